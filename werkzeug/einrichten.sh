@@ -32,30 +32,26 @@ apt_warten="${KELVARO_APT_WARTEN:-600}"
 apt_pause="${KELVARO_APT_PAUSE:-5}"
 # "--still" first: apt-get's own output is dropped, the waiting line still shows.
 apt_holen() {
-  local beginn=$SECONDS gesagt="" fehler rc still=""
-  if [ "${1:-}" = --still ]; then still=1; shift; fi
+  local beginn=$SECONDS gesagt="" fehler rc ausgabe
+  if [ "${1:-}" = --still ]; then
+    shift
+    exec {ausgabe}>/dev/null
+  else
+    exec {ausgabe}>&1
+  fi
   fehler="$(mktemp)"
   while :; do
     rc=0
-    if [ -n "$still" ]; then
-      "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive LC_ALL=C apt-get "$@" >/dev/null 2>"$fehler" || rc=$?
-    else
-      "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive LC_ALL=C apt-get "$@" 2>"$fehler" || rc=$?
-    fi
-    if [ "$rc" -eq 0 ]; then
-      rm -f "$fehler"
-      return 0
-    fi
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive LC_ALL=C apt-get "$@" >&"$ausgabe" 2>"$fehler" || rc=$?
+    [ "$rc" -eq 0 ] && break
     if ! grep -qE 'Could not get lock|Unable to (acquire|lock)' "$fehler"; then
       cat "$fehler" >&2
-      rm -f "$fehler"
-      return "$rc"
+      break
     fi
     if [ $((SECONDS - beginn)) -ge "$apt_warten" ]; then
       cat "$fehler" >&2
-      rm -f "$fehler"
       echo "Die Paketverwaltung ist nach $((apt_warten / 60)) Minuten noch von einer anderen Installation belegt. Bitte später erneut starten." >&2
-      return "$rc"
+      break
     fi
     if [ -z "$gesagt" ]; then
       echo "Eine andere Installation belegt gerade die Paketverwaltung. Warte, bis sie fertig ist (höchstens $((apt_warten / 60)) Minuten) …"
@@ -63,6 +59,9 @@ apt_holen() {
     fi
     sleep "$apt_pause"
   done
+  rm -f "$fehler"
+  exec {ausgabe}>&-
+  return "$rc"
 }
 if [ ${#fehlend[@]} -gt 0 ]; then
   echo "Installiere fehlende Pakete: ${fehlend[*]}"

@@ -39,9 +39,7 @@ if [ "$rest" -gt 0 ]; then
 fi
 echo "apt-get $1 fertig"
 STUB
-for werkzeug in sudo; do
-    printf '#!/usr/bin/env bash\nexec "$@"\n' >"$arbeit/bin/$werkzeug"
-done
+printf '#!/usr/bin/env bash\nexec "$@"\n' >"$arbeit/bin/sudo"
 for werkzeug in cmake ninja ctest; do
     printf '#!/usr/bin/env bash\necho "%s $*" >>"$STANDIN/bau"\n' "$werkzeug" >"$arbeit/bin/$werkzeug"
 done

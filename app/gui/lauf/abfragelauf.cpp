@@ -14,6 +14,7 @@
 #include "db/feldliste.h"
 #include "kontoschutz/kontoschutz.h"
 #include "sprache/sprache.h"
+#include "vokabular/laufzustaende.h"
 #include "webjs/einsetzen.h"
 #include "webjs/feldlesen.h"
 #include "webjs/produktdaten.h"
@@ -55,32 +56,26 @@ const QString VORAB_BIBLIOTHEK = QStringLiteral("kelvaro-vorablesung-bibliothek"
 // How long the first read waits for the installed reading's report after the load's.
 constexpr qint64 VORAB_FRIST_MS = 500;
 
-const QString TEXT_VORABTEST = QStringLiteral("Vorabtest angehalten: gemeinsamer Zugriffsfehler – ");
-const QString TEXT_PAUSIERT =
-    QStringLiteral("Lokaler Kontoschutz pausiert diesen Händler nach einer Sicherheitsseite: ");
-const QString TEXT_BLOCKIERT = QStringLiteral("Zugriff blockiert");
-const QString TEXT_UNERREICHBAR = QStringLiteral("Seite nicht erreichbar");
-// The retailer's server answered that the page does not exist (any more): the product page
-// was taken down or moved, which no waiting or re-reading mends.
-const QString TEXT_NICHT_GEFUNDEN = QStringLiteral("Produktseite nicht gefunden (HTTP {code})");
-const QString TEXT_ZEIT = QStringLiteral("Zeitüberschreitung");
-const QString TEXT_KEINE_ANTWORT = QStringLiteral("Zeitüberschreitung: Seite antwortet nicht");
-const QString TEXT_ABSTURZ = QStringLiteral("Seite abgestürzt: ");
+namespace zustand = vokabular::laufzustand;
+
+const QString TEXT_BLOCKIERT = zustand::BLOCKIERT.toString();
+const QString TEXT_UNERREICHBAR = zustand::UNERREICHBAR.toString();
+const QString TEXT_ZEIT = zustand::ZEIT.toString();
+const QString TEXT_KEINE_ANTWORT = zustand::KEINE_ANTWORT.toString();
 
 // Why a page's renderer ended, as the status of the posting it was reading.
 QString absturzgrund(QWebEnginePage::RenderProcessTerminationStatus status) {
     switch (status) {
     case QWebEnginePage::CrashedTerminationStatus:
-        return TEXT_ABSTURZ + QStringLiteral("Darstellungsprozess abgestürzt");
+        return zustand::ABSTURZ.toString();
     case QWebEnginePage::KilledTerminationStatus:
-        return TEXT_ABSTURZ + QStringLiteral("Darstellungsprozess beendet");
+        return zustand::ABSTURZ_BEENDET.toString();
     case QWebEnginePage::AbnormalTerminationStatus:
     case QWebEnginePage::NormalTerminationStatus:
         break;
     }
-    return TEXT_ABSTURZ + QStringLiteral("Darstellungsprozess unerwartet beendet");
+    return zustand::ABSTURZ_UNERWARTET.toString();
 }
-const QString TEXT_INTERN = QStringLiteral("Interner Fehler beim Auslesen (");
 
 std::atomic<quint64> naechster_token{1};
 
@@ -673,7 +668,7 @@ void Abfragelauf::_rueckruf_fehler(const QString& wo) {
                 _abschliessen(basis_kopie);
             } else {
                 reparatur_aktiv_ = false;
-                _alle_felder_mit_status(TEXT_INTERN + wo + QStringLiteral(")"));
+                _alle_felder_mit_status(zustand::INTERN.mit(wo));
             }
         }
     } catch (const std::exception& e) {
@@ -766,7 +761,7 @@ void Abfragelauf::_naechster() {
     if (angehalten != angehaltene_gruppen_.end() && !angehalten->second.isEmpty() &&
         !basis::json_wahr(glied(p, "vorabtest"))) {
         ++vorab_uebersprungen_;
-        const QString status = TEXT_VORABTEST + angehalten->second;
+        const QString status = zustand::VORABTEST.mit(angehalten->second);
         Json liste = Json::array();
         for (const Json& feld : felder_von(p)) liste.push_back(feldergebnis(feld, status));
         liste.push_back(kurzer_seitensatz(status));
@@ -821,7 +816,7 @@ void Abfragelauf::_naechster() {
 
     const auto [rest, grund] = kontoschutz::instanz().blockierung(adresse);
     if (rest > 0) {
-        const QString status = TEXT_PAUSIERT + (grund.isEmpty() ? TEXT_BLOCKIERT : grund);
+        const QString status = zustand::PAUSIERT.mit(grund.isEmpty() ? TEXT_BLOCKIERT : grund);
         _alle_felder_mit_status(status, status);
         return;
     }
@@ -844,7 +839,7 @@ void Abfragelauf::_geschuetzt_laden() {
     if (!seite_ || ladeadresse_.isEmpty()) return;
     const auto [rest, grund] = kontoschutz::instanz().blockierung(ladeadresse_);
     if (rest > 0) {
-        const QString status = TEXT_PAUSIERT + (grund.isEmpty() ? TEXT_BLOCKIERT : grund);
+        const QString status = zustand::PAUSIERT.mit(grund.isEmpty() ? TEXT_BLOCKIERT : grund);
         _alle_felder_mit_status(status, status);
         return;
     }
@@ -1032,8 +1027,7 @@ void Abfragelauf::_geladen(QWebEnginePage* von, bool erfolg) {
         // The page was reached, and its server says the product page is gone: whatever the
         // error page shows, nothing on it is the article's value.
         if (http_status_ == 404 || http_status_ == 410) {
-            _alle_felder_mit_status(
-                QString(TEXT_NICHT_GEFUNDEN).replace(QStringLiteral("{code}"), QString::number(http_status_)));
+            _alle_felder_mit_status(zustand::NICHT_GEFUNDEN.mit(QString::number(http_status_)));
             return;
         }
         if (!erfolg) {

@@ -29,6 +29,7 @@
 #include "shopzugang/shopzugang.h"
 #include "sprache/sprache.h"
 #include "vokabular/feldwerte.h"
+#include "vokabular/laufzustaende.h"
 #include "vokabular/vokabular.h"
 
 #include <QCryptographicHash>
@@ -127,8 +128,7 @@ constexpr std::array<std::pair<const char16_t*, const char*>, 4> SEITENNACHWEISE
 constexpr std::array<const char16_t*, 5> KEIN_REGULAERPREIS{u"staffel", u"mengenpreis", u"bulk", u"tier",
                                                            u"grundpreis"};
 
-const QString METRO_GRUND = QStringLiteral(
-    "Metro-Staffelpreis nicht vollständig bestätigt (Mengen und Preise fehlen oder sind unvollständig)");
+const QString METRO_GRUND = vokabular::laufzustand::METRO_STAFFEL_UNBESTAETIGT.toString();
 
 // Whole-number setting, trimmed; nullopt when it is no whole number.
 std::optional<qint64> ganze_einstellung(db::Datenbank& db, const QString& schluessel, const QString& standard) {
@@ -423,8 +423,8 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
             if (produktbefund->veraenderung.blockieren) {
                 db.produktbeobachtung_speichern(artikel_id, aktuelle_werte, preis_kandidat, produktbefund);
                 const QString grund = produktbefund->veraenderung.gruende.join(QStringLiteral("; "));
-                QString status = QStringLiteral("Produktidentität prüfen");
-                if (!grund.isEmpty()) status += QStringLiteral(": ") + grund;
+                const QString status = grund.isEmpty() ? vokabular::laufzustand::IDENTITAET.toString()
+                                                       : vokabular::laufzustand::IDENTITAET_GRUENDE.mit(grund);
                 als_fehlschlag_speichern(status, QStringLiteral("Produktprüfung"));
                 nach.problem = true;
                 nach.auffaellig = true;

@@ -23,6 +23,7 @@
 #include "rueckfrage/rueckfrage.h"
 #include "shopzugang/shopzugang.h"
 #include "sprache/sprache.h"
+#include "vokabular/laufzustaende.h"
 
 #include <QApplication>
 #include <QHash>
@@ -367,7 +368,7 @@ void Laufsteuerung::_zugang_startpruefung_ergebnis(qint64 artikel_id, const basi
     // At the wholesalers a login control without a customer account means the session is gone,
     // even when the page itself says nothing.
     if (startdomain && login_sichtbar && !konto && seitenstatus.isEmpty())
-        seitenstatus = QStringLiteral("Anmeldung/Sitzung abgelaufen");
+        seitenstatus = vokabular::laufzustand::SITZUNG_ABGELAUFEN.toString();
 
     if (shopzugang::_ist_gemeinsamer_zugriffsfehler(seitenstatus)) {
         Json problem = Json::object();

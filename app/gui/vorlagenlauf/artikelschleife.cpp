@@ -12,6 +12,7 @@
 #include "db/datenbank.h"
 #include "kontoschutz/kontoschutz.h"
 #include "sprache/sprache.h"
+#include "vokabular/laufzustaende.h"
 
 #include <QPointer>
 #include <QWebEngineLoadingInfo>
@@ -26,8 +27,8 @@ using namespace intern;
 namespace {
 
 QString sperrgrund(const QString& grund) {
-    return QStringLiteral("Lokaler Kontoschutz pausiert diesen Händler nach einer Sicherheitsseite: ") +
-           (grund.isEmpty() ? QStringLiteral("Zugriff blockiert") : grund);
+    namespace zustand = vokabular::laufzustand;
+    return zustand::PAUSIERT.mit(grund.isEmpty() ? zustand::BLOCKIERT.toString() : grund);
 }
 
 }  // namespace

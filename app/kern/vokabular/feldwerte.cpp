@@ -4,6 +4,7 @@
 #include "basis/text.h"
 #include "preise/preistext.h"
 #include "sprache/sprache.h"
+#include "vokabular/laufzustaende.h"
 
 #include <QStringView>
 
@@ -72,52 +73,49 @@ const QString LESEFEHLER = QStringLiteral("Lesefehler: ");
 // What a price run stores as a source's or a field's state when the page gave no reading.
 // The database keeps them German (the problem classes, filters and files read them), so only
 // what is shown is translated.
-constexpr const char16_t* LAUFZUSTAENDE[] = {
-    u"Zugriff blockiert",
-    u"Seite nicht erreichbar",
-    u"Zeitüberschreitung",
-    u"Zeitüberschreitung: Seite antwortet nicht",
-    u"Seite abgestürzt: Darstellungsprozess abgestürzt",
-    u"Seite abgestürzt: Darstellungsprozess beendet",
-    u"Seite abgestürzt: Darstellungsprozess unerwartet beendet",
-    u"Anmeldung/Sitzung abgelaufen",
+constexpr QStringView LAUFZUSTAENDE[] = {
+    laufzustand::BLOCKIERT,
+    laufzustand::UNERREICHBAR,
+    laufzustand::ZEIT,
+    laufzustand::KEINE_ANTWORT,
+    laufzustand::ABSTURZ,
+    laufzustand::ABSTURZ_BEENDET,
+    laufzustand::ABSTURZ_UNERWARTET,
+    laufzustand::SITZUNG_ABGELAUFEN,
+    // Written by the page reading script.
     u"Zugriff auf die Produktseite verweigert",
     u"Sicherheitsabfrage des Händlers aktiv",
     u"Metro-Marktprofil ohne gültige Belieferungsadresse",
-    u"Metro-Staffelpreis nicht vollständig bestätigt (Mengen und Preise fehlen oder sind unvollständig)",
-    u"Produktidentität prüfen",
+    laufzustand::METRO_STAFFEL_UNBESTAETIGT,
+    laufzustand::IDENTITAET,
 };
 
-// Run states with a part the run fills in: the stored text is `anfang` + part + `ende`, the
-// catalogue holds `text` with the part as `platzhalter`. A part that is itself a state (the
-// reason a retailer was paused) is shown as one.
+// Run states with a part the run fills in. The catalogue holds the stored text with the part
+// as "{platzhalter}". A part that is itself a state (the reason a retailer was paused) is
+// shown as one.
 struct Zustandsmuster {
-    const char16_t* anfang;
-    const char16_t* ende;
-    const char* text;
-    const char16_t* platzhalter;
+    laufzustand::MitTeil zustand;
+    QStringView platzhalter;
     bool teil_ist_zustand;
 };
 constexpr Zustandsmuster ZUSTANDSMUSTER[] = {
-    {u"Produktseite nicht gefunden (HTTP ", u")", "Produktseite nicht gefunden (HTTP {code})", u"code", false},
-    {u"Interner Fehler beim Auslesen (", u")", "Interner Fehler beim Auslesen ({wo})", u"wo", false},
-    {u"Lokaler Kontoschutz pausiert diesen Händler nach einer Sicherheitsseite: ", u"",
-     "Lokaler Kontoschutz pausiert diesen Händler nach einer Sicherheitsseite: {grund}", u"grund", true},
-    {u"Vorabtest angehalten: gemeinsamer Zugriffsfehler – ", u"",
-     "Vorabtest angehalten: gemeinsamer Zugriffsfehler – {grund}", u"grund", true},
-    // The reasons were written in the interface language of their run.
-    {u"Produktidentität prüfen: ", u"", "Produktidentität prüfen: {gruende}", u"gruende", false},
+    {laufzustand::NICHT_GEFUNDEN, u"code", false},
+    {laufzustand::INTERN, u"wo", false},
+    {laufzustand::PAUSIERT, u"grund", true},
+    {laufzustand::VORABTEST, u"grund", true},
+    {laufzustand::IDENTITAET_GRUENDE, u"gruende", false},
 };
 
 std::optional<QString> laufzustand_gezeigt(const QString& status) {
-    for (const char16_t* zustand : LAUFZUSTAENDE)
-        if (status == QStringView(zustand)) return t(status);
+    for (const QStringView zustand : LAUFZUSTAENDE)
+        if (status == zustand) return t(status);
     for (const Zustandsmuster& m : ZUSTANDSMUSTER) {
-        const QStringView anfang(m.anfang), ende(m.ende);
+        const QStringView anfang = m.zustand.anfang, ende = m.zustand.ende;
         if (status.size() <= anfang.size() + ende.size() || !status.startsWith(anfang) || !status.endsWith(ende))
             continue;
         const QString teil = status.mid(anfang.size(), status.size() - anfang.size() - ende.size());
-        return t(m.text, {{m.platzhalter, m.teil_ist_zustand ? feldwert_gezeigt(teil) : teil}});
+        const QString text = m.zustand.mit(u'{' + m.platzhalter.toString() + u'}');
+        return t(text, {{m.platzhalter, m.teil_ist_zustand ? feldwert_gezeigt(teil) : teil}});
     }
     return std::nullopt;
 }

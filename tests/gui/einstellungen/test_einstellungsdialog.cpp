@@ -3,6 +3,7 @@
 // main window's command.
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/sprache.h"
 #include "abkuerzungen/abkuerzungen_dialog.h"
 #include "benachrichtigungen/mail_passwort.h"
 #include "db/datenbank.h"
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QTimer>
@@ -720,8 +720,7 @@ private slots:
             datenbank->con.ausfuehren(u"INSERT INTO abkuerzung (kurz, lang, eigen) VALUES (?, ?, ?)",
                                       {QStringLiteral("k%1").arg(i), QStringLiteral("lang %1").arg(i), qint64(i < 3)});
         datenbank->con.commit();
-        sprache::waehlen(sprache);
-        const QScopeGuard zurueck([] { sprache::waehlen(QStringLiteral("de")); });
+        const testbib::Sprache gewaehlt(sprache);
         auto d = dialog();
         QCOMPARE(d->woerterbuch_stand->text(), text);
     }

@@ -11,6 +11,7 @@
 #include "vokabular/vokabular.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/sprache.h"
 #include "bib/zeile_einfuegen.h"
 
 #include <QAction>
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTableWidget>
 #include <QTest>
@@ -306,8 +306,7 @@ private slots:
         QFETCH(QString, sprachcode);
         QFETCH(QString, text);
         QFETCH(QVariant, erwartet);
-        sprache::waehlen(sprachcode);
-        const auto zurueck = qScopeGuard([] { sprache::waehlen(s("de")); });
+        const testbib::Sprache gewaehlt(sprachcode);
         // The captions as the list of this language names them.
         for (const QString& name : vokabular::SPALTEN_DEUTSCH()) spalten << sprache::t(name);
         tabelle->setColumnCount(16);

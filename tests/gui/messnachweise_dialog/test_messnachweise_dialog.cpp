@@ -3,6 +3,7 @@
 // (product page, copy, price-change receipts).
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/sprache.h"
 #include "db/datenbank.h"
 #include "messnachweise_dialog/messnachweise_dialog.h"
 #include "sprache/sprache.h"
@@ -14,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QtTest>
@@ -395,8 +395,7 @@ private slots:
 
     // A number of the product data reads as the field table shows it, in the interface language.
     void datenzahl_in_der_sprache() {
-        sprache::waehlen(QStringLiteral("en"));
-        const auto zurueck = qScopeGuard([] { sprache::waehlen(QStringLiteral("de")); });
+        const testbib::Sprache englisch(QStringLiteral("en"));
         const QString nachweis = s(R"({"ergebnis_status":"ok","quelle":{"art":"browser-dom"},"messwert":{"preis":14.99,)"
                                    R"("waehrung":"EUR"},"felder":[{"name":"Preis","wert":"1299.5","status":"ok","preisstelle":"@price"}]})");
         const qint64 a = quelle();

@@ -2,6 +2,7 @@
 // count), unit words, number reading, display text, similarity and unit prices.
 // Amounts are compared as float_text, so that a last-digit error shows.
 #include "basis/zahlen.h"
+#include "bib/sprache.h"
 #include "einheiten/einheiten.h"
 #include "sprache/sprache.h"
 
@@ -287,9 +288,10 @@ private slots:
         QFETCH(QString, englisch);
         const auto angegeben = angabe(menge, "g", GEWICHT, gebinde, menge * gebinde);
         QCOMPARE(als_text(angegeben), text);
-        sprache::waehlen(QStringLiteral("en"));
-        const QString gezeigt = als_text(angegeben);
-        sprache::waehlen(QStringLiteral("de"));
+        const QString gezeigt = [&] {
+            const testbib::Sprache en(QStringLiteral("en"));
+            return als_text(angegeben);
+        }();
         QCOMPARE(gezeigt, englisch);
     }
 };

@@ -10,10 +10,10 @@
 #include "sprache/sprache.h"
 #include "bib/datenordner.h"
 #include "bib/mappe_lesen.h"
+#include "bib/sprache.h"
 #include "bib/werte.h"
 #include "bib/zeile_einfuegen.h"
 
-#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -339,8 +339,7 @@ private slots:
     void exportdaten_status_und_luecken() {
         QFETCH(QString, sprache);
         QFETCH(QStringList, status);
-        sprache::waehlen(sprache);
-        const auto zurueck = qScopeGuard([] { sprache::waehlen(s("de")); });
+        const testbib::Sprache gewaehlt(sprache);
         const auto mit_status = [&](const char* nummer, const char* url, const char* stand) {
             Benannt werte;
             werte[s("letzter_status")] = s(stand);
@@ -399,8 +398,7 @@ private slots:
         QFETCH(QString, sprache);
         QFETCH(Benannt, werte);
         QFETCH(QStringList, erwartet);
-        sprache::waehlen(sprache);
-        const auto zurueck = qScopeGuard([] { sprache::waehlen(s("de")); });
+        const testbib::Sprache gewaehlt(sprache);
         quelle(s("W-1"), s("https://www.shop-a.test/w"), werte);
         const exporte::Exportdaten d = exporte::exportdaten(*db, exporte::grundlage_lesen(*db));
         QCOMPARE(d.zeilen.size(), std::size_t(1));

@@ -15,12 +15,12 @@
 #include "sprache/sprache.h"
 
 #include "bib/datenordner.h"
+#include "bib/sprache.h"
 #include "bib/werte.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSet>
 #include <QtTest>
 
@@ -810,8 +810,7 @@ private slots:
         QFETCH(QString, sprache);
         QFETCH(QString, gespeichert);
         QFETCH(QString, gezeigt);
-        sprache::waehlen(sprache);
-        const auto zurueck = qScopeGuard([] { sprache::waehlen(s("de")); });
+        const testbib::Sprache gewaehlt(sprache);
         QCOMPARE(rueckgaengig::beschreibung_gezeigt(gespeichert), gezeigt);
         QVERIFY2(sprache::fehlende().isEmpty(), qPrintable(sprache::fehlende().join(u'|')));
     }
@@ -820,8 +819,7 @@ private slots:
     // it: the undo button's tool tip, the question and the status line; a price run's reset
     // point stores it German too.
     void beschreibung_im_verlauf_englisch() {
-        sprache::waehlen(s("en"));
-        const auto zurueck = qScopeGuard([] { sprache::waehlen(s("de")); });
+        const testbib::Sprache englisch(s("en"));
         const qint64 a = anlegen(s("A-1"));
         const auto schritt = schritte->merken(rueckgaengig::beschreibung(rueckgaengig::IMPORT_AUS_DATEI));
         schritte->abschliessen(schritt);

@@ -1,12 +1,14 @@
 // Field names and values as the windows show them, against the shipped catalogue: the
 // program's own names, markers and schema.org availability words are translated, text that a
 // user typed or a page wrote stays as it is.
+#include "bib/sprache.h"
 #include "sprache/sprache.h"
 #include "vokabular/feldwerte.h"
 
 #include <QtTest>
 
 using namespace vokabular;
+using testbib::in;
 
 namespace {
 QString s(const char* text) { return QString::fromUtf8(text); }
@@ -14,17 +16,6 @@ QString s(const char* text) { return QString::fromUtf8(text); }
 
 class TestFeldwerte : public QObject {
     Q_OBJECT
-
-    // Runs `bau` in language `sprache` and returns its text with the misses it recorded.
-    template <typename F>
-    std::pair<QString, QStringList> in(const QString& sprache, F bau) {
-        sprache::programmordner_setzen(QString());
-        sprache::waehlen(sprache);
-        const QString text = bau();
-        const QStringList fehlend = sprache::fehlende();
-        sprache::waehlen(QStringLiteral("de"));
-        return {text, fehlend};
-    }
 
 private slots:
     void verfuegbarkeit_data() {

@@ -2,6 +2,7 @@
 // lists, header texts and explanations, browser identities, status lines and percentages.
 // The tables are built in German first; the last case switches the language.
 #include "basis/fehler.h"
+#include "bib/sprache.h"
 #include "sprache/sprache.h"
 #include "vokabular/vokabular.h"
 
@@ -224,11 +225,7 @@ private slots:
         QFETCH(QString, sprache);
         QFETCH(QString, status);
         QFETCH(QString, erwartet);
-        sprache::programmordner_setzen(QString());
-        sprache::waehlen(sprache);
-        const QString gezeigt = vokabular::status_mit_symbol(status);
-        const QStringList fehlend = sprache::fehlende();
-        sprache::waehlen(QStringLiteral("de"));
+        const auto [gezeigt, fehlend] = testbib::in(sprache, [&] { return vokabular::status_mit_symbol(status); });
         QCOMPARE(gezeigt, erwartet);
         QVERIFY2(fehlend.isEmpty(), qPrintable(fehlend.join(u'|')));
     }
@@ -302,9 +299,10 @@ private slots:
         // The blank before the percent sign is an ordinary one.
         QVERIFY(prozent_de(1.0).endsWith(QStringLiteral("\u0020%")));
         // In English the decimal point, the sign as in German.
-        sprache::waehlen(QStringLiteral("en"));
-        const QString englisch = prozent_de(-12.25, true);
-        sprache::waehlen(QStringLiteral("de"));
+        const QString englisch = [] {
+            const testbib::Sprache en(QStringLiteral("en"));
+            return prozent_de(-12.25, true);
+        }();
         QCOMPARE(englisch, QStringLiteral("−12.2 %"));
     }
 
