@@ -5,7 +5,6 @@
 #include "db/domain.h"
 #include "db/preisbasis.h"
 #include "preise/staffeln.h"
-#include "sprache/sprache.h"
 #include "vokabular/feldwerte.h"
 #include "vokabular/vokabular.h"
 
@@ -19,7 +18,6 @@ namespace exporte {
 
 using db::Wert;
 using db::Zeile;
-using sprache::t;
 
 Grundlage grundlage_lesen(db::Datenbank& datenbank) {
     Grundlage g;
@@ -190,11 +188,13 @@ Exportdaten exportdaten(db::Datenbank& datenbank, const Grundlage& grundlage) {
         if (wahr(wert_oder(eintrag, u"letzte_aktion", Wert(qint64(0))))) {
             QString art = db::als_text(wert_oder(eintrag, u"letzte_aktionsart", Wert(QStringLiteral("aktion"))));
             if (art.isEmpty()) art = QStringLiteral("aktion");
-            aktionsart = art == u"coupon"        ? t("Coupon-/App-Preis")
-                         : art == u"kundenpreis" ? t("Kundenkartenpreis")
-                                                 : t("Aktionspreis");
+            // The file's own words, German in every interface language, as the import and
+            // other programs read them back.
+            aktionsart = art == u"coupon"        ? QStringLiteral("Coupon-/App-Preis")
+                         : art == u"kundenpreis" ? QStringLiteral("Kundenkartenpreis")
+                                                 : QStringLiteral("Aktionspreis");
         } else if (wahr(wert_oder(eintrag, u"letzte_staffel", Wert(qint64(0))))) {
-            aktionsart = t("Mengenstaffel");
+            aktionsart = QStringLiteral("Mengenstaffel");
         }
 
         std::vector<Zelle> zeile;
@@ -234,9 +234,10 @@ Exportdaten exportdaten(db::Datenbank& datenbank, const Grundlage& grundlage) {
                 zeile.emplace_back(LEER);
             }
         }
-        zeile.emplace_back(vokabular::preisbasis_gezeigt(vk_basis));
+        // The stored price bases ("brutto", "netto"), which the import takes back as they are.
+        zeile.emplace_back(vk_basis);
         zeile.emplace_back(mwst);
-        zeile.emplace_back(vokabular::preisbasis_gezeigt(quell_basis));
+        zeile.emplace_back(quell_basis);
         // Text fields in the words the screen shows ("lieferbar" for a schema.org "InStock");
         // the machine-readable file keeps the stored values.
         for (const QString& name : text_felder) {

@@ -36,8 +36,8 @@ struct Exportdaten {
     std::vector<bool> geaendert_zeilen;      // per row: the source is marked changed
 };
 
-// The table of the whole store. Headers are fixed German texts; the words the program writes
-// into cells (states, kinds of offer, price bases) are in the interface language.
+// The table of the whole store. Headers, kinds of offer and price bases are the file's fixed
+// German words in every interface language; the states come in the interface language.
 Exportdaten exportdaten(db::Datenbank& datenbank, const Grundlage& grundlage);
 
 // "%d.%m.%Y %H:%M" of a stored ISO date-time; a text that is no such time comes back as it is.

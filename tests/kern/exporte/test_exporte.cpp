@@ -7,6 +7,8 @@
 #include "db/datenbank.h"
 #include "exporte/exportdaten.h"
 #include "exporte/schreiber.h"
+#include "importieren/eintraege.h"
+#include "importieren/leser.h"
 #include "sprache/sprache.h"
 #include "bib/datenordner.h"
 #include "bib/mappe_lesen.h"
@@ -368,8 +370,8 @@ private slots:
         QVERIFY(d.kopf.contains(s("Status")) && d.kopf.contains(s("EAN")));
     }
 
-    // The kind of offer and the price bases are words the program writes into the cells: they
-    // come in the interface language, the stored values stay as they are.
+    // The kind of offer and the price bases are the file's own German words in every interface
+    // language, the stored values as they are.
     void exportdaten_woerter_data() {
         QTest::addColumn<QString>("sprache");
         QTest::addColumn<Benannt>("werte");
@@ -385,20 +387,22 @@ private slots:
         staffel[s("vk_preisbasis")] = s("netto");
         staffel[s("quell_preisbasis")] = s("netto");
         QTest::newRow("de aktion") << s("de") << aktion("aktion") << QStringList{s("Aktionspreis"), s("brutto"), s("brutto")};
-        QTest::newRow("en aktion") << s("en") << aktion("aktion")
-                                   << QStringList{s("Promotional price"), s("gross"), s("gross")};
-        QTest::newRow("en aktion ohne art") << s("en") << aktion("") << QStringList{s("Promotional price"), s("gross"), s("gross")};
-        QTest::newRow("en coupon") << s("en") << aktion("coupon") << QStringList{s("Coupon/app price"), s("gross"), s("gross")};
+        QTest::newRow("en aktion") << s("en") << aktion("aktion") << QStringList{s("Aktionspreis"), s("brutto"), s("brutto")};
+        QTest::newRow("en aktion ohne art") << s("en") << aktion("") << QStringList{s("Aktionspreis"), s("brutto"), s("brutto")};
+        QTest::newRow("en andere art") << s("en") << aktion("sonder") << QStringList{s("Aktionspreis"), s("brutto"), s("brutto")};
+        QTest::newRow("en coupon") << s("en") << aktion("coupon") << QStringList{s("Coupon-/App-Preis"), s("brutto"), s("brutto")};
         QTest::newRow("en kundenpreis") << s("en") << aktion("kundenpreis")
-                                        << QStringList{s("Loyalty card price"), s("gross"), s("gross")};
+                                        << QStringList{s("Kundenkartenpreis"), s("brutto"), s("brutto")};
         QTest::newRow("de staffel netto") << s("de") << staffel << QStringList{s("Mengenstaffel"), s("netto"), s("netto")};
-        QTest::newRow("en staffel netto") << s("en") << staffel << QStringList{s("Quantity tiers"), s("net"), s("net")};
+        QTest::newRow("en staffel netto") << s("en") << staffel << QStringList{s("Mengenstaffel"), s("netto"), s("netto")};
     }
     void exportdaten_woerter() {
         QFETCH(QString, sprache);
         QFETCH(Benannt, werte);
         QFETCH(QStringList, erwartet);
-        const testbib::Sprache gewaehlt(sprache);
+        sprache::waehlen(sprache);
+        const auto zurueck = qScopeGuard([] { sprache::waehlen(s("de")); });
+        werte[s("letzter_status")] = s("ok");
         quelle(s("W-1"), s("https://www.shop-a.test/w"), werte);
         const exporte::Exportdaten d = exporte::exportdaten(*db, exporte::grundlage_lesen(*db));
         QCOMPARE(d.zeilen.size(), std::size_t(1));
@@ -406,10 +410,45 @@ private slots:
         QCOMPARE(zelle("Aktionsart"), Wert(erwartet[0]));
         QCOMPARE(zelle("VK-Preisbasis"), Wert(erwartet[1]));
         QCOMPARE(zelle("Händlerpreisbasis"), Wert(erwartet[2]));
+        // The states beside them stay in the interface language.
+        QCOMPARE(zelle("Status"), Wert(sprache == u"en" ? s("read") : s("gelesen")));
         QVERIFY2(sprache::fehlende().isEmpty(), qPrintable(sprache::fehlende().join(u'|')));
-        // What is stored stays German.
-        QCOMPARE(db->con.erste(u"SELECT vk_preisbasis FROM artikel")->wert(0),
-                 werte.finden(s("vk_preisbasis")) ? *werte.finden(s("vk_preisbasis")) : Wert(s("brutto")));
+    }
+
+    // A full-data file written in either interface language reads back through the article
+    // import: the price bases and the own price come in as they were stored, beside a kind of
+    // offer in the file.
+    void voll_zurueck_importiert_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("datei");
+        QTest::newRow("csv de") << s("de") << s("voll.csv");
+        QTest::newRow("csv en") << s("en") << s("voll.csv");
+        QTest::newRow("xlsx en") << s("en") << s("voll.xlsx");
+    }
+    void voll_zurueck_importiert() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, datei);
+        sprache::waehlen(sprache);
+        const auto zurueck = qScopeGuard([] { sprache::waehlen(s("de")); });
+        quelle(s("R-1"), s("https://www.shop-a.test/r"),
+               {{s("vk_preisbasis"), s("netto")}, {s("quell_preisbasis"), s("netto")}, {s("eigener_preis"), 4.5},
+                {s("letzte_staffel"), qint64(1)}});
+        quelle(s("R-2"), s("https://www.shop-b.test/r"), {{s("quell_preisbasis"), s("auto")}});
+        const QString ziel = pfad(datei);
+        QVERIFY(!(datei.endsWith(u".csv") ? exporte::csv_schreiben(*db, ziel) : exporte::xlsx_schreiben(*db, ziel)));
+        importieren::Dateiannahme annahme = importieren::datei_annehmen(importieren::datei_lesen(ziel));
+        QVERIFY(annahme.ergebnis == importieren::Dateipruefung::angenommen);
+        const std::vector<importieren::Importeintrag> e = importieren::eintraege_bilden(*db, annahme.datei, true);
+        QCOMPARE(e.size(), std::size_t(2));
+        QCOMPARE(e[0].eigene_nummer, s("R-1"));
+        QVERIFY2(e[0].import_fehler.isEmpty(), qPrintable(e[0].import_fehler.join(u'|')));
+        QCOMPARE(e[0].vk_preisbasis, std::optional<QString>(s("netto")));
+        QCOMPARE(e[0].quell_preisbasis, std::optional<QString>(s("netto")));
+        QCOMPARE(e[0].eigener_preis, std::optional<double>(4.5));
+        // "auto" is written as the basis it stands for at that retailer.
+        QVERIFY2(e[1].import_fehler.isEmpty(), qPrintable(e[1].import_fehler.join(u'|')));
+        QCOMPARE(e[1].vk_preisbasis, std::optional<QString>(s("brutto")));
+        QCOMPARE(e[1].quell_preisbasis, std::optional<QString>(s("brutto")));
     }
 
     // The last check time as the export files show it.
