@@ -59,23 +59,20 @@ QWidget* AuswertungenFenster::_b_quellen() {
     const qint64 n = anzahl_problemquellen(_health);
     const QString wert = basis::ganz_anzeige(qint64(_health.shops.size())) + QStringLiteral(" / ") +
                          basis::ganz_anzeige(_haendler);
-    // A period in which no source was checked has no successful sources to praise.
-    const QString text = _health.shops.empty() ? t("Noch keine Quellen im Zeitraum geprüft.")
-                         : n > 0 ? sprache::t_n("{n} Quelle unter 95 % Erfolgsquote", "{n} Quellen unter 95 % Erfolgsquote", n)
-                                 : t("Alle geprüften Quellen erfolgreich");
+    // With nothing checked the figure reads "0 / N"; the last-check tile beside it says that no
+    // query ran in the period.
+    const QString text = n > 0 ? sprache::t_n("{n} Quelle unter 95 % Erfolgsquote", "{n} Quellen unter 95 % Erfolgsquote", n)
+                               : t("Alle geprüften Quellen erfolgreich");
     return new KpiInhalt(wert, text.toHtmlEscaped(), {}, n > 0 ? theme::farbtext(*farben, "warnung") : QString(), farben);
 }
 
 QWidget* AuswertungenFenster::_b_abdeckung() {
+    // Without sources the figure and the comparison take 0 %; a previous period without
+    // sources has no coverage to compare with.
     const double quote = abdeckungsquote(_health).value_or(0.0);
-    const auto vorher = vorperioden_abdeckung(_health._vorperiode);
     const qint64 ohne = _health.ohne_pruefung;
     const QString erste = sprache::t_n("{n} Produktquelle ohne Abfrageversuch", "{n} Produktquellen ohne Abfrageversuch", ohne);
-    // With no source there is no coverage to compare; the figure still shows 0. Without a
-    // reading in either period neither: the success tile beside it has no rate to compare.
-    const Delta delta = vorperiode_vergleichbar(_health, _health._vorperiode)
-                            ? _raten_delta(abdeckungsquote(_health), vorher)
-                            : _ohne_vergleich();
+    const Delta delta = _raten_delta(quote, abdeckungsquote(_health._vorperiode));
     return new KpiInhalt(quote, mit_delta(erste, delta, *farben), prozent_format,
                          ohne != 0 ? theme::farbtext(*farben, "warnung") : QString(), farben);
 }
@@ -92,10 +89,7 @@ QWidget* AuswertungenFenster::_b_letzter() {
 
 QWidget* AuswertungenFenster::_b_bewegungen_kpi() {
     const auto jetzt = static_cast<double>(_ev.size());
-    // A period without readings saw no price change: its 0 is no figure to compare with.
-    const Delta delta = vorperiode_vergleichbar(_health, _health._vorperiode)
-                            ? _anzahl_delta(jetzt, static_cast<double>(_health._preisereignisse_vorperiode))
-                            : _ohne_vergleich();
+    const Delta delta = _anzahl_delta(jetzt, static_cast<double>(_health._preisereignisse_vorperiode));
     return new KpiInhalt(QVariant::fromValue<qint64>(static_cast<qint64>(_ev.size())),
                          mit_delta(t("im Zeitraum"), delta, *farben), {}, QString(), farben);
 }

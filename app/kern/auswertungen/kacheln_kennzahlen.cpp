@@ -37,15 +37,6 @@ std::optional<double> abdeckungsquote(const db::Zuverlaessigkeit& health) {
     return std::max(0.0, (a - static_cast<double>(health.ohne_pruefung)) * 100.0 / a);
 }
 
-std::optional<double> vorperioden_abdeckung(const db::Zuverlaessigkeit& vorperiode) {
-    if (!vorperiode.quote) return std::nullopt;
-    return abdeckungsquote(vorperiode);
-}
-
-bool vorperiode_vergleichbar(const db::Zuverlaessigkeit& zeitraum, const db::Zuverlaessigkeit& vorperiode) {
-    return zeitraum.quote.has_value() && vorperiode.quote.has_value();
-}
-
 Datenqualitaet datenqualitaet(const db::Zuverlaessigkeit& health) {
     Datenqualitaet d;
     d.quote_roh = health.quote;

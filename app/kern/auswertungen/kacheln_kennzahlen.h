@@ -25,17 +25,9 @@ QString relativ(const QString& zeittext);
 // Retailers of the reliability record whose success rate lies below `schwelle`.
 qint64 anzahl_problemquellen(const db::Zuverlaessigkeit& health, double schwelle = 95.0);
 // Share of the active sources with at least one attempt, in per cent; none without sources.
+// The coverage tile compares it with the previous period's, which is none only when that
+// period counted no sources: a fall from 100 % to 0 % is a fall.
 std::optional<double> abdeckungsquote(const db::Zuverlaessigkeit& health);
-// The previous period's coverage to compare with: none also when that period counted no
-// reading. A period before the first reading is no period to compare with (its 0 % would
-// show as a rise), and the success rate beside it has none either.
-std::optional<double> vorperioden_abdeckung(const db::Zuverlaessigkeit& vorperiode);
-
-// One rule for every tile that compares the chosen period with the previous one: a
-// comparison only when both periods counted readings. A period without a reading has no
-// rate, no coverage worth comparing and no price changes that could have been seen, so each
-// tile then says it has no comparison data instead of showing a rise or fall.
-bool vorperiode_vergleichbar(const db::Zuverlaessigkeit& zeitraum, const db::Zuverlaessigkeit& vorperiode);
 
 // One freshness box of the data-quality tile.
 struct Frischefeld {

@@ -112,10 +112,8 @@ QString _datumstext(const QString& wert) {
     return _datumstext(*zeit);
 }
 
-Delta _ohne_vergleich() { return {sprache::t("Keine Vergleichsdaten zur Vorperiode"), QStringLiteral("neutral")}; }
-
 Delta _raten_delta(std::optional<double> aktuell, std::optional<double> vorher) {
-    if (!aktuell || !vorher) return _ohne_vergleich();
+    if (!aktuell || !vorher) return {sprache::t("Keine Vergleichsdaten zur Vorperiode"), QStringLiteral("neutral")};
     const double d = *aktuell - *vorher;
     QString pfeil = QStringLiteral("≈");
     QString ton = QStringLiteral("neutral");

@@ -55,12 +55,12 @@ struct Delta {
     bool operator==(const Delta&) const = default;
 };
 
-// The text of a tile that has nothing to compare with (see vorperiode_vergleichbar).
-Delta _ohne_vergleich();
-// Change of a rate (per cent) against the previous period, in percentage points.
+// Change of a rate (per cent) against the previous period, in percentage points; "no
+// comparison data" only when either rate is none (100 against 0 is a rise of 100 points).
 Delta _raten_delta(std::optional<double> aktuell, std::optional<double> vorher);
 // Change of a count against the previous period, in per cent; the tone is always neutral.
-// Fractions are cut towards zero; none counts as 0.
+// Fractions are cut towards zero; none counts as 0. Against 0 before: "Neu in dieser Periode",
+// or "≈ 0 % zur Vorperiode" when there is none now either.
 Delta _anzahl_delta(std::optional<double> aktuell, std::optional<double> vorher);
 
 // The delta text in a semi-bold span of the tone's colour (`gut`, `fehler`, else

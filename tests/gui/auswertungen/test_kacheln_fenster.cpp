@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -268,40 +269,6 @@ private slots:
         QVERIFY(kpi(abdeckung.get())->unter->text().contains(s("Keine Vergleichsdaten zur Vorperiode")));
     }
 
-    // The coverage is compared only with a previous period that counted readings: one before
-    // the first reading has no coverage to rise from, and the tile says what the success tile
-    // beside it says.
-    void kennzahl_abdeckung_vorperiode_data() {
-        QTest::addColumn<qint64>("vorher_ohne");            // sources without a reading then, of 4
-        QTest::addColumn<std::optional<double>>("vorher_quote");  // success rate then, none without readings
-        QTest::addColumn<QString>("delta");
-        const QString keine = s("Keine Vergleichsdaten zur Vorperiode");
-        QTest::newRow("vorperiode mit lesungen") << qint64(2) << std::optional<double>(80.0)
-                                                 << s("↑ 25,0 Prozentpunkte zur Vorperiode");
-        QTest::newRow("vorperiode eine quelle gelesen") << qint64(3) << std::optional<double>(100.0)
-                                                        << s("↑ 50,0 Prozentpunkte zur Vorperiode");
-        QTest::newRow("vorperiode ohne lesung") << qint64(4) << std::optional<double>() << keine;
-    }
-    void kennzahl_abdeckung_vorperiode() {
-        QFETCH(qint64, vorher_ohne);
-        QFETCH(std::optional<double>, vorher_quote);
-        QFETCH(QString, delta);
-        fenster->_health.artikel = 4;
-        fenster->_health.ohne_pruefung = 1;
-        fenster->_health.quote = 90.0;
-        fenster->_health._vorperiode.artikel = 4;
-        fenster->_health._vorperiode.ohne_pruefung = vorher_ohne;
-        fenster->_health._vorperiode.quote = vorher_quote;
-        std::unique_ptr<QWidget> abdeckung(fenster->_b_abdeckung());
-        std::unique_ptr<QWidget> letzter(fenster->_b_letzter());
-        QTextDocument doc;
-        doc.setHtml(kpi(abdeckung.get())->unter->text());
-        QCOMPARE(doc.toPlainText(), s("1 Produktquelle ohne Abfrageversuch\n") + delta);
-        // The success tile of the same periods has comparison data exactly when this one has.
-        doc.setHtml(kpi(letzter.get())->unter->text());
-        QCOMPARE(doc.toPlainText().endsWith(s("Keine Vergleichsdaten zur Vorperiode")), !vorher_quote.has_value());
-    }
-
     void kennzahl_bewegungen_und_auffaellig() {
         benachrichtigungen::Preisereignis e;
         e.eigene_nummer = s("A-1");
@@ -329,71 +296,164 @@ private slots:
         QVERIFY(!kpi(leer.get())->gross->styleSheet().contains(theme::farbtext(f(), "fehler")));
     }
 
-    // One rule for every tile: a comparison only when both periods counted readings, and a
-    // period without checks says so, never "all checked sources succeeded".
-    void vergleich_nach_einer_regel_data() {
-        QTest::addColumn<std::optional<double>>("quote");   // success rate now, none without readings
-        QTest::addColumn<std::optional<double>>("vorher");  // and in the previous period
-        QTest::addColumn<int>("ereignisse_vorher");
-        QTest::addColumn<QString>("abdeckung");
-        QTest::addColumn<QString>("letzter");
-        QTest::addColumn<QString>("bewegungen");
-        QTest::addColumn<QString>("quellen");
-        const QString keine = s("Keine Vergleichsdaten zur Vorperiode");
-        const QString ungeprueft = s("Noch keine Quellen im Zeitraum geprüft.");
-        QTest::newRow("beide Perioden gelesen")
-            << std::optional<double>(90.0) << std::optional<double>(80.0) << 4
-            << s("↑ 25,0 Prozentpunkte zur Vorperiode") << s("↑ 10,0 Prozentpunkte zur Vorperiode")
-            << s("↓ 50,0 % zur Vorperiode") << s("Alle geprüften Quellen erfolgreich");
-        QTest::newRow("Vorperiode ohne Lesung")
-            << std::optional<double>(90.0) << std::optional<double>() << 0 << keine << keine << keine
-            << s("Alle geprüften Quellen erfolgreich");
-        QTest::newRow("Zeitraum ohne Lesung") << std::optional<double>() << std::optional<double>(100.0) << 4 << keine
-                                              << keine << keine << ungeprueft;
-        QTest::newRow("keine Periode gelesen")
-            << std::optional<double>() << std::optional<double>() << 0 << keine << keine << keine << ungeprueft;
+    // The retailer tile counts the retailers checked in the period out of all in the store;
+    // with nothing checked it reads "0 / N" beside the last-check tile's "no query".
+    void kennzahl_quellen_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QList<double>>("quoten");  // one retailer checked in the period per rate
+        QTest::addColumn<qint64>("haendler");       // retailers in the store
+        QTest::addColumn<QString>("wert");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("warnung");
+        const QString alle = s("Alle geprüften Quellen erfolgreich");
+        QTest::newRow("leerer bestand") << s("de") << QList<double>{} << qint64(0) << s("0 / 0") << alle << false;
+        QTest::newRow("nichts geprüft") << s("de") << QList<double>{} << qint64(3) << s("0 / 3") << alle << false;
+        QTest::newRow("genau 95") << s("de") << QList<double>{95.0, 99.0} << qint64(3) << s("2 / 3") << alle << false;
+        QTest::newRow("eine unter 95") << s("de") << QList<double>{94.9} << qint64(3) << s("1 / 3")
+                                       << s("1 Quelle unter 95 % Erfolgsquote") << true;
+        QTest::newRow("tausende") << s("de") << QList<double>{} << qint64(1234) << s("0 / 1.234") << alle << false;
+        QTest::newRow("en nichts geprüft") << s("en") << QList<double>{} << qint64(1234) << s("0 / 1,234")
+                                           << s("All checked sources successful") << false;
+        QTest::newRow("en zwei unter 95") << s("en") << QList<double>{10.0, 94.9} << qint64(3) << s("2 / 3")
+                                          << s("2 sources below 95 % success rate") << true;
     }
-    void vergleich_nach_einer_regel() {
+    void kennzahl_quellen() {
+        QFETCH(QString, sprache);
+        QFETCH(QList<double>, quoten);
+        QFETCH(qint64, haendler);
+        QFETCH(QString, wert);
+        QFETCH(QString, text);
+        QFETCH(bool, warnung);
+        fenster->_health.shops.clear();
+        for (double q : quoten) {
+            db::ZuverlaessigkeitShop shop;
+            shop.shop = s("shop-%1.test").arg(fenster->_health.shops.size());
+            shop.quote = q;
+            fenster->_health.shops.push_back(shop);
+        }
+        fenster->_haendler = haendler;
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(sprache);
+        const auto zurueck = qScopeGuard([] { sprache::waehlen(s("de")); });
+        std::unique_ptr<QWidget> q(fenster->_b_quellen());
+        QCOMPARE(kpi(q.get())->gross->text(), wert);
+        QCOMPARE(kpi(q.get())->unter->text(), text);
+        QCOMPARE(kpi(q.get())->gross->styleSheet().contains(theme::farbtext(f(), "warnung")), warnung);
+        QVERIFY2(sprache::fehlende().isEmpty(), qPrintable(sprache::fehlende().join(u'|')));
+    }
+
+    // The tiles that compare the chosen period with the previous one, each by its own rule:
+    // the coverage and the success rate in percentage points, with no comparison only where
+    // a rate is none; the price changes in per cent of the count before.
+    void vergleich_mit_vorperiode_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<qint64>("artikel");  // active sources, now and before
+        QTest::addColumn<qint64>("ohne");     // of them without an attempt now
+        QTest::addColumn<qint64>("vorher_ohne");
+        QTest::addColumn<std::optional<double>>("quote");  // success rate, none without attempts
+        QTest::addColumn<std::optional<double>>("vorher_quote");
+        QTest::addColumn<int>("ereignisse");
+        QTest::addColumn<int>("ereignisse_vorher");
+        QTest::addColumn<QString>("abdeckung");   // figure
+        QTest::addColumn<QString>("abdeckung_text");
+        QTest::addColumn<QString>("abdeckung_ton");  // palette role of the delta
+        QTest::addColumn<bool>("abdeckung_warnt");
+        QTest::addColumn<QString>("letzter_text");
+        QTest::addColumn<bool>("letzter_warnt");
+        QTest::addColumn<QString>("bewegungen_text");
+        using Q = std::optional<double>;
+        const Q nichts;
+        const QString keine = s("Keine Vergleichsdaten zur Vorperiode");
+        const QString ohne_abfrage = s("Noch keine Abfrage im Zeitraum\n") + keine;
+        QTest::newRow("leerer bestand")
+            << s("de") << qint64(0) << qint64(0) << qint64(0) << nichts << nichts << 0 << 0 << s("0,0 %")
+            << s("0 Produktquellen ohne Abfrageversuch\n") + keine << s("schrift_leise") << false << ohne_abfrage
+            << false << s("im Zeitraum\n≈ 0 % zur Vorperiode");
+        // Every source read before, none now: a fall, not a lack of data.
+        QTest::newRow("keine abfrage im zeitraum")
+            << s("de") << qint64(4) << qint64(4) << qint64(0) << nichts << Q(100.0) << 0 << 4 << s("0,0 %")
+            << s("4 Produktquellen ohne Abfrageversuch\n↓ 100,0 Prozentpunkte zur Vorperiode") << s("fehler") << true
+            << ohne_abfrage << false << s("im Zeitraum\n↓ 100,0 % zur Vorperiode");
+        // The period before the first reading: its coverage was 0 %.
+        QTest::newRow("vorperiode ohne abfrage")
+            << s("de") << qint64(4) << qint64(0) << qint64(4) << Q(100.0) << nichts << 2 << 0 << s("100,0 %")
+            << s("0 Produktquellen ohne Abfrageversuch\n↑ 100,0 Prozentpunkte zur Vorperiode") << s("gut") << false
+            << s("100,0 % erfolgreich\n") + keine << false << s("im Zeitraum\nNeu in dieser Periode");
+        QTest::newRow("fast gleich")
+            << s("de") << qint64(5000) << qint64(200) << qint64(201) << Q(95.0) << Q(95.04) << 10 << 8 << s("96,0 %")
+            << s("200 Produktquellen ohne Abfrageversuch\n≈ 0,0 Prozentpunkte zur Vorperiode") << s("schrift_leise")
+            << true << s("95,0 % erfolgreich\n≈ 0,0 Prozentpunkte zur Vorperiode") << false
+            << s("im Zeitraum\n↑ 25,0 % zur Vorperiode");
+        QTest::newRow("gefallen")
+            << s("de") << qint64(40) << qint64(4) << qint64(3) << Q(94.9) << Q(97.4) << 7 << 10 << s("90,0 %")
+            << s("4 Produktquellen ohne Abfrageversuch\n↓ 2,5 Prozentpunkte zur Vorperiode") << s("fehler") << true
+            << s("94,9 % erfolgreich\n↓ 2,5 Prozentpunkte zur Vorperiode") << true << s("im Zeitraum\n↓ 30,0 % zur Vorperiode");
+        QTest::newRow("gestiegen")
+            << s("de") << qint64(40) << qint64(3) << qint64(4) << Q(97.5) << Q(95.0) << 10 << 10 << s("92,5 %")
+            << s("3 Produktquellen ohne Abfrageversuch\n↑ 2,5 Prozentpunkte zur Vorperiode") << s("gut") << true
+            << s("97,5 % erfolgreich\n↑ 2,5 Prozentpunkte zur Vorperiode") << false
+            << s("im Zeitraum\n≈ 0,0 % zur Vorperiode");
+        QTest::newRow("en keine abfrage im zeitraum")
+            << s("en") << qint64(4) << qint64(4) << qint64(0) << nichts << Q(100.0) << 0 << 0 << s("0.0 %")
+            << s("4 product sources without a query attempt\n↓ 100.0 percentage points against the previous period")
+            << s("fehler") << true << s("No query in the period yet\nNo comparison data for the previous period") << false
+            << s("in the period\n≈ 0 % against the previous period");
+        QTest::newRow("en gefallen")
+            << s("en") << qint64(40) << qint64(5) << qint64(4) << Q(87.5) << Q(90.0) << 3 << 0 << s("87.5 %")
+            << s("5 product sources without a query attempt\n↓ 2.5 percentage points against the previous period")
+            << s("fehler") << true << s("87.5 % successful\n↓ 2.5 percentage points against the previous period") << true
+            << s("in the period\nNew in this period");
+    }
+    void vergleich_mit_vorperiode() {
+        QFETCH(QString, sprache);
+        QFETCH(qint64, artikel);
+        QFETCH(qint64, ohne);
+        QFETCH(qint64, vorher_ohne);
         QFETCH(std::optional<double>, quote);
-        QFETCH(std::optional<double>, vorher);
+        QFETCH(std::optional<double>, vorher_quote);
+        QFETCH(int, ereignisse);
         QFETCH(int, ereignisse_vorher);
         QFETCH(QString, abdeckung);
-        QFETCH(QString, letzter);
-        QFETCH(QString, bewegungen);
-        QFETCH(QString, quellen);
-        // Four sources; now three read (none without a reading now), before two.
-        fenster->_health.artikel = 4;
-        fenster->_health.ohne_pruefung = quote ? 1 : 4;
+        QFETCH(QString, abdeckung_text);
+        QFETCH(QString, abdeckung_ton);
+        QFETCH(bool, abdeckung_warnt);
+        QFETCH(QString, letzter_text);
+        QFETCH(bool, letzter_warnt);
+        QFETCH(QString, bewegungen_text);
+        fenster->_health.artikel = artikel;
+        fenster->_health.ohne_pruefung = ohne;
         fenster->_health.quote = quote;
         fenster->_health.letzte = quote ? s("2026-06-30T10:00:00") : s("");
-        fenster->_health.shops.clear();
-        if (quote) {
-            db::ZuverlaessigkeitShop shop;
-            shop.shop = s("shop-a.test");
-            shop.quote = 100.0;
-            fenster->_health.shops = {shop};
-        }
-        fenster->_health._vorperiode.artikel = 4;
-        fenster->_health._vorperiode.ohne_pruefung = vorher ? 2 : 4;
-        fenster->_health._vorperiode.quote = vorher;
+        fenster->_health._vorperiode.artikel = artikel;
+        fenster->_health._vorperiode.ohne_pruefung = vorher_ohne;
+        fenster->_health._vorperiode.quote = vorher_quote;
         fenster->_health._preisereignisse_vorperiode = ereignisse_vorher;
         benachrichtigungen::Preisereignis e;
         e.eigene_nummer = s("A-1");
-        fenster->_ev = quote ? auswertungen::Preisereignisse{e, e} : auswertungen::Preisereignisse{};
-        const auto zweite_zeile = [](QWidget* w) {
+        fenster->_ev = auswertungen::Preisereignisse(std::size_t(ereignisse), e);
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(sprache);
+        const auto zurueck = qScopeGuard([] { sprache::waehlen(s("de")); });
+        const auto klartext = [](const QString& html) {
             QTextDocument doc;
-            doc.setHtml(qobject_cast<KpiInhalt*>(w)->unter->text());
-            return doc.toPlainText().section(u'\n', -1);
+            doc.setHtml(html);
+            return doc.toPlainText();
         };
         std::unique_ptr<QWidget> a(fenster->_b_abdeckung()), l(fenster->_b_letzter()), b(fenster->_b_bewegungen_kpi()),
-            q(fenster->_b_quellen()), d(fenster->_b_datenqualitaet());
-        QCOMPARE(zweite_zeile(a.get()), abdeckung);
-        QCOMPARE(zweite_zeile(l.get()), letzter);
-        QCOMPARE(zweite_zeile(b.get()), bewegungen);
-        QCOMPARE(kpi(q.get())->unter->text(), quellen);
-        QTextDocument doc;
-        doc.setHtml(d->findChild<QLabel*>(s("abfragezahlen"))->text());
-        QCOMPARE(doc.toPlainText().section(u'\n', -1), letzter);
+            d(fenster->_b_datenqualitaet());
+        QCOMPARE(kpi(a.get())->_fmt(kpi(a.get())->_ziel.toDouble()), abdeckung);
+        QCOMPARE(klartext(kpi(a.get())->unter->text()), abdeckung_text);
+        QVERIFY(kpi(a.get())->unter->text().contains(s("color:") + theme::farbtext(f(), abdeckung_ton) + u';'));
+        QCOMPARE(kpi(a.get())->gross->styleSheet().contains(theme::farbtext(f(), "warnung")), abdeckung_warnt);
+        QCOMPARE(kpi(l.get())->gross->text(), quote ? (sprache == u"en" ? s("2 h ago") : s("vor 2 Std.")) : s("—"));
+        QCOMPARE(klartext(kpi(l.get())->unter->text()), letzter_text);
+        QCOMPARE(kpi(l.get())->gross->styleSheet().contains(theme::farbtext(f(), "warnung")), letzter_warnt);
+        QCOMPARE(klartext(kpi(b.get())->unter->text()), bewegungen_text);
+        QVERIFY(kpi(b.get())->unter->text().contains(s("color:") + theme::farbtext(f(), "schrift_leise") + u';'));
+        // The data-quality tile compares the same success rates as the last-check tile.
+        QCOMPARE(klartext(d->findChild<QLabel*>(s("abfragezahlen"))->text()).section(u'\n', -1),
+                 letzter_text.section(u'\n', -1));
+        QVERIFY2(sprache::fehlende().isEmpty(), qPrintable(sprache::fehlende().join(u'|')));
     }
 
     // The sub text counts market positions and price movements each in its own number.
