@@ -76,13 +76,6 @@ QStringList flaggen_lesen(const QString& text) {
     return flaggen;
 }
 
-// The same way back: a flag with a blank in double quotes.
-QString flaggen_schreiben(const QStringList& flaggen) {
-    QStringList teile;
-    for (const QString& f : flaggen) teile << (f.contains(u' ') ? u'"' + f + u'"' : f);
-    return teile.join(u' ');
-}
-
 // Whether a flag switches the sandbox off or runs pages outside it, in every spelling the
 // engine takes: "--" or "-" (on Windows also "/") before the name, a value after "=".
 bool schaltet_sandkasten_ab(const QString& flagge) {
@@ -349,28 +342,23 @@ namespace detail {
 
 bool sandkasten_pruefen(bool als_root, const QStringList& argumente) {
     if (!als_root) {
-        // The engine switches its sandbox off for this variable whatever value it holds, and
-        // for a switch that does among its flags: those of QTWEBENGINE_CHROMIUM_FLAGS, else the
-        // program's arguments after "--webEngineArgs". Inherited from a parent or given on
-        // the command line, either would reach a user who is not root. None stays.
-        bool verworfen = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
-        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        // What the user set stays exactly as set: where the namespace sandbox is unavailable
+        // (containers, systems that restrict user namespaces) it is the only way to start the
+        // embedded browser. The engine switches its sandbox off for this variable whatever value
+        // it holds, and for a switch that does among its flags: those of
+        // QTWEBENGINE_CHROMIUM_FLAGS, else the program's arguments after "--webEngineArgs".
         QStringList flaggen;
-        bool aus_argumenten = false;
         if (qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS")) {
             flaggen = flaggen_lesen(qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS"));
-        } else if (std::any_of(argumente.begin(), argumente.end(), schaltet_sandkasten_ab)) {
+        } else {
             const qsizetype stelle = argumente.indexOf(
                 QRegularExpression(QStringLiteral("--webEngineArgs"), QRegularExpression::CaseInsensitiveOption));
-            flaggen = stelle < 0 ? QStringList() : argumente.mid(stelle + 1);
-            aus_argumenten = true;
+            if (stelle >= 0) flaggen = argumente.mid(stelle + 1);
         }
-        // The variable goes before the arguments: set, also empty, it is all the engine reads.
-        if (flaggen.removeIf(schaltet_sandkasten_ab) > 0 || aus_argumenten) {
-            verworfen = true;
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flaggen_schreiben(flaggen).toUtf8());
-        }
-        if (verworfen) qWarning("Nicht als root gestartet: der eingebettete Browser behält seine Sandbox.");
+        if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+            std::any_of(flaggen.begin(), flaggen.end(), schaltet_sandkasten_ab))
+            qWarning("Die Sandbox des eingebetteten Browsers ist durch die Umgebung oder die Befehlszeile "
+                     "abgeschaltet; Webseiten laufen ohne diesen Schutz.");
         return false;
     }
     // A value the superuser set himself stays his.

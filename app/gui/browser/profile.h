@@ -82,11 +82,12 @@ bool motor_startet();
 // The names of the profiles made so far, in the order they were made.
 QStringList profilnamen();
 
-// Decides once per process, before the engine starts, whether its sandbox may be off: only
-// for the superuser, whom Chromium refuses it; for anyone else whatever would switch it off is
-// removed (detail::sandkasten_pruefen). The engine reads this when its first page or profile
-// is made, whichever profile that is, so start-up calls it right after the application
-// object; opening a profile calls it again for other entry points.
+// Decides once per process, before the engine starts, whether the program switches its
+// sandbox off: only for the superuser, whom Chromium refuses it; what anyone else set stays
+// as set, with a warning when it switches the sandbox off (detail::sandkasten_pruefen). The
+// engine reads this when its first page or profile is made, whichever profile that is, so
+// start-up calls it right after the application object; opening a profile calls it again for
+// other entry points.
 void sandkasten_fuer_root();
 
 // Asks every profile's cookie store to load all cookies, then runs the event loop for
@@ -124,11 +125,11 @@ std::optional<QString> profilpfad(const QString& ordner);
 namespace detail {
 // Switches the engine's sandbox off (QTWEBENGINE_DISABLE_SANDBOX=1) only for the superuser,
 // whom Chromium refuses it, and only when the variable is not set yet; true when it did. For
-// any other user it removes what would switch the sandbox off: the variable, whatever its
-// value, and every switch that does (no-sandbox, disable-namespace-sandbox,
-// disable-seccomp-filter-sandbox, disable-gpu-sandbox, single-process, in any spelling) from
-// QTWEBENGINE_CHROMIUM_FLAGS or, where that is not set, from the engine's share of
-// `argumente` (after "--webEngineArgs"), which then goes into that variable.
+// any other user it changes nothing and warns on standard error when what the user set
+// switches the sandbox off: the variable, whatever its value, or a switch that does
+// (no-sandbox, disable-namespace-sandbox, disable-seccomp-filter-sandbox, disable-gpu-sandbox,
+// single-process, in any spelling) in QTWEBENGINE_CHROMIUM_FLAGS or, where that is not set,
+// in the engine's share of `argumente` (after "--webEngineArgs").
 bool sandkasten_pruefen(bool als_root, const QStringList& argumente = {});
 // Takes the profile `name` out of the registry (object, recorded user agent, folder entry)
 // and gives back its object, null when none was made.
