@@ -51,8 +51,10 @@ void Serverdienste::_mitteilungen_fertig(bool erfolg, const QVariant& eintraege,
     if (!datenbank_offen()) return;
     if (knopf_) knopf_->setEnabled(true);
     if (!erfolg) {
-        // Count, icon, bar and stamp keep their values; the next trigger tries again.
+        // Count, icon, bar and stamp keep their values; the next trigger tries again. The tool
+        // tip names no count that this check could not confirm.
         _mitteilungsknopf_zeichnen();
+        if (knopf_) knopf_->setToolTip(t("Mitteilungen"));
         if (manuell) rueckfrage::warnung(fenster_, t("Mitteilungen nicht abrufbar"), fehler);
         return;
     }

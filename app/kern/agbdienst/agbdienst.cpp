@@ -39,7 +39,7 @@ basis::Json dokument_pruefen(const basis::Json& daten, const QString& schluessel
 
     // Schema 2 may also be written as 2.0: it is the number that counts.
     const basis::Json& schema = feld(daten, "schema");
-    const bool schema_zwei = schema.is_number() && !schema.is_boolean() && schema.get<double>() == 2.0;
+    const bool schema_zwei = signatur::zahl_gleich(schema, 2.0);
     const basis::Json& signierer = feld(daten, "signierer");
     if (!schema_zwei || !signierer.is_string() || signierer.get<std::string>() != "agbserver")
         ungueltig(s("AGB-Datei hat einen unbekannten Signierer."));

@@ -113,6 +113,8 @@ bool schluessel_genau(const basis::Json& objekt, std::initializer_list<const cha
 
 bool ist_ganzzahl(const basis::Json& wert) { return wert.is_number_integer(); }
 
+bool zahl_gleich(const basis::Json& wert, double zahl) { return wert.is_number() && wert.get<double>() == zahl; }
+
 const basis::Json& feld(const basis::Json& objekt, const char* schluessel) {
     static const basis::Json nichts;
     if (!objekt.is_object()) return nichts;

@@ -79,6 +79,10 @@ bool schluessel_genau(const basis::Json& objekt, std::initializer_list<const cha
 // A JSON integer (not true or false, no fraction or exponent in the text).
 bool ist_ganzzahl(const basis::Json& wert);
 
+// A JSON number equal to `zahl`, however written (1, 1.0 and 1e0 are all 1); true and false are
+// no numbers.
+bool zahl_gleich(const basis::Json& wert, double zahl);
+
 // The member's value; null when `objekt` has no such member.
 const basis::Json& feld(const basis::Json& objekt, const char* schluessel);
 

@@ -91,7 +91,7 @@ basis::Json manifest_pruefen(const basis::Json& daten, const QString& schluessel
 
     const basis::Json& schema = feld(daten, "schema");
     const basis::Json& produkt = feld(daten, "produkt");
-    if (!signatur::ist_ganzzahl(schema) || schema.get<qint64>() != 1 || !produkt.is_string() ||
+    if (!signatur::zahl_gleich(schema, 1.0) || !produkt.is_string() ||
         text_von(produkt) != basis::PROGRAMM)
         ungueltig(sprache::t("Die Update-Information gehört nicht zu Kelvaro."));
 

@@ -62,7 +62,9 @@ QString adresse_bauen(const QString& maschine, const QString& begriff, const QSt
 }
 
 bool brauchbar(const QString& adresse) {
-    if (adresse.isEmpty() || !basis::ist_web_adresse(adresse)) return false;
+    // The scheme as written: a product page's address comes with it in lower case.
+    if (!adresse.startsWith(u"http://") && !adresse.startsWith(u"https://")) return false;
+    if (!basis::ist_web_adresse(adresse)) return false;
     if (!klammern_stimmen(basis::url_teilen(adresse).netzort)) return false;
     const QString host = basis::url_host(adresse);
     if (host.isEmpty() || !host_wohlgeformt(host)) return false;

@@ -39,8 +39,9 @@ struct Treffer {
 // as given when `shop` is not empty, form-encoded; empty when no engine has that name.
 QString adresse_bauen(const QString& maschine, const QString& begriff, const QString& shop = QString());
 
-// True when `adresse` can be a retailer's product page: http or https (any letter case) with a
-// well-formed host that contains none of the UNINTERESSANT fragments.
+// True when `adresse` can be a retailer's product page: it begins with "http://" or "https://"
+// as written (lower case) and has a well-formed host that contains none of the UNINTERESSANT
+// fragments.
 bool brauchbar(const QString& adresse);
 
 // The result page script; it runs in the program's script world, reads only the page and

@@ -208,8 +208,8 @@ private slots:
         QCOMPARE(db().einstellung(s("mitteilungen_gelesen")), s(R"(["\u00fc1"])"));
     }
 
-    // A failed check keeps count, bar and stamp; only a manual one warns, with the error's
-    // own text.
+    // A failed check keeps count, icon, bar and stamp, the tool tip without the count; only a
+    // manual one warns, with the error's own text.
     void fehlgeschlagen_data() {
         QTest::addColumn<bool>("manuell");
         QTest::newRow("automatisch") << false;
@@ -231,7 +231,8 @@ private slots:
         QVERIFY(abwarten());
         QVERIFY(knopf->isEnabled());
         QCOMPARE(dienste->mitteilungen_anzahl(), 3);
-        QCOMPARE(knopf->toolTip(), s("Mitteilungen (3)"));
+        QCOMPARE(knopf->toolTip(), s("Mitteilungen"));
+        QCOMPARE(bild(knopf->icon()), bild(symbole::symbol(s("mitteilungen"), theme::HELL.at(s("akzent")), 17)));
         QVERIFY(leiste->isVisible());
         QVERIFY(leistentext()->text().startsWith(s("●  Sicherheitslücke")));
         QCOMPARE(db().einstellung(s("mitteilungen_letzte_pruefung")), stempel);

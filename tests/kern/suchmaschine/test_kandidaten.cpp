@@ -27,7 +27,7 @@ QString fixtur(const char* name) { return s(KELVARO_TESTDATEN "/suchmaschine/") 
 const QStringList DDG_ZIELE{
     s("https://www.such-netz.test/p/100200"),
     s("https://www.milchhof.test/produkt/milch+1l"),
-    s("HTTPS://shop.milchhof.test/p/butter-250"),
+    s("https://shop.milchhof.test/p/butter-250"),
     s("https://milchhof.test/p/quark-500"),
 };
 const QStringList BING_ZIELE{
@@ -212,7 +212,8 @@ private slots:
     }
 
     // Both engines' pages: DuckDuckGo's redirect targets first, then Bing's direct links;
-    // engine pages, this machine, bare addresses, other schemes and repeats never come back.
+    // engine pages, this machine, bare addresses, other schemes, a scheme in capitals and
+    // repeats never come back.
     void suchmaschine_offen() {
         const QStringList urls = suchmaschine::per_suchmaschine(s("milch"));
         QCOMPARE(urls, DDG_ZIELE + BING_ZIELE);

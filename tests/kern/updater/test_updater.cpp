@@ -116,7 +116,12 @@ private slots:
         row("Schlüssel zu viel", [](Json& m) { m["kommentar"] = ""; }, true, e("Die Update-Information hat ein unbekanntes Format."));
         row("ohne hinweise", [](Json& m) { m.erase("hinweise"); }, true, e("Die Update-Information hat ein unbekanntes Format."));
         row("Schema 2", [](Json& m) { m["schema"] = 2; }, true, e("Die Update-Information gehört nicht zu Kelvaro."));
-        row("Schema 1.0", [](Json& m) { m["schema"] = 1.0; }, true, e("Die Update-Information gehört nicht zu Kelvaro."));
+        // Any number equal to 1; true and the text "1" are no numbers.
+        row("Schema 1.0", [](Json& m) { m["schema"] = 1.0; }, true, gut);
+        row("Schema 1 ohne Vorzeichen", [](Json& m) { m["schema"] = std::uint64_t(1); }, true, gut);
+        row("Schema 1.5", [](Json& m) { m["schema"] = 1.5; }, true, e("Die Update-Information gehört nicht zu Kelvaro."));
+        row("Schema true", [](Json& m) { m["schema"] = true; }, true, e("Die Update-Information gehört nicht zu Kelvaro."));
+        row("Schema Text", [](Json& m) { m["schema"] = "1"; }, true, e("Die Update-Information gehört nicht zu Kelvaro."));
         row("Produkt klein", [](Json& m) { m["produkt"] = "kelvaro"; }, true, e("Die Update-Information gehört nicht zu Kelvaro."));
         row("Kanal", [](Json& m) { m["kanal"] = "beta"; }, true, e("Der Update-Kanal wird nicht unterstützt."));
         row("Version zweiteilig", [](Json& m) { m["version"] = "1.2"; }, true, e("Ungültige Versionsnummer in der Update-Information."));

@@ -30,9 +30,13 @@ QString s(const char* text) { return QString::fromUtf8(text); }
 
 const QString DDG = s("https://html.duckduckgo.com/html/?q=Tee&kl=de-de");
 
+// The hits the window lists from the DuckDuckGo page, in page order.
 const QStringList DDG_TITEL = {s("Teekanne Earl Grey 20 Beutel"), s("Bio Grüntee lose 100 g"),
                                s("Kräutertee Kamille 25 Stück"),  s("Tee im Nachbarshop 500 g"),
-                               s("Gutschein für Tee im Shop B"),  s("Tee-Angebot über murl")};
+                               s("Gutschein für Tee im Shop B")};
+// The page's last link, whose target names its scheme in capitals: the script passes it on as
+// written, the window does not list it.
+const QString MURL_TITEL = s("Tee-Angebot über murl");
 
 QStringList titel_der_liste(const QListWidget* liste) {
     QStringList l;
@@ -78,7 +82,9 @@ private slots:
         QTest::addColumn<QStringList>("urls");
         QTest::addColumn<QStringList>("shops");
         QTest::newRow("zaehllinks und ueberschriften")
-            << DDG << QStringList(DDG_TITEL).mid(0, 4) + QStringList{s("Video über Teekannen ansehen")} + DDG_TITEL.mid(4)
+            << DDG
+            << QStringList(DDG_TITEL).mid(0, 4) + QStringList{s("Video über Teekannen ansehen")} + DDG_TITEL.mid(4) +
+                   QStringList{MURL_TITEL}
             << QStringList{s("https://www.shop-a.test/produkt.html"), s("https://www.shop-b.test/produkt.html"),
                            s("https://www.dialog-browser.test/produkt.html"), s("https://www.falsch-shop-a.test/tee.html"),
                            s("https://www.youtube.com/watch?v=tee"), s("https://www.shop-b.test/gutschein.html"),
@@ -115,7 +121,8 @@ private slots:
         QCOMPARE(h, shops);
         // What the window lists: page-made answers checked, at most 25.
         const auto treffer = websuche::treffer_auswerten(antwort);
-        QCOMPARE(treffer.size(), std::min<qsizetype>(25, titel.size() - titel.count(s("Video über Teekannen ansehen"))));
+        QCOMPARE(treffer.size(), std::min<qsizetype>(25, titel.size() - titel.count(s("Video über Teekannen ansehen")) -
+                                                             titel.count(MURL_TITEL)));
     }
 
     void skript_ohne_host() {
@@ -135,7 +142,7 @@ private slots:
         QTest::newRow("alle") << s("DuckDuckGo") << QString() << false << s("q=Tee&kl=de-de") << DDG_TITEL;
         // The retailer's own hosts by host labels: the look-alike host is not the retailer.
         QTest::newRow("nur shop") << s("DuckDuckGo") << s(" Shop-A.test ") << true << s("q=Tee+site%3AShop-A.test&kl=de-de")
-                                  << QStringList{DDG_TITEL[0], DDG_TITEL[5]};
+                                  << QStringList{DDG_TITEL[0]};
         QTest::newRow("shop ohne haken") << s("DuckDuckGo") << s("shop-a.test") << false << s("q=Tee&kl=de-de")
                                          << DDG_TITEL;
         QTest::newRow("filter ohne treffer") << s("DuckDuckGo") << s("andere.test") << true
@@ -170,8 +177,8 @@ private slots:
             QVERIFY(d.status->text().startsWith(s("Diese Suchmaschine gibt ihre Trefferliste nicht heraus")));
             return;
         }
-        QCOMPARE(d.status->text(),
-                 s("%1 Seiten gefunden. Anklicken zeigt sie rechts, Doppelklick übernimmt die Adresse.").arg(titel.size()));
+        QCOMPARE(d.status->text(), (titel.size() == 1 ? s("1 Seite") : s("%1 Seiten").arg(titel.size())) +
+                                       s(" gefunden. Anklicken zeigt sie rechts, Doppelklick übernimmt die Adresse."));
         QVERIFY(!d.trefferliste->currentItem());
         const QListWidgetItem* erster = d.trefferliste->item(0);
         const QVariantMap treffer = erster->data(Qt::UserRole).toMap();
@@ -222,10 +229,10 @@ private slots:
         uhr.vorspulen(1200);
         QVERIFY(gelesen(d));
         // The listed address at once, whatever the preview does.
-        emit d.trefferliste->itemDoubleClicked(d.trefferliste->item(5));
+        emit d.trefferliste->itemDoubleClicked(d.trefferliste->item(4));
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        QCOMPARE(d.adresse, s("HTTPS://www.shop-a.test/murl.html"));
-        QCOMPARE(d.titel, DDG_TITEL[5]);
+        QCOMPARE(d.adresse, s("https://www.shop-b.test/gutschein.html"));
+        QCOMPARE(d.titel, DDG_TITEL[4]);
     }
 
     void maschinenwechsel_sucht_neu() {

@@ -73,8 +73,10 @@ private slots:
         QTest::addColumn<bool>("brauchbar");
         QTest::newRow("shop") << s("https://www.shop.de/p/1?x=2#a") << true;
         QTest::newRow("http") << s("http://shop.de/") << true;
-        // Schemes compare in any letter case; the address stays as written.
-        QTest::newRow("schema gross") << s("HTTPS://Shop.DE/p") << true;
+        // The scheme as written; the host may be in any letter case.
+        QTest::newRow("schema gross") << s("HTTPS://Shop.DE/p") << false;
+        QTest::newRow("schema teils gross") << s("Http://shop.de/p") << false;
+        QTest::newRow("host gross") << s("https://Shop.DE/p") << true;
         QTest::newRow("leer") << QString() << false;
         QTest::newRow("ftp") << s("ftp://shop.de/p") << false;
         QTest::newRow("javascript") << s("javascript:alert(1)") << false;
@@ -110,9 +112,10 @@ private slots:
             << QStringList({a});
         QTest::newRow("keine objekte") << s("[1,\"x\",null,[],%1]").arg(eintrag(s("Zweiter Treffer"), b)) << 25
                                        << QStringList({b});
-        QTest::newRow("unbrauchbar") << s("[%1,%2,%3]").arg(eintrag(s("Suchmaschine"), s("https://www.bing.com/x")),
-                                                            eintrag(s("Skript-Adresse"), s("javascript:alert(1)")),
-                                                            eintrag(s("Zweiter Treffer"), b))
+        QTest::newRow("unbrauchbar") << s("[%1,%2,%3,%4]").arg(eintrag(s("Suchmaschine"), s("https://www.bing.com/x")),
+                                                               eintrag(s("Skript-Adresse"), s("javascript:alert(1)")),
+                                                               eintrag(s("Schema groß geschrieben"), s("HTTPS://a.test/1")),
+                                                               eintrag(s("Zweiter Treffer"), b))
                                      << 25 << QStringList({b});
         QTest::newRow("titel geprueft") << s("[%1,%2,{\"titel\":12345678,\"url\":\"%3\"},%4]")
                                                .arg(eintrag(s("kurz"), a), eintrag(QString(221, u'x'), a), a,
@@ -136,10 +139,10 @@ private slots:
 
     void auswerten_felder() {
         const auto liste = websuche::treffer_auswerten(
-            QVariant(s("[{\"titel\":\"Tee im Beutel\",\"url\":\"HTTP://Shop.test/p\",\"shop\":7},"
+            QVariant(s("[{\"titel\":\"Tee im Beutel\",\"url\":\"http://Shop.test/p\",\"shop\":7},"
                        "{\"url\":\"https://b.test/2\",\"titel\":\"Zweiter Treffer\",\"shop\":\"b.test\",\"mehr\":1}]")));
         QCOMPARE(liste.size(), 2);
-        QCOMPARE(liste[0], (Treffer{s("Tee im Beutel"), s("HTTP://Shop.test/p"), QString()}));
+        QCOMPARE(liste[0], (Treffer{s("Tee im Beutel"), s("http://Shop.test/p"), QString()}));
         QCOMPARE(liste[1], (Treffer{s("Zweiter Treffer"), s("https://b.test/2"), s("b.test")}));
         // What a page script answers is text; any other value is no answer.
         QVERIFY(websuche::treffer_auswerten(QVariant()).isEmpty());
