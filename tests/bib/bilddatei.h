@@ -1,7 +1,8 @@
 #pragma once
 // Picture files made in the test: a plain picture through Qt's writer, a progressive JPEG
 // whose last scan is repeated (each repeat a few bytes, each one decoded over the whole
-// picture), and an ICO whose directory names another size than the picture it holds.
+// picture), an ICO whose directory names another size than the picture it holds, and a GIF
+// of one pixel on a screen of any size.
 //
 //   const QByteArray jpeg = testbib::bilddatei("JPEG", 6000, 4000);
 //   const QByteArray lang = testbib::mit_scans(testbib::bilddatei("JPEG", 64, 64, {}, true), 1000);
@@ -58,6 +59,22 @@ inline QByteArray ico_mit(const QByteArray& bild, int breite, int hoehe) {
     qToLittleEndian<quint32>(quint32(bild.size()), k + 14);
     qToLittleEndian<quint32>(22, k + 18);  // the picture follows the directory
     return ico + bild;
+}
+
+// A GIF whose screen is `breite` x `hoehe` (below 65536 each) and whose one frame is a single
+// black pixel in its corner: the reader decodes the whole screen.
+inline QByteArray gif_flaeche(int breite, int hoehe) {
+    QByteArray gif("GIF89a");
+    QByteArray schirm(7, '\0');
+    uchar* k = reinterpret_cast<uchar*>(schirm.data());
+    qToLittleEndian<quint16>(quint16(breite), k);
+    qToLittleEndian<quint16>(quint16(hoehe), k + 2);
+    k[4] = 0x80;  // a table of two colours follows
+    gif += schirm + QByteArray("\x00\x00\x00\xff\xff\xff", 6);
+    // The frame at 0,0 of 1 x 1, and its LZW codes (clear, colour 0, end) in 2-bit code size.
+    gif += QByteArray("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
+    gif += QByteArray("\x02\x02\x44\x01\x00", 5);
+    return gif + ';';
 }
 
 }  // namespace testbib

@@ -150,6 +150,8 @@ private slots:
               std::pair{"/scans-100.jpg", testbib::mit_scans(progressiv, 100)},
               std::pair{"/scans-101.jpg", testbib::mit_scans(progressiv, 101)},
               std::pair{"/scans-1000.jpg", testbib::mit_scans(progressiv, 1000)},
+              std::pair{"/flaeche-400x200.gif", testbib::gif_flaeche(400, 200)},
+              std::pair{"/flaeche-5000x5000.gif", testbib::gif_flaeche(5000, 5000)},
               // The directory says 16 x 16; the PNG inside is 8192 x 4096, decoded whole.
               std::pair{"/luegt.ico", testbib::ico_mit(einfarbig_png(8192, 4096, true), 16, 16)}})
             web.handler(HOST, s(pfad), [bytes = bytes](const testbib::Anfrage&) { return antwort(bytes, "image/png"); });
@@ -241,6 +243,7 @@ private slots:
         QTest::newRow("zoombild 5000 mal 5000") << adresse("/zoom-5000x5000.jpg") << QSize(320, 320) << QByteArray("\xff\xd8", 2);
         QTest::newRow("zoombild 6000 mal 4000") << adresse("/zoom-6000x4000.jpg") << QSize(320, 213) << QByteArray("\xff\xd8", 2);
         QTest::newRow("progressiv 2000 mal 2000") << adresse("/progressiv-2000x2000.jpg") << QSize(320, 320) << QByteArray("\xff\xd8", 2);
+        QTest::newRow("gif, ganz als seine flaeche") << adresse("/flaeche-400x200.gif") << QSize(320, 160) << QByteArray("\xff\xd8", 2);
         // Decoded whole: the bound itself is kept.
         QTest::newRow("grau ganz, genau die hoechste pixelzahl") << adresse("/grau-8192x4096.png") << QSize(320, 160) << QByteArray("\x89PNG", 4);
         QTest::newRow("zeilensprung, genau an der grenze") << adresse("/zeilensprung-4096x4096.png") << QSize(320, 320) << QByteArray("\x89PNG", 4);
@@ -292,6 +295,8 @@ private slots:
         QTest::newRow("progressiv 5000 mal 5000") << adresse("/progressiv-5000x5000.jpg") << 1;
         QTest::newRow("ein scan zu viel") << adresse("/scans-101.jpg") << 1;
         QTest::newRow("letzter scan tausendmal") << adresse("/scans-1000.jpg") << 1;
+        // Qt's reader names 1 x 1 for it and decodes the whole screen.
+        QTest::newRow("gif, ein pixel auf riesiger flaeche") << adresse("/flaeche-5000x5000.gif") << 1;
         QTest::newRow("ico, dessen verzeichnis luegt") << adresse("/luegt.ico") << 1;
         QTest::newRow("ftp") << s("ftp://") + HOST + s("/klein.png") << 0;
         QTest::newRow("ohne schema") << HOST + s("/klein.png") << 0;
