@@ -208,9 +208,9 @@ std::mutex& grosse_einzeln() {
 // read from its own header first (aufwand): a picture the cache does not decode, one whose
 // decode would hold more than HOECHSTENS_DEKODIERT, a JPEG of more than HOECHSTENS_SCANS
 // scans or a PNG or GIF of more than HOECHSTENS_PIXEL pixels is refused before a pixel is
-// decoded. The reader is the one for the format read
-// there, never one Qt guesses from the content. A null image when there is none to keep; `roh`
-// gets the dimensions as the decoder reads them.
+// decoded. The reader is the one for the format read there, never one Qt guesses from the
+// content. A null image when there is none to keep; `roh` gets the dimensions as the decoder
+// reads them.
 QImage dekodieren(const QByteArray& daten, QSize* roh = nullptr) {
     const Aufwand aufwand = bilder::aufwand(daten, KANTENLAENGE);
     if (roh) *roh = aufwand.groesse;
