@@ -35,12 +35,13 @@ inline QByteArray bilddatei(const char* format, int breite, int hoehe,
 // The scans (SOS markers) of a JPEG Qt wrote: its entropy-coded data never holds 0xFF 0xDA.
 inline int scans_von(const QByteArray& jpeg) { return int(jpeg.count(QByteArray("\xff\xda", 2))); }
 
-// `jpeg` (progressive, as bilddatei writes it) with its last scan repeated until it has `scans`.
-inline QByteArray mit_scans(const QByteArray& jpeg, int scans) {
+// `jpeg` (progressive, as bilddatei writes it) with its last scan repeated until it has `scans`;
+// `davor` goes between the picture's own scans and the repeats (a segment the decoder skips).
+inline QByteArray mit_scans(const QByteArray& jpeg, int scans, const QByteArray& davor = QByteArray()) {
     const qsizetype letzter = jpeg.lastIndexOf(QByteArray("\xff\xda", 2));
     const qsizetype ende = jpeg.lastIndexOf(QByteArray("\xff\xd9", 2));
     const QByteArray scan = jpeg.mid(letzter, ende - letzter);
-    QByteArray aus = jpeg.left(ende);
+    QByteArray aus = jpeg.left(ende) + davor;
     for (int n = scans_von(jpeg); n < scans; ++n) aus += scan;
     return aus + jpeg.mid(ende);
 }

@@ -150,6 +150,9 @@ private slots:
               std::pair{"/scans-100.jpg", testbib::mit_scans(progressiv, 100)},
               std::pair{"/scans-101.jpg", testbib::mit_scans(progressiv, 101)},
               std::pair{"/scans-1000.jpg", testbib::mit_scans(progressiv, 1000)},
+              // A comment whose text holds an end marker: the decoder skips it by its length.
+              std::pair{"/scans-hinter-kommentar.jpg",
+                        testbib::mit_scans(progressiv, 1000, QByteArray("\xff\xfe\x00\x04\xff\xd9", 6))},
               std::pair{"/flaeche-400x200.gif", testbib::gif_flaeche(400, 200)},
               std::pair{"/flaeche-5000x5000.gif", testbib::gif_flaeche(5000, 5000)},
               // The directory says 16 x 16; the PNG inside is 8192 x 4096, decoded whole.
@@ -295,6 +298,7 @@ private slots:
         QTest::newRow("progressiv 5000 mal 5000") << adresse("/progressiv-5000x5000.jpg") << 1;
         QTest::newRow("ein scan zu viel") << adresse("/scans-101.jpg") << 1;
         QTest::newRow("letzter scan tausendmal") << adresse("/scans-1000.jpg") << 1;
+        QTest::newRow("scans hinter einem kommentar mit ende darin") << adresse("/scans-hinter-kommentar.jpg") << 1;
         // Qt's reader names 1 x 1 for it and decodes the whole screen.
         QTest::newRow("gif, ein pixel auf riesiger flaeche") << adresse("/flaeche-5000x5000.gif") << 1;
         QTest::newRow("ico, dessen verzeichnis luegt") << adresse("/luegt.ico") << 1;
