@@ -150,8 +150,9 @@ void produktsuche(Messlauf& lauf);
 // 1,000 results of a price run through the run control's result handler (laufverarbeitung.cpp);
 // a smaller file, such as the tests' smoke run makes, gives one per readable source.
 void lauf_verarbeiten(Messlauf& lauf);
-// Twelve pictures of huge dimensions in a few kilobytes each, fetched at once: the rise of the
-// peak memory (bilder_gross.cpp).
+// Thirty-six pictures of huge dimensions in a few kilobytes each (zoom JPEGs, PNGs shrunk as
+// read or decoded whole at the bound, ICOs that lie), fetched at once: the rise of the peak
+// memory (bilder_gross.cpp).
 void bilder_gross(Messlauf& lauf);
 
 // 1,000 own articles (all of a smaller file) each scored against 30 hits made from other own

@@ -1,8 +1,9 @@
-// The picture cache with pictures whose few kilobytes name huge dimensions: six PNGs of
-// 5600 x 5600 pixels and six at the cache's bound (4096 x 4096), all asked for at once through
-// the local web, as a page full of them would. The figure is the rise of the process's peak
-// memory while they are fetched and stored: the oversized ones must be refused by their
-// header, and the others decoded straight to the stored size, one large one at a time.
+// The picture cache with pictures whose few kilobytes name huge dimensions, six of each kind
+// asked for at once through the local web, as a page full of them would: PNGs of 5600 x 5600
+// and 4096 x 4096 shrunk as they are read, zoom JPEGs of 5000 x 5000 and 6000 x 4000 decoded
+// at an eighth of their edges, interlaced PNGs of 4096 x 4096 decoded whole at the bound (one
+// at a time), and ICOs that name 16 x 16 and hold 8192 x 4096, refused by their format. The figure
+// is the rise of the process's peak memory while they are fetched and stored.
 
 #include "bench.h"
 #include "lokales_web.h"
@@ -10,6 +11,7 @@
 #include "basis/fehler.h"
 #include "bilder/bilder.h"
 
+#include "bib/bilddatei.h"
 #include "bib/datenordner.h"
 #include "bib/einfarbig_png.h"
 
@@ -34,12 +36,22 @@ void bilder_gross(Messlauf&) {
     static int lauf_nr = 0;
     ++lauf_nr;
     QStringList adressen;
-    for (const auto& [kante, name] : {std::pair{5600, "riesig"}, std::pair{4096, "grenze"}}) {
-        const QByteArray bytes = testbib::einfarbig_png(kante, kante, true);
+    int erwartet = 0;
+    const std::pair<const char*, QByteArray> arten[] = {
+        {"riesig.png", testbib::einfarbig_png(5600, 5600, true)},
+        {"grenze.png", testbib::einfarbig_png(4096, 4096, true)},
+        {"zoom.jpg", testbib::bilddatei("JPEG", 5000, 5000)},
+        {"breit.jpg", testbib::bilddatei("JPEG", 6000, 4000)},
+        {"zeilensprung.png", testbib::png_flach(4096, 4096, testbib::Pngfarbe::rgb, 8, true)},
+        {"luegt.ico", testbib::ico_mit(testbib::einfarbig_png(8192, 4096, true), 16, 16)},
+    };
+    for (const auto& [name, bytes] : arten) {
+        const bool gespeichert = !QByteArray(name).endsWith(".ico");
         for (int i = 0; i < JE_GROESSE; ++i) {
-            const QString pfad = QStringLiteral("/%1-%2-%3.png").arg(QLatin1String(name)).arg(lauf_nr).arg(i);
+            const QString pfad = QStringLiteral("/%1-%2-%3").arg(lauf_nr).arg(i).arg(QLatin1String(name));
             bild_bereitstellen(HOST, pfad, bytes, QByteArrayLiteral("image/png"));
             adressen << QStringLiteral("http://") + HOST + pfad;
+            erwartet += gespeichert ? 1 : 0;
         }
     }
 
@@ -63,12 +75,11 @@ void bilder_gross(Messlauf&) {
                  static_cast<long long>(adressen.size()), gespeichert,
                  vorher < 0 || nachher < 0 ? -1.0 : double(nachher - vorher) / 1024.0, ms);
     std::fflush(stdout);
-    if (gespeichert != JE_GROESSE)
-        throw basis::Laufzeitfehler(
-            QStringLiteral("%1 von %2 Bildern gespeichert, erwartet nur die %3 an der Grenze.")
-                .arg(gespeichert)
-                .arg(adressen.size())
-                .arg(JE_GROESSE));
+    if (gespeichert != erwartet)
+        throw basis::Laufzeitfehler(QStringLiteral("%1 von %2 Bildern gespeichert, erwartet %3 (alle bis auf die ICOs).")
+                                        .arg(gespeichert)
+                                        .arg(adressen.size())
+                                        .arg(erwartet));
 }
 
 }  // namespace bench

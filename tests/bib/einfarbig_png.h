@@ -1,7 +1,8 @@
 #pragma once
-// A black PNG whose header names `breite` x `hoehe` pixels: a few kilobytes for a picture that
-// takes a hundred megabytes and more once decoded at 32 bits a pixel. One bit of grey a pixel,
-// or with `farbig` 8-bit RGB, which the decoder takes another way.
+// Black PNGs whose header names `breite` x `hoehe` pixels: a few kilobytes for a picture that
+// takes a hundred megabytes and more once decoded. einfarbig_png: one bit of grey a pixel, or
+// with `farbig` 8-bit RGB, which the decoder takes another way. png_flach: any colour type
+// and bit depth, optionally interlaced (Adam7), which Qt's reader decodes whole.
 
 #include <QByteArray>
 #include <QtEndian>
@@ -10,7 +11,10 @@
 
 namespace testbib {
 
-inline QByteArray einfarbig_png(int breite, int hoehe, bool farbig = false) {
+// PNG colour types.
+enum class Pngfarbe : quint8 { grau = 0, rgb = 2, palette = 3, grau_alpha = 4, rgba = 6 };
+
+inline QByteArray png_flach(int breite, int hoehe, Pngfarbe farbe, int tiefe, bool zeilensprung = false) {
     const auto gross_endian = [](quint32 wert) {
         QByteArray b(4, '\0');
         qToBigEndian(wert, b.data());
@@ -23,15 +27,37 @@ inline QByteArray einfarbig_png(int breite, int hoehe, bool farbig = false) {
         const QByteArray mit_typ = QByteArray(typ) + daten;
         return gross_endian(quint32(daten.size())) + mit_typ + gross_endian(crc(mit_typ));
     };
-    // 1 bit grey or 8 bits RGB, deflate, no filter method beyond the standard, no interlace.
-    const QByteArray art = farbig ? QByteArray("\x08\x02\x00\x00\x00", 5) : QByteArray("\x01\x00\x00\x00\x00", 5);
+    QByteArray art(5, '\0');
+    art[0] = char(tiefe);
+    art[1] = char(farbe);
+    art[4] = zeilensprung ? 1 : 0;
     const QByteArray kopf = gross_endian(quint32(breite)) + gross_endian(quint32(hoehe)) + art;
-    // Each row: filter byte 0 and its pixels, all black.
-    const qsizetype zeile = farbig ? qsizetype(3) * breite : (qsizetype(breite) + 7) / 8;
-    const QByteArray roh((1 + zeile) * hoehe, '\0');
+    const int kanaele = farbe == Pngfarbe::rgb ? 3 : farbe == Pngfarbe::grau_alpha ? 2 : farbe == Pngfarbe::rgba ? 4 : 1;
+    const auto zeilenbytes = [&](qsizetype pixel) { return (pixel * kanaele * tiefe + 7) / 8; };
+    // Each row: filter byte 0 and its pixels, all 0 (black, or the palette's first colour);
+    // interlaced, the rows of the seven passes, a pass without pixels leaving no row.
+    qsizetype laenge = 0;
+    if (!zeilensprung) {
+        laenge = (1 + zeilenbytes(breite)) * qsizetype(hoehe);
+    } else {
+        const int start_x[] = {0, 4, 0, 2, 0, 1, 0}, start_y[] = {0, 0, 4, 0, 2, 0, 1};
+        const int schritt_x[] = {8, 8, 4, 4, 2, 2, 1}, schritt_y[] = {8, 8, 8, 4, 4, 2, 2};
+        for (int p = 0; p < 7; ++p) {
+            const qsizetype b = (breite - start_x[p] + schritt_x[p] - 1) / schritt_x[p];
+            const qsizetype h = (hoehe - start_y[p] + schritt_y[p] - 1) / schritt_y[p];
+            if (b > 0 && h > 0) laenge += (1 + zeilenbytes(b)) * h;
+        }
+    }
+    const QByteArray roh(laenge, '\0');
+    QByteArray mitte;
+    if (farbe == Pngfarbe::palette) mitte = stueck("PLTE", QByteArray(3, '\0'));
     // qCompress puts the length before the zlib stream.
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + stueck("IHDR", kopf) + stueck("IDAT", qCompress(roh, 9).mid(4)) +
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + stueck("IHDR", kopf) + mitte + stueck("IDAT", qCompress(roh, 9).mid(4)) +
            stueck("IEND", QByteArray());
+}
+
+inline QByteArray einfarbig_png(int breite, int hoehe, bool farbig = false) {
+    return farbig ? png_flach(breite, hoehe, Pngfarbe::rgb, 8) : png_flach(breite, hoehe, Pngfarbe::grau, 1);
 }
 
 }  // namespace testbib

@@ -8,6 +8,8 @@
 
 #include "bilder/bilder.h"
 
+#include "bilder/aufwand.h"
+
 #include "auftraege/auftraege.h"
 #include "auftraege/ausgang.h"
 #include "basis/fehler.h"
@@ -47,14 +49,16 @@ constexpr int JPEG_QUALITAET = 84;
 constexpr int UMLEITUNGEN = 5;
 // Pictures fetched at once; the others wait for a free fetch thread.
 constexpr int FAEDEN = 6;
-// Some pictures are decoded whole before they are scaled, whatever size is asked for (an
-// interlaced PNG, formats whose reader cannot scale): pictures above this many pixels (16 MiB
-// at 4 bytes a pixel) are decoded one at a time, so the fetch threads hold one of them at most.
-constexpr qint64 GROSS_PIXEL = 2048LL * 2048;
-// The reader's own cap on one allocation, in MiB: the largest accepted picture at 8 bytes a
-// pixel (16-bit channels), below Qt's default.
-constexpr int ZUTEILUNG_MIB = int(HOECHSTENS_PIXEL * 8 / (1024 * 1024));
-
+// Decodes that hold more than this (8 MiB) run one at a time, so the fetch threads together
+// hold one large decode at most besides five small ones.
+constexpr qint64 GROSS_BYTES_DEKODIERT = 8LL * 1024 * 1024;
+// A picture decoded whole is first cut down to this edge by taking pixels, with no copy at
+// 32 bits a pixel of the whole, and then shrunk smoothly to KANTENLAENGE.
+constexpr int ZWISCHENKANTE = 4 * KANTENLAENGE;
+// The reader's cap on one picture it allocates, in MiB, reckoned at 4 bytes a pixel whatever
+// the format: a second fence behind the count, which never refuses what the count lets
+// through. Qt keeps it for the whole process (128, Qt 6's first default).
+constexpr int ZUTEILUNG_MIB = int(HOECHSTENS_PIXEL * 4 / (1024 * 1024));
 // The host of a web address as a resolver reads it: without IPv6 brackets and without the
 // trailing dot ("127.0.0.1." names the same machine as "127.0.0.1"), in lower case.
 QString host_von(const QUrl& url) {
@@ -171,7 +175,7 @@ QString vorhanden_in(const QString& ordner, const QString& adresse) {
 // was written; the file at `pfad` is then as it was.
 bool kodieren(QImage bild, const QString& pfad) {
     if (std::max(bild.width(), bild.height()) > KANTENLAENGE)
-        bild = bild.scaled(KANTENLAENGE, KANTENLAENGE, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        bild = bild.scaled(eingepasst(bild.size(), KANTENLAENGE), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const bool png = pfad.toLower().endsWith(u".png");
     if (!png && bild.hasAlphaChannel()) {
         QImage flach(bild.size(), QImage::Format_RGB32);
@@ -200,32 +204,39 @@ std::mutex& grosse_einzeln() {
     return sperre;
 }
 
-// The picture in `geraet`, decoded straight to the stored size (KANTENLAENGE a side at most).
-// Its dimensions are read from its header first: one that names none, or more than
-// HOECHSTENS_PIXEL, is refused before a pixel is decoded. A null image when there is none to
-// keep; `roh` gets the dimensions as the header names them.
-QImage dekodieren(QIODevice* geraet, QSize* roh = nullptr) {
-    QImageReader leser(geraet);
-    leser.setAutoTransform(true);
-    leser.setAllocationLimit(ZUTEILUNG_MIB);
-    const QSize groesse = leser.size();
-    if (roh) *roh = groesse;
-    if (!groesse.isValid() || groesse.isEmpty()) return QImage();
-    const qint64 pixel = qint64(groesse.width()) * groesse.height();
-    if (pixel > HOECHSTENS_PIXEL) return QImage();
-    // The scaled size is that of the picture as stored, before its orientation is applied.
-    if (std::max(groesse.width(), groesse.height()) > KANTENLAENGE)
-        leser.setScaledSize(groesse.scaled(KANTENLAENGE, KANTENLAENGE, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    std::unique_lock<std::mutex> einzeln(grosse_einzeln(), std::defer_lock);
-    if (pixel > GROSS_PIXEL) einzeln.lock();
-    return leser.read();
-}
-
-QImage dekodieren(const QByteArray& daten) {
+// The picture in `daten`, decoded to the stored size (KANTENLAENGE a side at most). Its cost is
+// read from its own header first (aufwand): a picture the cache does not decode, one whose
+// decode would hold more than HOECHSTENS_DEKODIERT, a JPEG of more than HOECHSTENS_SCANS
+// scans or a PNG or GIF of more than HOECHSTENS_PIXEL pixels is refused before a pixel is
+// decoded. The reader is the one for the format read there, never one Qt guesses from the
+// content. A null image when there is none to keep; `roh` gets the dimensions as the decoder
+// reads them.
+QImage dekodieren(const QByteArray& daten, QSize* roh = nullptr) {
+    const Aufwand aufwand = bilder::aufwand(daten, KANTENLAENGE);
+    if (roh) *roh = aufwand.groesse;
+    const qint64 pixel = qint64(aufwand.groesse.width()) * aufwand.groesse.height();
+    if (aufwand.format.isEmpty() || aufwand.bytes > HOECHSTENS_DEKODIERT || aufwand.scans > HOECHSTENS_SCANS ||
+        (aufwand.format != "jpeg" && pixel > HOECHSTENS_PIXEL))
+        return QImage();
     QBuffer puffer;
     puffer.setData(daten);
     puffer.open(QIODevice::ReadOnly);
-    return dekodieren(&puffer);
+    QImageReader leser(&puffer, aufwand.format);
+    leser.setAutoDetectImageFormat(false);
+    leser.setAutoTransform(true);
+    leser.setAllocationLimit(ZUTEILUNG_MIB);
+    // The scaled size is that of the picture as stored, before its orientation is applied.
+    if (!aufwand.ganz && aufwand.ziel != aufwand.groesse) leser.setScaledSize(aufwand.ziel);
+    std::unique_lock<std::mutex> einzeln(grosse_einzeln(), std::defer_lock);
+    if (aufwand.bytes > GROSS_BYTES_DEKODIERT) {
+        einzeln.lock();
+        // A picture that waited for its turn while the program began quitting is not decoded.
+        if (auftraege::ausgang_begonnen()) return QImage();
+    }
+    QImage bild = leser.read();
+    if (aufwand.ganz && std::max(bild.width(), bild.height()) > ZWISCHENKANTE)
+        bild = bild.scaled(eingepasst(bild.size(), ZWISCHENKANTE), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return bild;
 }
 
 qint64 begrenzen_in(const QString& ordner, qint64 max_bytes) {
@@ -396,8 +407,9 @@ QString _verkleinern(const QString& pfad, bool immer) {
     QImage bild;
     QSize roh;
     {
+        // The cache writes small pictures only; a file above the download cap is no copy of its own.
         QFile datei(pfad);
-        if (datei.open(QIODevice::ReadOnly)) bild = dekodieren(&datei, &roh);
+        if (datei.open(QIODevice::ReadOnly) && datei.size() <= HOECHSTENS_BYTES) bild = dekodieren(datei.readAll(), &roh);
     }
     if (bild.isNull()) {
         QFile::remove(pfad);

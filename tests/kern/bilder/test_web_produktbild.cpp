@@ -10,6 +10,7 @@
 #include "http/http.h"
 #include "theme/farben.h"
 
+#include "bib/bilddatei.h"
 #include "bib/datenordner.h"
 #include "bib/einfarbig_png.h"
 #include "bib/umgebung.h"
@@ -17,7 +18,6 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QImageWriter>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -38,21 +38,10 @@ const QString ANDERER_NAME = QStringLiteral("www.anderer-name.test");
 QString s(const char* t) { return QString::fromUtf8(t); }
 QString adresse(const char* pfad) { return QStringLiteral("http://") + HOST + QString::fromUtf8(pfad); }
 
-// A plain picture in `format` ("PNG", "JPEG"); `drehung` is stored as the file's orientation.
-QByteArray bild(const char* format, int breite, int hoehe,
-                QImageIOHandler::Transformations drehung = QImageIOHandler::TransformationNone) {
-    QImage b(breite, hoehe, QImage::Format_RGB32);
-    b.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer puffer(&bytes);
-    puffer.open(QIODevice::WriteOnly);
-    QImageWriter schreiber(&puffer, format);
-    schreiber.setTransformation(drehung);
-    schreiber.write(b);
-    return bytes;
-}
-
+using testbib::bilddatei;
 using testbib::einfarbig_png;
+using testbib::Pngfarbe;
+using testbib::png_flach;
 
 testbib::Antwort antwort(const QByteArray& bytes, const char* typ) {
     testbib::Antwort a;
@@ -63,7 +52,7 @@ testbib::Antwort antwort(const QByteArray& bytes, const char* typ) {
 
 // A picture padded to `groesse` bytes: the decoder stops at the picture's end.
 QByteArray aufgefuellt(qint64 groesse) {
-    QByteArray b = bild("PNG", 30, 30);
+    QByteArray b = bilddatei("PNG", 30, 30);
     b.append(QByteArray(groesse - b.size(), '\0'));
     return b;
 }
@@ -116,12 +105,12 @@ private slots:
             return a;
         });
         web.handler(HOST, s("/langsam.png"), [](const testbib::Anfrage&) {
-            testbib::Antwort a = antwort(bild("PNG", 20, 20), "IMAGE/PNG; charset=binary");
+            testbib::Antwort a = antwort(bilddatei("PNG", 20, 20), "IMAGE/PNG; charset=binary");
             a.verzoegerung_ms = 2500;
             return a;
         });
         web.handler(HOST, s("/kopf.png"), [](const testbib::Anfrage&) {
-            testbib::Antwort a = antwort(bild("PNG", 20, 20), "image/png");
+            testbib::Antwort a = antwort(bilddatei("PNG", 20, 20), "image/png");
             a.verzoegerung_ms = 300;
             return a;
         });
@@ -133,18 +122,46 @@ private slots:
             web.handler(HOST, QStringLiteral("/kette-%1.png").arg(n), [n](const testbib::Anfrage&) {
                 return testbib::Antwort::umleitung(QStringLiteral("/kette-%1.png").arg(n - 1));
             });
-        web.handler(HOST, s("/kette-0.png"), [](const testbib::Anfrage&) { return antwort(bild("PNG", 20, 20), "image/png"); });
-        // Pictures that name their size in their header, made once.
-        static_assert(bilder::HOECHSTENS_PIXEL == 4096LL * 4096);
-        for (const auto& [pfad, bytes] : {std::pair{"/pixel-4096x4096.png", einfarbig_png(4096, 4096)},
-                                          std::pair{"/pixel-4097x4096.png", einfarbig_png(4097, 4096)},
-                                          std::pair{"/pixel-5600x5600.png", einfarbig_png(5600, 5600)},
-                                          std::pair{"/pixel-100000x1.png", einfarbig_png(100000, 1)}})
+        web.handler(HOST, s("/kette-0.png"), [](const testbib::Anfrage&) { return antwort(bilddatei("PNG", 20, 20), "image/png"); });
+        // Pictures that name their size in their header, made once. What their decode holds:
+        // 8-bit colour rows shrunk as they are read, a JPEG decoded at an eighth of its edges,
+        // one bit or one byte a pixel for grey decoded whole, 4 bytes interlaced, and a
+        // progressive JPEG's coefficients (2 bytes each, 1.5 a pixel at 4:2:0) besides. A PNG
+        // has at most 8192 x 4096 pixels, walked one by one, however it is decoded.
+        static_assert(bilder::HOECHSTENS_DEKODIERT == 4096LL * 4096 * 4);
+        static_assert(bilder::HOECHSTENS_PIXEL == 8192LL * 4096);
+        static_assert(bilder::HOECHSTENS_SCANS == 100);
+        const QByteArray progressiv = bilddatei("JPEG", 64, 64, {}, true);
+        QVERIFY(testbib::scans_von(progressiv) < 20);
+        for (const auto& [pfad, bytes] :
+             {std::pair{"/pixel-4096x4096.png", einfarbig_png(4096, 4096)},
+              std::pair{"/pixel-5600x5600.png", einfarbig_png(5600, 5600)},
+              std::pair{"/pixel-100000x1.png", einfarbig_png(100000, 1)},
+              std::pair{"/farbig-4200x4000.png", einfarbig_png(4200, 4000, true)},
+              std::pair{"/grau-8192x4096.png", png_flach(8192, 4096, Pngfarbe::grau, 8)},
+              std::pair{"/grau-8192x4097.png", png_flach(8192, 4097, Pngfarbe::grau, 8)},
+              std::pair{"/farbig-8192x4097.png", einfarbig_png(8192, 4097, true)},
+              std::pair{"/zeilensprung-4096x4096.png", png_flach(4096, 4096, Pngfarbe::rgb, 8, true)},
+              std::pair{"/zeilensprung-4097x4096.png", png_flach(4097, 4096, Pngfarbe::rgb, 8, true)},
+              std::pair{"/zoom-5000x5000.jpg", bilddatei("JPEG", 5000, 5000)},
+              std::pair{"/zoom-6000x4000.jpg", bilddatei("JPEG", 6000, 4000)},
+              std::pair{"/progressiv-2000x2000.jpg", bilddatei("JPEG", 2000, 2000, {}, true)},
+              std::pair{"/progressiv-5000x5000.jpg", bilddatei("JPEG", 5000, 5000, {}, true)},
+              std::pair{"/scans-100.jpg", testbib::mit_scans(progressiv, 100)},
+              std::pair{"/scans-101.jpg", testbib::mit_scans(progressiv, 101)},
+              std::pair{"/scans-1000.jpg", testbib::mit_scans(progressiv, 1000)},
+              // A comment whose text holds an end marker: the decoder skips it by its length.
+              std::pair{"/scans-hinter-kommentar.jpg",
+                        testbib::mit_scans(progressiv, 1000, QByteArray("\xff\xfe\x00\x04\xff\xd9", 6))},
+              std::pair{"/flaeche-400x200.gif", testbib::gif_flaeche(400, 200)},
+              std::pair{"/flaeche-5000x5000.gif", testbib::gif_flaeche(5000, 5000)},
+              // The directory says 16 x 16; the PNG inside is 8192 x 4096, decoded whole.
+              std::pair{"/luegt.ico", testbib::ico_mit(einfarbig_png(8192, 4096, true), 16, 16)}})
             web.handler(HOST, s(pfad), [bytes = bytes](const testbib::Anfrage&) { return antwort(bytes, "image/png"); });
-        web.handler(HOST, s("/gross.jpg"), [](const testbib::Anfrage&) { return antwort(bild("JPEG", 1600, 900), "image/jpeg"); });
+        web.handler(HOST, s("/gross.jpg"), [](const testbib::Anfrage&) { return antwort(bilddatei("JPEG", 1600, 900), "image/jpeg"); });
         // Stored wide, shown upright: the orientation tag turns it.
         web.handler(HOST, s("/gedreht.jpg"), [](const testbib::Anfrage&) {
-            return antwort(bild("JPEG", 1600, 900, QImageIOHandler::TransformationRotate90), "image/jpeg");
+            return antwort(bilddatei("JPEG", 1600, 900, QImageIOHandler::TransformationRotate90), "image/jpeg");
         });
         web.handler(HOST, s("/nach-innen.png"), [](const testbib::Anfrage&) {
             return testbib::Antwort::umleitung(QStringLiteral("http://169.254.169.254/bild.png"));
@@ -152,7 +169,7 @@ private slots:
         // The refused ranges must never reach the test web; a public literal address is
         // fetched like any host.
         for (const char* host : {"93.184.216.34", "169.254.169.254", "127.0.0.1", "10.1.2.3"})
-            web.handler(QString::fromLatin1(host), s("/bild.png"), [](const testbib::Anfrage&) { return antwort(bild("PNG", 5, 5), "image/png"); });
+            web.handler(QString::fromLatin1(host), s("/bild.png"), [](const testbib::Anfrage&) { return antwort(bilddatei("PNG", 5, 5), "image/png"); });
         web.handler(s("127.0.0.1"), s("/weiter-im-server.png"), [](const testbib::Anfrage&) {
             return testbib::Antwort::umleitung(QStringLiteral("/bild.png"));
         });
@@ -161,7 +178,7 @@ private slots:
         });
         // Public-looking names that lead to this machine (see name_fuehrt_nach_innen).
         for (const QString& host : {OEFFENTLICH, ANDERER_NAME})
-            web.handler(host, s("/bild.png"), [](const testbib::Anfrage&) { return antwort(bild("PNG", 5, 5), "image/png"); });
+            web.handler(host, s("/bild.png"), [](const testbib::Anfrage&) { return antwort(bilddatei("PNG", 5, 5), "image/png"); });
         web.handler(OEFFENTLICH, s("/weiter.png"), [](const testbib::Anfrage&) {
             return testbib::Antwort::umleitung(
                 QStringLiteral("http://%1:%2/bild.png").arg(ANDERER_NAME).arg(testbib::testweb().port()));
@@ -221,9 +238,19 @@ private slots:
         QTest::newRow("grosses schema, typ gross") << s("HTTP://") + HOST + s("/langsam.png") << QSize(20, 20) << QByteArray("\x89PNG", 4);
         QTest::newRow("grosses jpeg verkleinert") << adresse("/gross.jpg") << QSize(320, 180) << QByteArray("\xff\xd8", 2);
         QTest::newRow("gedreht, aufrecht verkleinert") << adresse("/gedreht.jpg") << QSize(180, 320) << QByteArray("\xff\xd8", 2);
-        // Pixels as the header names them: the bound itself is kept.
-        QTest::newRow("genau die hoechste pixelzahl") << adresse("/pixel-4096x4096.png") << QSize(320, 320) << QByteArray("\x89PNG", 4);
+        // Large but cheap to decode: kept at the stored size.
+        QTest::newRow("einfarbig 4096 mal 4096") << adresse("/pixel-4096x4096.png") << QSize(320, 320) << QByteArray("\x89PNG", 4);
+        QTest::newRow("einfarbig 5600 mal 5600") << adresse("/pixel-5600x5600.png") << QSize(320, 320) << QByteArray("\x89PNG", 4);
         QTest::newRow("ein pixel hoch, sehr breit") << adresse("/pixel-100000x1.png") << QSize(320, 1) << QByteArray("\x89PNG", 4);
+        QTest::newRow("farbiges png 4200 mal 4000") << adresse("/farbig-4200x4000.png") << QSize(320, 304) << QByteArray("\x89PNG", 4);
+        QTest::newRow("zoombild 5000 mal 5000") << adresse("/zoom-5000x5000.jpg") << QSize(320, 320) << QByteArray("\xff\xd8", 2);
+        QTest::newRow("zoombild 6000 mal 4000") << adresse("/zoom-6000x4000.jpg") << QSize(320, 213) << QByteArray("\xff\xd8", 2);
+        QTest::newRow("progressiv 2000 mal 2000") << adresse("/progressiv-2000x2000.jpg") << QSize(320, 320) << QByteArray("\xff\xd8", 2);
+        QTest::newRow("gif, ganz als seine flaeche") << adresse("/flaeche-400x200.gif") << QSize(320, 160) << QByteArray("\xff\xd8", 2);
+        // Decoded whole: the bound itself is kept.
+        QTest::newRow("grau ganz, genau die hoechste pixelzahl") << adresse("/grau-8192x4096.png") << QSize(320, 160) << QByteArray("\x89PNG", 4);
+        QTest::newRow("zeilensprung, genau an der grenze") << adresse("/zeilensprung-4096x4096.png") << QSize(320, 320) << QByteArray("\x89PNG", 4);
+        QTest::newRow("genau die hoechste zahl der scans") << adresse("/scans-100.jpg") << QSize(64, 64) << QByteArray("\xff\xd8", 2);
     }
     void gespeichert() {
         QFETCH(QString, url);
@@ -264,9 +291,17 @@ private slots:
         QTest::newRow("ein byte zu viel") << adresse("/zuviel.png") << 1;
         QTest::newRow("erst beim lesen zu gross") << adresse("/gepackt.png") << 1;
         QTest::newRow("fehlt") << adresse("/fehlt.png") << 1;
-        // Refused by the header alone, before the picture is decoded.
-        QTest::newRow("eine zeile ueber der hoechsten pixelzahl") << adresse("/pixel-4097x4096.png") << 1;
-        QTest::newRow("5600 mal 5600 pixel in wenigen kilobytes") << adresse("/pixel-5600x5600.png") << 1;
+        // Refused by its header alone, before the picture is decoded.
+        QTest::newRow("grau ganz, eine zeile ueber der hoechsten pixelzahl") << adresse("/grau-8192x4097.png") << 1;
+        QTest::newRow("farbig in zeilen verkleinert, eine zeile ueber der hoechsten pixelzahl") << adresse("/farbig-8192x4097.png") << 1;
+        QTest::newRow("zeilensprung, eine spalte ueber der grenze") << adresse("/zeilensprung-4097x4096.png") << 1;
+        QTest::newRow("progressiv 5000 mal 5000") << adresse("/progressiv-5000x5000.jpg") << 1;
+        QTest::newRow("ein scan zu viel") << adresse("/scans-101.jpg") << 1;
+        QTest::newRow("letzter scan tausendmal") << adresse("/scans-1000.jpg") << 1;
+        QTest::newRow("scans hinter einem kommentar mit ende darin") << adresse("/scans-hinter-kommentar.jpg") << 1;
+        // Qt's reader names 1 x 1 for it and decodes the whole screen.
+        QTest::newRow("gif, ein pixel auf riesiger flaeche") << adresse("/flaeche-5000x5000.gif") << 1;
+        QTest::newRow("ico, dessen verzeichnis luegt") << adresse("/luegt.ico") << 1;
         QTest::newRow("ftp") << s("ftp://") + HOST + s("/klein.png") << 0;
         QTest::newRow("ohne schema") << HOST + s("/klein.png") << 0;
         QTest::newRow("umleitung nach innen") << adresse("/nach-innen.png") << 1;
