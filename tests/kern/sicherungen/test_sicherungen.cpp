@@ -960,9 +960,14 @@ private slots:
             d.gruppen_uebersicht();
             d.zuverlaessigkeit_auswerten();
             d.marktposition_auswerten();
+            d.zuverlaessigkeit_auswerten(30, s("Bereich 1"), s("shop-1.test"));
+            d.marktposition_auswerten(s("Bereich 1"), s("shop-1.test"));
+            d.alle_artikel();
             mitschrift.beenden();
             for (const QString& a : mitschrift.alle())
-                if (a.trimmed().startsWith(u"SELECT", Qt::CaseInsensitive) && !anweisungen.contains(a)) anweisungen << a;
+                if ((a.trimmed().startsWith(u"SELECT", Qt::CaseInsensitive) || a.trimmed().startsWith(u"WITH", Qt::CaseInsensitive)) &&
+                    !anweisungen.contains(a))
+                    anweisungen << a;
         }
         QVERIFY(anweisungen.size() >= 3);
         const auto plaene = [&] {
