@@ -324,10 +324,15 @@ std::pair<bool, QString> uebernahme_anwenden() {
 }
 
 QString eingespielt_meldung(const Uebernahme& uebernahme) {
-    // Plain replacement: a path with braces is shown as it is.
-    QString text = t("Übergabe-Paket eingespielt. Ihr vorheriger Stand liegt als Sicherheitskopie unter: {pfad}");
+    QString text;
+    if (uebernahme.ausgelassen > 0) {
+        text = t("Übergabe-Paket eingespielt. {ausgelassen} Ihr vorheriger Stand liegt als Sicherheitskopie unter: {pfad}");
+        text.replace(QStringLiteral("{ausgelassen}"), sicherungen::ausgelassen_meldung(uebernahme.ausgelassen));
+    } else {
+        text = t("Übergabe-Paket eingespielt. Ihr vorheriger Stand liegt als Sicherheitskopie unter: {pfad}");
+    }
+    // Plain replacement, the path last: a path with braces is shown as it is.
     text.replace(QStringLiteral("{pfad}"), uebernahme.sicherung);
-    if (const QString weg = sicherungen::ausgelassen_meldung(uebernahme.ausgelassen); !weg.isEmpty()) text += u' ' + weg;
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include "basis/uhr.h"
 #include "bib/datenordner.h"
 #include "bib/sicherungsbestand.h"
+#include "bib/sprache.h"
 #include "db/datenbank.h"
 #include "db/verbindung.h"
 #include "uebergabe/konstanten.h"
@@ -565,10 +566,13 @@ private slots:
     void waisen_werden_gezaehlt_data() {
         QTest::addColumn<int>("waisen");
         QTest::addColumn<QString>("meldung");
-        const QString eingespielt = s("Übergabe-Paket eingespielt. Ihr vorheriger Stand liegt als Sicherheitskopie unter: %1");
-        QTest::newRow("keine") << 0 << eingespielt;
-        QTest::newRow("eine") << 1 << eingespielt + s(" 1 Zeile ohne zugehörige Quelle wurde nicht übernommen.");
-        QTest::newRow("drei") << 3 << eingespielt + s(" 3 Zeilen ohne zugehörige Quelle wurden nicht übernommen.");
+        const auto eingespielt = [](const char* ausgelassen) {
+            return s("Übergabe-Paket eingespielt. %1Ihr vorheriger Stand liegt als Sicherheitskopie unter: ").arg(s(ausgelassen)) +
+                   s("%1");
+        };
+        QTest::newRow("keine") << 0 << eingespielt("");
+        QTest::newRow("eine") << 1 << eingespielt("1 Zeile ohne zugehörige Quelle wurde nicht übernommen. ");
+        QTest::newRow("drei") << 3 << eingespielt("3 Zeilen ohne zugehörige Quelle wurden nicht übernommen. ");
     }
     void waisen_werden_gezaehlt() {
         QFETCH(int, waisen);
@@ -594,6 +598,19 @@ private slots:
         QCOMPARE(uebergabe::eingespielt_meldung(*satz), meldung.arg(QDir::toNativeSeparators(b.stempelordner())));
         db::Datenbank neu(b.d(s("kelvaro.db")));
         QCOMPARE(db::als_ganz(neu.con.wert(u"SELECT COUNT(*) FROM verlauf")), qint64(3));
+    }
+
+    // The same line in English, the count in the English number form.
+    void waisen_auf_englisch() {
+        const testbib::Sprache englisch(s("en"));
+        uebergabe::Uebernahme satz;
+        satz.sicherung = s("/daten/{n}");
+        satz.ausgelassen = 1234;
+        QCOMPARE(uebergabe::eingespielt_meldung(satz), s("Hand-over package applied. 1,234 rows without their source were not taken "
+                                                         "over. Your previous data is kept as a safety copy in: /daten/{n}"));
+        satz.ausgelassen = 0;
+        QCOMPARE(uebergabe::eingespielt_meldung(satz),
+                 s("Hand-over package applied. Your previous data is kept as a safety copy in: /daten/{n}"));
     }
 
     // ---- the record
