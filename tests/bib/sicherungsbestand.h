@@ -45,10 +45,34 @@ inline QStringList einstellung_doppelt() {
     return einstellungen_ohne_schluessel() << QStringLiteral("INSERT INTO einstellungen VALUES ('thema', 'dunkel')");
 }
 
-// Every object of the schema as the schema table holds it, by name.
+// Statements that make `verlauf` anew with the key, source and time columns declared as given
+// (and `danach` after the closing parenthesis, " WITHOUT ROWID" say), its rows kept, as another
+// tool might have rebuilt it. A script.
+inline QString verlauf_neu(const char* id, const char* artikel = "artikel_id INTEGER NOT NULL REFERENCES artikel(id) ON DELETE CASCADE",
+                           const char* zeit = "zeitpunkt TEXT NOT NULL", const char* danach = "") {
+    return QStringLiteral("CREATE TABLE verlauf_neu (%1, %2, %3, preis REAL, waehrung TEXT, rohtext TEXT, status TEXT, "
+                          "werte_json TEXT, nachweis_json TEXT, aktion INTEGER DEFAULT 0)%4; "
+                          "INSERT INTO verlauf_neu SELECT * FROM verlauf; DROP TABLE verlauf; "
+                          "ALTER TABLE verlauf_neu RENAME TO verlauf")
+        .arg(QLatin1String(id), QLatin1String(artikel), QLatin1String(zeit), QLatin1String(danach));
+}
+
+// `verlauf` with a key column of no type: it keeps texts and NULL as they are.
+inline QString verlauf_ohne_schluesseltyp() { return verlauf_neu("id"); }
+
+// `artikel` copied into a table of the same columns without their declarations' rules (no
+// key of its own, any value in `id`), its rows kept, foreign keys off. A script.
+inline QString artikel_ohne_typen() {
+    return QStringLiteral("PRAGMA foreign_keys = OFF; CREATE TABLE artikel_neu AS SELECT * FROM artikel; "
+                          "DROP TABLE artikel; ALTER TABLE artikel_neu RENAME TO artikel");
+}
+
+// Every object of the schema as the schema table holds it, by name; SQLite's own planner
+// statistics (sqlite_stat1, ...) aside, which a store in use may or may not have.
 inline QStringList schema_von(db::Verbindung& con) {
     QStringList aus;
-    for (const db::Zeile& z : con.abfrage(u"SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name"))
+    for (const db::Zeile& z : con.abfrage(u"SELECT type, name, tbl_name, sql FROM sqlite_master "
+                                          u"WHERE name NOT LIKE 'sqlite\\_stat%' ESCAPE '\\' ORDER BY name"))
         aus << QStringList{db::als_text(z[0]), db::als_text(z[1]), db::als_text(z[2]), db::als_text(z[3])}.join(u" | ");
     return aus;
 }

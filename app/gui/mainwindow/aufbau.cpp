@@ -157,10 +157,7 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     // After the restored-values message, so a takeover's message replaces it.
     if (const auto uebernahme = uebergabe::letzte_uebernahme_holen()) {
         if (!uebernahme->misslungen()) {
-            // Plain replacement: a path with braces is shown as it is.
-            QString text = t("Übergabe-Paket eingespielt. Ihr vorheriger Stand liegt als Sicherheitskopie unter: {pfad}");
-            text.replace(QStringLiteral("{pfad}"), uebernahme->sicherung);
-            _melden(text);
+            _melden(uebergabe::eingespielt_meldung(*uebernahme));
         } else {
             // The start goes on with the previous data, or with what came back of them: the
             // user must learn that the package did not arrive, and where any leftovers lie.

@@ -332,9 +332,11 @@ const Programmschema& programmschema() {
 // Builds the store `ziel` from the rows of the checked `kopie`, whose tables have the columns
 // `vorhanden`: the program's schema, then table by table, parents first, the columns of that
 // schema the file has, in one transaction. A row whose parent did not come in is left out;
-// the number of those is returned. A row the schema refuses refuses the file, and so does a key
-// or key counter beyond SCHLUESSEL_GRENZE. Each table's counter ends above the larger of the
-// file's largest key and the file's counter. Nothing of the file but its rows comes in.
+// the number of those is returned. A row the schema refuses refuses the file, and so do a key
+// the file does not hold as a whole number and a key or key counter beyond SCHLUESSEL_GRENZE,
+// the keys read from the new store once the rows are in. Each table's counter ends above the
+// larger of the largest key that came in and the file's counter. Nothing of the file but its
+// rows comes in.
 qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QString, std::set<QString>>& vorhanden,
                     const Pruefmeldungen& meldungen, const std::atomic<bool>* abbruch, int seitengroesse) {
     db::Optionen optionen;
@@ -365,18 +367,16 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
         const std::set<QString>& spalten = da->second;
         const QString name = bezeichner(tabelle.name);
 
-        // The largest key the file gives this table, by its rows or its counter.
+        // The file's key counter, when it is a whole number; its rows' keys are read from the
+        // new store once they are in (below): the file's own MAX may be answered by an index
+        // that does not agree with its table, and a text key sorts above every number.
+        const bool mit_schluessel = !tabelle.schluessel.isEmpty() && spalten.count(tabelle.schluessel);
         qint64 oben = 0;
-        if (!tabelle.schluessel.isEmpty() && spalten.count(tabelle.schluessel)) {
-            // MAX over the key alone is read from the end of the table, not by a scan.
-            // NULL for no row, as a value of another kind, counts as none.
-            oben = db::als_ganz(con.wert(QStringLiteral("SELECT MAX(%1) FROM kopie.%2").arg(bezeichner(tabelle.schluessel), name)))
+        if (mit_schluessel && tabelle.zaehler && mit_zaehlern) {
+            oben = db::als_ganz(con.wert(QStringLiteral("SELECT MAX(seq) FROM kopie.sqlite_sequence "
+                                                        "WHERE name = ? AND typeof(seq) = 'integer'"),
+                                         {tabelle.name}))
                        .value_or(0);
-            if (tabelle.zaehler && mit_zaehlern)
-                oben = std::max(oben, db::als_ganz(con.wert(QStringLiteral("SELECT MAX(seq) FROM kopie.sqlite_sequence "
-                                                                           "WHERE name = ? AND typeof(seq) = 'integer'"),
-                                                            {tabelle.name}))
-                                          .value_or(0));
             if (oben > SCHLUESSEL_GRENZE) throw basis::Eingabefehler(einsetzen(meldungen.schluessel, tabelle.name));
         }
 
@@ -385,8 +385,22 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
             // A column the upkeep adds gets its default.
             if (!spalten.count(spalte)) continue;
             ziele << bezeichner(spalte);
-            // The key of the own number is worked out by the upkeep, never taken from a file.
-            quellen << (spalte == u"nummer_schluessel" ? QStringLiteral("NULL") : QStringLiteral("q.") + bezeichner(spalte));
+            const QString q = QStringLiteral("q.") + bezeichner(spalte);
+            if (spalte == u"nummer_schluessel") {
+                // The key of the own number is worked out by the upkeep, never taken from a file.
+                quellen << QStringLiteral("NULL");
+            } else if (mit_schluessel && spalte == tabelle.schluessel) {
+                // Only a whole number is a key the file gave its row: NULL would take a fresh
+                // key, and the text '6' would become 6, either of them perhaps the key of a
+                // gone parent whose rows would then pass to this one. Anything else goes in as
+                // a text that is no number, which the key column refuses (a datatype
+                // mismatch), and with it the file.
+                quellen << QStringLiteral("CASE WHEN typeof(%1) = 'integer' OR (typeof(%1) = 'real' AND %1 = CAST(%1 AS INTEGER)) "
+                                          "THEN %1 ELSE 'kein Schlüssel' END")
+                               .arg(q);
+            } else {
+                quellen << q;
+            }
         }
         for (const Tabelle::Verweis& v : tabelle.verweise)
             if (spalten.count(v.spalte))
@@ -412,8 +426,16 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
                 uebernommen;
         }
 
-        if (tabelle.zaehler && !tabelle.schluessel.isEmpty() && spalten.count(tabelle.schluessel)) {
-            // The rows that came in are the file's or fewer: its largest key and counter bound them.
+        if (mit_schluessel) {
+            // Every key is a whole number here. MAX over the key alone is read from the end of
+            // the table, not by a scan.
+            oben = std::max(oben, db::als_ganz(con.wert(QStringLiteral("SELECT MAX(%1) FROM main.%2")
+                                                             .arg(bezeichner(tabelle.schluessel), name)))
+                                      .value_or(0));
+            if (oben > SCHLUESSEL_GRENZE) throw basis::Eingabefehler(einsetzen(meldungen.schluessel, tabelle.name));
+        }
+        if (mit_schluessel && tabelle.zaehler) {
+            // The counter ends above every key that came in and the file's own counter.
             con.ausfuehren(u"DELETE FROM main.sqlite_sequence WHERE name = ?", {tabelle.name});
             if (oben > 0) con.ausfuehren(u"INSERT INTO main.sqlite_sequence (name, seq) VALUES (?, ?)", {tabelle.name, oben});
         }
@@ -436,18 +458,64 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
     return ausgelassen;
 }
 
+const QByteArray SQLITE_KENNUNG("SQLite format 3", 16);
+
+// The first 100 bytes of `pfad`, SQLite's file header; fewer when the file is shorter or
+// cannot be read.
+QByteArray dateikopf(const QString& pfad) {
+    QFile datei(pfad);
+    return datei.open(QIODevice::ReadOnly) ? datei.read(100) : QByteArray();
+}
+
 // Whether `pfad` can be read where it lies, without a copy first: one file with the rollback
 // journal (header bytes 18 and 19 both 1) and nothing of SQLite's beside it. A file in the
 // write-ahead log holds part of its content in the log, and a journal beside it would have
-// to be replayed into it; those go through a copy that SQLite makes.
+// to be rolled back into it; either needs files SQLite creates beside it.
 bool allein_lesbar(const QString& pfad) {
     for (const char* endung : db::BEGLEITER)
         if (QFileInfo::exists(pfad + QLatin1String(endung))) return false;
-    QFile datei(pfad);
-    if (!datei.open(QIODevice::ReadOnly)) return false;
-    const QByteArray kopf = datei.read(100);
-    static const QByteArray KENNUNG("SQLite format 3", 16);
-    return kopf.size() == 100 && kopf.startsWith(KENNUNG) && kopf[18] == 1 && kopf[19] == 1;
+    const QByteArray kopf = dateikopf(pfad);
+    return kopf.size() == 100 && kopf.startsWith(SQLITE_KENNUNG) && kopf[18] == 1 && kopf[19] == 1;
+}
+
+// Copies the file `von` to `nach` byte by byte. The copy can be written whatever `von`
+// allows: SQLite rolls an interrupted change back in it.
+void datei_kopieren(const QString& von, const QString& nach, const std::atomic<bool>* abbruch) {
+    QFile quelle(von);
+    if (!quelle.open(QIODevice::ReadOnly))
+        throw basis::Laufzeitfehler(sprache::t("Die Datei {pfad} kann nicht gelesen werden: {fehler}",
+                                               {{u"pfad", QDir::toNativeSeparators(von)}, {u"fehler", quelle.errorString()}}));
+    QFile ziel(nach);
+    const auto schreibfehler = [&ziel, &nach] {
+        return basis::Laufzeitfehler(sprache::t("Die Datei {pfad} kann nicht geschrieben werden: {fehler}",
+                                                {{u"pfad", QDir::toNativeSeparators(nach)}, {u"fehler", ziel.errorString()}}));
+    };
+    if (!ziel.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw schreibfehler();
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        basis::abbruch_pruefen(abbruch);
+        const qint64 n = quelle.read(block.data(), block.size());
+        if (n < 0)
+            throw basis::Laufzeitfehler(sprache::t("Die Datei {pfad} kann nicht gelesen werden: {fehler}",
+                                                   {{u"pfad", QDir::toNativeSeparators(von)}, {u"fehler", quelle.errorString()}}));
+        if (n == 0) break;
+        if (ziel.write(block.constData(), n) != n) throw schreibfehler();
+    }
+    if (!ziel.flush()) throw schreibfehler();
+}
+
+// The database `pfad` with its write-ahead log and its rollback journal, as plain files, to
+// `ziel` and the same names beside it. SQLite opened at `pfad` would create its own files
+// beside it (or fail in a folder the user may only read) and, for an interrupted change,
+// write the file itself; the copy is the program's own. The shared-memory index of the log
+// is SQLite's to build anew.
+void mit_log_kopieren(const QString& pfad, const QString& ziel, const std::atomic<bool>* abbruch) {
+    db::begleiter_entfernen(ziel);
+    datei_kopieren(pfad, ziel, abbruch);
+    for (const char* endung : {"-wal", "-journal"}) {
+        const QString begleiter = pfad + QLatin1String(endung);
+        if (QFileInfo(begleiter).isFile()) datei_kopieren(begleiter, ziel + QLatin1String(endung), abbruch);
+    }
 }
 
 // The check of kopie_pruefen on `quelle`, whose new store goes to `ziel` (which may be
@@ -491,9 +559,19 @@ qint64 pruefen_und_aufbauen(const QString& quelle, const QString& ziel, bool nur
         db::begleiter_entfernen(neu.pfad());
         const qint64 ausgelassen = neu_aufbauen(quelle, neu.pfad(), vorhanden, meldungen, abbruch, seitengroesse);
         basis::abbruch_pruefen(abbruch);
-        // The upkeep of an opening: indexes, default settings, what an earlier version lacks.
-        // Closed without the optimisation of a closing: its statistics belong to a store in use.
-        { db::Datenbank geoeffnet(neu.pfad()); }
+        {
+            // The upkeep of an opening: indexes, default settings, what an earlier version
+            // lacks, the keys of the own numbers.
+            db::Datenbank geoeffnet(neu.pfad());
+            // Then planner statistics of its own, over the rows as they will be used: without
+            // any, the planner guesses and may take other indexes for the list and the
+            // evaluations. The file's statistics are no table of the program and never came
+            // in; a crafted file could set them to mislead the planner. A sample of each index
+            // keeps this quick on a large store.
+            geoeffnet.con.ausfuehren(u"PRAGMA analysis_limit = 2000");
+            geoeffnet.con.ausfuehren(u"ANALYZE main");
+            geoeffnet.con.commit();
+        }
         db::begleiter_entfernen(ziel);
         std::error_code fehler;
         std::filesystem::rename(fs_pfad(neu.pfad()), fs_pfad(ziel), fehler);
@@ -564,15 +642,12 @@ std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seiteng
     if (allein_lesbar(echt)) {
         ohne_eltern = pruefen_und_aufbauen(echt, kopie->pfad(), true, meldungen, abbruch, seitengroesse);
     } else {
+        // No database of SQLite's at all: nothing to copy.
+        if (!dateikopf(echt).startsWith(SQLITE_KENNUNG)) throw basis::Eingabefehler(meldungen.unvollstaendig);
         try {
-            // Through SQLite, not byte by byte: a backup in the write-ahead log holds part of its
-            // content in the log beside it.
-            datei_sichern(echt, kopie->pfad());
-        } catch (const db::SqlFehler& f) {
-            if (f.grundcode() == SQLITE_NOTADB) throw basis::Eingabefehler(meldungen.unvollstaendig);
-            if (f.grundcode() == SQLITE_CORRUPT) throw basis::Eingabefehler(meldungen.beschaedigt);
-            if (f.grundcode() == SQLITE_INTERRUPT) throw;
-            throw basis::Laufzeitfehler(sql_grund(f));
+            mit_log_kopieren(echt, kopie->pfad(), abbruch);
+        } catch (const basis::Abgebrochen&) {
+            throw db::SqlFehler(QStringLiteral("interrupted"), SQLITE_INTERRUPT);
         }
         ohne_eltern = kopie_pruefen(kopie->pfad(), meldungen, abbruch, seitengroesse);
     }
@@ -660,12 +735,16 @@ void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& no
     }
 }
 
+QString ausgelassen_meldung(qint64 ausgelassen) {
+    if (ausgelassen <= 0) return QString();
+    return sprache::t_n("{n} Zeile ohne zugehörige Quelle wurde nicht übernommen.",
+                        "{n} Zeilen ohne zugehörige Quelle wurden nicht übernommen.", ausgelassen);
+}
+
 QString wiederhergestellt_meldung(qint64 ausgelassen) {
     const QString fertig = sprache::t("Datenstand wiederhergestellt.");
     if (ausgelassen <= 0) return fertig;
-    return fertig + u' ' +
-           sprache::t_n("{n} Zeile ohne zugehörige Quelle wurde nicht übernommen.",
-                        "{n} Zeilen ohne zugehörige Quelle wurden nicht übernommen.", ausgelassen);
+    return fertig + u' ' + ausgelassen_meldung(ausgelassen);
 }
 
 QString wiederherstellen(db::Datenbank& db, const QString& pfad, const std::optional<QDateTime>& jetzt,

@@ -122,10 +122,12 @@ QString sql_grund(const db::SqlFehler& fehler, const QString& sonst = QString())
 // parents before children, the program's columns of the copy by name, in one transaction,
 // and gets the upkeep of an opening; it replaces `kopie` afterwards, one file with no log
 // beside it. No trigger, view, index, table definition, default or foreign-key action of the
-// file acts later. A row the schema refuses, and a key or key counter above 2^62, refuse the
-// file; a row whose parent row is missing (history of a deleted source and the like) is left
-// out. Each table's key counter ends above the larger of the file's largest key and its
-// counter. Returns the number of rows left out.
+// file acts later. A row the schema refuses, a key the file does not hold as a whole number
+// (NULL, a text, a fraction), and a key or key counter above 2^62 (the keys as the new store
+// holds them) refuse the file; a row whose parent row is missing (history of a deleted source
+// and the like) is left out. Each table's key counter ends above the larger of its largest key
+// and the file's counter. The new store gets planner statistics of its own, never the file's.
+// Returns the number of rows left out.
 // basis::Eingabefehler with one of `meldungen`; db::SqlFehler with SQLITE_INTERRUPT while
 // `*abbruch` is true; basis::Laufzeitfehler (sql_grund) when the file system fails (disk
 // full, a read error); other errors of the file system as they come. Any thread.
@@ -140,7 +142,9 @@ void reste_entfernen(const QString& ordner);
 // The restore's first half, for a job: the check of kopie_pruefen (at the live database's
 // `seitengroesse` when given), whose new store lies in the data folder under a name of the
 // restore's own. A single file with nothing of SQLite's beside it is read where it lies; any
-// other is first copied there through SQLite. The file at `pfad` is only read. The messages are
+// other (one in the write-ahead log, one with a journal beside it) is first copied there as
+// plain files with its log and journal and opened there, where an interrupted change is
+// rolled back. The file at `pfad` is only read, and nothing is created beside it. The messages are
 // "Die Datei ist keine vollständige Kelvaro-Sicherung.", "Die Sicherungsdatei ist
 // beschädigt.", one for texts in UTF-16, one naming the table of a row the schema refuses and
 // one naming the table of a key beyond the range, and "Die ausgewählte Sicherungsdatei ist
@@ -177,6 +181,8 @@ void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& no
 // The result line of a restore: that it is done, and how many rows were left out for want of
 // their parent row when there were any.
 QString wiederhergestellt_meldung(qint64 ausgelassen);
+// How many rows were left out for want of their parent row, as a sentence; empty for none.
+QString ausgelassen_meldung(qint64 ausgelassen);
 // vorbereiten, notkopie and einspielen in a row; returns the emergency copy's path.
 QString wiederherstellen(db::Datenbank& db, const QString& pfad, const std::optional<QDateTime>& jetzt = std::nullopt,
                          qint64* ausgelassen = nullptr);

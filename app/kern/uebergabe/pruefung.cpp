@@ -237,9 +237,9 @@ void ordner_entfernen(const QString& pfad) {
 
 }  // namespace
 
-void datenbank_pruefen(const QString& datei, const std::atomic<bool>* abbruch) {
+qint64 datenbank_pruefen(const QString& datei, const std::atomic<bool>* abbruch) {
     try {
-        sicherungen::kopie_pruefen(datei, {t(DB_UNVOLLSTAENDIG), t(DB_BESCHAEDIGT), t(DB_KODIERUNG), t(DB_ZEILE), t(DB_SCHLUESSEL)},
+        return sicherungen::kopie_pruefen(datei, {t(DB_UNVOLLSTAENDIG), t(DB_BESCHAEDIGT), t(DB_KODIERUNG), t(DB_ZEILE), t(DB_SCHLUESSEL)},
                                    abbruch);
     } catch (const db::SqlFehler& f) {
         if (f.grundcode() == SQLITE_INTERRUPT) throw basis::Abgebrochen();

@@ -65,9 +65,10 @@ basis::Json paket_pruefen(const QString& pfad, const Fortschritt& fortschritt = 
 // The check of a package's database, which the staging and the take-over at start run as
 // well: the restore's own check (sicherungen::kopie_pruefen) with the database messages
 // above, on `datei`, a file nobody else has open, which it leaves rebuilt from its rows in the
-// program's own schema. basis::Abgebrochen
-// on a cancel, basis::Laufzeitfehler (German reason first) when the file system fails.
-void datenbank_pruefen(const QString& datei, const std::atomic<bool>* abbruch = nullptr);
+// program's own schema. Returns the number of rows left out for want of their parent row.
+// basis::Abgebrochen on a cancel, basis::Laufzeitfehler (German reason first) when the file
+// system fails.
+qint64 datenbank_pruefen(const QString& datei, const std::atomic<bool>* abbruch = nullptr);
 
 // Checks the package and stages it: unpacked into a new private folder in the data folder,
 // its database checked (and brought up to the program's schema) there, the marker

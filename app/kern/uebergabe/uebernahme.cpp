@@ -27,7 +27,7 @@ using sprache::t;
 namespace uebergabe {
 
 namespace detail {
-std::function<void(const QString&)> datenbank_oeffnen = [](const QString& pfad) { datenbank_pruefen(pfad); };
+std::function<qint64(const QString&)> datenbank_oeffnen = [](const QString& pfad) { return datenbank_pruefen(pfad); };
 }  // namespace detail
 
 namespace {
@@ -171,9 +171,9 @@ QString neuer_sicherungsordner(const QString& daten) {
 // changed since, must not bring in what the check refuses. Otherwise the take-over ends
 // before anything is moved. What the failed opening left beside the file (a log) belongs to
 // the package's database and goes with it.
-void datenbank_oeffnen(const QString& pfad) {
+qint64 datenbank_oeffnen(const QString& pfad) {
     try {
-        detail::datenbank_oeffnen(pfad);
+        return detail::datenbank_oeffnen(pfad);
     } catch (const std::exception& e) {
         db::begleiter_entfernen(pfad);
         const auto* sql = dynamic_cast<const db::SqlFehler*>(&e);
@@ -275,9 +275,10 @@ std::pair<bool, QString> uebernahme_anwenden() {
     const QString daten = db::data_dir();
     Lauf lauf(daten);
     QStringList profile;
+    qint64 ausgelassen = 0;
     try {
         lauf.sicherung_anlegen();
-        datenbank_oeffnen(gestufte_db);
+        ausgelassen = datenbank_oeffnen(gestufte_db);
         profile = gestufte_profile(offen);
         const bool mit_belegen = echter_ordner(gestuft.filePath(BELEGE));
 
@@ -318,8 +319,21 @@ std::pair<bool, QString> uebernahme_anwenden() {
         fs::remove_all(fs_pfad(offen), egal);
     }
     const QString sicherung = QDir::toNativeSeparators(lauf.sicherung());
-    uebernahme_merken(Uebernahme{sicherung, profile, QString(), true});
+    uebernahme_merken(Uebernahme{sicherung, profile, QString(), true, ausgelassen});
     return {true, sicherung};
+}
+
+QString eingespielt_meldung(const Uebernahme& uebernahme) {
+    QString text;
+    if (uebernahme.ausgelassen > 0) {
+        text = t("Übergabe-Paket eingespielt. {ausgelassen} Ihr vorheriger Stand liegt als Sicherheitskopie unter: {pfad}");
+        text.replace(QStringLiteral("{ausgelassen}"), sicherungen::ausgelassen_meldung(uebernahme.ausgelassen));
+    } else {
+        text = t("Übergabe-Paket eingespielt. Ihr vorheriger Stand liegt als Sicherheitskopie unter: {pfad}");
+    }
+    // Plain replacement, the path last: a path with braces is shown as it is.
+    text.replace(QStringLiteral("{pfad}"), uebernahme.sicherung);
+    return text;
 }
 
 void uebernahme_merken(const Uebernahme& uebernahme) {

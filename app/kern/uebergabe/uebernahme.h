@@ -15,9 +15,9 @@ namespace uebergabe {
 
 namespace detail {
 // Checks the database that came in as a package's database is checked (datenbank_pruefen,
-// which opens it as the start opens it); tests of the moves alone put one in place that
-// takes any file.
-extern std::function<void(const QString& pfad)> datenbank_oeffnen;
+// which opens it as the start opens it) and returns the number of rows it left out; tests of
+// the moves alone put one in place that takes any file.
+extern std::function<qint64(const QString& pfad)> datenbank_oeffnen;
 }  // namespace detail
 
 // The staging folder in the data folder; not created here.
@@ -34,6 +34,8 @@ struct Uebernahme {
     QString fehler;
     // After a failure: whether the previous data are all back in the data folder.
     bool wiederhergestellt = true;
+    // Rows of the package's database left out for want of their parent row.
+    qint64 ausgelassen = 0;
 
     bool misslungen() const { return !fehler.isEmpty(); }
 };
@@ -50,6 +52,10 @@ struct Uebernahme {
 // package loses its marker then, so it is never tried again at every start: the user reads
 // the package in again once the cause is mended.
 std::pair<bool, QString> uebernahme_anwenden();
+
+// The start's line after a complete take-over: that the package came in, where the previous
+// data lie, and how many rows were left out for want of their parent row when there were any.
+QString eingespielt_meldung(const Uebernahme& uebernahme);
 
 // Records the take-over of this start; a later record replaces an earlier one.
 void uebernahme_merken(const Uebernahme& uebernahme);

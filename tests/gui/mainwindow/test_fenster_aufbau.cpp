@@ -394,6 +394,20 @@ private slots:
         QCOMPARE(teil<QLabel>(fenster, "meldung")->text(), s("Übergabe-Paket eingespielt. Ihr vorheriger Stand liegt als Sicherheitskopie unter: "));
     }
 
+    // Rows the take-over left out for want of their source are counted in the start's line,
+    // before the path.
+    void uebergabe_mit_ausgelassenen_zeilen() {
+        testbib::Datenordner ordner;
+        uebergabe::Uebernahme satz;
+        satz.sicherung = s("/daten/{n}");
+        satz.ausgelassen = 1234;
+        uebergabe::uebernahme_merken(satz);
+        Hauptfenster fenster(false);
+        QCOMPARE(teil<QLabel>(fenster, "meldung")->text(),
+                 s("Übergabe-Paket eingespielt. 1.234 Zeilen ohne zugehörige Quelle wurden nicht übernommen. Ihr "
+                   "vorheriger Stand liegt als Sicherheitskopie unter: /daten/{n}"));
+    }
+
     // A take-over that failed at start is reported in a box (standard error in a quiet run),
     // with its cause and, when the previous data did not all come back, where they lie.
     void uebergabe_misslungen_data() {

@@ -5,11 +5,18 @@
 #include "basis/zeit.h"
 #include "bib/datenordner.h"
 #include "bib/fehler_von.h"
+#include "bib/anweisungen.h"
 #include "bib/sicherungsbestand.h"
 #include "db/datenbank.h"
+#include "db/gruppen.h"
+#include "db/marktposition.h"
+#include "db/zuverlaessigkeit.h"
+#include "importieren/eintraege.h"
+#include "importieren/leser.h"
 #include "rueckgaengig/schrittverlauf.h"
 #include "sicherungen/sicherungen.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -47,6 +54,30 @@ void anlegen(const QString& datei, const QByteArray& inhalt = "x") {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(inhalt);
 }
+
+// Every entry of `ordner` with its size and a digest of its bytes (a link with its target):
+// what lies there before and after.
+QStringList dateien_in(const QString& ordner) {
+    QStringList aus;
+    for (const QFileInfo& f : QDir(ordner).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                         QDir::Name))
+        aus << f.fileName() + u' ' +
+                   (f.isSymLink() ? f.symLinkTarget()
+                                  : QString::number(f.size()) + u' ' +
+                                        QString::fromLatin1(QCryptographicHash::hash(inhalt_von(f.filePath()), QCryptographicHash::Sha1).toHex()));
+    return aus;
+}
+
+// Takes write permission from a folder while it lives.
+struct NurLesbar {
+    QString ordner;
+    QFileDevice::Permissions vorher;
+    explicit NurLesbar(const QString& pfad) : ordner(pfad), vorher(QFile::permissions(pfad)) {
+        QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                          QFileDevice::ExeUser);
+    }
+    ~NurLesbar() { QFile::setPermissions(ordner, vorher); }
+};
 
 QString meldung_von(const std::function<void()>& f) {
     try {
@@ -497,19 +528,16 @@ private slots:
                      "wird nicht eingespielt.")
                 .arg(s(tabelle));
         };
-        const QString schluessel = s("Die Sicherungsdatei enthält in der Tabelle „artikel“ einen Schlüssel oder "
-                                     "Schlüsselzähler über 4.611.686.018.427.387.904; neue Einträge fänden danach keinen "
-                                     "Schlüssel mehr. Sie wird nicht eingespielt.");
+        const auto schluessel_in = [](const char* tabelle) {
+            return s("Die Sicherungsdatei enthält in der Tabelle „%1“ einen Schlüssel oder Schlüsselzähler über "
+                     "4.611.686.018.427.387.904; neue Einträge fänden danach keinen Schlüssel mehr. Sie wird nicht "
+                     "eingespielt.")
+                .arg(s(tabelle));
+        };
+        const QString schluessel = schluessel_in("artikel");
         const QString gut = s("kein Fehler");
         const QString utf8 = s("UTF-8");
-        // `verlauf` made anew with other column definitions, its rows kept.
-        const auto verlauf_neu = [](const char* id, const char* artikel, const char* zeit, const char* danach = "") {
-            return s("CREATE TABLE verlauf_neu (%1, %2, %3, preis REAL, waehrung TEXT, rohtext TEXT, status TEXT, "
-                     "werte_json TEXT, nachweis_json TEXT, aktion INTEGER DEFAULT 0)%4; "
-                     "INSERT INTO verlauf_neu SELECT * FROM verlauf; DROP TABLE verlauf; "
-                     "ALTER TABLE verlauf_neu RENAME TO verlauf")
-                .arg(s(id), s(artikel), s(zeit), s(danach));
-        };
+        using testbib::verlauf_neu;
         const char* id = "id INTEGER PRIMARY KEY AUTOINCREMENT";
         const char* artikel = "artikel_id INTEGER NOT NULL REFERENCES artikel(id) ON DELETE CASCADE";
         const char* zeit = "zeitpunkt TEXT NOT NULL";
@@ -601,6 +629,58 @@ private slots:
         QTest::newRow("schluessel am ende des schluesselbereichs")
             << s("INSERT INTO artikel (id, eigene_nummer, url) VALUES (9223372036854775807, 'G-1', 'https://shop.test/g')")
             << utf8 << schluessel << qint64(0) << qint64(0);
+        // Keys as the new store holds them: a text sorts above every number in the file's MAX,
+        // and an index of the file may answer MAX with a key its table does not hold.
+        const char* lesung = "INSERT INTO verlauf (id, artikel_id, zeitpunkt, status) VALUES ";
+        QTest::newRow("textschluessel neben dem groessten")
+            << testbib::verlauf_ohne_schluesseltyp() +
+                   s("; %1(9223372036854775807, 1, '2026-02-01T10:00:00', 'ok'), ('93', 1, '2026-02-02T10:00:00', 'ok')").arg(s(lesung))
+            << utf8 << zeile("verlauf") << qint64(0) << qint64(0);
+        QTest::newRow("nur textschluessel")
+            << testbib::verlauf_ohne_schluesseltyp() +
+                   s("; UPDATE verlauf SET id = '9' || id; %1('9223372036854775807', 1, '2026-02-01T10:00:00', 'ok')").arg(s(lesung))
+            << utf8 << zeile("verlauf") << qint64(0) << qint64(0);
+        // The file's own index of the key (not the row id) is another table's: its MAX says 6.
+        QTest::newRow("index des schluessels luegt")
+            << verlauf_neu("id INT PRIMARY KEY", artikel, zeit) +
+                   s("; %1(9223372036854775807, 1, '2026-02-01T10:00:00', 'ok'); "
+                     "CREATE TABLE spiegel (id INT PRIMARY KEY); INSERT INTO spiegel SELECT id FROM verlauf WHERE id < 10; "
+                     "CREATE TEMP TABLE wurzeln AS SELECT name, rootpage FROM sqlite_master "
+                     "WHERE name IN ('sqlite_autoindex_verlauf_1', 'sqlite_autoindex_spiegel_1'); "
+                     "PRAGMA writable_schema = ON; "
+                     "UPDATE sqlite_master SET rootpage = (SELECT w.rootpage FROM wurzeln w WHERE w.name <> sqlite_master.name) "
+                     "WHERE name IN (SELECT name FROM wurzeln); PRAGMA writable_schema = OFF")
+                       .arg(s(lesung))
+            << utf8 << schluessel_in("verlauf") << qint64(0) << qint64(0);
+        // A key the file does not hold as a whole number would take another's in the new store,
+        // and with it rows that were never its own.
+        const QString artikel_ohne_typen = testbib::artikel_ohne_typen() + s("; ");
+        QTest::newRow("quelle ohne schluessel nimmt fremde lesungen")
+            << artikel_ohne_typen + s("UPDATE artikel SET id = 5 WHERE id = 1; UPDATE verlauf SET artikel_id = 5 WHERE artikel_id = 1; "
+                                      "UPDATE artikel SET id = NULL WHERE eigene_nummer = 'S-2'; "
+                                      "UPDATE verlauf SET artikel_id = 6 WHERE artikel_id = 2")
+            << utf8 << zeile("artikel") << qint64(0) << qint64(0);
+        QTest::newRow("quelle mit bruch als schluessel")
+            << artikel_ohne_typen + s("UPDATE artikel SET id = 2.5 WHERE eigene_nummer = 'S-2'") << utf8 << zeile("artikel")
+            << qint64(0) << qint64(0);
+        QTest::newRow("lesung ohne schluessel")
+            << testbib::verlauf_ohne_schluesseltyp() + s("; UPDATE verlauf SET id = NULL WHERE id = 2") << utf8
+            << zeile("verlauf") << qint64(0) << qint64(0);
+        QTest::newRow("ganze zahl als gleitkomma")
+            << testbib::verlauf_ohne_schluesseltyp() + s("; UPDATE verlauf SET id = 2.0 WHERE id = 2") << utf8 << gut
+            << qint64(2) << qint64(0);
+        // Rows of a gone source that has no readings, in each table that hangs on a source.
+        QTest::newRow("feld einer geloeschten quelle")
+            << s("PRAGMA foreign_keys = OFF; INSERT INTO feld (artikel_id, name, selektor) VALUES (7, 'Preis', '.p')") << utf8
+            << gut << qint64(2) << qint64(1);
+        QTest::newRow("beleg einer geloeschten quelle")
+            << s("PRAGMA foreign_keys = OFF; INSERT INTO preisbeleg (artikel_id, zeitpunkt, alter_preis, neuer_preis, "
+                 "aenderung_prozent) VALUES (7, '2026-01-02T10:00:00', 9.99, 10.99, 10.0)")
+            << utf8 << gut << qint64(2) << qint64(1);
+        QTest::newRow("produktstand einer geloeschten quelle")
+            << s("PRAGMA foreign_keys = OFF; INSERT INTO produkt_snapshot (artikel_id, zeitpunkt, zuletzt_gesehen) "
+                 "VALUES (7, '2026-01-01T10:00:00', '2026-01-03T10:00:00'), (8, '2026-01-01T10:00:00', '2026-01-03T10:00:00')")
+            << utf8 << gut << qint64(2) << qint64(2);
         QTest::newRow("utf-16le") << QString() << s("UTF-16le") << utf16 << qint64(0) << qint64(0);
         QTest::newRow("utf-16be") << QString() << s("UTF-16be") << utf16 << qint64(0) << qint64(0);
     }
@@ -720,6 +800,195 @@ private slots:
         sicherungen::wiederherstellen(d, sicherung, std::nullopt, &ausgelassen);
         QCOMPARE(ausgelassen, qint64(0));
         QCOMPARE(bestand(d.con), vorher);
+    }
+
+    // The key of the own number is the program's own: a backup whose key for "A-1" is that of
+    // "B-2" still finds "A-1" by its number after the restore, in an import's update and in
+    // the groups, and a change to the group "B-2" leaves "A-1" alone.
+    void nummernschluessel_der_datei_zaehlt_nicht() {
+        const QString sicherung = ordner->datei(s("schluessel.db"));
+        {
+            Datenbank q(sicherung);
+            testbib::quelle_mit_verlauf(q, s("A-1"));
+            testbib::quelle_mit_verlauf(q, s("B-2"));
+        }
+        {
+            // Written past the program, as another tool might.
+            Verbindung con(sicherung);
+            con.ausfuehren(u"UPDATE artikel SET nummer_schluessel = 'b-2' WHERE eigene_nummer = 'A-1'");
+            con.commit();
+            QCOMPARE(zahl(con, s("SELECT COUNT(DISTINCT nummer_schluessel) FROM artikel")), 1);
+        }
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        QCOMPARE(meldung_von([&] { sicherungen::wiederherstellen(d, sicherung); }), s("kein Fehler"));
+
+        QVERIFY(d.artikel_nach_nummer(s(" a-1 ")).has_value());
+        QCOMPARE(d.quellen_der_nummer(s("B-2")).size(), std::size_t(1));
+        QCOMPARE(d.anzahl_gruppen(), qint64(2));
+        QCOMPARE(d.gruppen_prioritaet_setzen(s("B-2"), true), 1);
+        QCOMPARE(zahl(d.con, s("SELECT wichtig FROM artikel WHERE eigene_nummer = 'A-1'")), 0);
+        const importieren::Dateiannahme annahme =
+            importieren::datei_annehmen(importieren::csv_lesen("SAP;URL\nA-1;https://shop.test/A-1\n"));
+        QCOMPARE(int(annahme.ergebnis), int(importieren::Dateipruefung::angenommen));
+        const auto eintraege = importieren::eintraege_bilden(d, annahme.datei, true);
+        QCOMPARE(eintraege.size(), std::size_t(1));
+        QCOMPARE(eintraege[0].status, importieren::STATUS_AKTUALISIERT);
+        QCOMPARE(eintraege[0].vorhanden_id, std::optional<qint64>(zahl(d.con, s("SELECT id FROM artikel WHERE eigene_nummer = 'A-1'"))));
+    }
+
+    // A backup in the write-ahead log (a copy of the store made while the program ran, or
+    // after a crash) and one with an interrupted change in its journal: copied with its log
+    // and journal into the program's own folder and opened there. Nothing is created beside
+    // the chosen file, nor beside the file a link names, also in a folder the user may only
+    // read; what only the log holds comes in, and the interrupted change is rolled back.
+    void sicherung_mit_log_oder_journal_data() {
+        QTest::addColumn<QString>("art");
+        QTest::newRow("log im laufen kopiert") << "log";
+        QTest::newRow("log-modus ohne log") << "ohne log";
+        QTest::newRow("log durch verweis") << "log verweis";
+        QTest::newRow("log im nur lesbaren ordner") << "log nur lesbar";
+        QTest::newRow("unterbrochene aenderung") << "journal";
+        QTest::newRow("unterbrochene aenderung durch verweis") << "journal verweis";
+        QTest::newRow("unterbrochene aenderung im nur lesbaren ordner") << "journal nur lesbar";
+    }
+    void sicherung_mit_log_oder_journal() {
+        QFETCH(QString, art);
+        const QString fremd = ordner->datei(s("fremd"));
+        const QString sicherung = QDir(fremd).filePath(s("kelvaro-kopie.db"));
+        QVERIFY(QDir().mkpath(fremd));
+        qint64 quellen = 0;
+        if (art.startsWith(u"journal")) {
+            // 300 sources, then a change that deletes all but one, killed before its commit:
+            // the file and its journal as that process left them.
+            const QString roh = ordner->datei(s("roh.db"));
+            {
+                Datenbank q(roh);
+                for (int i = 0; i < 300; ++i)
+                    q.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, notiz) VALUES (?, 'https://shop.test/x', printf('%0400d', ?))",
+                                     {QStringLiteral("J-%1").arg(i), qint64(i)});
+                q.con.commit();
+            }
+            Verbindung con(roh);
+            QCOMPARE(db::als_text(con.wert(u"PRAGMA journal_mode = DELETE")), s("delete"));
+            // A small cache: the change reaches the file before its commit.
+            con.ausfuehren(u"PRAGMA cache_size = 4");
+            const QByteArray vorher = inhalt_von(roh);
+            con.ausfuehren(u"UPDATE artikel SET notiz = printf('%0900d', id)");
+            con.ausfuehren(u"DELETE FROM artikel WHERE eigene_nummer <> 'J-0'");
+            QVERIFY(QFileInfo(roh + s("-journal")).size() > 0);
+            QVERIFY(inhalt_von(roh) != vorher);
+            anlegen(sicherung, inhalt_von(roh));
+            anlegen(sicherung + s("-journal"), inhalt_von(roh + s("-journal")));
+            con.rollback();
+            quellen = 300;
+        } else {
+            const QString live = ordner->datei(s("live.db"));
+            Datenbank l(live);
+            testbib::quelle_mit_verlauf(l, s("A-1"));
+            testbib::quelle_mit_verlauf(l, s("B-2"));
+            quellen = 2;
+            if (art == u"ohne log") {
+                // A closed store keeps the log's mode in its header; no log lies beside it.
+                l.con.schliessen();
+                anlegen(sicherung, inhalt_von(live));
+            } else {
+                // Copied while the program had it open: the last writes are in the log only.
+                QVERIFY(QFileInfo(live + s("-wal")).size() > 0);
+                anlegen(sicherung, inhalt_von(live));
+                anlegen(sicherung + s("-wal"), inhalt_von(live + s("-wal")));
+            }
+        }
+        QString gewaehlt = sicherung;
+        const QString verweise = ordner->datei(s("verweise"));
+        if (art.endsWith(u" verweis")) {
+            QVERIFY(QDir().mkpath(verweise));
+            gewaehlt = QDir(verweise).filePath(s("sicherung.db"));
+            QVERIFY(QFile::link(sicherung, gewaehlt));
+        }
+        const auto vorher = dateien_in(fremd);
+        const auto verweise_vorher = dateien_in(verweise);
+
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        testbib::quelle_mit_verlauf(d, s("L-1"));
+        {
+            std::optional<NurLesbar> gesperrt;
+            if (art.endsWith(u"nur lesbar")) gesperrt.emplace(fremd);
+            QCOMPARE(meldung_von([&] { sicherungen::wiederherstellen(d, gewaehlt); }), s("kein Fehler"));
+        }
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), quellen);
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'L-1'")), 0);
+        QCOMPARE(db::als_text(d.con.wert(u"PRAGMA integrity_check")), s("ok"));
+        QCOMPARE(dateien_in(fremd), vorher);
+        QCOMPARE(dateien_in(verweise), verweise_vorher);
+        QCOMPARE(QDir(db::data_dir()).entryList({s("_wiederherstellung_*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+
+    // The new store has planner statistics of its own when it goes in: the article list and
+    // the evaluations keep the plans they had on the store in use, and statistics that a file
+    // brings (here ones that call the indexes of the history useless) never reach the planner.
+    void planerstatistik_nach_dem_einspielen() {
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        for (int i = 0; i < 40; ++i) {
+            // 25 own articles, some with sources at two retailers.
+            d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, bereich, eigener_preis) VALUES (?, ?, ?, 9.5)",
+                             {QStringLiteral("P-%1").arg(i % 25), QStringLiteral("https://shop-%1.test/p/%2").arg(i / 25).arg(i),
+                              QStringLiteral("Bereich %1").arg(i % 4)});
+            const qint64 id = d.con.letzte_id();
+            for (int k = 0; k < 20; ++k)
+                d.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES (?, ?, ?, 'ok')",
+                                 {id, QStringLiteral("2026-02-%1T10:00:00").arg(k + 1, 2, 10, QLatin1Char('0')), 5.0 + k});
+        }
+        d.con.commit();
+        // What an opening adds (a picture field for each source), as the restore's opening will.
+        d.oeffnungspflege();
+        d.con.ausfuehren(u"ANALYZE");
+        d.con.commit();
+        const auto statistik = [](Verbindung& con) {
+            QStringList aus;
+            if (!con.erste(u"SELECT 1 FROM sqlite_master WHERE name = 'sqlite_stat1'")) return QStringList{s("keine Statistik")};
+            for (const db::Zeile& z : con.abfrage(u"SELECT tbl, idx, stat FROM sqlite_stat1 ORDER BY tbl, idx"))
+                aus << db::als_text(z[0]) + u' ' + db::als_text(z[1]) + u' ' + db::als_text(z[2]);
+            return aus;
+        };
+        // The statements of the list and of the evaluations, with their plans.
+        QStringList anweisungen;
+        {
+            testbib::Anweisungen mitschrift(d.con);
+            d.gruppen_uebersicht();
+            d.zuverlaessigkeit_auswerten();
+            d.marktposition_auswerten();
+            d.zuverlaessigkeit_auswerten(30, s("Bereich 1"), s("shop-1.test"));
+            d.marktposition_auswerten(s("Bereich 1"), s("shop-1.test"));
+            d.alle_artikel();
+            mitschrift.beenden();
+            for (const QString& a : mitschrift.alle())
+                if ((a.trimmed().startsWith(u"SELECT", Qt::CaseInsensitive) || a.trimmed().startsWith(u"WITH", Qt::CaseInsensitive)) &&
+                    !anweisungen.contains(a))
+                    anweisungen << a;
+        }
+        QVERIFY(anweisungen.size() >= 3);
+        const auto plaene = [&] {
+            testbib::Anweisungen planer(d.con);
+            QStringList aus;
+            for (const QString& a : anweisungen) aus << planer.plan(a);
+            return aus;
+        };
+        const QStringList vorher = plaene();
+        const QStringList werte = statistik(d.con);
+        QVERIFY(!werte.isEmpty());
+
+        const QString sicherung = sicherungen::erstellen(d, std::nullopt, false);
+        {
+            Verbindung con(sicherung);
+            con.ausfuehren(u"UPDATE sqlite_stat1 SET stat = '1000000 1000000 1000000' WHERE tbl = 'verlauf'");
+            con.commit();
+        }
+        QCOMPARE(meldung_von([&] { sicherungen::wiederherstellen(d, sicherung); }), s("kein Fehler"));
+        QCOMPARE(statistik(d.con), werte);
+        QCOMPARE(plaene(), vorher);
     }
 
     // The result line names the rows left out only when there are some, in the display form.

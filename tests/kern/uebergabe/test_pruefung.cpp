@@ -235,6 +235,10 @@ private slots:
             // Rows the program's schema refuses, and keys at the end of the key range.
             {"datenbank mit doppelter einstellung", DB_ZEILE.arg(s("einstellungen"))},
             {"datenbank mit schluessel am ende", DB_SCHLUESSEL.arg(s("artikel"))},
+            // Keys the file does not hold as whole numbers: a text beside the largest key, a
+            // source without a key.
+            {"datenbank mit textschluessel", DB_ZEILE.arg(s("verlauf"))},
+            {"datenbank mit quelle ohne schluessel", DB_ZEILE.arg(s("artikel"))},
             {"datenbank in utf-16", DB_KODIERUNG},
             // Names that would not unpack as they stand on Windows.
             {"gross und klein", KEIN_PAKET},
@@ -280,6 +284,12 @@ private slots:
                     d = programmdatenbank(s("UTF-8"), testbib::einstellung_doppelt().join(u"; "));
                 if (fall == u"datenbank mit schluessel am ende")
                     d = programmdatenbank(s("UTF-8"), s("UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'artikel'"));
+                if (fall == u"datenbank mit textschluessel")
+                    d = programmdatenbank(s("UTF-8"), testbib::verlauf_ohne_schluesseltyp() +
+                                                          s("; INSERT INTO verlauf (id, artikel_id, zeitpunkt) VALUES "
+                                                            "(9223372036854775807, 1, '2026-02-01T10:00:00'), ('93', 1, '2026-02-02T10:00:00')"));
+                if (fall == u"datenbank mit quelle ohne schluessel")
+                    d = programmdatenbank(s("UTF-8"), testbib::artikel_ohne_typen() + s("; UPDATE artikel SET id = NULL"));
                 if (fall == u"datenbank in utf-16") d = programmdatenbank(s("UTF-16le"));
                 if (fall == u"beschaedigte seite") d = datenbank(QString(), true);
                 if (fall == u"keine datenbank") d = QByteArray(8192, 'k');
@@ -385,6 +395,9 @@ private slots:
         auto hinterlassen = [&] {
             schreiben(d.filePath(s("_pruef_4711_ab12cd.db")), gute_db);
             schreiben(d.filePath(s("_pruef_4711_ab12cd.db-journal")), "j");
+            // The new store that a killed check was building beside its copy.
+            schreiben(d.filePath(s("_pruef_4711_ab12cd.db.tmp")), gute_db);
+            schreiben(d.filePath(s("_pruef_4711_ab12cd.db.tmp-journal")), "j");
             schreiben(d.filePath(s("_uebernahme_offen.neu-xy12/kelvaro.db")), gute_db);
             schreiben(d.filePath(s("_uebernahme_offen.neu-xy12/profile/browser/Cookies")), "keks");
         };

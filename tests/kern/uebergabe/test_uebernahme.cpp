@@ -5,6 +5,7 @@
 #include "basis/uhr.h"
 #include "bib/datenordner.h"
 #include "bib/sicherungsbestand.h"
+#include "bib/sprache.h"
 #include "db/datenbank.h"
 #include "db/verbindung.h"
 #include "uebergabe/konstanten.h"
@@ -81,8 +82,8 @@ struct Bestand {
     // The moves are what these tests follow: the stand-in databases are a few bytes, and any
     // file opens; the opening itself has a test of its own.
     struct Oeffnen {
-        std::function<void(const QString&)> echt = uebergabe::detail::datenbank_oeffnen;
-        Oeffnen() { uebergabe::detail::datenbank_oeffnen = [](const QString&) {}; }
+        std::function<qint64(const QString&)> echt = uebergabe::detail::datenbank_oeffnen;
+        Oeffnen() { uebergabe::detail::datenbank_oeffnen = [](const QString&) { return qint64(0); }; }
         ~Oeffnen() { uebergabe::detail::datenbank_oeffnen = echt; }
     } oeffnen;
     testbib::Datenordner ordner;
@@ -500,6 +501,16 @@ private slots:
             << "doppelte einstellung"
             << anfang + s("Die enthaltene Datenbank enthält in der Tabelle „einstellungen“ Zeilen, die Kelvaro so nicht "
                           "speichern kann.");
+        // Keys as the new store holds them: a text key beside the largest, and a source without
+        // a key that would take the readings of a gone one.
+        QTest::newRow("textschluessel")
+            << "textschluessel"
+            << anfang + s("Die enthaltene Datenbank enthält in der Tabelle „verlauf“ Zeilen, die Kelvaro so nicht "
+                          "speichern kann.");
+        QTest::newRow("quelle ohne schluessel")
+            << "quelle ohne schluessel"
+            << anfang + s("Die enthaltene Datenbank enthält in der Tabelle „artikel“ Zeilen, die Kelvaro so nicht "
+                          "speichern kann.");
         QTest::newRow("platte voll") << "platte voll"
                                      << anfang + s("Auf dem Datenträger ist nicht genug Platz frei (technische Angabe: "
                                                    "database or disk is full).");
@@ -527,10 +538,17 @@ private slots:
                 testbib::quelle_mit_verlauf(paket, s("P-1"));
             }
             db::Verbindung con(b.o(uebergabe::_DB_NAME));
-            con.skript(testbib::einstellung_doppelt().join(u"; "));
+            if (fall == u"textschluessel")
+                con.skript(testbib::verlauf_ohne_schluesseltyp() +
+                           s("; INSERT INTO verlauf (id, artikel_id, zeitpunkt) VALUES (9223372036854775807, 1, '2026-02-01T10:00:00'), "
+                             "('93', 1, '2026-02-02T10:00:00')"));
+            else if (fall == u"quelle ohne schluessel")
+                con.skript(testbib::artikel_ohne_typen() + s("; UPDATE artikel SET id = NULL"));
+            else
+                con.skript(testbib::einstellung_doppelt().join(u"; "));
         }
         if (fall == u"platte voll")
-            uebergabe::detail::datenbank_oeffnen = [](const QString&) {
+            uebergabe::detail::datenbank_oeffnen = [](const QString&) -> qint64 {
                 throw db::SqlFehler(s("database or disk is full"), SQLITE_FULL);
             };
 
@@ -541,6 +559,58 @@ private slots:
         for (const char* endung : db::BEGLEITER) QVERIFY(!da(b.d(s("kelvaro.db") + QLatin1String(endung))));
         db::Datenbank wieder(b.d(s("kelvaro.db")));
         QCOMPARE(db::als_ganz(wieder.con.wert(u"SELECT COUNT(*) FROM artikel")), 1);
+    }
+
+    // The package's rows of sources it does not hold are left out, as a restore leaves them
+    // out: the record counts them, and the start's line says how many.
+    void waisen_werden_gezaehlt_data() {
+        QTest::addColumn<int>("waisen");
+        QTest::addColumn<QString>("meldung");
+        const auto eingespielt = [](const char* ausgelassen) {
+            return s("Übergabe-Paket eingespielt. %1Ihr vorheriger Stand liegt als Sicherheitskopie unter: ").arg(s(ausgelassen)) +
+                   s("%1");
+        };
+        QTest::newRow("keine") << 0 << eingespielt("");
+        QTest::newRow("eine") << 1 << eingespielt("1 Zeile ohne zugehörige Quelle wurde nicht übernommen. ");
+        QTest::newRow("drei") << 3 << eingespielt("3 Zeilen ohne zugehörige Quelle wurden nicht übernommen. ");
+    }
+    void waisen_werden_gezaehlt() {
+        QFETCH(int, waisen);
+        QFETCH(QString, meldung);
+        Bestand b;
+        uebergabe::detail::datenbank_oeffnen = b.oeffnen.echt;
+        b.lebend();
+        b.gestuft();
+        QFile::remove(b.o(uebergabe::_DB_NAME));
+        {
+            db::Datenbank paket(b.o(uebergabe::_DB_NAME));
+            testbib::quelle_mit_verlauf(paket, s("P-1"));
+            paket.con.ausfuehren(u"PRAGMA foreign_keys = OFF");
+            for (int i = 0; i < waisen; ++i)
+                paket.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis) VALUES (77, '2026-01-05T10:00:00', 1.5)");
+            paket.con.commit();
+        }
+        QVERIFY(uebergabe::uebernahme_anwenden().first);
+        const auto satz = uebergabe::letzte_uebernahme_holen();
+        QVERIFY(satz);
+        QVERIFY(!satz->misslungen());
+        QCOMPARE(satz->ausgelassen, qint64(waisen));
+        QCOMPARE(uebergabe::eingespielt_meldung(*satz), meldung.arg(QDir::toNativeSeparators(b.stempelordner())));
+        db::Datenbank neu(b.d(s("kelvaro.db")));
+        QCOMPARE(db::als_ganz(neu.con.wert(u"SELECT COUNT(*) FROM verlauf")), qint64(3));
+    }
+
+    // The same line in English, the count in the English number form.
+    void waisen_auf_englisch() {
+        const testbib::Sprache englisch(s("en"));
+        uebergabe::Uebernahme satz;
+        satz.sicherung = s("/daten/{n}");
+        satz.ausgelassen = 1234;
+        QCOMPARE(uebergabe::eingespielt_meldung(satz), s("Hand-over package applied. 1,234 rows without their source were not taken "
+                                                         "over. Your previous data is kept as a safety copy in: /daten/{n}"));
+        satz.ausgelassen = 0;
+        QCOMPARE(uebergabe::eingespielt_meldung(satz),
+                 s("Hand-over package applied. Your previous data is kept as a safety copy in: /daten/{n}"));
     }
 
     // ---- the record
