@@ -22,12 +22,14 @@ beginn=$(date +%s)
 
 # Writes a generated file: erzeugen DATEI QUELLEN VERLAUF.
 erzeugen() {
+  local start
+  start=$(date +%s)
   if ! "$bench" erzeugen "$1" --quellen "$2" --verlauf "$3" >"$ordner/erzeugen.txt" 2>&1; then
     cat "$ordner/erzeugen.txt"
     echo "Rauchlauf: erzeugen ist fehlgeschlagen." >&2
     exit 1
   fi
-  echo "erzeugt in $(($(date +%s) - beginn)) s: $(grep -m 1 " Quellen, " "$ordner/erzeugen.txt")"
+  echo "erzeugt in $(($(date +%s) - start)) s: $(grep -m 1 " Quellen, " "$ordner/erzeugen.txt")"
 }
 
 fehlgeschlagen=()
