@@ -9,6 +9,7 @@
 #include "basis/fehler.h"
 #include "db/datenbank.h"
 #include "db/verbindung.h"
+#include "rueckgaengig/beschreibung.h"
 #include "rueckgaengig/schrittverlauf.h"
 #include "schrittbefehle/schrittbefehle.h"
 
@@ -29,7 +30,7 @@ void zuruecknehmen_ueber(Messlauf& lauf, qint64 hoechstens, const char* name) {
 
     // The run, not timed.
     rueckgaengig::Schrittverlauf laufschritte(db);
-    const QString beschreibung = QStringLiteral("Abfrage von %1 Artikeln").arg(ids.size());
+    const QString beschreibung = rueckgaengig::beschreibung(rueckgaengig::ABFRAGE, ids.size());
     const auto eintrag = laufschritte.abruf_merken(beschreibung, ids);
     const QString kennung = laufschritte.abruf_vormerken(eintrag, ids.size());
     {
@@ -53,7 +54,10 @@ void zuruecknehmen_ueber(Messlauf& lauf, qint64 hoechstens, const char* name) {
         rueckgaengig::Schrittverlauf nach_neustart(db);
         zurueck = nach_neustart.abruf_zuruecknehmen();
     });
-    if (zurueck != beschreibung || zaehlen(u"SELECT COUNT(*) FROM abruf_ruecksetzung") != 0)
+    // The command shows the description in the interface's form (a count of 2,000 grouped),
+    // the store keeps it with plain digits.
+    if (zurueck != rueckgaengig::beschreibung_gezeigt(beschreibung) ||
+        zaehlen(u"SELECT COUNT(*) FROM abruf_ruecksetzung") != 0)
         throw basis::Laufzeitfehler(QStringLiteral("Der Rücksetzpunkt wurde nicht zurückgenommen: „%1“.").arg(zurueck));
     const qint64 verlauf_nachher = zaehlen(u"SELECT COUNT(*) FROM verlauf");
     if (verlauf_nachher != verlauf_vorher || zaehlen(u"SELECT MAX(id) FROM verlauf") > hoechste_vorher)

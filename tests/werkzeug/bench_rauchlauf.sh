@@ -3,7 +3,7 @@
 # file, so that no operation breaks unseen. The list comes from the program itself
 # (`kelvaro-bench operationen`), so a new operation joins by itself. Each operation checks its
 # own work and ends the program with a non-zero code when that fails; every operation runs,
-# and the run fails when any of them did.
+# and the run fails when any of them did. One operation runs once more over 1,000 sources.
 #
 #   bench_rauchlauf.sh KELVARO-BENCH [QUELLEN] [VERLAUF]
 set -uo pipefail
@@ -19,12 +19,38 @@ trap 'rm -rf "$ordner"' EXIT
 datei="$ordner/klein.db"
 
 beginn=$(date +%s)
-if ! "$bench" erzeugen "$datei" --quellen "$quellen" --verlauf "$verlauf" >"$ordner/erzeugen.txt" 2>&1; then
-  cat "$ordner/erzeugen.txt"
-  echo "Rauchlauf: erzeugen ist fehlgeschlagen." >&2
-  exit 1
-fi
-echo "erzeugt in $(($(date +%s) - beginn)) s: $(grep -m 1 " Quellen, " "$ordner/erzeugen.txt")"
+
+# Writes a generated file: erzeugen DATEI QUELLEN VERLAUF.
+erzeugen() {
+  local start
+  start=$(date +%s)
+  if ! "$bench" erzeugen "$1" --quellen "$2" --verlauf "$3" >"$ordner/erzeugen.txt" 2>&1; then
+    cat "$ordner/erzeugen.txt"
+    echo "Rauchlauf: erzeugen ist fehlgeschlagen." >&2
+    exit 1
+  fi
+  echo "erzeugt in $(($(date +%s) - start)) s: $(grep -m 1 " Quellen, " "$ordner/erzeugen.txt")"
+}
+
+fehlgeschlagen=()
+# Runs one operation once: ausfuehren DATEI VORGANG [ZUSATZ], ZUSATZ naming the run in the lines.
+ausfuehren() {
+  local name="$2${3:+ $3}"
+  local start code ms
+  start=$(date +%s%N)
+  timeout --kill-after=10 "$grenze_s" "$bench" messen "$1" "$2" --laeufe 1 >"$ordner/ausgabe.txt" 2>&1
+  code=$?
+  ms=$((($(date +%s%N) - start) / 1000000))
+  if [ $code -eq 0 ] && grep -q "^$2: " "$ordner/ausgabe.txt"; then
+    echo "ok     $name ($ms ms)"
+  else
+    echo "FEHLER $name (Code $code, $ms ms):"
+    sed 's/^/    /' "$ordner/ausgabe.txt"
+    fehlgeschlagen+=("$name")
+  fi
+}
+
+erzeugen "$datei" "$quellen" "$verlauf"
 
 mapfile -t vorgaenge < <("$bench" operationen)
 if [ ${#vorgaenge[@]} -eq 0 ]; then
@@ -32,22 +58,17 @@ if [ ${#vorgaenge[@]} -eq 0 ]; then
   exit 1
 fi
 
-fehlgeschlagen=()
 for vorgang in "${vorgaenge[@]}"; do
-  start=$(date +%s%N)
-  timeout --kill-after=10 "$grenze_s" "$bench" messen "$datei" "$vorgang" --laeufe 1 >"$ordner/ausgabe.txt" 2>&1
-  code=$?
-  ms=$((($(date +%s%N) - start) / 1000000))
-  if [ $code -eq 0 ] && grep -q "^$vorgang: " "$ordner/ausgabe.txt"; then
-    echo "ok     $vorgang ($ms ms)"
-  else
-    echo "FEHLER $vorgang (Code $code, $ms ms):"
-    sed 's/^/    /' "$ordner/ausgabe.txt"
-    fehlgeschlagen+=("$vorgang")
-  fi
+  ausfuehren "$datei" "$vorgang"
 done
 
-echo "Rauchlauf: ${#vorgaenge[@]} Vorgänge in $(($(date +%s) - beginn)) s, ${#fehlgeschlagen[@]} fehlgeschlagen."
+# Counts from 1,000 on are shown grouped ("1.000"), which the small file never reaches: one
+# operation that compares a shown count runs once over 1,000 sources.
+tausend="$ordner/tausend.db"
+erzeugen "$tausend" 1000 2
+ausfuehren "$tausend" abruf_zuruecknehmen "(1.000 Quellen)"
+
+echo "Rauchlauf: $((${#vorgaenge[@]} + 1)) Vorgänge in $(($(date +%s) - beginn)) s, ${#fehlgeschlagen[@]} fehlgeschlagen."
 if [ ${#fehlgeschlagen[@]} -gt 0 ]; then
   echo "Fehlgeschlagen: ${fehlgeschlagen[*]}" >&2
   exit 1

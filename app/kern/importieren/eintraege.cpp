@@ -149,7 +149,9 @@ bool minuszeichen(QChar c) {
 // a minus right before it ("-5", "€ -5", "− 5,00 €", "-EUR 5,00"), a minus right after its
 // last digit with no digit behind ("5,00-", "5,00 EUR-", as accounting programs write it;
 // "5,-" is five), or brackets around it ("(5,00)", "(EUR 5,00)", an accounting program's
-// negative amount).
+// negative amount). A dash with a blank on either side and text beyond it parts the amount
+// from that text ("Preis – 12,99 €", "12,99 € – Angebot"); "– 12,99 €" and "12,99 € –" stay
+// negative.
 bool negativ(const QString& text, const QString& roh) {
     qsizetype anfang = roh.isEmpty() ? -1 : text.indexOf(roh);
     qsizetype ende = anfang < 0 ? -1 : anfang + roh.size();
@@ -163,25 +165,36 @@ bool negativ(const QString& text, const QString& roh) {
     std::vector<std::pair<qsizetype, qsizetype>> waehrungen;  // [from, to) of every currency
     for (const auto& w : preise::alle(preise::CURRENCY_RE(), text)) waehrungen.emplace_back(w.capturedStart(), w.capturedEnd());
     auto leer = [](QChar c) { return c.isSpace() || c.category() == QChar::Symbol_Currency; };
-    qsizetype i = anfang - 1;
-    while (i >= 0) {
-        const auto w = std::find_if(waehrungen.begin(), waehrungen.end(), [&](const auto& b) { return b.second == i + 1; });
-        if (w != waehrungen.end()) i = w->first - 1;
-        else if (leer(text[i])) --i;
-        else break;
-    }
-    if (i >= 0 && minuszeichen(text[i])) return true;
+    // From `i` towards the front (`schritt` -1) or the back (+1), past blanks and currencies:
+    // the first position of anything else, -1 or text.size() when nothing else comes.
+    auto vorbei = [&](qsizetype i, int schritt) {
+        while (i >= 0 && i < text.size()) {
+            const auto w = std::find_if(waehrungen.begin(), waehrungen.end(), [&](const auto& b) {
+                return schritt < 0 ? b.second == i + 1 : b.first == i;
+            });
+            if (w != waehrungen.end()) i = schritt < 0 ? w->first - 1 : w->second;
+            else if (leer(text[i])) i += schritt;
+            else break;
+        }
+        return i;
+    };
+    // The dash at `i` stands apart between blanks, with text beyond it on side `schritt`.
+    auto trennstrich = [&](qsizetype i, int schritt) {
+        const qsizetype jenseits = i + schritt;
+        const qsizetype diesseits = i - schritt;
+        if (jenseits < 0 || jenseits >= text.size() || diesseits < 0 || diesseits >= text.size()) return false;
+        if (!text[jenseits].isSpace() || !text[diesseits].isSpace()) return false;
+        const qsizetype weiter = vorbei(jenseits, schritt);
+        return weiter >= 0 && weiter < text.size();
+    };
+    const qsizetype i = vorbei(anfang - 1, -1);
+    if (i >= 0 && minuszeichen(text[i]) && !trennstrich(i, -1)) return true;
     const bool klammer = i >= 0 && text[i] == u'(';
     if (roh.isEmpty() || !roh.back().isDigit()) return false;
-    while (ende < text.size()) {
-        const auto w = std::find_if(waehrungen.begin(), waehrungen.end(), [&](const auto& b) { return b.first == ende; });
-        if (w != waehrungen.end()) ende = w->second;
-        else if (leer(text[ende])) ++ende;
-        else break;
-    }
+    ende = vorbei(ende, 1);
     if (ende >= text.size()) return false;
     if (klammer && text[ende] == u')') return true;
-    if (!minuszeichen(text[ende])) return false;
+    if (!minuszeichen(text[ende]) || trennstrich(ende, 1)) return false;
     return std::none_of(text.begin() + ende, text.end(), [](QChar c) { return c.isDigit(); });
 }
 
@@ -319,13 +332,9 @@ std::vector<Importeintrag> eintraege_bilden(db::Datenbank& datenbank, const Impo
             const bool leer = text_von(menge).isEmpty() && text_von(preis).isEmpty();
             if (!leer && !menge.datum && !preis.datum && !stufen[std::size_t(i - 1)]) e.import_fehler << FEHLER_STAFFEL;
         }
-        // The same ranges as typing the values into the master data. A cell that holds text but
-        // no number is no price either: only an empty cell leaves the price out.
-        const Zahlzelle& vk = zahlen[ZAHL_VK];
-        const bool vk_ohne_zahl = !e.eigener_preis && vk.z && !std::holds_alternative<UnlesbareZahl>(*vk.z) &&
-                                  !vk.datum && !text_von(vk).isEmpty();
-        if (e.eigener_preis ? !db::eigener_preis_zulaessig(*e.eigener_preis) : vk_ohne_zahl)
-            e.import_fehler << FEHLER_EIGENER_PREIS;
+        // The same ranges as typing the values into the master data. A cell without a number
+        // ("—", "k. A.", "auf Anfrage") is no price, as an empty one is: the row comes in.
+        if (e.eigener_preis && !db::eigener_preis_zulaessig(*e.eigener_preis)) e.import_fehler << FEHLER_EIGENER_PREIS;
         if (e.hat_mwst_satz && e.mwst_satz && !db::mwst_zulaessig(*e.mwst_satz)) e.import_fehler << FEHLER_MWST;
         for (const auto& [feld, spalte] : karte)
             if (spalte >= 0 && size_t(spalte) < zeile.size() && std::holds_alternative<UnlesbareZahl>(zeile[size_t(spalte)])) {

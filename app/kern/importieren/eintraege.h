@@ -124,9 +124,10 @@ QString hole(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld
 // the price reader, a minus right before the number or right after its last digit ("5,00-",
 // "–5,00 €", "5,00 EUR-"; blanks, currency signs and codes between; the dashes a minus is
 // typed as count) or brackets around it ("(5,00 €)", "(EUR 5,00)", as accounting programs
-// write a negative amount) making it negative. nullopt when the cell is empty, holds a date or
-// time or a text that reads as a full date (ist_datumstext), or holds no (finite) number. The
-// range is the caller's to check.
+// write a negative amount) making it negative; a dash between blanks with a word beyond it
+// parts the amount from that word ("Preis – 12,99 €" is 12,99). nullopt when the cell is
+// empty, holds a date or time or a text of a date's shape (ist_datumstext), or holds no
+// (finite) number ("—", "k. A."). The range is the caller's to check.
 std::optional<double> betrag(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld);
 
 // Tier `i` (1 to 3) of a row: (quantity, price) when both are in the master data's ranges

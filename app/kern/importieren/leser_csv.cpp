@@ -49,6 +49,20 @@ qsizetype erster_fehler(QByteArrayView b) {
     return -1;
 }
 
+// Whether the text is UTF-16 without a byte-order mark: the letters, digits and delimiters a
+// table is made of then each carry a zero byte on the same side of their pair, which text in
+// UTF-8 never holds. The start of the file tells.
+bool utf16_ohne_marke(QByteArrayView b) {
+    const qsizetype paare = std::min<qsizetype>(b.size(), 2 * qsizetype(CSV_PROBE)) / 2;
+    qsizetype vorn = 0;
+    qsizetype hinten = 0;
+    for (qsizetype k = 0; k < paare; ++k) {
+        vorn += b[2 * k] == '\0';
+        hinten += b[2 * k + 1] == '\0';
+    }
+    return std::max(vorn, hinten) > 0 && std::max(vorn, hinten) * 4 >= paare;
+}
+
 // The 1-based line that byte `bis` stands in: LF, CR LF and a bare CR (the line end of
 // Macintosh text files) each end a line, as they end a record.
 qsizetype zeilen_bis(QByteArrayView b, qsizetype bis) {
@@ -223,7 +237,10 @@ Tabelle csv_lesen(const QByteArray& roh, const Lesegrenzen& grenzen) {
     if (roh.size() / 3 > grenzen.text) Tabellenbau::text_zu_lang(0, grenzen.text);
     QByteArrayView bytes(roh);
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
-    if (const qsizetype fehler = erster_fehler(bytes); fehler >= 0) {
+    // UTF-16 with its mark fails at the mark, in line 1; without one it would read as text full
+    // of zero characters, and is refused the same way.
+    const qsizetype fehler = utf16_ohne_marke(bytes) ? 0 : erster_fehler(bytes);
+    if (fehler >= 0) {
         const qsizetype zeile = zeilen_bis(bytes, fehler);
         throw basis::Eingabefehler(
             t("Die Datei ist nicht als UTF-8 gespeichert (unlesbares Zeichen in Zeile {zeile}). Speichern Sie sie "

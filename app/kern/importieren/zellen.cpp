@@ -56,24 +56,21 @@ namespace {
 #define KV_ZEIT "(?:(?:t|,?\\s+)[0-9]{1,2}:[0-9]{2}(?::[0-9]{2}(?:[.,][0-9]+)?)?(?:\\s*uhr|z|[+-][0-9]{2}:?[0-9]{2})?)?"
 #define KV_JAHR "([0-9]{4}|[0-9]{2})"
 
-struct Datumsform {
-    QRegularExpression muster;
-    int tag;    // capture of the day; 0: none
-    int monat;  // capture of the month in figures; 0: a month name
-    bool beliebig = false;  // day and month may stand either way round ("1/5/26" is 1 May or 5 January)
-};
-
-const std::vector<Datumsform>& DATUMSFORMEN() {
-    static const std::vector<Datumsform> formen = [] {
+// The forms a date takes, each the whole text.
+const std::vector<QRegularExpression>& DATUMSFORMEN() {
+    static const std::vector<QRegularExpression> formen = [] {
         auto m = [](const char* muster) {
             return basis::suchmuster(QString::fromUtf8(muster), u"Datumserkennung", basis::Schreibung::ohne_gross_klein);
         };
-        return std::vector<Datumsform>{
-            {m("^([0-9]{1,2})\\.\\s?([0-9]{1,2})\\.\\s?" KV_JAHR KV_ZEIT "$"), 1, 2},
-            {m("^([0-9]{1,2})([/-])([0-9]{1,2})\\2" KV_JAHR KV_ZEIT "$"), 1, 3, true},
-            {m("^[0-9]{4}([-/.])([0-9]{1,2})\\1([0-9]{1,2})" KV_ZEIT "$"), 3, 2},
-            {m("^([0-9]{1,2})\\.?[\\s/-]*" KV_MONAT "(?:[\\s/.,-]*" KV_JAHR ")?" KV_ZEIT "$"), 1, 0},
-            {m("^" KV_MONAT "[\\s/-]*(?:[0-9]{4}|([0-9]{1,2})(?:st|nd|rd|th)?(?:[\\s/.,-]*" KV_JAHR ")?)" KV_ZEIT "$"), 1, 0},
+        return std::vector<QRegularExpression>{
+            m("^[0-9]{1,2}\\.\\s?[0-9]{1,2}\\.\\s?" KV_JAHR KV_ZEIT "$"),
+            m("^[0-9]{1,2}([/-])[0-9]{1,2}\\1" KV_JAHR KV_ZEIT "$"),
+            m("^[0-9]{4}([-/.])[0-9]{1,2}\\1[0-9]{1,2}" KV_ZEIT "$"),
+            m("^[0-9]{1,2}\\.?[\\s/-]*" KV_MONAT "(?:[\\s/.,-]*" KV_JAHR ")?" KV_ZEIT "$"),
+            // A day is a whole number: a point or comma right between it and the figures after
+            // it makes a decimal ("Juni 9,99", "Dez. 12,50"), not a day and a year.
+            m("^" KV_MONAT "[\\s/-]*(?:[0-9]{4}|[0-9]{1,2}(?:st|nd|rd|th)?(?:(?:[\\s/-]|[.,][\\s/.,-])[\\s/.,-]*" KV_JAHR
+              ")?)" KV_ZEIT "$"),
         };
     }();
     return formen;
@@ -94,16 +91,10 @@ bool ist_datumstext(QStringView roh) {
     const bool buchstabe = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
     const auto trenner = std::count_if(text.begin(), text.end(), [](QChar c) { return c == u'.' || c == u'/' || c == u'-'; });
     if (!ziffer || (!buchstabe && trenner < 2)) return false;
-    for (const Datumsform& form : DATUMSFORMEN()) {
-        const QRegularExpressionMatch treffer = basis::ab_suchen(form.muster, text);
-        if (!treffer.hasMatch()) continue;
-        // A month name with a year alone has no day.
-        const int tag = treffer.capturedView(form.tag).isEmpty() ? 1 : treffer.capturedView(form.tag).toInt();
-        const int monat = form.monat == 0 ? 1 : treffer.capturedView(form.monat).toInt();
-        auto gueltig = [](int t, int m) { return t >= 1 && t <= 31 && m >= 1 && m <= 12; };
-        if (gueltig(tag, monat) || (form.beliebig && gueltig(monat, tag))) return true;
-    }
-    return false;
+    // The shape decides: a month or day that cannot be ("2026-13-01", "32.01.2026") makes the
+    // text no date to keep, but it is no number either.
+    return std::any_of(DATUMSFORMEN().begin(), DATUMSFORMEN().end(),
+                       [&](const QRegularExpression& form) { return basis::ab_suchen(form, text).hasMatch(); });
 }
 
 }  // namespace importieren

@@ -56,7 +56,8 @@ bool zelle_datum(const Zellwert& wert);
 // allowed), a day and a month name with or without a year ("01. Mai", "1-May-26", "May 1,
 // 2026"), or a month name and a year ("Mai 2026"); German and English month names, full or
 // short. Blanks around it do not count. A number is none: "1.05", "1.234", "01.05." are not
-// dates, nor is a day beyond 31 or a month beyond 12.
+// dates, nor is "Juni 9,99" (a day is a whole number). The shape decides, not the calendar:
+// "2026-13-01" and "32.01.2026" count, being no number either.
 bool ist_datumstext(QStringView text);
 
 }  // namespace importieren

@@ -280,9 +280,11 @@ private slots:
     }
 
     // Number columns of a text file hold texts only: an accounting negative with a currency
-    // code, a minus typed as a dash, a date as a spreadsheet exports it, or a text without a
-    // number must not come in as a positive price. A number that looks a little like a date
-    // ("1.05", "1.234") stays a number, and an empty own price stays no price.
+    // code, a minus typed as a dash, or a date as a spreadsheet exports it (of a date's shape
+    // also where no such day is) must not come in as a positive price. A number that looks a
+    // little like a date ("1.05", "1.234", "Juni 9,99") stays a number, a dash between blanks
+    // parts the amount from a word, and an own price that is empty or holds no number ("—",
+    // "k. A.", "auf Anfrage") is no price: the row comes in.
     void zahltexte_data() {
         QTest::addColumn<QString>("werte");     // VK;MwSt;tier quantity and price 1 to 3
         QTest::addColumn<QString>("erwartet");  // the status, with "neu" the own price ("-": none)
@@ -300,6 +302,19 @@ private slots:
         QTest::newRow("kleiner bindestrich") << s("\uFE635,00") << vk;
         QTest::newRow("breiter bindestrich") << s("\uFF0D5,00") << vk;
         QTest::newRow("halbgeviertstrich hinten") << s("5,00 €\u2013") << vk;
+        QTest::newRow("geschuetzter bindestrich") << s("\u20115,00 €") << vk;
+        QTest::newRow("minuszeichen hinten") << s("5,00\u2212") << vk;
+        // A dash between blanks parts the amount from a word; before the amount alone, or
+        // right beside it, it stays a minus.
+        QTest::newRow("wort strich betrag") << s("Preis \u2013 12,99 €") << s("neu 12.99");
+        QTest::newRow("betrag strich wort") << s("12,99 € \u2013 Angebot") << s("neu 12.99");
+        QTest::newRow("wort bindestrich betrag") << s("Preis - 12,99 €") << s("neu 12.99");
+        QTest::newRow("strich blank betrag") << s("\u2013 12,99 €") << vk;
+        QTest::newRow("strich am betrag") << s("\u201312,99 €") << vk;
+        QTest::newRow("betrag strich") << s("12,99 €\u2013") << vk;
+        QTest::newRow("betrag blank strich") << s("12,99 € \u2013") << vk;
+        QTest::newRow("wort strich am betrag") << s("Preis \u201312,99 €") << vk;
+        QTest::newRow("euro strich betrag") << s("€ \u2013 12,99") << vk;
         QTest::newRow("geviertstrich ist kein minus") << s("5,\u2014 €") << s("neu 5");
         QTest::newRow("spanne ist kein minus") << s("5\u201310 €") << s("neu 5");
         QTest::newRow("waehrungswort ohne code") << s("(5,00 Eurocent)") << s("neu 5");
@@ -314,12 +329,46 @@ private slots:
         QTest::newRow("iso") << s("2026-05-01") << datum + s("Eigener VK.");
         QTest::newRow("iso mit zeit") << s("2026-05-01T08:00:00") << datum + s("Eigener VK.");
         QTest::newRow("schraegstriche") << s("5/1/2026") << datum + s("Eigener VK.");
+        // The shape of a date is no number, also where no such day is.
+        QTest::newRow("iso monat 13") << s("2026-13-01") << datum + s("Eigener VK.");
+        QTest::newRow("iso tag 32") << s("2026-05-32") << datum + s("Eigener VK.");
+        QTest::newRow("tag 32") << s("32.01.2026") << datum + s("Eigener VK.");
+        QTest::newRow("monat 0") << s("01.00.26") << datum + s("Eigener VK.");
+        QTest::newRow("schraegstriche 13 und 13") << s("13/13/2026") << datum + s("Eigener VK.");
+        // A day is a whole number: a month name before a decimal is no date.
+        QTest::newRow("monat und dezimalzahl") << s("Juni 9,99") << s("neu 9.99");
+        QTest::newRow("kurzer monat und dezimalzahl") << s("Dez. 12,50") << s("neu 12.5");
+        QTest::newRow("monat und dezimalpunkt") << s("Jan 5.26") << s("neu 5.26");
+        QTest::newRow("monat tag komma jahr") << s("Dec 12, 2026") << datum + s("Eigener VK.");
+        // Each short month name the check knows.
+        QTest::newRow("sept.") << s("Sept. 2026") << datum + s("Eigener VK.");
+        QTest::newRow("tag sept.") << s("1. Sept. 2026") << datum + s("Eigener VK.");
+        QTest::newRow("jan") << s("Jan 2026") << datum + s("Eigener VK.");
+        QTest::newRow("feb.") << s("3. Feb.") << datum + s("Eigener VK.");
+        QTest::newRow("mär") << s("Mär 2026") << datum + s("Eigener VK.");
+        QTest::newRow("mrz") << s("1. Mrz 26") << datum + s("Eigener VK.");
+        QTest::newRow("mar") << s("Mar 5, 2026") << datum + s("Eigener VK.");
+        QTest::newRow("apr.") << s("Apr. 2026") << datum + s("Eigener VK.");
+        QTest::newRow("jun") << s("12 Jun 2026") << datum + s("Eigener VK.");
+        QTest::newRow("jul") << s("Jul 2026") << datum + s("Eigener VK.");
+        QTest::newRow("aug.") << s("Aug. 26") << datum + s("Eigener VK.");
+        QTest::newRow("sep") << s("Sep 2026") << datum + s("Eigener VK.");
+        QTest::newRow("okt.") << s("15. Okt.") << datum + s("Eigener VK.");
+        QTest::newRow("oct") << s("Oct 15th, 2026") << datum + s("Eigener VK.");
+        QTest::newRow("nov") << s("Nov 2026") << datum + s("Eigener VK.");
+        QTest::newRow("dez") << s("24. Dez 2026") << datum + s("Eigener VK.");
+        QTest::newRow("dec") << s("24-Dec-26") << datum + s("Eigener VK.");
         QTest::newRow("1.05 bleibt zahl") << s("1.05") << s("neu 1.05");
         QTest::newRow("1.234 bleibt zahl") << s("1.234") << s("neu 1234");
         QTest::newRow("tag und monat ohne jahr bleibt zahl") << s("01.05.") << s("neu 1.05");
         QTest::newRow("tausender ist kein datum") << s("1.000.000") << s("neu 1e+06");
-        QTest::newRow("ohne zahl") << s("abc") << vk;
-        QTest::newRow("strich allein") << s("-") << vk;
+        QTest::newRow("ohne zahl") << s("abc") << s("neu -");
+        QTest::newRow("strich allein") << s("-") << s("neu -");
+        QTest::newRow("geviertstrich allein") << s("\u2014") << s("neu -");
+        QTest::newRow("k. a.") << s("k. A.") << s("neu -");
+        QTest::newRow("auf anfrage") << s("auf Anfrage") << s("neu -");
+        QTest::newRow("n/a") << s("n/a") << s("neu -");
+        QTest::newRow("fragezeichen") << s("?") << s("neu -");
         QTest::newRow("leer") << QString() << s("neu -");
         QTest::newRow("nur blanks") << s("   ") << s("neu -");
         QTest::newRow("mwst datum") << s(";01.05.2026") << datum + s("MwSt.-Satz.");

@@ -10,6 +10,7 @@
 #include "importdaten.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
 
@@ -109,16 +110,32 @@ void stile_setzen(Teile& teile, const QByteArray& formate, const QByteArray& xfs
     teile[s("xl/styles.xml")] = "<styleSheet " + NS + ">" + formate + "<cellXfs>" + xfs + "</cellXfs></styleSheet>";
 }
 
+// A text as UTF-16, little-endian unless `gross` says big-endian, with or without its
+// byte-order mark.
+QByteArray utf16_text(const QString& text, bool gross = false, bool marke = true) {
+    QByteArray aus;
+    if (marke) aus = gross ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const QChar c : text) {
+        const char tief = char(c.unicode() & 0xFF), hoch = char(c.unicode() >> 8);
+        aus += gross ? hoch : tief;
+        aus += gross ? tief : hoch;
+    }
+    return aus;
+}
+
 // A part's XML stored as UTF-16 little-endian with its byte-order mark, as some programs write it.
 QByteArray utf16(QByteArray xml) {
     xml.replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
-    const QString text = QString::fromUtf8(xml);
-    QByteArray aus("\xFF\xFE");
-    for (const QChar c : text) {
-        aus += char(c.unicode() & 0xFF);
-        aus += char(c.unicode() >> 8);
-    }
-    return aus;
+    return utf16_text(QString::fromUtf8(xml));
+}
+
+// A line "VmHWM:   1234 kB" of /proc/self/status, in kB; -1 where there is none.
+qint64 speicher_kb(const char* schluessel) {
+    QFile f(s("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& zeile : f.readAll().split('\n'))
+        if (zeile.startsWith(QByteArray(schluessel) + ':')) return zeile.mid(qsizetype(qstrlen(schluessel)) + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
 }
 
 }  // namespace
@@ -617,6 +634,43 @@ private slots:
         }
     }
 
+    // A quoted field is held to the cell cap as an unquoted one is: a cell of 140 million
+    // characters in quotes (just under what the file-size check lets through, written here in
+    // blocks) is refused by the cap while the memory grows by the file's bytes, not by the
+    // cell's 280 MB of text besides.
+    void csv_riesenzelle_im_zitat() {
+        constexpr qint64 ZEICHEN = 140'000'000;
+        QVERIFY(ZEICHEN < 3 * importieren::Lesegrenzen{}.text);
+        QFile f(pfad(s("riesig.csv")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write("Nr;Link\r\nA;\"") > 0);
+        // Delimiters, line ends and doubled quotes inside: all of it belongs to the one field.
+        // A block of 1,000 bytes holds 999 characters of it.
+        const QByteArray block = (QByteArray(994, 'x') + ";\r\n\"\"z").repeated(1000);
+        for (qint64 zeichen = 0; zeichen < ZEICHEN; zeichen += 999 * 1000) QVERIFY(f.write(block) == block.size());
+        QVERIFY(f.write("\"\r\nB;c\r\n") > 0);
+        f.close();
+        const qint64 bytes = QFileInfo(f).size();
+
+        // The peak set back to the current size, so that earlier cases do not hide this one.
+        QFile zuruecksetzen(s("/proc/self/clear_refs"));
+        if (!zuruecksetzen.open(QIODevice::WriteOnly) || zuruecksetzen.write("5") != 1)
+            QSKIP("the peak of the resident memory cannot be set back here");
+        zuruecksetzen.close();
+        const qint64 vorher_kb = speicher_kb("VmRSS");
+        try {
+            importieren::datei_lesen(f.fileName());
+            QFAIL("no error");
+        } catch (const basis::Eingabefehler& e) {
+            QVERIFY2(e.meldung().startsWith(s("Zeile 2: ")) && e.meldung().contains(s("32.767 Zeichen")),
+                     qPrintable(e.meldung()));
+        }
+        const qint64 zuwachs = (speicher_kb("VmHWM") - vorher_kb) * 1024;
+        // The bytes read and a piece decoded at a time; the cell held whole would add two bytes a
+        // character.
+        QVERIFY2(zuwachs < bytes + ZEICHEN, qPrintable(s("%1 MB more for a file of %2 MB").arg(zuwachs >> 20).arg(bytes >> 20)));
+    }
+
     // The text is decoded in pieces: a letter whose bytes and a CR LF whose two characters
     // stand on either side of a piece's end read as they do anywhere else.
     void csv_stueckgrenze_data() {
@@ -697,6 +751,14 @@ private slots:
         // Line ends of every kind count, CR LF as one.
         QTest::newRow("nur cr") << QByteArray("Nr;Name\rA;b\rC;M\xfc" "ller\r") << s("Zeile 3");
         QTest::newRow("cr lf und cr") << QByteArray("Nr;Name\r\nA;b\rC;d\r\n\rE;M\xfc" "ller") << s("Zeile 5");
+        // UTF-16 is refused at its start, with its byte-order mark or without: else its zero
+        // bytes would read as text, and an umlaut would be named in a later line.
+        const QString breit = s("Nr;Link\r\nA;https://x\r\nB;Müller\r\n");
+        QTest::newRow("utf-16 mit marke") << utf16_text(breit) << s("Zeile 1");
+        QTest::newRow("utf-16 be mit marke") << utf16_text(breit, true) << s("Zeile 1");
+        QTest::newRow("utf-16 ohne marke") << utf16_text(breit, false, false) << s("Zeile 1");
+        QTest::newRow("utf-16 be ohne marke") << utf16_text(breit, true, false) << s("Zeile 1");
+        QTest::newRow("utf-16 ohne marke ohne umlaut") << utf16_text(s("Nr;Link\r\nA;b\r\n"), false, false) << s("Zeile 1");
     }
     void csv_nicht_utf8() {
         QFETCH(QByteArray, bytes);
@@ -705,7 +767,7 @@ private slots:
             importieren::csv_lesen(bytes);
             QFAIL("no error");
         } catch (const basis::Eingabefehler& e) {
-            QVERIFY2(e.meldung().contains(s("UTF-8")) && e.meldung().contains(zeile), qPrintable(e.meldung()));
+            QVERIFY2(e.meldung().contains(s("UTF-8")) && e.meldung().contains(zeile + u')'), qPrintable(e.meldung()));
         }
     }
 
