@@ -266,6 +266,35 @@ private slots:
         QCOMPARE(c.abrufen("http://www.shop-c.test/unter").koerper, QByteArray("unter-index"));
     }
 
+    // Answers are kept out of browser caches unless a handler says otherwise: its own
+    // Cache-Control line, or none at all as a plain file server sends.
+    void cache_zeile_data() {
+        QTest::addColumn<QString>("eigene");  // the handler's own Cache-Control line, "" for none
+        QTest::addColumn<bool>("ohne");
+        QTest::addColumn<QByteArray>("gesendet");
+        QTest::newRow("vorgabe") << "" << false << QByteArray("no-store");
+        QTest::newRow("eigene zeile") << "max-age=600" << false << QByteArray("max-age=600");
+        QTest::newRow("keine zeile") << "" << true << QByteArray();
+    }
+    void cache_zeile() {
+        QFETCH(QString, eigene);
+        QFETCH(bool, ohne);
+        QFETCH(QByteArray, gesendet);
+        web->handler(shop_a, "/stand.html", [eigene, ohne](const Anfrage&) {
+            Antwort a = Antwort::html("<p>stand</p>");
+            a.kopf.setzen("Last-Modified", "Tue, 01 Dec 2026 08:00:00 GMT");
+            if (!eigene.isEmpty()) a.kopf.setzen("Cache-Control", eigene);
+            a.ohne_cache_zeile = ohne;
+            return a;
+        });
+        Curl c(*web);
+        const Abruf a = c.abrufen("http://www.shop-a.test/stand.html");
+        QCOMPARE(a.status, 200L);
+        QCOMPARE(a.kopfwert("Cache-Control"), gesendet);
+        QCOMPARE(a.kopf.toLower().contains("cache-control:"), !gesendet.isEmpty());
+        QCOMPARE(a.kopfwert("Last-Modified"), QByteArray("Tue, 01 Dec 2026 08:00:00 GMT"));
+    }
+
     // ------------------------------------------------------------ status codes and errors
 
     void status_data() {

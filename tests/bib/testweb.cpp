@@ -596,7 +596,7 @@ private:
         }
         if (!kopf.hat(QStringLiteral("Content-Type")) && !koerper.isEmpty())
             kopf.setzen(QStringLiteral("Content-Type"), QStringLiteral("text/plain; charset=utf-8"));
-        if (!kopf.hat(QStringLiteral("Cache-Control")))
+        if (!antwort.ohne_cache_zeile && !kopf.hat(QStringLiteral("Cache-Control")))
             kopf.setzen(QStringLiteral("Cache-Control"), QStringLiteral("no-store"));
         kopf.entfernen(QStringLiteral("Content-Length"));
         kopf.entfernen(QStringLiteral("Transfer-Encoding"));

@@ -37,7 +37,8 @@
 // percent-decoded path of the request (no query). Files are served to GET and HEAD only (405
 // otherwise), with a content type from their extension; "/" and folders mean index.html; a path
 // that would leave the folder is 404. Every answer carries "Cache-Control: no-store" unless the
-// handler sets Cache-Control itself, so the request log is not hidden by browser caching.
+// handler sets Cache-Control itself or asks for none (`ohne_cache_zeile`), so the request log is
+// not hidden by browser caching.
 //
 // Routes may be added or replaced at any time, also while clients are connected. All public
 // functions are thread-safe.
@@ -143,6 +144,9 @@ struct Antwort {
     // after the answer, or as soon as the client goes.
     int tropfen_ms = 0;
     int tropfen_bytes = 1;
+    // Send no Cache-Control line at all, as a plain file server does: a browser cache then
+    // judges the answer by its other headers alone (Last-Modified, Expires).
+    bool ohne_cache_zeile = false;
 
     // 200 with an HTML page (UTF-8).
     static Antwort html(const QString& text, int status = 200);

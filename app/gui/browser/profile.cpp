@@ -24,6 +24,8 @@
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 
 #include <algorithm>
 
@@ -52,6 +54,57 @@ Register& reg() {
 }
 
 QString oder_standard(const QString& name) { return name.isEmpty() ? STANDARD : name; }
+
+// Every load of a page asks the shop for its current state. A product page served as a plain
+// file (Last-Modified, no Cache-Control) counts as fresh in the disk cache for a tenth of its
+// age, days for a page changed weeks ago, and a price check would read the old price without
+// asking. "max-age=0" makes the engine's cache validate its copy with the shop (an unchanged
+// page comes back as a short 304), where "no-cache" would throw the copy away. That holds for
+// the page, its frames and what its scripts fetch from their own origin (XMLHttpRequest and
+// fetch() both come as XHR): where shops keep their prices. A read from another origin keeps
+// its headers as the page made them: Cache-Control is no header a cross-origin read may carry
+// unasked, the engine would first send a preflight that many shop interfaces refuse, and the
+// read would fail. Scripts, styles, fonts and pictures keep their own cache rules, which keeps
+// runs fast.
+class AktuellerStand : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        switch (info.resourceType()) {
+        case QWebEngineUrlRequestInfo::ResourceTypeXhr:
+            if (!gleicher_ursprung(info.initiator(), info.requestUrl())) break;
+            [[fallthrough]];
+        case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
+        case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
+        case QWebEngineUrlRequestInfo::ResourceTypeNavigationPreloadMainFrame:
+        case QWebEngineUrlRequestInfo::ResourceTypeNavigationPreloadSubFrame:
+            info.setHttpHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("max-age=0"));
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    // Scheme, host and port alike; an initiator the engine did not name (or an opaque one)
+    // counts as another origin.
+    static bool gleicher_ursprung(const QUrl& von, const QUrl& nach) {
+        if (!von.isValid() || von.host().isEmpty()) return false;
+        const auto standardport = [](const QUrl& u) {
+            return u.port(u.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80);
+        };
+        return von.scheme().compare(nach.scheme(), Qt::CaseInsensitive) == 0 &&
+               von.host().compare(nach.host(), Qt::CaseInsensitive) == 0 && standardport(von) == standardport(nach);
+    }
+};
+
+// One for all profiles; it lives as long as the application, after every profile.
+QWebEngineUrlRequestInterceptor* aktueller_stand() {
+    static QPointer<AktuellerStand> einer;
+    if (!einer) einer = new AktuellerStand(QCoreApplication::instance());
+    return einer;
+}
 
 // QTWEBENGINE_CHROMIUM_FLAGS as the engine splits it: blanks separate, double quotes group
 // and are dropped.
@@ -170,6 +223,7 @@ QWebEngineProfile* profil(const QString& name) {
     neu->setCachePath(QDir(ordner).filePath(QStringLiteral("cache")));
     neu->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
     neu->setHttpCacheMaximumSize(static_cast<int>(CACHE_MAX_BYTES));
+    neu->setUrlRequestInterceptor(aktueller_stand());
     // Session cookies too: a shop login that lives only for the session survives a restart.
     neu->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     neu->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);

@@ -3,6 +3,11 @@
 // profile, each with its own storage folder and disk cache directly in the data folder, so a
 // retailer shop stays logged in (or set to a branch) per profile. Every web-engine profile of
 // the program comes from `profil`; nothing else creates one. GUI thread only.
+//
+// The disk cache never answers for a page's content alone: every load of a page, of its frames
+// and of what its scripts fetch from the page's own origin (XMLHttpRequest, fetch()) asks the
+// shop whether the kept copy is still current, so a price check reads what the shop shows now.
+// Reads from other origins, scripts, styles, fonts and pictures follow their own cache headers.
 
 #include <QPointer>
 #include <QString>
