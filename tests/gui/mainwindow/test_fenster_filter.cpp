@@ -35,6 +35,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -325,6 +326,60 @@ private slots:
         feld->setCurrentIndex(1);
         auto* suchzeile = qobject_cast<Flussbereich*>(teil<QWidget>(fenster, "suche")->parentWidget());
         QTRY_COMPARE(suchzeile->height(), feld->height());
+    }
+
+    // The open retailer list shows every entry whole, short ones as long ones, whether the
+    // list scrolls or not: the list's visible width holds each row as its entry needs it,
+    // with the padding and frame the style sheet gives the list.
+    void offene_liste_ganz_data() {
+        QTest::addColumn<QSize>("groesse");
+        QTest::addColumn<QStringList>("haendler");
+        const QStringList kurz{QStringLiteral("127.0.0.1:8081"), QStringLiteral("127.0.0.1:8082")};
+        const QStringList knapp{QStringLiteral("127.0.0.1:8081.shop.de")};
+        const QStringList lang{QStringLiteral("127.0.0.1:8081.kaffee-und-tee.de")};
+        QStringList viele;
+        for (int i = 0; i < 20; ++i) viele << QStringLiteral("127.0.0.1:%1.kaffee.de").arg(8100 + i);
+        for (const auto& [name, groesse] : {std::pair{"1024x600", QSize(1000, 570)}, std::pair{"1366x768", QSize(1340, 720)}}) {
+            QTest::addRow("%s kurz", name) << groesse << kurz;
+            QTest::addRow("%s knapp", name) << groesse << knapp;
+            QTest::addRow("%s lang", name) << groesse << lang;
+            QTest::addRow("%s rollt", name) << groesse << viele;
+        }
+    }
+    void offene_liste_ganz() {
+        QFETCH(QSize, groesse);
+        QFETCH(QStringList, haendler);
+        testbib::Fensterordner ordner;
+        {
+            db::Datenbank datenbank;
+            int n = 0;
+            for (const QString& adresse : haendler) {
+                db::Datenbank::NeuerArtikel neu;
+                neu.eigene_nummer = QStringLiteral("A-%1").arg(++n);
+                neu.url = QStringLiteral("http://%1/p/%2").arg(adresse).arg(n);
+                datenbank.artikel_anlegen(neu);
+            }
+        }
+        Hauptfenster fenster(false);
+        fenster.resize(groesse);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        auto* feld = qobject_cast<theme::Kurzwahl*>(teil<QComboBox>(fenster, "filter_shop"));
+        QVERIFY(feld);
+        QCOMPARE(feld->count(), haendler.size() + 1);
+        feld->showPopup();
+        QAbstractItemView* liste = feld->view();
+        QTRY_VERIFY(liste->isVisible());
+        for (int i = 0; i < feld->count(); ++i) {
+            const int braucht = liste->sizeHintForIndex(liste->model()->index(i, feld->modelColumn())).width();
+            QVERIFY2(liste->viewport()->width() >= braucht,
+                     qPrintable(QStringLiteral("„%1“ needs %2 px, the list shows %3 px of %4 px")
+                                    .arg(feld->itemText(i))
+                                    .arg(braucht)
+                                    .arg(liste->viewport()->width())
+                                    .arg(liste->width())));
+        }
+        feld->hidePopup();
     }
 
     // The search field's hint is never cut: at each size it shows the longest form that fits
