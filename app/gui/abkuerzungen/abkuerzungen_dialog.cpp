@@ -26,6 +26,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace abkuerzungen {
 
 using sprache::t;
@@ -120,7 +122,9 @@ AbkuerzungenDialog::AbkuerzungenDialog(db::Datenbank& datenbank, QWidget* parent
     theme::klappliste_einrichten({wahl_art});
     reihe->addWidget(block(beschriftung, t("Kurzform"), feld_kurz, 140, 220));
     reihe->addWidget(block(beschriftung, t("wird gelesen als"), feld_lang, 180, 320));
-    reihe->addWidget(block(beschriftung, t("Art"), wahl_art, 210, 280));
+    // Each kind whole, in every language.
+    const int art_ganz = theme::klappliste_eintragsbreite(wahl_art);
+    reihe->addWidget(block(beschriftung, t("Art"), wahl_art, std::max(210, art_ganz), std::max(280, art_ganz)));
     btn_speichern = new QPushButton(t("Übernehmen"));
     btn_speichern->setObjectName(QStringLiteral("btn_speichern"));
     btn_speichern->setProperty("rolle", QStringLiteral("haupt"));

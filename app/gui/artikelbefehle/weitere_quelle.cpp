@@ -78,7 +78,7 @@ void Artikelbefehle::quelle_hinzufuegen() {
     dialog->feld_bezeichnung->setText(db::als_text((*referenz)[u"bezeichnung"]));
     dialog->feld_bereich->setText(db::als_text((*referenz)[u"bereich"]));
     if (const std::optional<double> vk = db::als_zahl((*referenz)[u"eigener_preis"]))
-        dialog->feld_vk->setText(preise::format_de(*vk));
+        dialog->feld_vk->setText(preise::betrag_anzeige(*vk));
     const std::optional<db::Datenbank::Stammdaten> stamm = db_.gruppen_stammdaten(nummer);
     const QString basis = stamm && !stamm->vk_preisbasis.isEmpty() ? stamm->vk_preisbasis : QStringLiteral("brutto");
     dialog->feld_vk_basis->setCurrentIndex(std::max(0, dialog->feld_vk_basis->findData(basis)));

@@ -186,6 +186,21 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
             suchzeile_->zeile->abstand_setzen(falten ? 4 : 8);
             _breiten_setzen();
         },
+        // Still too short (long current texts in a low, narrow window): the choices give up
+        // whole texts, so the row never needs more width than the window has. Only a shown
+        // row: a hidden one has no width of its own yet and folds again once it gets one.
+        [this](bool falten) {
+            falten = falten && suchzeile_->isVisible();
+            if (knapp_ == falten) return;
+            knapp_ = falten;
+            _breiten_setzen();
+        },
+        [this](bool falten) {
+            falten = falten && suchzeile_->isVisible();
+            if (knapper_ == falten) return;
+            knapper_ = falten;
+            _breiten_setzen();
+        },
     });
     theme::klappliste_einrichten({ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_});
 
@@ -201,9 +216,13 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
     connect(btn_details_, &QPushButton::toggled, this, [this](bool sichtbar) {
         basis::geschuetzt("_details_umschalten", [&] { _details_umschalten(sichtbar); });
     });
-    // Another entry may be longer: the choice widens to show it, up to its cap.
+    // Another entry may be longer: the choice widens to show it, up to its cap, and a shown
+    // row folds anew for the width it now needs (a hidden one does when it gets its width).
     for (QComboBox* feld : {ansichtswahl_, filter_shop_, filter_bereich_, filter_zustand_, filter_profil_})
-        connect(feld, &QComboBox::currentTextChanged, this, [this] { _breiten_setzen(); });
+        connect(feld, &QComboBox::currentTextChanged, this, [this] {
+            _breiten_setzen();
+            if (suchzeile_->isVisible()) suchzeile_->falten_pruefen();
+        });
     // Connected only now, so that adding the items above loaded nothing.
     for (QComboBox* feld : {filter_shop_, filter_bereich_, filter_zustand_, filter_profil_})
         connect(feld, &QComboBox::currentIndexChanged, this,
@@ -259,19 +278,23 @@ void Artikelliste::_breiten_setzen() {
     // text is elided in the middle (theme::Kurzwahl); a narrower row takes the room of the
     // longer entries only (the open list shows every entry in full).
     const int breite = schmal_ ? 112 : kompakt_ ? 140 : theme::AUSWAHL_HOECHSTBREITE;
-    // At the narrowest the choices give up part of their inner margins, never their text.
+    // The last folds of a row still too short lower that cap, first to 140 px, then to 112:
+    // a longer current text is elided as well, its whole text in the tool tip.
+    const int grenze = knapper_ ? 112 : knapp_ ? 140 : theme::AUSWAHL_HOECHSTBREITE;
+    // Narrower, the choices give up part of their inner margins before any of their text.
     const QString enger_rand = eng_ ? QStringLiteral("QComboBox { padding-left: 6px; padding-right: 4px; }") : QString();
     for (QComboBox* feld : {ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_}) {
         if (feld->styleSheet() != enger_rand) feld->setStyleSheet(enger_rand);
         const int ganz = theme::klappliste_textbreite(feld);
-        const int text = std::min(ganz, theme::AUSWAHL_HOECHSTBREITE);
+        const int text = std::min(ganz, grenze);
         // A text beyond the cap (a retailer's long address) is elided anyway: it takes no more
         // than the row's width for a choice, so choosing it never breaks the row in two.
-        const bool ueber_grenze = ganz > theme::AUSWAHL_HOECHSTBREITE;
+        const bool ueber_grenze = ganz > grenze;
         const int grundbreite = feld->property("grundbreite").toInt();
         if (ueber_grenze) {
-            feld->setMinimumWidth(std::min(breite, grundbreite));
-            feld->setMaximumWidth(breite);
+            const int gekuerzt = ganz > theme::AUSWAHL_HOECHSTBREITE ? breite : grenze;
+            feld->setMinimumWidth(std::min(gekuerzt, grundbreite));
+            feld->setMaximumWidth(gekuerzt);
         } else {
             feld->setMinimumWidth(kompakt_ ? text : std::max(text, grundbreite));
             feld->setMaximumWidth(std::max(text, breite));

@@ -430,8 +430,11 @@ private:
     // The filter bar's widths: narrowed in a low window, narrower still when its row is short.
     bool kompakt_ = false;
     bool schmal_ = false;
-    // The last fold of a short row: the search field at its narrowest.
+    // The fifth fold of a short row: the search field at its narrowest.
     bool eng_ = false;
+    // The last two folds: a choice shows its text whole up to 140 px, then up to 112 px only.
+    bool knapp_ = false;
+    bool knapper_ = false;
     void _breiten_setzen();
     Flussbereich* filterchips_ = nullptr;
 

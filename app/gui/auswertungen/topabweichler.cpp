@@ -16,9 +16,10 @@ namespace {
 
 constexpr int NAMENSPALTE = 172;
 constexpr int OBEN = 6;
-// 5 px gap and the 73 px value column right of the bar area.
+// 5 px gap and the value column right of the bar area: 73 px, or what its widest text needs
+// ("↑ +102,3 %" in a large font).
+constexpr int LUECKE = 5;
 constexpr int WERTSPALTE = 73;
-constexpr int RECHTS = 5 + WERTSPALTE;
 
 double abweichung(const Abweichungszeile& zeile) { return zeile.abstand_prozent.value_or(0.0); }
 
@@ -38,6 +39,26 @@ QSize TopAbweichler::sizeHint() const {
     return QSize(460, 8 + static_cast<int>(std::max<qsizetype>(1, daten.size())) * _ZH + 6);
 }
 
+TopAbweichler::Spalten TopAbweichler::_spalten() const {
+    Spalten s;
+    const int n = static_cast<int>(std::max<qsizetype>(1, daten.size()));
+    s.zeile_h = std::max(20, std::min(30, (height() - 12) / n));
+    s.wert = WERTSPALTE;
+    const QFontMetrics metrik = fontMetrics();
+    for (const Abweichungszeile& z : daten)
+        s.wert = std::max(s.wert, metrik.horizontalAdvance(_abweichungsmarke(abweichung(z))) + 2);
+    const int rechts = LUECKE + s.wert;
+    // On a narrow card the name column gives way first, so the bars and values stay whole.
+    s.name = std::clamp(width() - rechts - 90, 80, NAMENSPALTE);
+    s.balken = std::max(40, width() - s.name - rechts);
+    return s;
+}
+
+QRectF TopAbweichler::wertfeld(int zeile) const {
+    const Spalten s = _spalten();
+    return QRectF(s.name + s.balken + LUECKE, OBEN + zeile * s.zeile_h, s.wert, s.zeile_h);
+}
+
 void TopAbweichler::paintEvent(QPaintEvent* /*ereignis*/) {
     QPainter maler(this);
     maler.setRenderHint(QPainter::Antialiasing);
@@ -46,10 +67,10 @@ void TopAbweichler::paintEvent(QPaintEvent* /*ereignis*/) {
         return;
     }
     const int n = static_cast<int>(daten.size());
-    const int zeile_h = std::max(20, std::min(30, (height() - 12) / n));
-    // On a narrow card the name column gives way first, so the bars and values stay whole.
-    const int namensspalte = std::clamp(width() - RECHTS - 90, 80, NAMENSPALTE);
-    const int balkenbreite = std::max(40, width() - namensspalte - RECHTS);
+    const Spalten spalten = _spalten();
+    const int zeile_h = spalten.zeile_h;
+    const int namensspalte = spalten.name;
+    const int balkenbreite = spalten.balken;
     const double null_x = namensspalte + balkenbreite / 2.0;
     double skala = 5.0;
     for (const Abweichungszeile& z : daten) skala = std::max(skala, std::fabs(abweichung(z)));
@@ -78,8 +99,7 @@ void TopAbweichler::paintEvent(QPaintEvent* /*ereignis*/) {
         maler.drawRoundedRect(QRectF(links, y + zeile_h / 2.0 - 6, std::max(2.0, laenge), 12), 3, 3);
 
         maler.setPen(farbe("schrift"));
-        maler.drawText(QRectF(namensspalte + balkenbreite + 5, y, WERTSPALTE, zeile_h), Qt::AlignLeft | Qt::AlignVCenter,
-                       _abweichungsmarke(a));
+        maler.drawText(wertfeld(i), Qt::AlignLeft | Qt::AlignVCenter, _abweichungsmarke(a));
     }
 }
 

@@ -32,10 +32,23 @@ public:
 
     QSize sizeHint() const override;
 
+    // Where row `zeile`'s deviation text stands at the present size: right of the bars, as
+    // wide as the widest of the texts (at least the usual 73 px), within the widget.
+    QRectF wertfeld(int zeile) const;
+
     QList<Abweichungszeile> daten;
 
 protected:
     void paintEvent(QPaintEvent* ereignis) override;
+
+private:
+    struct Spalten {
+        int name = 0;     // the name column's width
+        int balken = 0;   // the bar area's width
+        int wert = 0;     // the value column's width
+        int zeile_h = 0;  // the row height
+    };
+    Spalten _spalten() const;
 };
 
 }  // namespace auswertungen

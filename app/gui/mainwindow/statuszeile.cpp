@@ -77,15 +77,16 @@ void Hauptfenster::_abschnitt_statuszeile() {
     pruef_rolle->setWidget(detail_->pruefkarte());
     pruef_rolle->hide();
 
-    // A file path in a message breaks after its separators, never inside a name.
-    meldung = new theme::Meldungszeile(t("Bereit."), zentral);
+    auto* meldungszeile = new theme::Meldungszeile(t("Bereit."), zentral);
+    meldung = meldungszeile;
     meldung->setObjectName(QStringLiteral("meldung"));
     meldung->setProperty("rolle", QStringLiteral("hinweis"));
-    // Messages carry outside texts; a long one wraps and never widens the window.
+    // Messages carry outside texts; a long one never widens the window nor the status row,
+    // whose height the list keeps: it is elided, its whole text in the tool tip.
     meldung->setTextFormat(Qt::PlainText);
     meldung->setMinimumWidth(0);
-    meldung->setWordWrap(true);
-    meldung->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    meldungszeile->einzeilig_setzen(true);
+    meldung->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
     balken = new QProgressBar(zentral);
     balken->setObjectName(QStringLiteral("balken"));

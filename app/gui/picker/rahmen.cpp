@@ -2,6 +2,7 @@
 #include "picker/artikeldialog.h"
 
 #include "basis/json.h"
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "db/datenbank.h"
@@ -301,7 +302,7 @@ void ArtikelDialog::_preise_und_details_aufbauen() {
         const db::Wert& preis = _artikel->wert("eigener_preis");
         _vk_gespeichert = db::als_zahl(preis);
         // A stored text that is no number is shown as it is, so saving reports it.
-        _vk_anfangstext = _vk_gespeichert ? preise::format_de(*_vk_gespeichert) : db::als_text(preis);
+        _vk_anfangstext = _vk_gespeichert ? preise::betrag_anzeige(*_vk_gespeichert) : db::als_text(preis);
         feld_vk->setText(_vk_anfangstext);
     }
     feld_vk->setToolTip(t("Optional. Damit zeigt die Übersicht den Abstand zum günstigsten\n"
@@ -378,7 +379,7 @@ void ArtikelDialog::_preise_und_details_aufbauen() {
     feld_faktor->setMaximumWidth(80);
     _faktor_gespeichert = spalte_zahl(_artikel, "faktor");
     if (_faktor_gespeichert && std::isfinite(*_faktor_gespeichert) && std::abs(*_faktor_gespeichert - 1.0) > 0.0001)
-        _faktor_anfangstext = preise::format_de(*_faktor_gespeichert);
+        _faktor_anfangstext = basis::zahl_anzeige(*_faktor_gespeichert, 2);
     feld_faktor->setText(_faktor_anfangstext);
     feld_faktor->setToolTip(t("Nur nötig, wenn dieser Händler eine andere Gebindegröße führt.\n\n"
                               "Beispiel: Sie vergleichen auf 1 kg, dieser Händler verkauft 2 kg.\n"
@@ -461,7 +462,7 @@ void ArtikelDialog::_preise_und_details_aufbauen() {
         preis->setMaximumWidth(120);
         if (i < static_cast<int>(vorhandene_staffel.size())) {
             menge->setValue(vorhandene_staffel[i].first);
-            preis->setText(preise::format_de(vorhandene_staffel[i].second));
+            preis->setText(preise::betrag_anzeige(vorhandene_staffel[i].second));
             _staffel_anfangstexte.push_back(preis->text());
             _staffel_gespeichert.push_back(vorhandene_staffel[i].second);
         }

@@ -62,10 +62,13 @@ double ArtikelDialog::_faktor_lesen() const {
     // thousands points, which a plain decimal reading would not give back.
     if (feld_faktor->text() == _faktor_anfangstext && brauchbar(_faktor_gespeichert)) return *_faktor_gespeichert;
     QString text = basis::trimmen(feld_faktor->text());
-    // The display writes large factors with thousands points ("1.000,00"): that form is read
-    // as German, any other text with the comma as decimal point.
+    // The display writes large factors grouped in the interface language ("1.000,00" /
+    // "1,000.00"): that form is read with its separators, any other text with a comma as
+    // decimal point too.
     static const QRegularExpression deutsch(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{3})+,[0-9]+$"));
-    if (deutsch.match(text).hasMatch()) text.remove(QLatin1Char('.'));
+    static const QRegularExpression englisch(QStringLiteral("^[0-9]{1,3}(,[0-9]{3})+\\.[0-9]+$"));
+    const bool de = sprache::aktuell() == QLatin1String("de");
+    if ((de ? deutsch : englisch).match(text).hasMatch()) text.remove(de ? QLatin1Char('.') : QLatin1Char(','));
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     if (text.isEmpty()) return 1.0;
     const auto zahl = basis::float_lesen(text);

@@ -100,7 +100,7 @@ void StammdatenDialog::_bauen() {
     vk_zeile->setSpacing(8);
     vk = new QLineEdit;
     if (daten_.eigener_preis) {
-        vk->setText(preise::format_de(daten_.eigener_preis));
+        vk->setText(preise::betrag_anzeige(daten_.eigener_preis));
         if (brauchbar(daten_.eigener_preis)) vk_gespeichert_ = daten_.eigener_preis;
     }
     vk_anfang_ = vk->text();
@@ -148,7 +148,7 @@ void StammdatenDialog::_bauen() {
             const auto& [menge, preis] = gespeichert[static_cast<std::size_t>(i)];
             z.menge->setValue(std::clamp(menge, 0, MENGE_MAX));
             z.menge_gespeichert = menge;
-            z.preis->setText(preise::format_de(std::optional<double>(preis)));
+            z.preis->setText(preise::betrag_anzeige(preis));
             if (brauchbar(preis)) z.preis_gespeichert = preis;
         }
         z.menge_anfang = z.menge->value();

@@ -138,7 +138,11 @@ void zahlfelder_einrichten(const QList<QAbstractSpinBox*>& felder) { zahlfelder(
 void klappliste_einrichten(std::initializer_list<QComboBox*> felder) { klapplisten(felder); }
 void klappliste_einrichten(const QList<QComboBox*>& felder) { klapplisten(felder); }
 
-int klappliste_textbreite(const QComboBox* feld) {
+namespace {
+
+// What the field needs beside its text: frame, padding and drop-down button as the style (and
+// the style sheet) lays them out, and the label's own margin inside the field.
+int klappliste_rand(const QComboBox* feld) {
     // The style sheet's font and padding apply from the polish on.
     feld->ensurePolished();
     QStyleOptionComboBox option;
@@ -150,7 +154,24 @@ int klappliste_textbreite(const QComboBox* feld) {
     option.rect = QRect(0, 0, PROBE, std::max(feld->height(), feld->sizeHint().height()));
     const QRect textfeld = feld->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, feld);
     // A few pixels more: the label's own margin inside the field.
-    return PROBE - textfeld.width() + feld->fontMetrics().horizontalAdvance(feld->currentText()) + 6;
+    return PROBE - textfeld.width() + 6;
+}
+
+}  // namespace
+
+int klappliste_textbreite(const QComboBox* feld) {
+    return klappliste_rand(feld) + feld->fontMetrics().horizontalAdvance(feld->currentText());
+}
+
+int klappliste_eintragsbreite(const QComboBox* feld) {
+    const int rand = klappliste_rand(feld);
+    int text = 0;
+    for (int i = 0; i < feld->count(); ++i) {
+        int breite = feld->fontMetrics().horizontalAdvance(feld->itemText(i));
+        if (!feld->itemIcon(i).isNull()) breite += feld->iconSize().width() + 4;
+        text = std::max(text, breite);
+    }
+    return rand + text;
 }
 
 void beschriftung_sichern(std::initializer_list<QWidget*> bedienelemente) {

@@ -35,6 +35,8 @@ void klappliste_einrichten(const QList<QComboBox*>& felder);
 // The width at which `feld` shows its current text whole: the text, its frame, padding and
 // drop-down button as the style (and the style sheet) lays them out.
 int klappliste_textbreite(const QComboBox* feld);
+// The same for the widest of its entries: the width at which every entry shows whole.
+int klappliste_eintragsbreite(const QComboBox* feld);
 
 // A click outside the completer's open list closes the list and still reaches what it was
 // aimed at in the same window (the next field takes the focus, a button is pressed), where

@@ -61,7 +61,14 @@ int Kurzwahl::listenbreite() const {
     const int rand = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 12;
     if (liste) text = std::max(text + rand, liste->sizeHintForColumn(0));
     else text += rand;
-    const int rahmen = liste ? 2 * liste->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, liste) + 4 : 6;
+    // The list's frame as the style sheet draws it (border and padding), which the style's
+    // frame metric leaves out; it holds from the polish on.
+    int rahmen = 6;
+    if (liste) {
+        liste->ensurePolished();
+        const QMargins r = liste->contentsMargins();
+        rahmen = r.left() + r.right() + 2;
+    }
     int leiste = 0;
     if (count() > maxVisibleItems()) {
         // The style sheet may draw the bar wider than the style's metric.

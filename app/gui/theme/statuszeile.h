@@ -19,19 +19,36 @@ namespace theme {
 // A one-message status label that wraps a long message at word boundaries and, inside a long
 // run such as a file path, after its separators ("/", ".", "_", "-" ...), never in the middle
 // of a name; text() keeps the message as it was set.
+// Set to one line, it keeps to the height of one line instead: a longer message is elided at
+// its end, and its whole text shows as the tool tip, above the label's own tool tip.
 class Meldungszeile : public QLabel {
 public:
     using QLabel::QLabel;
 
-    bool hasHeightForWidth() const override { return true; }
+    void einzeilig_setzen(bool einzeilig);
+    bool einzeilig() const { return einzeilig_; }
+    // The message as painted at the present width (line breaks as blanks on one line).
+    QString gezeigter_text() const;
+    // Whether a one-line label shows less than its message.
+    bool gekuerzt() const;
+    // The tool tip the label shows: the whole message when it is elided, else its own.
+    QString tooltip_text() const;
+
+    bool hasHeightForWidth() const override { return !einzeilig_; }
     int heightForWidth(int breite) const override;
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* ereignis) override;
+    bool event(QEvent* ereignis) override;
 
 private:
     int zeilen_hoehe(int breite) const;
+    QRect textfeld() const;
+    QString eine_zeile() const;
+
+    bool einzeilig_ = false;
 };
 
 struct Statusfeld {

@@ -9,10 +9,12 @@
 #include "matcher/tabellen.h"
 #include "matcher/woerter.h"
 #include "sprache/sprache.h"
+#include "theme/farben.h"
 #include "theme/fluss.h"
 
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/sprache.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -153,6 +157,38 @@ private slots:
         QVERIFY(feld<QLineEdit>(d, "feld_kurz")->text().isEmpty());
         QCOMPARE(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close)->text(), s("Schließen"));
         QVERIFY(!d.geaendert());
+    }
+
+    // Each kind shows whole in the closed choice, in both languages, with the program's style
+    // sheet (its padding and font) applied.
+    void art_ganz_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::newRow("deutsch") << s("de");
+        QTest::newRow("englisch") << s("en");
+    }
+    void art_ganz() {
+        QFETCH(QString, sprache);
+        const testbib::Sprache gewaehlt(sprache);
+        struct Stil {
+            Stil() { theme::anwenden(qApp, false); }
+            ~Stil() { qApp->setStyleSheet(QString()); }
+        } stil;
+        AbkuerzungenDialog d(*db, nullptr);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto* wahl = feld<QComboBox>(d, "wahl_art");
+        const auto ganz = [wahl] {
+            QStyleOptionComboBox option;
+            option.initFrom(wahl);
+            option.frame = wahl->hasFrame();
+            const QRect textfeld =
+                wahl->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, wahl);
+            return textfeld.width() >= wahl->fontMetrics().horizontalAdvance(wahl->currentText());
+        };
+        for (int i = 0; i < wahl->count(); ++i) {
+            wahl->setCurrentIndex(i);
+            QTRY_VERIFY2(ganz(), qPrintable(QStringLiteral("„%1“ in %2 px").arg(wahl->currentText()).arg(wahl->width())));
+        }
     }
 
     // Entries are shown as plain text, whatever they hold.

@@ -302,6 +302,36 @@ private slots:
                          rolle("schrift_leise")));
     }
 
+    // Every deviation text stands whole right of the bars and within the card, a three-digit
+    // one too, in the window's 10 pt font, on a card of the usual width and on a narrow one.
+    void abweichler_wert_ganz_data() {
+        QTest::addColumn<int>("breite");
+        QTest::newRow("460 px") << 460;
+        QTest::newRow("300 px") << 300;
+    }
+    void abweichler_wert_ganz() {
+        QFETCH(int, breite);
+        TopAbweichler t(theme::palette(false));
+        QFont schrift(QStringLiteral("sans-serif"));
+        schrift.setPointSizeF(10.0);
+        t.setFont(schrift);
+        t.setzen({{s("Apfelsaft"), 102.3}, {s("Brot"), -45.0}, {s("Kaffee"), -100.04}});
+        t._setp(1.0);
+        const QImage bild = malen(t, breite, 92);
+        const QFontMetrics metrik(t.font(), &bild);
+        for (int i = 0; i < int(t.daten.size()); ++i) {
+            const QString marke = _abweichungsmarke(t.daten[i].abstand_prozent);
+            const QRectF feld = t.wertfeld(i);
+            QVERIFY2(metrik.horizontalAdvance(marke) <= feld.width() && feld.right() <= breite,
+                     qPrintable(QStringLiteral("„%1“ needs %2 px, has %3 px up to %4")
+                                    .arg(marke)
+                                    .arg(metrik.horizontalAdvance(marke))
+                                    .arg(feld.width())
+                                    .arg(feld.right())));
+            QVERIFY(text_bei(bild, t.font(), feld, Qt::AlignLeft | Qt::AlignVCenter, marke, rolle("schrift")));
+        }
+    }
+
     // Growth: bars start as 2 px stubs; names, values and the zero line stand from the start.
     void abweichler_wachsen() {
         TopAbweichler t(theme::palette(false));

@@ -33,8 +33,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -325,6 +327,117 @@ private slots:
         feld->setCurrentIndex(1);
         auto* suchzeile = qobject_cast<Flussbereich*>(teil<QWidget>(fenster, "suche")->parentWidget());
         QTRY_COMPARE(suchzeile->height(), feld->height());
+    }
+
+    // A long retailer chosen together with a long state keeps the bar on one line on both
+    // screens: the choices give up whole texts (each says itself whole as tool tip) before
+    // the bar's last button goes to a second row, and the window needs no more width than
+    // the screen has. Choosing short entries again gives the whole texts back.
+    void lange_auswahlen_zusammen_data() {
+        QTest::addColumn<QSize>("groesse");
+        QTest::addColumn<int>("bildschirm");
+        QTest::newRow("1024x600") << QSize(984, 570) << 1024;
+        QTest::newRow("1366x768") << QSize(1340, 720) << 1366;
+    }
+    void lange_auswahlen_zusammen() {
+        QFETCH(QSize, groesse);
+        QFETCH(int, bildschirm);
+        testbib::Fensterordner ordner;
+        const QString haendler = QStringLiteral("gastro-einkaufsgemeinschaft-grosshandel-nord.de");
+        {
+            db::Datenbank datenbank;
+            db::Datenbank::NeuerArtikel neu;
+            neu.eigene_nummer = QStringLiteral("A-1");
+            neu.url = QStringLiteral("https://www.%1/milch").arg(haendler);
+            datenbank.artikel_anlegen(neu);
+        }
+        Hauptfenster fenster(false);
+        fenster.resize(groesse);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        auto* shop = qobject_cast<theme::Kurzwahl*>(teil<QComboBox>(fenster, "filter_shop"));
+        auto* zustand = qobject_cast<theme::Kurzwahl*>(teil<QComboBox>(fenster, "filter_zustand"));
+        auto* ansicht = qobject_cast<theme::Kurzwahl*>(teil<QComboBox>(fenster, "ansichtswahl"));
+        auto* suchzeile = qobject_cast<Flussbereich*>(teil<QWidget>(fenster, "suche")->parentWidget());
+        QVERIFY(shop && zustand && ansicht && suchzeile);
+        const auto eine_zeile = [&] { return suchzeile->height() == shop->height(); };
+        shop->setCurrentIndex(shop->findText(haendler, Qt::MatchContains));
+        zustand->setCurrentIndex(zustand->findText(QStringLiteral("Nur mit Problemen")));
+        QCOMPARE(ansicht->currentText(), QStringLiteral("Zusammengefasst"));
+        // The layout takes the new widths in over a few posted layout requests.
+        QTRY_VERIFY(shop->gekuerzt());
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        QVERIFY2(eine_zeile(), qPrintable(QStringLiteral("the filter bar in one line of %1 px, not %2 px")
+                                              .arg(shop->height())
+                                              .arg(suchzeile->height())));
+        QVERIFY2(fenster.minimumSizeHint().width() <= bildschirm, qPrintable(QString::number(fenster.minimumSizeHint().width())));
+        QVERIFY(std::abs(teil<QWidget>(fenster, "btn_details")->geometry().center().y() - shop->geometry().center().y()) <= 2);
+        for (theme::Kurzwahl* feld : {shop, zustand, ansicht}) {
+            if (!feld->gekuerzt()) continue;
+            QTextDocument tipp;
+            tipp.setHtml(feld->tooltip_text());
+            QVERIFY2(tipp.toPlainText().remove(QChar(0x200B)).startsWith(feld->currentText()), qPrintable(feld->tooltip_text()));
+        }
+        // Short entries again: every text whole, still one line.
+        shop->setCurrentIndex(0);
+        zustand->setCurrentIndex(0);
+        QTRY_VERIFY(!shop->gekuerzt() && !zustand->gekuerzt() && !ansicht->gekuerzt());
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        QVERIFY(eine_zeile());
+    }
+
+    // The open retailer list shows every entry whole, short ones as long ones, whether the
+    // list scrolls or not: the list's visible width holds each row as its entry needs it,
+    // with the padding and frame the style sheet gives the list.
+    void offene_liste_ganz_data() {
+        QTest::addColumn<QSize>("groesse");
+        QTest::addColumn<QStringList>("haendler");
+        const QStringList kurz{QStringLiteral("127.0.0.1:8081"), QStringLiteral("127.0.0.1:8082")};
+        const QStringList knapp{QStringLiteral("127.0.0.1:8081.shop.de")};
+        const QStringList lang{QStringLiteral("127.0.0.1:8081.kaffee-und-tee.de")};
+        QStringList viele;
+        for (int i = 0; i < 20; ++i) viele << QStringLiteral("127.0.0.1:%1.kaffee.de").arg(8100 + i);
+        for (const auto& [name, groesse] : {std::pair{"1024x600", QSize(1000, 570)}, std::pair{"1366x768", QSize(1340, 720)}}) {
+            QTest::addRow("%s kurz", name) << groesse << kurz;
+            QTest::addRow("%s knapp", name) << groesse << knapp;
+            QTest::addRow("%s lang", name) << groesse << lang;
+            QTest::addRow("%s rollt", name) << groesse << viele;
+        }
+    }
+    void offene_liste_ganz() {
+        QFETCH(QSize, groesse);
+        QFETCH(QStringList, haendler);
+        testbib::Fensterordner ordner;
+        {
+            db::Datenbank datenbank;
+            int n = 0;
+            for (const QString& adresse : haendler) {
+                db::Datenbank::NeuerArtikel neu;
+                neu.eigene_nummer = QStringLiteral("A-%1").arg(++n);
+                neu.url = QStringLiteral("http://%1/p/%2").arg(adresse).arg(n);
+                datenbank.artikel_anlegen(neu);
+            }
+        }
+        Hauptfenster fenster(false);
+        fenster.resize(groesse);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        auto* feld = qobject_cast<theme::Kurzwahl*>(teil<QComboBox>(fenster, "filter_shop"));
+        QVERIFY(feld);
+        QCOMPARE(feld->count(), haendler.size() + 1);
+        feld->showPopup();
+        QAbstractItemView* liste = feld->view();
+        QTRY_VERIFY(liste->isVisible());
+        for (int i = 0; i < feld->count(); ++i) {
+            const int braucht = liste->sizeHintForIndex(liste->model()->index(i, feld->modelColumn())).width();
+            QVERIFY2(liste->viewport()->width() >= braucht,
+                     qPrintable(QStringLiteral("„%1“ needs %2 px, the list shows %3 px of %4 px")
+                                    .arg(feld->itemText(i))
+                                    .arg(braucht)
+                                    .arg(liste->viewport()->width())
+                                    .arg(liste->width())));
+        }
+        feld->hidePopup();
     }
 
     // The search field's hint is never cut: at each size it shows the longest form that fits

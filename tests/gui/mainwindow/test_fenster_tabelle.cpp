@@ -9,11 +9,13 @@
 #include "tabellen/tabellenklassen.h"
 #include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
+#include "theme/statuszeile.h"
 #include "vokabular/vokabular.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -28,7 +30,9 @@
 #include <QTableWidget>
 #include <QTableWidgetItem>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -193,6 +197,68 @@ private slots:
         QVERIFY(!shops->showGrid());
         QVERIFY(!shops->wordWrap());
         QVERIFY(shops->verticalHeader()->isHidden());
+    }
+
+    // A long message keeps the status row to its one line on both screens, the run's progress
+    // and the cancel message alike: the message is elided, never reaches into the counter
+    // beside it, and says itself whole as tool tip, above the line's own tip.
+    void lange_meldung_einzeilig_data() {
+        QTest::addColumn<QSize>("groesse");
+        QTest::newRow("1024x600") << QSize(1000, 570);
+        QTest::newRow("1366x768") << QSize(1340, 720);
+    }
+    void lange_meldung_einzeilig() {
+        QFETCH(QSize, groesse);
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        fenster.resize(groesse);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        auto* meldung = dynamic_cast<theme::Meldungszeile*>(teil<QLabel>(fenster, "meldung"));
+        auto* zaehler = teil<QLabel>(fenster, "zaehler");
+        QVERIFY(meldung && zaehler);
+        // The low window has put the list's counter into the status row.
+        QTRY_COMPARE(zaehler->parentWidget(), meldung->parentWidget());
+        auto* reihe = fenster.findChild<QHBoxLayout*>(QStringLiteral("statuszeile"));
+        QVERIFY(reihe);
+        const int zeile = meldung->height();
+        const int reihenhoehe = reihe->geometry().height();
+        QVERIFY2(zeile < 2 * meldung->fontMetrics().height(), qPrintable(QString::number(zeile)));
+        const QString adresse = QStringLiteral("www.gastro-einkaufsgemeinschaft-grosshandel-nord.de");
+        const QStringList meldungen{
+            QStringLiteral("Abfrage läuft: 705 von 30.000 Artikeln · ") + adresse + QStringLiteral(" · ") + adresse +
+                QStringLiteral("/produkte/kaffee · der Browser startet noch, die erste Seite dauert etwas länger · "
+                               "ca. 705 Min. verbleibend"),
+            QStringLiteral("Abfrage abgebrochen. Bereits gelesene Ergebnisse bleiben erhalten. 1.204 Preise geändert, "
+                           "37 Quellen mit Problemen, 12 neue Auffälligkeiten, E-Mail-Bericht wird versendet, lokale "
+                           "Sicherung erstellt, ") + adresse + QStringLiteral(" meldet eine Sperrseite")};
+        meldung->setToolTip(QStringLiteral("Probleme der letzten Abfrage nach Ursache:"));
+        for (const QString& text : meldungen) {
+            meldung->setText(text);
+            // The row keeps its height once the layout has taken the new text in, and its
+            // parts stay side by side.
+            QApplication::processEvents();
+            QApplication::processEvents();
+            QCOMPARE(reihe->geometry().height(), reihenhoehe);
+            QCOMPARE(meldung->height(), zeile);
+            QVERIFY2(!meldung->geometry().intersects(zaehler->geometry()),
+                     qPrintable(QStringLiteral("%1 / %2").arg(meldung->geometry().right()).arg(zaehler->x())));
+            QCOMPARE(meldung->text(), text);
+            QVERIFY(meldung->gekuerzt());
+            QVERIFY(meldung->gezeigter_text().endsWith(QChar(0x2026)));
+            QHelpEvent frage(QEvent::ToolTip, QPoint(4, 4), meldung->mapToGlobal(QPoint(4, 4)));
+            QApplication::sendEvent(meldung, &frage);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QTextDocument tipp;
+            tipp.setHtml(QToolTip::text());
+            const QString klar = tipp.toPlainText().remove(QChar(0x200B));
+            QVERIFY2(klar.startsWith(text) && klar.endsWith(meldung->toolTip()), qPrintable(klar));
+            QToolTip::hideText();
+        }
+        // A short message shows whole, with the line's own tip only.
+        meldung->setText(QStringLiteral("Bereit."));
+        QVERIFY(!meldung->gekuerzt());
+        QCOMPARE(meldung->tooltip_text(), meldung->toolTip());
     }
 
     // The retailer page at the usual screen size: every caption fits its section, and says
@@ -405,10 +471,12 @@ private slots:
         QCOMPARE(meldung->text(), QStringLiteral("Bereit."));
         QCOMPARE(meldung->property("rolle").toString(), QStringLiteral("hinweis"));
         QCOMPARE(meldung->textFormat(), Qt::PlainText);
-        QVERIFY(meldung->wordWrap());
+        // One line: a long message is elided, never wrapped into the row below.
+        QVERIFY(!meldung->wordWrap());
+        QVERIFY(!meldung->hasHeightForWidth());
         QCOMPARE(meldung->minimumWidth(), 0);
         QCOMPARE(meldung->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
-        QCOMPARE(meldung->sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
+        QCOMPARE(meldung->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
 
         QProgressBar* balken = teil<QProgressBar>(fenster, "balken");
         QVERIFY(balken->isHidden());

@@ -8,6 +8,7 @@
 #include "basis/json.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/sprache.h"
 #include "bib/webtest.h"
 #include "bib/werte.h"
 #include "db/datenbank.h"
@@ -276,6 +277,57 @@ private slots:
             QCOMPARE(w["url"], Json("https://www.dialog-rahmen.test/p/1"));
             QCOMPARE(w["bild_url"], Json("https://www.dialog-rahmen.test/bild.jpg"));
         }
+    }
+
+    // The numbers in the input fields take the interface language's form: untouched they come
+    // back as stored, whatever the display rounds to, and what is typed in that form reads as
+    // it is shown.
+    void zahlen_in_sprache_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("preistext");
+        QTest::addColumn<QString>("faktortext");
+        QTest::addColumn<QString>("stufentext");
+        QTest::addColumn<QString>("mwsttext");
+        QTest::addColumn<QString>("preis_getippt");
+        QTest::addColumn<QString>("faktor_getippt");
+        QTest::newRow("deutsch") << s("de") << s("1.199,00") << s("1.000,00") << s("1,29") << s("19,0 %")
+                                 << s("1.199,50") << s("2.500,25");
+        QTest::newRow("englisch") << s("en") << s("1,199.00") << s("1,000.00") << s("1.29") << s("19.0 %")
+                                  << s("1,199.50") << s("2,500.25");
+    }
+    void zahlen_in_sprache() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, preistext);
+        QFETCH(QString, faktortext);
+        QFETCH(QString, stufentext);
+        QFETCH(QString, mwsttext);
+        QFETCH(QString, preis_getippt);
+        QFETCH(QString, faktor_getippt);
+        const testbib::Sprache gewaehlt(sprache);
+        const qint64 id = anlegen(s("Sp-1"));
+        setzen(id, "eigener_preis", db::Wert(1198.996));
+        setzen(id, "faktor", db::Wert(1000.0));
+        setzen(id, "mwst_satz", db::Wert(19.0));
+        datenbank->con.ausfuehren(u"INSERT INTO eigene_staffel (eigene_nummer, ab_menge, preis) VALUES ('sp-1', 6, 1.2899)");
+        datenbank->con.commit();
+        auto d = oeffnen(id, false);
+        QCOMPARE(d->feld_vk->text(), preistext);
+        QCOMPARE(d->feld_faktor->text(), faktortext);
+        QCOMPARE(d->staffel_felder[0].second->text(), stufentext);
+        QCOMPARE(d->feld_mwst->text(), mwsttext);
+        Json w = d->werte();
+        QCOMPARE(w["eigener_preis"], Json(1198.996));
+        QCOMPARE(w["faktor"], Json(1000.0));
+        QCOMPARE(w["mwst_satz"], Json(19.0));
+        QCOMPARE(d->staffel(), (std::vector<std::pair<int, double>>{{6, 1.2899}}));
+
+        d->feld_vk->setText(preis_getippt);
+        d->feld_faktor->setText(faktor_getippt);
+        d->staffel_felder[0].second->setText(preis_getippt);
+        w = d->werte();
+        QCOMPARE(w["eigener_preis"], Json(1199.5));
+        QCOMPARE(w["faktor"], Json(2500.25));
+        QCOMPARE(d->staffel(), (std::vector<std::pair<int, double>>{{6, 1199.5}}));
     }
 
     // Storing what an untouched dialog hands back, as the main window does, leaves the row and

@@ -4,6 +4,7 @@
 #include "basis/fehler.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/sprache.h"
 #include "bib/werte.h"
 #include "db/datenbank.h"
 #include "sprache/sprache.h"
@@ -208,6 +209,36 @@ private slots:
         QCOMPARE(wert_von(dlg.werte(), "eigener_preis"), Wert(12.345));
         QCOMPARE(wert_von(dlg.werte(), "mwst_satz"), Wert(19.0));
         QCOMPARE(dlg.staffel(), (Stufen{{2, 5.555}, {5, 4.5}, {10, 4.0}, {20, 3.0}}));
+    }
+
+    // The own price and the tiers show in the interface language's form and come back as
+    // stored while untouched; a price typed in that form reads as shown.
+    void zahlen_in_sprache_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("preistext");
+        QTest::addColumn<QString>("stufentext");
+        QTest::addColumn<QString>("getippt");
+        QTest::newRow("deutsch") << s("de") << s("1.234,50") << s("1,29") << s("2.345,67");
+        QTest::newRow("englisch") << s("en") << s("1,234.50") << s("1.29") << s("2,345.67");
+    }
+    void zahlen_in_sprache() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, preistext);
+        QFETCH(QString, stufentext);
+        QFETCH(QString, getippt);
+        const testbib::Sprache gewaehlt(sprache);
+        quelle(s("S-1"), {{s("eigener_preis"), 1234.5011}});
+        d->eigene_staffel_setzen(s("S-1"), {{Wert(qint64(6)), Wert(1.2899)}});
+        StammdatenDialog dlg(*d, s("s-1"));
+        QCOMPARE(feld<QLineEdit>(dlg, "vk")->text(), preistext);
+        const auto zeilen = dlg.staffel_felder();
+        QCOMPARE(zeilen[0].second->text(), stufentext);
+        QCOMPARE(wert_von(dlg.werte(), "eigener_preis"), Wert(1234.5011));
+        QCOMPARE(dlg.staffel(), (Stufen{{6, 1.2899}}));
+        feld<QLineEdit>(dlg, "vk")->setText(getippt);
+        zeilen[0].second->setText(getippt);
+        QCOMPARE(wert_von(dlg.werte(), "eigener_preis"), Wert(2345.67));
+        QCOMPARE(dlg.staffel(), (Stufen{{6, 2345.67}}));
     }
 
     void vorbelegung_werte_data() {

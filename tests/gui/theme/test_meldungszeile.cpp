@@ -3,6 +3,7 @@
 #include "theme/statuszeile.h"
 #include "theme/tooltip.h"
 
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QtTest>
 
@@ -78,6 +79,50 @@ private slots:
             return !z.endsWith(u' ') && !z.endsWith(u'/') && !z.endsWith(u'_') && !z.endsWith(u'-') && !z.endsWith(u'.');
         });
         QVERIFY2(mitten == roh_mitten, qPrintable(roh.join(u'|')));
+    }
+
+    // Set to one line, the label keeps one line's height at any width: a message longer than
+    // the line ends in "…" and its whole text leads the tool tip; a line break reads as a
+    // blank; a message that fits keeps the label's own tip alone.
+    void einzeilig_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("gezeigt");  // "…" at the end: elided
+        QTest::newRow("passt") << s("Bereit.") << s("Bereit.");
+        QTest::newRow("zeilenumbruch") << s("Fertig.\nGut.") << s("Fertig. Gut.");
+        QTest::newRow("zu lang") << s("Abfrage abgebrochen. Bereits gelesene Ergebnisse bleiben erhalten. 12 Preise geändert")
+                                 << s("…");
+    }
+    void einzeilig() {
+        QFETCH(QString, text);
+        QFETCH(QString, gezeigt);
+        theme::Meldungszeile zeile(text);
+        zeile.einzeilig_setzen(true);
+        zeile.setToolTip(s("Eigener Tipp"));
+        zeile.resize(200, 40);
+        const int hoehe = zeile.fontMetrics().height() + zeile.contentsMargins().top() + zeile.contentsMargins().bottom();
+        QVERIFY(!zeile.hasHeightForWidth());
+        QVERIFY(!zeile.wordWrap());
+        QCOMPARE(zeile.sizeHint().height(), hoehe);
+        QCOMPARE(zeile.minimumSizeHint(), QSize(0, hoehe));
+        QCOMPARE(zeile.text(), text);
+        const bool gekuerzt = gezeigt == s("…");
+        QCOMPARE(zeile.gekuerzt(), gekuerzt);
+        if (gekuerzt) {
+            QVERIFY(zeile.gezeigter_text().endsWith(gezeigt));
+            QVERIFY(zeile.fontMetrics().horizontalAdvance(zeile.gezeigter_text()) <= zeile.contentsRect().width());
+            QTextDocument tipp;
+            tipp.setHtml(zeile.tooltip_text());
+            QCOMPARE(tipp.toPlainText().remove(BRUCH), text + u'\n' + zeile.toolTip());
+        } else {
+            QCOMPARE(zeile.gezeigter_text(), gezeigt);
+            QCOMPARE(zeile.tooltip_text(), zeile.toolTip());
+        }
+        // Back to wrapping, the height follows the lines again.
+        zeile.einzeilig_setzen(false);
+        QVERIFY(zeile.hasHeightForWidth());
+        QVERIFY(zeile.wordWrap());
+        QCOMPARE(zeile.gezeigter_text(), text);
+        if (gekuerzt) QVERIFY(zeile.heightForWidth(200) >= 2 * zeile.fontMetrics().height());
     }
 };
 
