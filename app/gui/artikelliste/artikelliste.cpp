@@ -17,6 +17,7 @@
 #include "theme/fluss.h"
 #include "theme/kurzwahl.h"
 #include "theme/platzhalter.h"
+#include "theme/statuszeile.h"
 #include "vokabular/kuerzel.h"
 #include "vokabular/vokabular.h"
 
@@ -150,7 +151,11 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
 
     // The counter stands left of the details button: its text grows with the changed rows,
     // and the button at the row's right end stays where the pointer left it.
-    zaehler_ = new QLabel(suchzeile);
+    // One line: where a low window puts it into the status row beside a running price run, it
+    // gives way with the run's message, its whole text in the tool tip.
+    auto* zaehler = new theme::Meldungszeile(suchzeile);
+    zaehler->einzeilig_setzen(true);
+    zaehler_ = zaehler;
     zaehler_->setObjectName(QStringLiteral("zaehler"));
     zaehler_->setProperty("rolle", QStringLiteral("hinweis"));
     suchzeile->addWidget(zaehler_);

@@ -34,6 +34,7 @@ using sprache::t;
 namespace {
 
 constexpr int ZOOM_STANDARD = 100;
+constexpr int MELDUNG_WUNSCHBREITE = 320;
 
 QString zoomtext(int prozent) {
     return basis::prozent_anzeige(prozent, 0);
@@ -86,7 +87,12 @@ void Hauptfenster::_abschnitt_statuszeile() {
     meldung->setTextFormat(Qt::PlainText);
     meldung->setMinimumWidth(0);
     meldungszeile->einzeilig_setzen(true);
-    meldung->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // It takes the row's free room, and where a low window puts the list's counter into this
+    // row beside a running price run, the two share what is left: the message asks for no more
+    // than a sentence's head, the counter gives way like it, each elided with its whole text
+    // in the tool tip.
+    meldungszeile->wunschbreite_begrenzen(MELDUNG_WUNSCHBREITE);
+    meldung->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     balken = new QProgressBar(zentral);
     balken->setObjectName(QStringLiteral("balken"));
@@ -120,7 +126,11 @@ void Hauptfenster::_abschnitt_statuszeile() {
     listenzoom_text = new QLabel(QStringLiteral("100 %"), zentral);
     listenzoom_text->setObjectName(QStringLiteral("listenzoom_text"));
     listenzoom_text->setProperty("rolle", QStringLiteral("hinweis"));
-    listenzoom_text->setMinimumWidth(34);
+    // As wide as its widest value, so the slider stays under the pointer while it moves and a
+    // full row takes its room from the message and the counter only.
+    listenzoom_text->setText(zoomtext(tabellen::ZoomTabelle::ZOOM_MAX));
+    listenzoom_text->ensurePolished();
+    listenzoom_text->setMinimumWidth(std::max(34, listenzoom_text->sizeHint().width()));
     listenzoom_text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     btn_plausi = new QPushButton(t("▴ Plausibilität"), zentral);
@@ -134,7 +144,7 @@ void Hauptfenster::_abschnitt_statuszeile() {
     auto* unten = new QHBoxLayout;
     // A low window puts the list's counter here, after the message.
     unten->setObjectName(QStringLiteral("statuszeile"));
-    unten->addWidget(meldung, 1);
+    unten->addWidget(meldung);
     unten->addWidget(balken);
     unten->addSpacing(8);
     unten->addWidget(zoom_minus);

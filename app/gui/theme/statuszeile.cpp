@@ -5,11 +5,13 @@
 #include <QFrame>
 #include <QHelpEvent>
 #include <QToolTip>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace theme {
 
@@ -64,8 +66,16 @@ QSize Meldungszeile::sizeHint() const {
     if (!einzeilig_) return QLabel::sizeHint();
     const QMargins r = contentsMargins();
     const int rand = 2 * std::max(0, margin());
-    return {fontMetrics().horizontalAdvance(eine_zeile()) + r.left() + r.right() + rand,
-            fontMetrics().height() + r.top() + r.bottom() + rand};
+    // Rounded up: the eliding measures the text's fractional width, and a text that got its
+    // rounded-down width back would lose its end.
+    int breite = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(eine_zeile()))) + r.left() + r.right() + rand;
+    if (wunschbreite_ > 0) breite = std::min(breite, wunschbreite_);
+    return {breite, fontMetrics().height() + r.top() + r.bottom() + rand};
+}
+
+void Meldungszeile::wunschbreite_begrenzen(int breite) {
+    wunschbreite_ = std::max(0, breite);
+    updateGeometry();
 }
 
 QSize Meldungszeile::minimumSizeHint() const {

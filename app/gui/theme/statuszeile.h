@@ -27,6 +27,10 @@ public:
 
     void einzeilig_setzen(bool einzeilig);
     bool einzeilig() const { return einzeilig_; }
+    // One line only: the most width the label asks of its layout (0: its whole message). A
+    // layout short of room takes from every neighbour alike, so a long message that asked for
+    // all of its width would push a neighbour that gives way down to nothing.
+    void wunschbreite_begrenzen(int breite);
     // The message as painted at the present width (line breaks as blanks on one line).
     QString gezeigter_text() const;
     // Whether a one-line label shows less than its message.
@@ -49,6 +53,7 @@ private:
     QString eine_zeile() const;
 
     bool einzeilig_ = false;
+    int wunschbreite_ = 0;
 };
 
 struct Statusfeld {

@@ -259,6 +259,32 @@ private slots:
         meldung->setText(QStringLiteral("Bereit."));
         QVERIFY(!meldung->gekuerzt());
         QCOMPARE(meldung->tooltip_text(), meldung->toolTip());
+
+        // A large list's counter beside a running run's progress bar: at rest the counter
+        // shows whole; during the run the message keeps a readable head and the counter gives
+        // way with it, neither pushed down to nothing, and the zoom value stays whole.
+        auto* zeile_zaehler = dynamic_cast<theme::Meldungszeile*>(zaehler);
+        QVERIFY(zeile_zaehler);
+        zaehler->setText(QStringLiteral("55 von 11.303 Artikeln   ·   55 von 30.000 Quellen   ·   2.052 Artikel geändert"));
+        QApplication::processEvents();
+        QApplication::processEvents();
+        QVERIFY2(!zeile_zaehler->gekuerzt(), qPrintable(zeile_zaehler->gezeigter_text()));
+        teil<QProgressBar>(fenster, "balken")->show();
+        meldung->setText(meldungen.first());
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const int kopf = meldung->fontMetrics().horizontalAdvance(QStringLiteral("Abfrage läuft: 705 von"));
+        QVERIFY2(meldung->width() >= kopf, qPrintable(QStringLiteral("%1 < %2").arg(meldung->width()).arg(kopf)));
+        QVERIFY2(zaehler->width() >= kopf, qPrintable(QStringLiteral("%1 < %2").arg(zaehler->width()).arg(kopf)));
+        QVERIFY(!meldung->geometry().intersects(zaehler->geometry()));
+        QCOMPARE(reihe->geometry().height(), reihenhoehe);
+        auto* zoomwert = teil<QLabel>(fenster, "listenzoom_text");
+        QVERIFY(zoomwert->width() >= zoomwert->fontMetrics().horizontalAdvance(zoomwert->text()));
+        if (zeile_zaehler->gekuerzt()) {
+            QTextDocument tipp;
+            tipp.setHtml(zeile_zaehler->tooltip_text());
+            QVERIFY(tipp.toPlainText().remove(QChar(0x200B)).simplified().startsWith(zaehler->text().simplified()));
+        }
     }
 
     // The retailer page at the usual screen size: every caption fits its section, and says
@@ -455,7 +481,7 @@ private slots:
         QVERIFY(minus && plus);
         QCOMPARE(reihe->count(), 9);
         QCOMPARE(reihe->itemAt(0)->widget(), teil<QLabel>(fenster, "meldung"));
-        QCOMPARE(reihe->stretch(0), 1);
+        QCOMPARE(reihe->stretch(0), 0);
         QCOMPARE(reihe->itemAt(1)->widget(), teil<QProgressBar>(fenster, "balken"));
         QVERIFY(reihe->itemAt(2)->spacerItem());
         QCOMPARE(reihe->itemAt(2)->sizeHint().width(), 8);
@@ -475,7 +501,7 @@ private slots:
         QVERIFY(!meldung->wordWrap());
         QVERIFY(!meldung->hasHeightForWidth());
         QCOMPARE(meldung->minimumWidth(), 0);
-        QCOMPARE(meldung->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+        QCOMPARE(meldung->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
         QCOMPARE(meldung->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
 
         QProgressBar* balken = teil<QProgressBar>(fenster, "balken");
@@ -505,7 +531,8 @@ private slots:
         QCOMPARE(zoom->toolTip(), QStringLiteral("Größe der Artikelliste. Funktioniert auch mit Strg + Mausrad."));
 
         QCOMPARE(listenzoom_text->property("rolle").toString(), QStringLiteral("hinweis"));
-        QCOMPARE(listenzoom_text->minimumWidth(), 34);
+        // Room for the widest value: a full status row never cuts it.
+        QVERIFY(listenzoom_text->minimumWidth() >= listenzoom_text->fontMetrics().horizontalAdvance(QStringLiteral("160 %")));
         QCOMPARE(listenzoom_text->alignment(), Qt::AlignRight | Qt::AlignVCenter);
 
         QPushButton* plausi = btn_plausi;

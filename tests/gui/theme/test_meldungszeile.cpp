@@ -124,6 +124,36 @@ private slots:
         QCOMPARE(zeile.gezeigter_text(), text);
         if (gekuerzt) QVERIFY(zeile.heightForWidth(200) >= 2 * zeile.fontMetrics().height());
     }
+
+    // A one-line label given the width it asks for shows its whole message: the width is the
+    // text's own, rounded up, so the eliding, which measures fractions, never cuts its end;
+    // a width it caps keeps the message elided within it.
+    void einzeilig_in_seiner_breite_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("punkte");
+        QTest::newRow("zaehler") << s("11.303 Artikel   ·   30.000 Quellen   ·   2.052 Artikel geändert") << 9.0;
+        QTest::newRow("meldung") << s("Abfrage läuft: 705 von 30.000 Artikeln · www.shop-a.test") << 9.0;
+        QTest::newRow("halbe punkte") << s("Sicherung erstellt: kelvaro_2026-12-31_2215.db") << 10.5;
+        QTest::newRow("schmale zeichen") << s("iiiiiiiiiiiiiiiiiiiiilllllllll.,;:") << 11.3;
+    }
+    void einzeilig_in_seiner_breite() {
+        QFETCH(QString, text);
+        QFETCH(double, punkte);
+        theme::Meldungszeile zeile(text);
+        QFont schrift = zeile.font();
+        schrift.setPointSizeF(punkte);
+        zeile.setFont(schrift);
+        zeile.einzeilig_setzen(true);
+        zeile.resize(zeile.sizeHint());
+        QVERIFY2(!zeile.gekuerzt(), qPrintable(zeile.gezeigter_text()));
+        zeile.wunschbreite_begrenzen(zeile.sizeHint().width() / 2);
+        QVERIFY(zeile.sizeHint().width() > 0);
+        zeile.resize(zeile.sizeHint());
+        QVERIFY(zeile.gekuerzt());
+        zeile.wunschbreite_begrenzen(0);
+        zeile.resize(zeile.sizeHint());
+        QVERIFY(!zeile.gekuerzt());
+    }
 };
 
 QTEST_MAIN(TestMeldungszeile)
