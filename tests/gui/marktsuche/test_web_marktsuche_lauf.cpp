@@ -140,12 +140,16 @@ class TestWebMarktsucheLauf : public QObject {
     // Lets real page work and the test clock run together until `fertig` holds: the program
     // clock moves `schritt_ms` per round, and keeps to real time while a page of the dialog
     // loads (see testbib::pumpen). `gehalten` names a page the test holds back on purpose.
+    // However slow a load on a busy machine, the clock stays short of the fallback that reads
+    // a page whose load has not ended (a round's step may come on top): the cases about that
+    // fallback move the clock to it themselves.
     bool treiben(const std::function<bool()>& fertig, int schritt_ms = 100,
                  std::function<bool(const QWebEnginePage&)> gehalten = {}) {
         testbib::Pumpart art;
         art.zeit_ms = 90000;
         art.schritt = schritt_ms;
         art.gehalten = std::move(gehalten);
+        art.laden_hoechstens = std::max(0, MarktSucheDialog::RUECKFALL_MS - schritt_ms - 200);
         return testbib::pumpen(*uhr, fertig, art);
     }
     static QString zeile(const MarktSucheDialog& d, const QString& domain) {
