@@ -357,6 +357,7 @@ private slots:
         const auto liste = auf_ergebnis(webjs::marktliste_ergebnis_js(), true);
         QVERIFY(liste);
         QCOMPARE(int((*liste)["maerkte"].size()), gelesen);
+        QCOMPARE(haupt(s("document.getElementById('filiale').options.length")).toInt() > gelesen, abgeschnitten);
         QCOMPARE(QString::fromStdString((*liste)["maerkte"].back().get<std::string>()),
                  haupt(QStringLiteral("document.getElementById('filiale').options[%1].text").arg(gelesen - 1)).toString());
         QVERIFY((*liste)["abgeschnitten"] == basis::Json(abgeschnitten));
