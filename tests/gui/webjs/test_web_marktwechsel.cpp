@@ -363,6 +363,25 @@ private slots:
         QVERIFY((*liste)["abgeschnitten"] == basis::Json(abgeschnitten));
     }
 
+    // Names that the answer writes escaped (of quotes) count as written: the list is cut
+    // where the written names reach the bound, so the answer stays readable.
+    void marktliste_mit_anfuehrungszeichen() {
+        QVERIFY(laden(s("kette.html?n=4000&laenge=150&fuellung=%22")));
+        welt(webjs::marktliste_js(basis::json_lesen(R"([{"aktion":"klick","selektor":"[id=kopf]","text":""}])")));
+        const auto liste = auf_ergebnis(webjs::marktliste_ergebnis_js(), true);
+        QVERIFY(liste);
+        QVERIFY((*liste)["abgeschnitten"] == basis::Json(true));
+        const auto geschrieben = [](const std::string& name) { return qsizetype(basis::Json(name).dump().size()) - 2; };
+        qsizetype zeichen = 0;
+        for (const auto& name : (*liste)["maerkte"]) zeichen += geschrieben(name.get<std::string>());
+        const int gelesen = int((*liste)["maerkte"].size());
+        const QString naechster =
+            haupt(QStringLiteral("document.getElementById('filiale').options[%1].text").arg(gelesen)).toString();
+        QVERIFY2(zeichen <= webjs::MAX_MARKTZEICHEN, qPrintable(QString::number(zeichen)));
+        QVERIFY2(zeichen + geschrieben(naechster.toStdString()) > webjs::MAX_MARKTZEICHEN,
+                 qPrintable(QStringLiteral("%1 markets, %2 characters").arg(gelesen).arg(zeichen)));
+    }
+
     // A list that grows while it is scrolled is read to its end; one the reader's scroll
     // steps do not reach the end of is answered as cut, with what the steps saw.
     void scrollliste_data() {
