@@ -579,6 +579,10 @@ private slots:
 
     void renderer_absturz() {
         auto d = dialog({s("laden-a.test"), s("laden-b.test")});
+        // Without the web search: it would take up the crashed retailer after the run and
+        // still be asking the engine when this case ends, a request that a busy machine
+        // delivers to the test web only during a later case.
+        d->opt_google->setChecked(false);
         d->suchen();
         QCOMPARE(d->_domain, s("laden-a.test"));
         QPointer<QWebEnginePage> alt = d->_seite;
@@ -649,7 +653,8 @@ private slots:
         bool anfrage = false;
         for (const auto& a : testbib::testweb().anfragen()) {
             if (a.host != MASCHINE || a.pfad != s("/search")) continue;
-            QCOMPARE(a.abfrage, s("q=Hafermilch+site%3Aladen-x.test&udm=14&hl=de"));
+            QVERIFY2(a.abfrage == s("q=Hafermilch+site%3Aladen-x.test&udm=14&hl=de"),
+                     qPrintable(a.abfrage + s(" after „") + zeile(*d, s("laden-a.test")) + s("“")));
             anfrage = true;
         }
         QVERIFY(anfrage);
