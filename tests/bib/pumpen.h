@@ -11,6 +11,11 @@
 // says so by `gehalten`: that page's load does not count, so the program's time-out for it
 // comes at the pace of `schritt` while other pages still load in real time.
 //
+// A test that is not about a program's fallback during a load sets `laden_hoechstens`: while
+// pages load without a pause between them, the clock moves at most that far in all, however
+// long they take on a busy machine (a page that never ends then holds the clock until the
+// test's own time runs out).
+//
 //   testbib::Pumpart art;
 //   art.schritt = 100;
 //   art.wurzeln = {steuerung.get()};
@@ -25,6 +30,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 class QWebEnginePage;
@@ -44,6 +50,8 @@ struct Pumpart {
     // True for a page the test holds back on purpose (its answer waiting at a gate, or
     // delayed beyond every time-out): its load does not slow the clock.
     std::function<bool(const QWebEnginePage&)> gehalten;
+    // Program time that may pass while pages load on end (-1: as much as real time).
+    int laden_hoechstens = -1;
 };
 
 // Whether a page is loading that `gehalten` does not name: a page shown in any view, a page
@@ -59,13 +67,22 @@ bool pumpen(basis::TestUhr& uhr, F bedingung, const Pumpart& art) {
     echt.start();
     QElapsedTimer runde;
     runde.start();
+    qint64 beim_laden = 0;  // program time passed since the pages began to load
     while (!bedingung()) {
         if (echt.elapsed() > art.zeit_ms) return false;
         QTest::qWait(10);
         if (bedingung()) return true;
         const qint64 vergangen = runde.restart();
         const bool laden = (art.laedt && art.laedt()) || seite_laedt(art.wurzeln, art.gehalten);
-        uhr.vorspulen(laden ? vergangen : art.schritt);
+        if (!laden) {
+            beim_laden = 0;
+            uhr.vorspulen(art.schritt);
+            continue;
+        }
+        qint64 weiter = vergangen;
+        if (art.laden_hoechstens >= 0) weiter = std::clamp<qint64>(art.laden_hoechstens - beim_laden, 0, vergangen);
+        beim_laden += weiter;
+        uhr.vorspulen(weiter);  // also at 0: what is due now still runs
     }
     return true;
 }

@@ -147,6 +147,55 @@ private slots:
         QVERIFY2(uhr.monoton_ms() - anfang <= echt.elapsed(),
                  qPrintable(QStringLiteral("clock %1 ms, real %2 ms").arg(uhr.monoton_ms() - anfang).arg(echt.elapsed())));
     }
+
+    // With a bound for loads, a page held well beyond it moves the clock by the bound and no
+    // further; loaded, the page lets the clock run at its pace again, and the next load has
+    // the whole bound anew.
+    void laden_hoechstens() {
+        auto zweites_tor = std::make_shared<testbib::Tor>();
+        testbib::testweb().handler(HOST, QStringLiteral("/zweite.html"), [zweites_tor](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::html(QStringLiteral("<p>zweite</p>"));
+            a.tor = zweites_tor;
+            return a;
+        });
+        basis::TestUhr uhr;
+        QWebEngineView ansicht;
+        QSignalSpy fertig(ansicht.page(), &QWebEnginePage::loadFinished);
+        QVERIFY(gehalten_laden(*ansicht.page()));
+        testbib::Pumpart art;
+        art.zeit_ms = 30000;
+        art.schritt = 1000;
+        art.laden_hoechstens = 500;
+        const qint64 anfang = uhr.monoton_ms();
+        qint64 gehalten_bis = 0;
+        qint64 frei_ab = 0;
+        qint64 zweite_ab = 0;
+        int abschnitt = 0;
+        QElapsedTimer echt;
+        echt.start();
+        const bool gelaufen = testbib::pumpen(uhr, [&] {
+            if (abschnitt == 0 && echt.elapsed() >= 1500) {
+                gehalten_bis = uhr.monoton_ms();
+                tor->oeffnen();
+                abschnitt = 1;
+            } else if (abschnitt == 1 && !fertig.isEmpty()) {
+                frei_ab = uhr.monoton_ms();
+                abschnitt = 2;
+            } else if (abschnitt == 2 && uhr.monoton_ms() - frei_ab >= 5000) {
+                zweite_ab = uhr.monoton_ms();
+                ansicht.load(QUrl(QStringLiteral("http://") + HOST + QStringLiteral("/zweite.html")));
+                echt.restart();
+                abschnitt = 3;
+            } else if (abschnitt == 3 && echt.elapsed() >= 1500 && zweites_tor->wartende() > 0) {
+                return true;
+            }
+            return false;
+        }, art);
+        zweites_tor->oeffnen();
+        QVERIFY2(gelaufen, qPrintable(QStringLiteral("stuck in part %1").arg(abschnitt)));
+        QCOMPARE(gehalten_bis - anfang, qint64(500));
+        QCOMPARE(uhr.monoton_ms() - zweite_ab, qint64(500));
+    }
 };
 
 KELVARO_WEBTEST_MAIN(TestWebPumpen)

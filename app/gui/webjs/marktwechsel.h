@@ -27,8 +27,9 @@ QString wiedergabe_js(const basis::Json& schritte, const QString& ziel);
 QString wiedergabe_ergebnis_js();
 
 // The most markets a chain's list is taken with (real chains have several thousand), and the
-// most characters of their names together, so that the answer stays within the size a page
-// answer may have. A list cut at either bound is answered with `abgeschnitten` true.
+// most characters of their names together as the answer writes them (escapes included), so
+// that the answer stays within the size a page answer may have. A list cut at either bound is
+// answered with `abgeschnitten` true.
 inline constexpr qsizetype MAX_MARKTLISTE = 10000;
 inline constexpr qsizetype MAX_MARKTZEICHEN = 600000;
 

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cstdlib>
@@ -73,6 +75,14 @@ QList<QWidget*> zeilen_elemente(Flusszeile* zeile) {
     for (int i = 0; i < zeile->count(); ++i)
         if (QWidget* w = zeile->itemAt(i)->widget()) elemente << w;
     return elemente;
+}
+
+// The tool tip the field shows when the user rests the mouse on it ("" when it shows none).
+QString gezeigter_tipp(QWidget* feld) {
+    QToolTip::hideText();
+    QHelpEvent frage(QEvent::ToolTip, QPoint(4, 4), feld->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(feld, &frage);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 QPushButton* knopf_mit_text(QWidget* wurzel, const QString& text) {
@@ -310,6 +320,9 @@ private slots:
             QTextDocument tipp;
             tipp.setHtml(feld->tooltip_text());
             QVERIFY2(tipp.toPlainText().remove(QChar(0x200B)).startsWith(haendler), qPrintable(feld->tooltip_text()));
+            const QString gezeigter = gezeigter_tipp(feld);
+            tipp.setHtml(gezeigter);
+            QVERIFY2(tipp.toPlainText().remove(QChar(0x200B)).startsWith(haendler), qPrintable(gezeigter));
             gezeigt << text;
         }
         QVERIFY2(gezeigt[0] != gezeigt[1], qPrintable(gezeigt.join(u'|')));
@@ -324,6 +337,8 @@ private slots:
         feld->setCurrentIndex(0);
         QTRY_VERIFY(!feld->gekuerzt());
         QCOMPARE(feld->tooltip_text(), feld->toolTip());
+        QVERIFY(!feld->toolTip().isEmpty());
+        QCOMPARE(gezeigter_tipp(feld), feld->toolTip());
         feld->setCurrentIndex(1);
         auto* suchzeile = qobject_cast<Flussbereich*>(teil<QWidget>(fenster, "suche")->parentWidget());
         QTRY_COMPARE(suchzeile->height(), feld->height());
@@ -477,6 +492,84 @@ private slots:
         suche->setMinimumWidth(breit);
         QTRY_VERIFY2(suche->placeholderText() == formen.first(),
                      qPrintable(QStringLiteral("„%1“ in %2 px").arg(suche->placeholderText()).arg(suche->width())));
+    }
+
+    // At every width the field can take, from its least to one that holds the whole hint, the
+    // hint is drawn whole before the clear button (whose room stays while it fades out), no
+    // longer form would have fitted with room to spare, and a wider field never shows a
+    // shorter form. "Whole" is read from the drawing: up to the button the field draws the
+    // hint as a wide field does, and the hint's last ink lies before the button.
+    void suchhinweis_bei_jeder_breite() {
+        testbib::Fensterordner ordner;
+        {
+            db::Datenbank datenbank;
+            artikel_anlegen(datenbank);
+        }
+        Hauptfenster fenster(false);
+        fenster.resize(1340, 720);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        auto* suche = teil<QLineEdit>(fenster, "suche");
+        const QStringList formen{QStringLiteral("Suchen und Enter für mehrere Begriffe (Nummer, Bezeichnung …) …"),
+                                 QStringLiteral("Suchen und Enter für mehrere Begriffe …"), QStringLiteral("Suchen …"),
+                                 QStringLiteral("Suchen"), QString()};
+        const QList<QToolButton*> knoepfe = suche->findChildren<QToolButton*>();
+        QCOMPARE(knoepfe.size(), 1);
+        const int von = suche->minimumWidth();
+        const int bis = suche->fontMetrics().horizontalAdvance(formen.first()) + 80;
+        QVERIFY(von < bis);
+
+        // Each form as the wide field draws it, and the columns its ink reaches.
+        suche->setFixedWidth(bis);
+        QTRY_COMPARE(suche->width(), bis);
+        const auto zeichnung = [&](const QString& hinweis) {
+            const QString vorher = suche->placeholderText();
+            suche->setPlaceholderText(hinweis);  // the hint's choice looks only at size and font
+            const QImage bild = suche->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            suche->setPlaceholderText(vorher);
+            return bild;
+        };
+        const QImage leer = zeichnung(QString());
+        QList<QImage> breit;
+        QList<int> tinte_bis;
+        for (const QString& form : formen) {
+            breit << zeichnung(form);
+            int letzte = -1;
+            for (int x = 0; x < leer.width(); ++x)
+                for (int y = 0; y < leer.height(); ++y)
+                    if (breit.last().pixel(x, y) != leer.pixel(x, y)) letzte = x;
+            tinte_bis << letzte;
+        }
+        QVERIFY(tinte_bis.first() > 0 && tinte_bis.first() < knoepfe.first()->x());
+        // Whether the field of the present width draws `form` whole before its button.
+        const auto ganz = [&](int form) {
+            const int knopf = knoepfe.first()->x();
+            if (tinte_bis[form] >= knopf) return false;
+            const QImage bild = zeichnung(formen[form]);
+            for (int x = 0; x < knopf; ++x)
+                for (int y = 0; y < bild.height(); ++y)
+                    if (bild.pixel(x, y) != breit[form].pixel(x, y)) return false;
+            return true;
+        };
+
+        qsizetype vorige = formen.size() - 1;
+        for (int breite = von; breite <= bis; ++breite) {
+            suche->setFixedWidth(breite);
+            QTRY_COMPARE(suche->width(), breite);
+            const QString hinweis = suche->placeholderText();
+            const int stelle = formen.indexOf(hinweis);
+            QVERIFY2(stelle >= 0, qPrintable(hinweis));
+            QVERIFY2(hinweis.isEmpty() || ganz(stelle),
+                     qPrintable(QStringLiteral("„%1“ cut at width %2").arg(hinweis).arg(breite)));
+            // A longer form would not have been drawn whole with room to spare: the field keeps
+            // its padding and the button's margin (14 px here) free before the button, as it
+            // does for typed text.
+            QVERIFY2(stelle == 0 || !(ganz(stelle - 1) && tinte_bis[stelle - 1] + 16 < knoepfe.first()->x()),
+                     qPrintable(QStringLiteral("„%1“ where „%2“ fits at width %3").arg(hinweis, formen.value(stelle - 1)).arg(breite)));
+            QVERIFY2(stelle <= vorige, qPrintable(QStringLiteral("a shorter hint at width %1").arg(breite)));
+            vorige = stelle;
+        }
+        QCOMPARE(suche->placeholderText(), formen.first());
     }
 
     void auswahlfelder_data() {

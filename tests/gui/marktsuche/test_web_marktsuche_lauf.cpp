@@ -140,12 +140,16 @@ class TestWebMarktsucheLauf : public QObject {
     // Lets real page work and the test clock run together until `fertig` holds: the program
     // clock moves `schritt_ms` per round, and keeps to real time while a page of the dialog
     // loads (see testbib::pumpen). `gehalten` names a page the test holds back on purpose.
+    // However slow a load on a busy machine, the clock stays short of the fallback that reads
+    // a page whose load has not ended (a round's step may come on top): the cases about that
+    // fallback move the clock to it themselves.
     bool treiben(const std::function<bool()>& fertig, int schritt_ms = 100,
                  std::function<bool(const QWebEnginePage&)> gehalten = {}) {
         testbib::Pumpart art;
         art.zeit_ms = 90000;
         art.schritt = schritt_ms;
         art.gehalten = std::move(gehalten);
+        art.laden_hoechstens = std::max(0, MarktSucheDialog::RUECKFALL_MS - schritt_ms - 200);
         return testbib::pumpen(*uhr, fertig, art);
     }
     static QString zeile(const MarktSucheDialog& d, const QString& domain) {
@@ -575,6 +579,10 @@ private slots:
 
     void renderer_absturz() {
         auto d = dialog({s("laden-a.test"), s("laden-b.test")});
+        // Without the web search: it would take up the crashed retailer after the run and
+        // still be asking the engine when this case ends, a request that a busy machine
+        // delivers to the test web only during a later case.
+        d->opt_google->setChecked(false);
         d->suchen();
         QCOMPARE(d->_domain, s("laden-a.test"));
         QPointer<QWebEnginePage> alt = d->_seite;
@@ -645,7 +653,8 @@ private slots:
         bool anfrage = false;
         for (const auto& a : testbib::testweb().anfragen()) {
             if (a.host != MASCHINE || a.pfad != s("/search")) continue;
-            QCOMPARE(a.abfrage, s("q=Hafermilch+site%3Aladen-x.test&udm=14&hl=de"));
+            QVERIFY2(a.abfrage == s("q=Hafermilch+site%3Aladen-x.test&udm=14&hl=de"),
+                     qPrintable(a.abfrage + s(" after „") + zeile(*d, s("laden-a.test")) + s("“")));
             anfrage = true;
         }
         QVERIFY(anfrage);

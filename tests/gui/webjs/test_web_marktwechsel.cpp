@@ -285,9 +285,13 @@ private slots:
         QFETCH(QString, anzeige);
         QVERIFY(laden(s("auswahl.html")));
         aufnehmen();
+        // The engine now and then drops a key sent right after the focus moved: the box has
+        // the focus first, the key is pressed until the page saw it, and the choice is made
+        // before the confirmation is clicked.
         haupt(s("document.getElementById('filiale').focus()"));
-        QTest::keyClick(ansicht->focusProxy(), Qt::Key_Down);
-        QTest::qWait(150);
+        QVERIFY(testbib::warten_bis([&] { return haupt(s("document.activeElement.id")).toString() == s("filiale"); }));
+        QVERIFY(testbib::taste_an_seite(*seite, ansicht->focusProxy(), Qt::Key_Down));
+        QVERIFY(warten(s("document.getElementById('filiale').value === 'f-101'")));
         QVERIFY(klicken(s("#los")));
         QVERIFY(warten(s("document.getElementById('marktname').textContent === 'Berlin-Mitte [f-101]'")));
         const auto [schritte, beispiel] = markttraining::schritte_bereinigen(gesammelt());
@@ -329,28 +333,78 @@ private slots:
     }
 
     // A chain's list of several thousand markets is read whole; one longer than the list
-    // holds is cut at that bound, and the answer says so.
+    // holds, or whose names together run past the characters it holds, is cut at that bound,
+    // and the answer says so.
     void lange_marktliste_data() {
-        QTest::addColumn<int>("angeboten");
+        QTest::addColumn<QString>("abfrage");
         QTest::addColumn<int>("gelesen");
         QTest::addColumn<bool>("abgeschnitten");
-        QTest::newRow("3.000 Märkte") << 3000 << 3000 << false;
-        QTest::newRow("genau die Grenze") << int(webjs::MAX_MARKTLISTE) << int(webjs::MAX_MARKTLISTE) << false;
-        QTest::newRow("über der Grenze") << int(webjs::MAX_MARKTLISTE) + 50 << int(webjs::MAX_MARKTLISTE) << true;
+        const int grenze = int(webjs::MAX_MARKTLISTE);
+        QTest::newRow("3.000 Märkte") << s("n=3000") << 3000 << false;
+        QTest::newRow("genau die Grenze") << QStringLiteral("n=%1").arg(grenze) << grenze << false;
+        QTest::newRow("über der Grenze") << QStringLiteral("n=%1").arg(grenze + 50) << grenze << true;
+        // 4,000 names of 150 characters: exactly the characters the list holds, then one more.
+        static_assert(webjs::MAX_MARKTZEICHEN == 4000 * 150);
+        QTest::newRow("Zeichen genau an der Grenze") << s("n=4000&laenge=150") << 4000 << false;
+        QTest::newRow("ein Zeichen über der Grenze") << s("n=4000&laenge=150&letzte=151") << 3999 << true;
     }
     void lange_marktliste() {
-        QFETCH(int, angeboten);
+        QFETCH(QString, abfrage);
         QFETCH(int, gelesen);
         QFETCH(bool, abgeschnitten);
-        QVERIFY(laden(QStringLiteral("kette.html?n=%1").arg(angeboten)));
-        QCOMPARE(haupt(s("document.getElementById('filiale').options.length")).toInt(), angeboten);
+        QVERIFY(laden(s("kette.html?") + abfrage));
         welt(webjs::marktliste_js(basis::json_lesen(R"([{"aktion":"klick","selektor":"[id=kopf]","text":""}])")));
         const auto liste = auf_ergebnis(webjs::marktliste_ergebnis_js(), true);
         QVERIFY(liste);
         QCOMPARE(int((*liste)["maerkte"].size()), gelesen);
+        QCOMPARE(haupt(s("document.getElementById('filiale').options.length")).toInt() > gelesen, abgeschnitten);
         QCOMPARE(QString::fromStdString((*liste)["maerkte"].back().get<std::string>()),
-                 QStringLiteral("Markt %1 Hauptstraße").arg(gelesen));
+                 haupt(QStringLiteral("document.getElementById('filiale').options[%1].text").arg(gelesen - 1)).toString());
         QVERIFY((*liste)["abgeschnitten"] == basis::Json(abgeschnitten));
+    }
+
+    // Names that the answer writes escaped (of quotes) count as written: the list is cut
+    // where the written names reach the bound, so the answer stays readable.
+    void marktliste_mit_anfuehrungszeichen() {
+        QVERIFY(laden(s("kette.html?n=4000&laenge=150&fuellung=%22")));
+        welt(webjs::marktliste_js(basis::json_lesen(R"([{"aktion":"klick","selektor":"[id=kopf]","text":""}])")));
+        const auto liste = auf_ergebnis(webjs::marktliste_ergebnis_js(), true);
+        QVERIFY(liste);
+        QVERIFY((*liste)["abgeschnitten"] == basis::Json(true));
+        const auto geschrieben = [](const std::string& name) { return qsizetype(basis::Json(name).dump().size()) - 2; };
+        qsizetype zeichen = 0;
+        for (const auto& name : (*liste)["maerkte"]) zeichen += geschrieben(name.get<std::string>());
+        const int gelesen = int((*liste)["maerkte"].size());
+        const QString naechster =
+            haupt(QStringLiteral("document.getElementById('filiale').options[%1].text").arg(gelesen)).toString();
+        QVERIFY2(zeichen <= webjs::MAX_MARKTZEICHEN, qPrintable(QString::number(zeichen)));
+        QVERIFY2(zeichen + geschrieben(naechster.toStdString()) > webjs::MAX_MARKTZEICHEN,
+                 qPrintable(QStringLiteral("%1 markets, %2 characters").arg(gelesen).arg(zeichen)));
+    }
+
+    // A list that grows while it is scrolled is read to its end; one the reader's scroll
+    // steps do not reach the end of is answered as cut, with what the steps saw.
+    void scrollliste_data() {
+        QTest::addColumn<int>("angeboten");
+        QTest::addColumn<bool>("abgeschnitten");
+        QTest::newRow("Ende erreicht") << 60 << false;
+        QTest::newRow("Schritte enden vorher") << 2000 << true;
+    }
+    void scrollliste() {
+        QFETCH(int, angeboten);
+        QFETCH(bool, abgeschnitten);
+        QVERIFY(laden(QStringLiteral("liste.html?maerkte=%1").arg(angeboten)));
+        const basis::Json rezept = basis::json_lesen(
+            R"([{"aktion":"klick","selektor":"[id=kopf-markt]","text":"Mein Markt"},{"aktion":"treffer","selektor":"","text":"Aachen 1","rolle":"option"},)"
+            R"({"aktion":"klick","selektor":"[id=uebernehmen]","text":"Markt übernehmen"}])");
+        welt(webjs::marktliste_js(rezept));
+        const auto liste = auf_ergebnis(webjs::marktliste_ergebnis_js(), true);
+        QVERIFY(liste);
+        QVERIFY((*liste)["ok"] == basis::Json(true));
+        const int gelesen = int((*liste)["maerkte"].size());
+        QVERIFY2(abgeschnitten ? gelesen > 60 && gelesen < angeboten : gelesen == angeboten,
+                 qPrintable(QString::number(gelesen)));
+        QVERIFY2((*liste)["abgeschnitten"] == basis::Json(abgeschnitten), liste->dump().substr(0, 300).c_str());
     }
 
     // The page forges recorder messages, marks the recorder installed and plants results in

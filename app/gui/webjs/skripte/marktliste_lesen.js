@@ -90,9 +90,12 @@
         if (!t || t.length > 180) continue;
         var n = norm(t);
         if (!n || gesehen[n]) continue;
-        if (maerkte.length >= hoechstens || zeichen + t.length > zeichenGrenze) { abgeschnitten = true; return; }
+        // Counted as the answer writes the name: a quote or a control character takes more
+        // room there than on the page.
+        var laenge = JSON.stringify(t).length - 2;
+        if (maerkte.length >= hoechstens || zeichen + laenge > zeichenGrenze) { abgeschnitten = true; return; }
         gesehen[n] = true;
-        zeichen += t.length;
+        zeichen += laenge;
         maerkte.push(t);
       }
     }
