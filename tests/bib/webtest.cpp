@@ -40,8 +40,9 @@ Webumgebung::Webumgebung() {
         gesichert_.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
 
     ordner_ = std::make_unique<Datenordner>();
-    // As in the program: only the superuser runs the engine without its sandbox; a variable
-    // inherited by anyone else goes.
+    // Only the superuser runs the engine without its sandbox. A variable inherited by anyone
+    // else goes, so the tests always run the engine sandboxed where they can (the program
+    // keeps what a user set, with a warning).
     if (plattform::als_root())
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     else

@@ -6,7 +6,7 @@
 //      - gives the whole process a temporary data folder (testbib::Datenordner), so whatever
 //        the engine writes under HOME, the runtime folder or the temporary folder lands there,
 //      - sets QTWEBENGINE_DISABLE_SANDBOX=1 when running as root (Chromium refuses its sandbox
-//        as root) and removes it for anyone else, as the program does,
+//        as root), as the program does, and removes an inherited one for anyone else,
 //        QT_QPA_PLATFORM=offscreen when no platform is set, and
 //        QT_QUICK_BACKEND=software when unset (without it a shown QWebEngineView paints nothing
 //        offscreen),

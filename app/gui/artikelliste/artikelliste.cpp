@@ -173,6 +173,18 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
     for (QComboBox* feld : {ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_})
         feld->setProperty("grundbreite", feld->minimumWidth());
     kompakt_setzen(false);
+    // The last folds of a row still too short (long current texts in a low, narrow window):
+    // the choices give up whole texts, so the row never needs more width than the window has.
+    // Only a shown row: a hidden one has no width of its own yet and folds again once it gets
+    // one.
+    const auto texte_kuerzen = [this](bool& stufe) {
+        return [this, &stufe](bool falten) {
+            falten = falten && suchzeile_->isVisible();
+            if (stufe == falten) return;
+            stufe = falten;
+            _breiten_setzen();
+        };
+    };
     // A short row folds first the buttons at its end, then narrows the choices and the search.
     suchzeile->faltschritte_setzen({
         [this](bool falten) { btn_details_->falten(falten); },
@@ -191,21 +203,8 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
             suchzeile_->zeile->abstand_setzen(falten ? 4 : 8);
             _breiten_setzen();
         },
-        // Still too short (long current texts in a low, narrow window): the choices give up
-        // whole texts, so the row never needs more width than the window has. Only a shown
-        // row: a hidden one has no width of its own yet and folds again once it gets one.
-        [this](bool falten) {
-            falten = falten && suchzeile_->isVisible();
-            if (knapp_ == falten) return;
-            knapp_ = falten;
-            _breiten_setzen();
-        },
-        [this](bool falten) {
-            falten = falten && suchzeile_->isVisible();
-            if (knapper_ == falten) return;
-            knapper_ = falten;
-            _breiten_setzen();
-        },
+        texte_kuerzen(knapp_),
+        texte_kuerzen(knapper_),
     });
     theme::klappliste_einrichten({ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_});
 

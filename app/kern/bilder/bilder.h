@@ -64,8 +64,9 @@ using Fertig = std::function<void(const QString& pfad)>;
 // a picture, of at most HOECHSTENS_BYTES, within `zeitgrenze_s` seconds for the whole
 // transfer. What arrives is decoded to its stored size, shrunk to KANTENLAENGE, when it is a
 // JPEG, PNG or GIF whose decode costs at most HOECHSTENS_DEKODIERT and that has, for a JPEG,
-// at most HOECHSTENS_SCANS scans, for a PNG or GIF at most HOECHSTENS_PIXEL pixels, and stored re-encoded, never as it came. Failures are no
-// errors: `fertig` gets the empty text, also once the program is quitting (auftraege::ausgang).
+// at most HOECHSTENS_SCANS scans, for a PNG or GIF at most HOECHSTENS_PIXEL pixels, and is
+// stored re-encoded, never as it came. Failures are no errors: `fertig` gets the empty text,
+// also once the program is quitting (auftraege::ausgang).
 void holen(const QString& adresse, const QString& seite, QObject* kontext, Fertig fertig, int zeitgrenze_s = 8);
 void holen(const QString& adresse, QObject* kontext, Fertig fertig, int zeitgrenze_s = 8);
 // The same without an answer, for a fetch ahead of time.

@@ -324,16 +324,12 @@ std::pair<bool, QString> uebernahme_anwenden() {
 }
 
 QString eingespielt_meldung(const Uebernahme& uebernahme) {
-    QString text;
-    if (uebernahme.ausgelassen > 0) {
-        text = t("Übergabe-Paket eingespielt. {ausgelassen} Ihr vorheriger Stand liegt als Sicherheitskopie unter: {pfad}");
-        text.replace(QStringLiteral("{ausgelassen}"), sicherungen::ausgelassen_meldung(uebernahme.ausgelassen));
-    } else {
-        text = t("Übergabe-Paket eingespielt. Ihr vorheriger Stand liegt als Sicherheitskopie unter: {pfad}");
-    }
-    // Plain replacement, the path last: a path with braces is shown as it is.
-    text.replace(QStringLiteral("{pfad}"), uebernahme.sicherung);
-    return text;
+    // Filled in one pass: a path with braces is shown as it is.
+    if (uebernahme.ausgelassen > 0)
+        return t("Übergabe-Paket eingespielt. {ausgelassen} Ihr vorheriger Stand liegt als Sicherheitskopie unter: {pfad}",
+                 {{u"ausgelassen", sicherungen::ausgelassen_meldung(uebernahme.ausgelassen)}, {u"pfad", uebernahme.sicherung}});
+    return t("Übergabe-Paket eingespielt. Ihr vorheriger Stand liegt als Sicherheitskopie unter: {pfad}",
+             {{u"pfad", uebernahme.sicherung}});
 }
 
 void uebernahme_merken(const Uebernahme& uebernahme) {

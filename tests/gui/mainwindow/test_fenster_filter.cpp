@@ -62,6 +62,19 @@ QString vorab_setzen(const QString& schluessel, const std::optional<QString>& we
     return datenbank.einstellung(schluessel, FEHLT);
 }
 
+// One source each at the addresses, own numbers, ... in that order.
+void quellen_anlegen(const QStringList& adressen) {
+    db::Datenbank datenbank;
+    int n = 0;
+    for (const QString& adresse : adressen) {
+        db::Datenbank::NeuerArtikel neu;
+        neu.eigene_nummer = QStringLiteral("A-%1").arg(++n);
+        neu.bezeichnung = QStringLiteral("Vollmilch");
+        neu.url = adresse;
+        datenbank.artikel_anlegen(neu);
+    }
+}
+
 qint64 artikel_anlegen(db::Datenbank& datenbank) {
     db::Datenbank::NeuerArtikel neu;
     neu.eigene_nummer = QStringLiteral("A-1");
@@ -290,17 +303,7 @@ private slots:
         testbib::Fensterordner ordner;
         const QString nord = QStringLiteral("gastro-einkaufsgemeinschaft-grosshandel-nord.de");
         const QString sued = QStringLiteral("gastro-einkaufsgemeinschaft-grosshandel-west.de");
-        {
-            db::Datenbank datenbank;
-            int n = 0;
-            for (const QString& haendler : {nord, sued}) {
-                db::Datenbank::NeuerArtikel neu;
-                neu.eigene_nummer = QStringLiteral("A-%1").arg(++n);
-                neu.bezeichnung = QStringLiteral("Vollmilch");
-                neu.url = QStringLiteral("https://www.%1/milch").arg(haendler);
-                datenbank.artikel_anlegen(neu);
-            }
-        }
+        quellen_anlegen({QStringLiteral("https://www.%1/milch").arg(nord), QStringLiteral("https://www.%1/milch").arg(sued)});
         Hauptfenster fenster(false);
         fenster.resize(groesse);
         fenster.show();
@@ -359,13 +362,7 @@ private slots:
         QFETCH(int, bildschirm);
         testbib::Fensterordner ordner;
         const QString haendler = QStringLiteral("gastro-einkaufsgemeinschaft-grosshandel-nord.de");
-        {
-            db::Datenbank datenbank;
-            db::Datenbank::NeuerArtikel neu;
-            neu.eigene_nummer = QStringLiteral("A-1");
-            neu.url = QStringLiteral("https://www.%1/milch").arg(haendler);
-            datenbank.artikel_anlegen(neu);
-        }
+        quellen_anlegen({QStringLiteral("https://www.%1/milch").arg(haendler)});
         Hauptfenster fenster(false);
         fenster.resize(groesse);
         fenster.show();
@@ -423,16 +420,9 @@ private slots:
         QFETCH(QSize, groesse);
         QFETCH(QStringList, haendler);
         testbib::Fensterordner ordner;
-        {
-            db::Datenbank datenbank;
-            int n = 0;
-            for (const QString& adresse : haendler) {
-                db::Datenbank::NeuerArtikel neu;
-                neu.eigene_nummer = QStringLiteral("A-%1").arg(++n);
-                neu.url = QStringLiteral("http://%1/p/%2").arg(adresse).arg(n);
-                datenbank.artikel_anlegen(neu);
-            }
-        }
+        QStringList adressen;
+        for (const QString& adresse : haendler) adressen << QStringLiteral("http://%1/p/%2").arg(adresse).arg(adressen.size() + 1);
+        quellen_anlegen(adressen);
         Hauptfenster fenster(false);
         fenster.resize(groesse);
         fenster.show();
