@@ -5,7 +5,6 @@
 #include "db/domain.h"
 #include "db/preisbasis.h"
 #include "preise/staffeln.h"
-#include "vokabular/feldwerte.h"
 #include "vokabular/vokabular.h"
 
 #include <QDate>
@@ -131,7 +130,7 @@ Exportdaten exportdaten(db::Datenbank& datenbank, const Grundlage& grundlage) {
            << QStringLiteral("Abstand zum Günstigsten") << QStringLiteral("Eigener VK") << eigene_kopf
            << QStringLiteral("Vorheriger Preis") << QStringLiteral("Differenz") << QStringLiteral("Änderung %")
            << preis_felder << haendler_kopf << QStringLiteral("VK-Preisbasis") << QStringLiteral("MwSt. %")
-           << QStringLiteral("Händlerpreisbasis") << text_felder << QStringLiteral("Händler") << QStringLiteral("Markt / Profil")
+           << QStringLiteral("Händlerpreisbasis") << text_felder << QStringLiteral("Shop") << QStringLiteral("Markt / Profil")
            << QStringLiteral("Status") << QStringLiteral("Letzte Abfrage") << QStringLiteral("Adresse");
 
     std::unordered_map<QString, const db::Gruppe*> gruppen;
@@ -150,9 +149,7 @@ Exportdaten exportdaten(db::Datenbank& datenbank, const Grundlage& grundlage) {
                 gelesen[name] = zahl;
                 d.zahl_spalten.insert(name);
             } else {
-                // What the page did not give is an empty cell; the status column says why.
-                const QString wert = text_oder_leer(feld[u"letzter_wert"]);
-                gelesen[name] = Wert(vokabular::ist_markerwert(wert) ? QString() : wert);
+                gelesen[name] = Wert(text_oder_leer(feld[u"letzter_wert"]));
             }
         }
         const QString zeitpunkt = exportzeit(text_oder_leer(wert_oder(eintrag, u"letzte_pruefung")));
@@ -238,11 +235,11 @@ Exportdaten exportdaten(db::Datenbank& datenbank, const Grundlage& grundlage) {
         zeile.emplace_back(vk_basis);
         zeile.emplace_back(mwst);
         zeile.emplace_back(quell_basis);
-        // Text fields in the words the screen shows ("lieferbar" for a schema.org "InStock");
-        // the machine-readable file keeps the stored values.
+        // Field cells hold the stored values, markers such as "nicht gefunden" included: other
+        // programs read them, so not the screen's words.
         for (const QString& name : text_felder) {
             const auto it = gelesen.find(name);
-            zeile.push_back(it == gelesen.end() ? Wert(LEER) : Wert(vokabular::feldwert_gezeigt(db::als_text(it->second))));
+            zeile.push_back(it == gelesen.end() ? Wert(LEER) : it->second);
         }
         zeile.emplace_back(db::domain_von(url));
         zeile.emplace_back(db::Datenbank::profil_von(eintrag));

@@ -37,7 +37,9 @@ struct Exportdaten {
 };
 
 // The table of the whole store. Headers, kinds of offer and price bases are the file's fixed
-// German words in every interface language; the states come in the interface language.
+// German words in every interface language (other programs find the columns by their
+// headers); the page fields hold their stored values; the states come in the interface
+// language.
 Exportdaten exportdaten(db::Datenbank& datenbank, const Grundlage& grundlage);
 
 // "%d.%m.%Y %H:%M" of a stored ISO date-time; a text that is no such time comes back as it is.

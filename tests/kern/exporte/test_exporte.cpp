@@ -141,7 +141,7 @@ private slots:
         const QByteArray kopf =
             "Eigene Nummer;Bezeichnung;Bereich;Aktionsart;Vergleichspreis brutto;Eigener VK brutto;"
             "Abstand zum G\xC3\xBCnstigsten;Eigener VK;Vorheriger Preis;Differenz;\xC3\x84nderung %;VK-Preisbasis;"
-            "MwSt. %;H\xC3\xA4ndlerpreisbasis;H\xC3\xA4ndler;Markt / Profil;Status;Letzte Abfrage;Adresse\r\n";
+            "MwSt. %;H\xC3\xA4ndlerpreisbasis;Shop;Markt / Profil;Status;Letzte Abfrage;Adresse\r\n";
         const QByteArray zeile = "A-1;\"'=1+2; \"\"x\"\"\";;;;10,00;;10,00;;;;brutto;19,00;brutto;shop-a.test;Standard;"
                                  "Seite fehlt;03.05.2024 07:04;https://www.shop-a.test/x\r\n";
         QCOMPARE(lesen(ziel), QByteArray("\xEF\xBB\xBF") + kopf + zeile);
@@ -289,7 +289,8 @@ private slots:
 
     // The page fields as columns: a name that is a price at one source and a text at another
     // stands once among the price fields; the tier fields give the tier columns instead,
-    // as many as the source with most tiers has. A schema.org availability reads as on screen.
+    // as many as the source with most tiers has. An availability keeps its stored value, not
+    // the screen's words.
     void exportdaten_felder() {
         const qint64 a = quelle(s("F-1"), s("https://www.shop-a.test/1"));
         const qint64 b = quelle(s("F-2"), s("https://www.shop-b.test/2"));
@@ -319,16 +320,17 @@ private slots:
         QCOMPARE(zelle(1, "Händler-Staffelpreis 1"), Wert(2.0));
         QCOMPARE(zelle(1, "Händler-Staffelmenge 2"), Wert(s("")));
         QCOMPARE(zelle(1, "Marke"), Wert(s("")));
-        QCOMPARE(zelle(0, "Verfügbarkeit"), Wert(s("lieferbar")));
-        QCOMPARE(zelle(1, "Verfügbarkeit"), Wert(s("nicht lieferbar")));
-        QCOMPARE(d.kopf.at(d.kopf.indexOf(s("Verfügbarkeit")) + 1), s("Händler"));
+        QCOMPARE(zelle(0, "Verfügbarkeit"), Wert(s("InStock")));
+        QCOMPARE(zelle(1, "Verfügbarkeit"), Wert(s("https://schema.org/OutOfStock")));
+        QCOMPARE(d.kopf.at(d.kopf.indexOf(s("Verfügbarkeit")) + 1), s("Shop"));
         QVERIFY(d.zahl_spalten.contains(s("Grundpreis")));
     }
 
     // The status column shows the stored states in the interface language, the run's own
-    // states as well; a field the page did not give is an empty cell in its own column, the
-    // status says why.
-    void exportdaten_status_und_luecken_data() {
+    // states as well; a field cell holds what is stored in either language: a price field
+    // its number when it has one (zero too), else its text, a marker such as "nicht gefunden"
+    // included.
+    void exportdaten_status_und_marker_data() {
         QTest::addColumn<QString>("sprache");
         QTest::addColumn<QStringList>("status");
         QTest::newRow("de") << s("de")
@@ -338,7 +340,7 @@ private slots:
                             << QStringList{s("read"), s("not found on the page"), s("Reading error: 404"),
                                            s("Product page not found (HTTP 404)")};
     }
-    void exportdaten_status_und_luecken() {
+    void exportdaten_status_und_marker() {
         QFETCH(QString, sprache);
         QFETCH(QStringList, status);
         const testbib::Sprache gewaehlt(sprache);
@@ -355,17 +357,23 @@ private slots:
         feld(c, "EAN", false, "Lesefehler: 404");
         feld(a, "Produktbild", false, "https://www.shop-a.test/1.jpg");
         feld(b, "Produktbild", false, "auf der Seite nicht gefunden");
+        feld(a, "Grundpreis", true, "0,00 €", 0.0);
         feld(b, "Grundpreis", true, "nicht gefunden");
+        feld(c, "Grundpreis", true, "");
         mit_status("S-4", "https://www.shop-d.test/4", "Produktseite nicht gefunden (HTTP 404)");
         db->con.commit();
         const exporte::Exportdaten d = exporte::exportdaten(*db, exporte::grundlage_lesen(*db));
         auto zelle = [&](int zeile, const char* name) { return d.zeilen[std::size_t(zeile)][std::size_t(d.kopf.indexOf(s(name)))]; };
         for (int i = 0; i < int(status.size()); ++i) QCOMPARE(zelle(i, "Status"), Wert(status[i]));
         QCOMPARE(zelle(0, "EAN"), Wert(s("4006381333931")));
-        QCOMPARE(zelle(1, "EAN"), Wert(s("")));
-        QCOMPARE(zelle(2, "EAN"), Wert(s("")));
-        QCOMPARE(zelle(1, "Produktbild"), Wert(s("")));
-        QCOMPARE(zelle(1, "Grundpreis"), Wert(s("")));
+        QCOMPARE(zelle(1, "EAN"), Wert(s("nicht gefunden")));
+        QCOMPARE(zelle(2, "EAN"), Wert(s("Lesefehler: 404")));
+        QCOMPARE(zelle(1, "Produktbild"), Wert(s("auf der Seite nicht gefunden")));
+        QCOMPARE(zelle(2, "Produktbild"), Wert(s("")));
+        QCOMPARE(zelle(0, "Grundpreis"), Wert(0.0));
+        QCOMPARE(zelle(1, "Grundpreis"), Wert(s("nicht gefunden")));
+        QCOMPARE(zelle(2, "Grundpreis"), Wert(s("")));
+        QCOMPARE(zelle(3, "Grundpreis"), Wert(s("")));
         // The headings stay as they are.
         QVERIFY(d.kopf.contains(s("Status")) && d.kopf.contains(s("EAN")));
     }
@@ -449,6 +457,42 @@ private slots:
         QVERIFY2(e[1].import_fehler.isEmpty(), qPrintable(e[1].import_fehler.join(u'|')));
         QCOMPARE(e[1].vk_preisbasis, std::optional<QString>(s("brutto")));
         QCOMPARE(e[1].quell_preisbasis, std::optional<QString>(s("brutto")));
+    }
+
+    // Both full-data files as another program reads them, by their headers: the retailer
+    // under "Shop", the page fields' stored values, not the screen's words in the interface
+    // language and not emptied of a marker.
+    void voll_dateien_gespeicherte_werte_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("datei");
+        QTest::newRow("csv de") << s("de") << s("voll.csv");
+        QTest::newRow("csv en") << s("en") << s("voll.csv");
+        QTest::newRow("xlsx de") << s("de") << s("voll.xlsx");
+        QTest::newRow("xlsx en") << s("en") << s("voll.xlsx");
+    }
+    void voll_dateien_gespeicherte_werte() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, datei);
+        const testbib::Sprache gewaehlt(sprache);
+        const qint64 a = quelle(s("V-1"), s("https://www.shop-a.test/v"));
+        feld(a, "Verfügbarkeit", false, "InStock");
+        feld(a, "EAN", false, "nicht gefunden");
+        feld(a, "Grundpreis", true, "Lesefehler: 404");
+        db->con.commit();
+        const QString ziel = pfad(datei);
+        QVERIFY(!(datei.endsWith(u".csv") ? exporte::csv_schreiben(*db, ziel) : exporte::xlsx_schreiben(*db, ziel)));
+        const importieren::Tabelle t = importieren::datei_lesen(ziel);
+        QCOMPARE(t.zeilen.size(), std::size_t(1));
+        const auto unter = [&](const char* kopf) {
+            for (std::size_t i = 0; i < t.kopf.size(); ++i)
+                if (importieren::zelltext(t.kopf[i]) == s(kopf))
+                    return i < t.zeilen[0].size() ? importieren::zelltext(t.zeilen[0][i]) : QString();
+            return s("(keine Spalte)");
+        };
+        QCOMPARE(unter("Shop"), s("shop-a.test"));
+        QCOMPARE(unter("Verfügbarkeit"), s("InStock"));
+        QCOMPARE(unter("EAN"), s("nicht gefunden"));
+        QCOMPARE(unter("Grundpreis"), s("Lesefehler: 404"));
     }
 
     // The last check time as the export files show it.
@@ -549,8 +593,8 @@ private slots:
         QCOMPARE(m.titel(), (QStringList{s("Kelvaro"), s("Auswertung")}));
         QCOMPARE(m.blaetter[0].filter, s("A1:S1"));
         QCOMPARE(m.blaetter[0].fixiert, s("D2"));
-        QCOMPARE(m.blaetter[0].zelle(s("O1")).text, s("Händler"));
-        QCOMPARE(m.blaetter[0].breiten.at(15), breite_gespeichert(11));  // "Händler": 7 + 3, raised to 11
+        QCOMPARE(m.blaetter[0].zelle(s("O1")).text, s("Shop"));
+        QCOMPARE(m.blaetter[0].breiten.at(15), breite_gespeichert(11));  // "Shop": 4 + 3, raised to 11
         QCOMPARE(m.blaetter[0].breiten.at(7), breite_gespeichert(26));   // "Abstand zum Günstigsten": 23 + 3
         QCOMPARE(m.blaetter[0].zelle(s("S1")).stil.fuellung, s("FF1F6FEB"));
         QCOMPARE(m.blaetter[0].zellen.size(), std::size_t(19));
