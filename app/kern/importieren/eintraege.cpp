@@ -166,10 +166,23 @@ bool minuszeichen(QChar c) {
 bool leer(QChar c) { return c.isSpace() || c.category() == QChar::Symbol_Currency; }
 
 // [from, to) of every currency (sign or code) in `text`, left to right.
-std::vector<std::pair<qsizetype, qsizetype>> waehrungen_in(const QString& text) {
-    std::vector<std::pair<qsizetype, qsizetype>> aus;
+using Waehrungen = std::vector<std::pair<qsizetype, qsizetype>>;
+Waehrungen waehrungen_in(const QString& text) {
+    Waehrungen aus;
     for (const auto& w : preise::alle(preise::CURRENCY_RE(), text)) aus.emplace_back(w.capturedStart(), w.capturedEnd());
     return aus;
+}
+
+// The currency that begins at `i`, or the one that ends at `i` (its last character at i - 1);
+// nullptr where none does. The currencies stand in order and apart, so that their beginnings
+// and ends both ascend: a search, not a walk, for a text full of them.
+const std::pair<qsizetype, qsizetype>* waehrung_ab(const Waehrungen& w, qsizetype i) {
+    const auto it = std::lower_bound(w.begin(), w.end(), i, [](const auto& b, qsizetype x) { return b.first < x; });
+    return it != w.end() && it->first == i ? &*it : nullptr;
+}
+const std::pair<qsizetype, qsizetype>* waehrung_bis(const Waehrungen& w, qsizetype i) {
+    const auto it = std::lower_bound(w.begin(), w.end(), i, [](const auto& b, qsizetype x) { return b.second < x; });
+    return it != w.end() && it->second == i ? &*it : nullptr;
 }
 
 // Whether the number at [anfang, ende) of `text` is negative, blanks and currencies (signs
@@ -186,10 +199,8 @@ bool negativ(const QString& text, qsizetype anfang, qsizetype ende) {
     // the first position of anything else, -1 or text.size() when nothing else comes.
     auto vorbei = [&](qsizetype i, int schritt) {
         while (i >= 0 && i < text.size()) {
-            const auto w = std::find_if(waehrungen.begin(), waehrungen.end(), [&](const auto& b) {
-                return schritt < 0 ? b.second == i + 1 : b.first == i;
-            });
-            if (w != waehrungen.end()) i = schritt < 0 ? w->first - 1 : w->second;
+            const auto* w = schritt < 0 ? waehrung_bis(waehrungen, i + 1) : waehrung_ab(waehrungen, i);
+            if (w) i = schritt < 0 ? w->first - 1 : w->second;
             else if (leer(text[i])) i += schritt;
             else break;
         }
@@ -234,8 +245,9 @@ bool spannenstrich(QChar c) { return minuszeichen(c) || c == QChar(0x2014) || c 
 // Amounts joined by a dash in `eingabe`: nullopt when no two amounts are (the price reader then
 // reads the text). Between the two only blanks, currencies (signs and codes) and one dash or
 // one run of dashes ("--") may stand; a German amount without cents may end the first
-// ("5,– – 10,– €"). A clear range is exactly two amounts so joined with the lower end first;
-// its lower end is the first amount, negative by the same marks as a single amount.
+// ("5,– – 10,– €"); a number before a percent sign is no amount. A clear range is exactly two
+// amounts so joined with the lower end first (equal ends too); its lower end is the first
+// amount, negative by the same marks as a single amount.
 struct Spanne {
     std::optional<double> unten;  // nullopt: no clear range
 };
@@ -254,8 +266,7 @@ std::optional<Spanne> spanne(const QString& eingabe) {
             von += 2;  // ",–": no cents
         int laeufe = 0;
         for (qsizetype i = von; i < bis;) {
-            const auto w = std::find_if(waehrungen.begin(), waehrungen.end(), [&](const auto& b) { return b.first == i; });
-            if (w != waehrungen.end() && w->second <= bis) {
+            if (const auto* w = waehrung_ab(waehrungen, i); w && w->second <= bis) {
                 i = w->second;
             } else if (leer(text[i])) {
                 ++i;
@@ -268,10 +279,17 @@ std::optional<Spanne> spanne(const QString& eingabe) {
         }
         return laeufe;
     };
+    // A number before a percent sign is a share, no amount ("12,99 € - 10 %").
+    auto anteil = [&](const QRegularExpressionMatch& zahl) {
+        qsizetype i = zahl.capturedEnd();
+        while (i < text.size() && text[i].isSpace()) ++i;
+        return i < text.size() && text[i] == u'%';
+    };
     int verbindungen = 0;
     int laeufe = 0;  // of the first joint
     std::size_t erste = 0;
     for (std::size_t k = 0; k + 1 < zahlen.size(); ++k) {
+        if (anteil(zahlen[k]) || anteil(zahlen[k + 1])) continue;
         const int n = striche(zahlen[k].capturedEnd(), zahlen[k + 1].capturedStart());
         if (n <= 0) continue;
         if (verbindungen++ == 0) erste = k, laeufe = n;

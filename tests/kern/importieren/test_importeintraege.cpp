@@ -336,6 +336,7 @@ private slots:
         QTest::newRow("spanne tausender") << s("1.234,50 \u2013 2.000 €") << s("neu 1234.5");
         QTest::newRow("spanne mit wort davor") << s("Preis 12,99 \u2013 14,99 €") << s("neu 12.99");
         QTest::newRow("spanne gleiche enden") << s("5 \u2013 5 €") << s("neu 5");
+        QTest::newRow("betrag strich prozent") << s("12,99 € - 10 %") << s("neu 12.99");
         // No clear range: the larger end first, three ends, a minus on the upper end.
         const QString spanne = s("übersprungen – Unklare Spanne in Spalte Eigener VK (erwartet „von – bis“, die "
                                  "kleinere Zahl vorn).");
