@@ -49,20 +49,20 @@ qsizetype erster_fehler(QByteArrayView b) {
     return -1;
 }
 
-// Whether the start of the file is no UTF-8 text but UTF-16 without a byte-order mark, or
-// bytes a quarter of whose pairs hold a zero on the same side (no text at all). UTF-16 is told by the side its
+// Whether the start of the file is no UTF-8 text: a quarter of its pairs of bytes hold a zero
+// on the same side, or it is UTF-16 without a byte-order mark. UTF-16 is told by the side its
 // zero bytes stand on, not by their share: its Latin letters, digits, delimiters and line ends
 // each carry theirs on the same side of their pair (the high byte, first in big-endian, second
-// in little-endian order), while a Cyrillic or Greek text has them only for those, its other
+// in little-endian order), while a Cyrillic or Greek text has them for those alone, its other
 // pairs being bytes that UTF-8 reads as valid text. A zero byte that UTF-8 text holds by damage
-// stands on either side alike, and a run of zeros fills both bytes of its pairs, which tell
+// stands on either side alike, and a run of zeros fills both bytes of its pairs, which tells
 // nothing. So: pairs with a zero on one side, at least one in 64 of the probe and no fewer than
 // 8 (a quarter of the pairs of a short file, as few as its text may hold beside its letters),
 // and at most one in 16 of them with the zero on the other side (room for a character such as
 // U+4E00, whose low byte is zero).
 bool nullbytes_statt_utf8(QByteArrayView b) {
     const qsizetype paare = std::min<qsizetype>(b.size(), 2 * qsizetype(CSV_PROBE)) / 2;
-    qsizetype vorn = 0, hinten = 0;      // pairs with their zero on that side alone
+    qsizetype vorn = 0, hinten = 0;            // pairs with their zero on that side alone
     qsizetype vorn_alle = 0, hinten_alle = 0;  // pairs with a zero on that side
     for (qsizetype k = 0; k < paare; ++k) {
         const bool erstes = b[2 * k] == '\0', zweites = b[2 * k + 1] == '\0';
