@@ -33,19 +33,37 @@ int feldgrenze(const QString& feld) {
     return it == GRENZEN.end() ? 0 : it->second;
 }
 
-QString fehler_datum(const QString& feld) {
-    static const std::map<QString, QString> TEXTE = {
-        {QStringLiteral("eigener_preis"), QStringLiteral("Datum statt Zahl in Spalte Eigener VK.")},
-        {QStringLiteral("mwst_satz"), QStringLiteral("Datum statt Zahl in Spalte MwSt.-Satz.")},
-        {QStringLiteral("staffelmenge_1"), QStringLiteral("Datum statt Zahl in Spalte Staffelmenge 1.")},
-        {QStringLiteral("staffelpreis_1"), QStringLiteral("Datum statt Zahl in Spalte Staffelpreis 1.")},
-        {QStringLiteral("staffelmenge_2"), QStringLiteral("Datum statt Zahl in Spalte Staffelmenge 2.")},
-        {QStringLiteral("staffelpreis_2"), QStringLiteral("Datum statt Zahl in Spalte Staffelpreis 2.")},
-        {QStringLiteral("staffelmenge_3"), QStringLiteral("Datum statt Zahl in Spalte Staffelmenge 3.")},
-        {QStringLiteral("staffelpreis_3"), QStringLiteral("Datum statt Zahl in Spalte Staffelpreis 3.")},
+namespace {
+
+// The heading a number field's column is named by in a reason, as the import template heads it;
+// empty for any other field.
+QString spaltenname(const QString& feld) {
+    static const std::map<QString, QString> NAMEN = {
+        {QStringLiteral("eigener_preis"), QStringLiteral("Eigener VK")},
+        {QStringLiteral("mwst_satz"), QStringLiteral("MwSt.-Satz")},
+        {QStringLiteral("staffelmenge_1"), QStringLiteral("Staffelmenge 1")},
+        {QStringLiteral("staffelpreis_1"), QStringLiteral("Staffelpreis 1")},
+        {QStringLiteral("staffelmenge_2"), QStringLiteral("Staffelmenge 2")},
+        {QStringLiteral("staffelpreis_2"), QStringLiteral("Staffelpreis 2")},
+        {QStringLiteral("staffelmenge_3"), QStringLiteral("Staffelmenge 3")},
+        {QStringLiteral("staffelpreis_3"), QStringLiteral("Staffelpreis 3")},
     };
-    const auto it = TEXTE.find(feld);
-    return it == TEXTE.end() ? QString() : it->second;
+    const auto it = NAMEN.find(feld);
+    return it == NAMEN.end() ? QString() : it->second;
+}
+
+}  // namespace
+
+QString fehler_datum(const QString& feld) {
+    const QString spalte = spaltenname(feld);
+    return spalte.isEmpty() ? QString() : QStringLiteral("Datum statt Zahl in Spalte ") + spalte + u'.';
+}
+
+QString fehler_spanne(const QString& feld) {
+    const QString spalte = spaltenname(feld);
+    return spalte.isEmpty() ? QString()
+                            : QStringLiteral("Unklare Spanne in Spalte ") + spalte +
+                                  QStringLiteral(" (erwartet „von – bis“, die kleinere Zahl vorn).");
 }
 
 namespace {
@@ -144,35 +162,45 @@ bool minuszeichen(QChar c) {
     }
 }
 
-// Whether the number `roh` that the price reader found in `text` is negative, blanks and
-// currencies (signs and codes: "€", "EUR", "CHF") between the marks and the number allowed:
+// A blank or a currency sign, also one that the price reader does not name.
+bool leer(QChar c) { return c.isSpace() || c.category() == QChar::Symbol_Currency; }
+
+// [from, to) of every currency (sign or code) in `text`, left to right.
+using Waehrungen = std::vector<std::pair<qsizetype, qsizetype>>;
+Waehrungen waehrungen_in(const QString& text) {
+    Waehrungen aus;
+    for (const auto& w : preise::alle(preise::CURRENCY_RE(), text)) aus.emplace_back(w.capturedStart(), w.capturedEnd());
+    return aus;
+}
+
+// The currency that begins at `i`, or the one that ends at `i` (its last character at i - 1);
+// nullptr where none does. The currencies stand in order and apart, so that their beginnings
+// and ends both ascend: a search, not a walk, for a text full of them.
+const std::pair<qsizetype, qsizetype>* waehrung_ab(const Waehrungen& w, qsizetype i) {
+    const auto it = std::lower_bound(w.begin(), w.end(), i, [](const auto& b, qsizetype x) { return b.first < x; });
+    return it != w.end() && it->first == i ? &*it : nullptr;
+}
+const std::pair<qsizetype, qsizetype>* waehrung_bis(const Waehrungen& w, qsizetype i) {
+    const auto it = std::lower_bound(w.begin(), w.end(), i, [](const auto& b, qsizetype x) { return b.second < x; });
+    return it != w.end() && it->second == i ? &*it : nullptr;
+}
+
+// Whether the number at [anfang, ende) of `text` is negative, blanks and currencies (signs
+// and codes: "€", "EUR", "CHF") between the marks and the number allowed:
 // a minus right before it ("-5", "€ -5", "− 5,00 €", "-EUR 5,00"), a minus right after its
 // last digit with no digit behind ("5,00-", "5,00 EUR-", as accounting programs write it;
 // "5,-" is five), or brackets around it ("(5,00)", "(EUR 5,00)", an accounting program's
 // negative amount). A dash with a blank on either side and text beyond it parts the amount
 // from that text ("Preis – 12,99 €", "12,99 € – Angebot"); "– 12,99 €" and "12,99 € –" stay
 // negative.
-bool negativ(const QString& text, const QString& roh) {
-    qsizetype anfang = roh.isEmpty() ? -1 : text.indexOf(roh);
-    qsizetype ende = anfang < 0 ? -1 : anfang + roh.size();
-    if (anfang < 0) {
-        // The reader joins split cents: the number then runs from the first digit to the last.
-        auto ziffer = [](QChar c) { return c.isDigit(); };
-        anfang = std::find_if(text.begin(), text.end(), ziffer) - text.begin();
-        if (anfang >= text.size()) return false;
-        ende = text.size() - (std::find_if(text.rbegin(), text.rend(), ziffer) - text.rbegin());
-    }
-    std::vector<std::pair<qsizetype, qsizetype>> waehrungen;  // [from, to) of every currency
-    for (const auto& w : preise::alle(preise::CURRENCY_RE(), text)) waehrungen.emplace_back(w.capturedStart(), w.capturedEnd());
-    auto leer = [](QChar c) { return c.isSpace() || c.category() == QChar::Symbol_Currency; };
+bool negativ(const QString& text, qsizetype anfang, qsizetype ende) {
+    const auto waehrungen = waehrungen_in(text);
     // From `i` towards the front (`schritt` -1) or the back (+1), past blanks and currencies:
     // the first position of anything else, -1 or text.size() when nothing else comes.
     auto vorbei = [&](qsizetype i, int schritt) {
         while (i >= 0 && i < text.size()) {
-            const auto w = std::find_if(waehrungen.begin(), waehrungen.end(), [&](const auto& b) {
-                return schritt < 0 ? b.second == i + 1 : b.first == i;
-            });
-            if (w != waehrungen.end()) i = schritt < 0 ? w->first - 1 : w->second;
+            const auto* w = schritt < 0 ? waehrung_bis(waehrungen, i + 1) : waehrung_ab(waehrungen, i);
+            if (w) i = schritt < 0 ? w->first - 1 : w->second;
             else if (leer(text[i])) i += schritt;
             else break;
         }
@@ -190,12 +218,92 @@ bool negativ(const QString& text, const QString& roh) {
     const qsizetype i = vorbei(anfang - 1, -1);
     if (i >= 0 && minuszeichen(text[i]) && !trennstrich(i, -1)) return true;
     const bool klammer = i >= 0 && text[i] == u'(';
-    if (roh.isEmpty() || !roh.back().isDigit()) return false;
+    if (!text[ende - 1].isDigit()) return false;
     ende = vorbei(ende, 1);
     if (ende >= text.size()) return false;
     if (klammer && text[ende] == u')') return true;
     if (!minuszeichen(text[ende]) || trennstrich(ende, 1)) return false;
     return std::none_of(text.begin() + ende, text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// The same for the number text `roh` that the price reader found in `text`.
+bool negativ(const QString& text, const QString& roh) {
+    if (roh.isEmpty()) return false;
+    const qsizetype anfang = text.indexOf(roh);
+    if (anfang >= 0) return negativ(text, anfang, anfang + roh.size());
+    // The reader joins split cents: the number then runs from the first digit to the last.
+    auto ziffer = [](QChar c) { return c.isDigit(); };
+    const qsizetype erste = std::find_if(text.begin(), text.end(), ziffer) - text.begin();
+    if (erste >= text.size()) return false;
+    return negativ(text, erste, text.size() - (std::find_if(text.rbegin(), text.rend(), ziffer) - text.rbegin()));
+}
+
+// A dash that joins two amounts into a range: every dash a minus is typed as, and the em dash
+// and its kin, which a range is set with as well.
+bool spannenstrich(QChar c) { return minuszeichen(c) || c == QChar(0x2014) || c == QChar(0x2015) || c == QChar(0xFE58); }
+
+// Amounts joined by a dash in `eingabe`: nullopt when no two amounts are (the price reader then
+// reads the text). Between the two only blanks, currencies (signs and codes) and one dash or
+// one run of dashes ("--") may stand; a German amount without cents may end the first
+// ("5,– – 10,– €"); a number before a percent sign is no amount. A clear range is exactly two
+// amounts so joined with the lower end first (equal ends too); its lower end is the first
+// amount, negative by the same marks as a single amount.
+struct Spanne {
+    std::optional<double> unten;  // nullopt: no clear range
+};
+std::optional<Spanne> spanne(const QString& eingabe) {
+    if (!std::any_of(eingabe.begin(), eingabe.end(), spannenstrich)) return std::nullopt;
+    // As much as the price reader reads of a text.
+    const QString text = eingabe.left(preise::MAX_PREISTEXT);
+    const auto zahlen = preise::alle(preise::NUM_RE(), text);
+    if (zahlen.size() < 2) return std::nullopt;
+    const auto waehrungen = waehrungen_in(text);
+    // The dash runs between two numbers, or -1 where anything but blanks, currencies and dashes
+    // stands between them.
+    auto striche = [&](qsizetype von, qsizetype bis) {
+        if (bis - von >= 2 && (text[von] == u',' || text[von] == u'.') && spannenstrich(text[von + 1]) &&
+            (von + 2 == bis || !spannenstrich(text[von + 2])))
+            von += 2;  // ",–": no cents
+        int laeufe = 0;
+        for (qsizetype i = von; i < bis;) {
+            if (const auto* w = waehrung_ab(waehrungen, i); w && w->second <= bis) {
+                i = w->second;
+            } else if (leer(text[i])) {
+                ++i;
+            } else if (spannenstrich(text[i])) {
+                ++laeufe;
+                while (i < bis && spannenstrich(text[i])) ++i;
+            } else {
+                return -1;
+            }
+        }
+        return laeufe;
+    };
+    // A number before a percent sign is a share, no amount ("12,99 € - 10 %").
+    auto anteil = [&](const QRegularExpressionMatch& zahl) {
+        qsizetype i = zahl.capturedEnd();
+        while (i < text.size() && text[i].isSpace()) ++i;
+        return i < text.size() && text[i] == u'%';
+    };
+    int verbindungen = 0;
+    int laeufe = 0;  // of the first joint
+    std::size_t erste = 0;
+    for (std::size_t k = 0; k + 1 < zahlen.size(); ++k) {
+        if (anteil(zahlen[k]) || anteil(zahlen[k + 1])) continue;
+        const int n = striche(zahlen[k].capturedEnd(), zahlen[k + 1].capturedStart());
+        if (n <= 0) continue;
+        if (verbindungen++ == 0) erste = k, laeufe = n;
+    }
+    if (verbindungen == 0) return std::nullopt;
+    // A third amount, or a second dash ("5 – -3"), makes no clear range.
+    if (verbindungen > 1 || laeufe > 1) return Spanne{};
+    const auto& a = zahlen[erste];
+    std::optional<double> unten = preise::_to_float(a.capturedView());
+    const std::optional<double> oben = preise::_to_float(zahlen[erste + 1].capturedView());
+    if (!unten || !oben) return Spanne{};
+    if (negativ(text, a.capturedStart(), a.capturedEnd())) unten = -*unten;
+    if (*unten > *oben) return Spanne{};
+    return Spanne{unten};
 }
 
 // A date where a number belongs: a cell of a date or time kind, or a text that reads as a
@@ -210,32 +318,40 @@ bool datum(const Zellwert& z) {
 
 namespace {
 
-// One number field's cell of a row, with its date test run once: the row checks ask both
-// several times per cell.
+// One number field's cell of a row, read once: the row checks ask for its date test and its
+// amount several times per cell.
 struct Zahlzelle {
     const Zellwert* z = nullptr;
     bool datum = false;
+    bool spanne_unklar = false;  // amounts joined by a dash in no clear range
+    std::optional<double> wert;  // the amount, as betrag() gives it
 };
 
 Zahlzelle zahlzelle(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld) {
-    const Zellwert* z = zelle(zeile, zuordnung, feld);
-    return {z, z && datum(*z)};
-}
-
-std::optional<double> betrag_von(const Zahlzelle& zz) {
+    Zahlzelle zz;
+    zz.z = zelle(zeile, zuordnung, feld);
     const Zellwert* z = zz.z;
-    if (!z || std::holds_alternative<UnlesbareZahl>(*z) || zz.datum) return std::nullopt;
+    if (!z || std::holds_alternative<UnlesbareZahl>(*z)) return zz;
+    zz.datum = datum(*z);
+    if (zz.datum) return zz;
     // A stored number is taken as it is: turned into text, 0.899 would read as 899 under the
     // price reader's thousands rule.
-    std::optional<double> wert = zellzahl(*z);
-    if (!wert) {
+    zz.wert = zellzahl(*z);
+    if (!zz.wert) {
         const QString text = basis::trimmen(zelltext(*z));
-        const preise::Preisfund fund = preise::find_price(text);
-        wert = fund.betrag;
-        if (wert && negativ(text, fund.roh)) wert = -*wert;
+        if (const std::optional<Spanne> s = spanne(text)) {
+            // One rule for every spelling of a range: the price reader alone would take the end
+            // nearer a currency sign, and a dash right before it for a minus.
+            zz.wert = s->unten;
+            zz.spanne_unklar = !s->unten;
+        } else {
+            const preise::Preisfund fund = preise::find_price(text);
+            zz.wert = fund.betrag;
+            if (zz.wert && negativ(text, fund.roh)) zz.wert = -*zz.wert;
+        }
     }
-    if (wert && !std::isfinite(*wert)) return std::nullopt;
-    return wert;
+    if (zz.wert && !std::isfinite(*zz.wert)) zz.wert.reset();
+    return zz;
 }
 
 std::optional<std::pair<int, double>> staffel_von(const std::optional<double>& menge, const std::optional<double>& preis) {
@@ -250,7 +366,7 @@ QString text_von(const Zahlzelle& zz) { return zz.z ? basis::trimmen(zelltext(*z
 }  // namespace
 
 std::optional<double> betrag(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld) {
-    return betrag_von(zahlzelle(zeile, zuordnung, feld));
+    return zahlzelle(zeile, zuordnung, feld).wert;
 }
 
 std::optional<std::pair<int, double>> _staffel(const Zeile& zeile, const Zuordnung& zuordnung, int i) {
@@ -300,11 +416,11 @@ std::vector<Importeintrag> eintraege_bilden(db::Datenbank& datenbank, const Impo
         e.bezeichnung = hole(zeile, karte, f("bezeichnung"));
         std::array<Zahlzelle, 8> zahlen;
         for (std::size_t k = 0; k < zahlen.size(); ++k) zahlen[k] = zahlzelle(zeile, karte, ZAHLFELDER()[qsizetype(k)]);
-        e.eigener_preis = betrag_von(zahlen[ZAHL_VK]);
+        e.eigener_preis = zahlen[ZAHL_VK].wert;
         const QString vk_basis = hole(zeile, karte, f("vk_preisbasis"));
         e.vk_preisbasis = _preisbasis(Zellwert(vk_basis), QStringLiteral("brutto"));
         const QString mwst = text_von(zahlen[ZAHL_MWST]);
-        e.mwst_satz = mwst.isEmpty() ? std::optional<double>(19.0) : betrag_von(zahlen[ZAHL_MWST]);
+        e.mwst_satz = mwst.isEmpty() ? std::optional<double>(19.0) : zahlen[ZAHL_MWST].wert;
         const QString quell_basis = hole(zeile, karte, f("quell_preisbasis"));
         e.quell_preisbasis = _preisbasis(Zellwert(quell_basis), QStringLiteral("auto"));
         e.hat_vk_preisbasis = !vk_basis.isEmpty();
@@ -318,19 +434,24 @@ std::vector<Importeintrag> eintraege_bilden(db::Datenbank& datenbank, const Impo
         if (karte.count(f("wichtig"))) e.wichtig = _wahrheitswert(Zellwert(hole(zeile, karte, f("wichtig"))));
         std::array<std::optional<std::pair<int, double>>, 3> stufen;
         for (int i = 1; i <= 3; ++i) {
-            stufen[std::size_t(i - 1)] = staffel_von(betrag_von(zahlen[zahl_menge(i)]), betrag_von(zahlen[zahl_preis(i)]));
+            stufen[std::size_t(i - 1)] = staffel_von(zahlen[zahl_menge(i)].wert, zahlen[zahl_preis(i)].wert);
             if (const auto& stufe = stufen[std::size_t(i - 1)]) e.eigene_staffel.push_back(*stufe);
         }
 
         if (!e.vk_preisbasis || !e.quell_preisbasis) e.import_fehler << FEHLER_PREISBASIS;
-        // A date stands where a number belongs: its own reason, in place of the range's.
-        for (std::size_t k = 0; k < zahlen.size(); ++k)
+        // A date, or a range that is none, stands where a number belongs: its own reason, in
+        // place of the bounds'.
+        for (std::size_t k = 0; k < zahlen.size(); ++k) {
             if (zahlen[k].datum) e.import_fehler << fehler_datum(ZAHLFELDER()[qsizetype(k)]);
+            if (zahlen[k].spanne_unklar) e.import_fehler << fehler_spanne(ZAHLFELDER()[qsizetype(k)]);
+        }
+        auto eigener_grund = [](const Zahlzelle& zz) { return zz.datum || zz.spanne_unklar; };
         for (int i = 1; i <= 3; ++i) {
             const Zahlzelle& menge = zahlen[zahl_menge(i)];
             const Zahlzelle& preis = zahlen[zahl_preis(i)];
             const bool leer = text_von(menge).isEmpty() && text_von(preis).isEmpty();
-            if (!leer && !menge.datum && !preis.datum && !stufen[std::size_t(i - 1)]) e.import_fehler << FEHLER_STAFFEL;
+            if (!leer && !eigener_grund(menge) && !eigener_grund(preis) && !stufen[std::size_t(i - 1)])
+                e.import_fehler << FEHLER_STAFFEL;
         }
         // The same ranges as typing the values into the master data. A cell without a number
         // ("—", "k. A.", "auf Anfrage") is no price, as an empty one is: the row comes in.

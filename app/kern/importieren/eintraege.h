@@ -48,6 +48,10 @@ inline const QString FEHLER_ZAHL = QStringLiteral("Die Zahl in einer Zelle läss
 // price), naming the column as the reasons above do: "Datum statt Zahl in Spalte Eigener VK."
 // A spreadsheet makes a typed "1.5" the 1st of May, whose text would read as 2026.
 QString fehler_datum(const QString& feld);
+// The reason for a text in number field `feld` that joins amounts by a dash without making a
+// clear range (the larger end first, three amounts, a second dash), naming the column the same
+// way: "Unklare Spanne in Spalte Eigener VK (…)."
+QString fehler_spanne(const QString& feld);
 
 bool ist_uebersprungen(const QString& status);  // begins with "übersprungen"
 bool ist_neu(const QString& status);            // begins with "neu"
@@ -125,9 +129,13 @@ QString hole(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld
 // "–5,00 €", "5,00 EUR-"; blanks, currency signs and codes between; the dashes a minus is
 // typed as count) or brackets around it ("(5,00 €)", "(EUR 5,00)", as accounting programs
 // write a negative amount) making it negative; a dash between blanks with a word beyond it
-// parts the amount from that word ("Preis – 12,99 €" is 12,99). nullopt when the cell is
-// empty, holds a date or time or a text of a date's shape (ist_datumstext), or holds no
-// (finite) number ("—", "k. A."). The range is the caller's to check.
+// parts the amount from that word ("Preis – 12,99 €" is 12,99). Two amounts joined by a dash
+// are a range, whatever the dash and with or without blanks and currencies on either end
+// ("5–10 €", "12,99 € – 14,99 €", "9,99 - 12,99", "12,99 — 14,99"): its lower end, which is
+// the first; equal ends are that amount. nullopt when the cell is empty, holds a date or time
+// or a text of a date's shape (ist_datumstext), joins amounts by a dash in no clear range
+// (fehler_spanne), or holds no (finite) number ("—", "k. A."). The master data's bounds are
+// the caller's to check.
 std::optional<double> betrag(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld);
 
 // Tier `i` (1 to 3) of a row: (quantity, price) when both are in the master data's ranges

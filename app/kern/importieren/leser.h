@@ -68,8 +68,9 @@ std::vector<QStringList> csv_zerlegen(QStringView text, const CsvDialekt& dialek
 
 // The whole reading of a text file's bytes (for tests and the reader): strict UTF-8, a
 // leading byte-order mark skipped (UTF-16, with its mark or without, is refused as not UTF-8
-// in line 1), dialect guessed (semicolon and standard quoting when the guess fails), records
-// into a table within the caps. A text of more bytes than three times the text cap holds more
+// in line 1; without one it is told by its zero bytes standing on one side of their pairs),
+// dialect guessed (semicolon and standard quoting when the guess fails), records into a table
+// within the caps. A text of more bytes than three times the text cap holds more
 // characters than the cap and is refused before decoding. The text is decoded and parsed piece
 // by piece, and no field, quoted or not, is held beyond one character past the cell cap: a
 // cell of millions of characters costs what the cap allows, beside the bytes.

@@ -49,18 +49,32 @@ qsizetype erster_fehler(QByteArrayView b) {
     return -1;
 }
 
-// Whether the text is UTF-16 without a byte-order mark: the letters, digits and delimiters a
-// table is made of then each carry a zero byte on the same side of their pair, which text in
-// UTF-8 never holds. The start of the file tells.
-bool utf16_ohne_marke(QByteArrayView b) {
+// Whether the start of the file is no UTF-8 text: a quarter of its pairs of bytes hold a zero
+// on the same side, or it is UTF-16 without a byte-order mark. UTF-16 is told by the side its
+// zero bytes stand on, not by their share: its Latin letters, digits, delimiters and line ends
+// each carry theirs on the same side of their pair (the high byte, first in big-endian, second
+// in little-endian order), while a Cyrillic or Greek text has them for those alone, its other
+// pairs being bytes that UTF-8 reads as valid text. A zero byte that UTF-8 text holds by damage
+// stands on either side alike, and a run of zeros fills both bytes of its pairs, which tells
+// nothing. So: pairs with a zero on one side, at least one in 64 of the probe and no fewer than
+// 8 (a quarter of the pairs of a short file, as few as its text may hold beside its letters),
+// and at most one in 16 of them with the zero on the other side (room for a character such as
+// U+4E00, whose low byte is zero).
+bool nullbytes_statt_utf8(QByteArrayView b) {
     const qsizetype paare = std::min<qsizetype>(b.size(), 2 * qsizetype(CSV_PROBE)) / 2;
-    qsizetype vorn = 0;
-    qsizetype hinten = 0;
+    qsizetype vorn = 0, hinten = 0;            // pairs with their zero on that side alone
+    qsizetype vorn_alle = 0, hinten_alle = 0;  // pairs with a zero on that side
     for (qsizetype k = 0; k < paare; ++k) {
-        vorn += b[2 * k] == '\0';
-        hinten += b[2 * k + 1] == '\0';
+        const bool erstes = b[2 * k] == '\0', zweites = b[2 * k + 1] == '\0';
+        vorn += erstes && !zweites;
+        hinten += zweites && !erstes;
+        vorn_alle += erstes;
+        hinten_alle += zweites;
     }
-    return std::max(vorn, hinten) > 0 && std::max(vorn, hinten) * 4 >= paare;
+    if (std::max(vorn_alle, hinten_alle) > 0 && std::max(vorn_alle, hinten_alle) * 4 >= paare) return true;
+    const qsizetype eine = std::max(vorn, hinten), andere = std::min(vorn, hinten);
+    const qsizetype mindest = std::max(paare / 64, std::min<qsizetype>((paare + 3) / 4, 8));
+    return eine > 0 && eine >= mindest && andere * 16 <= eine;
 }
 
 // The 1-based line that byte `bis` stands in: LF, CR LF and a bare CR (the line end of
@@ -238,8 +252,8 @@ Tabelle csv_lesen(const QByteArray& roh, const Lesegrenzen& grenzen) {
     QByteArrayView bytes(roh);
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
     // UTF-16 with its mark fails at the mark, in line 1; without one it would read as text full
-    // of zero characters, and is refused the same way.
-    const qsizetype fehler = utf16_ohne_marke(bytes) ? 0 : erster_fehler(bytes);
+    // of zero characters or as other letters, and is refused the same way.
+    const qsizetype fehler = nullbytes_statt_utf8(bytes) ? 0 : erster_fehler(bytes);
     if (fehler >= 0) {
         const qsizetype zeile = zeilen_bis(bytes, fehler);
         throw basis::Eingabefehler(

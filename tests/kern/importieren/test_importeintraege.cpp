@@ -4,7 +4,9 @@
 #include "importieren/eintraege.h"
 
 #include "importdaten.h"
+#include "sprache/sprache.h"
 
+#include <QDir>
 #include <QtTest>
 
 using importieren::Importeintrag;
@@ -159,6 +161,8 @@ private slots:
         // A text keeps the price reader's rules, its thousands rule included.
         QTest::newRow("text 0.899") << Zellwert(s("0.899")) << s("899");
         QTest::newRow("text 1.234,50 €") << Zellwert(s("1.234,50 €")) << s("1234.5");
+        QTest::newRow("text spanne") << Zellwert(s("12,99 \u2013 14,99 €")) << s("12.99");
+        QTest::newRow("text spanne unklar") << Zellwert(s("14,99 \u2013 12,99 €")) << s("-");
         QTest::newRow("wahrheitswert") << Zellwert(true) << s("-");
         QTest::newRow("leer") << Zellwert() << s("-");
         QTest::newRow("unendlich") << Zellwert(std::numeric_limits<double>::infinity()) << s("-");
@@ -317,6 +321,33 @@ private slots:
         QTest::newRow("euro strich betrag") << s("€ \u2013 12,99") << vk;
         QTest::newRow("geviertstrich ist kein minus") << s("5,\u2014 €") << s("neu 5");
         QTest::newRow("spanne ist kein minus") << s("5\u201310 €") << s("neu 5");
+        // A range reads its lower end whatever its dash and wherever its currency signs stand.
+        QTest::newRow("spanne halbgeviert blanks") << s("12,99 \u2013 14,99 €") << s("neu 12.99");
+        QTest::newRow("spanne euro an beiden") << s("12,99 € \u2013 14,99 €") << s("neu 12.99");
+        QTest::newRow("spanne bindestrich blanks") << s("9,99 - 12,99") << s("neu 9.99");
+        QTest::newRow("spanne halbgeviert ohne blanks") << s("12,99\u201314,99 €") << s("neu 12.99");
+        QTest::newRow("spanne bindestrich ohne blanks") << s("12,99-14,99 €") << s("neu 12.99");
+        QTest::newRow("spanne euro vorn") << s("€ 12,99 \u2013 € 14,99") << s("neu 12.99");
+        QTest::newRow("spanne eur codes") << s("12,99EUR-14,99EUR") << s("neu 12.99");
+        QTest::newRow("spanne minuszeichen") << s("12,99 \u2212 14,99 €") << s("neu 12.99");
+        QTest::newRow("spanne geviertstrich") << s("12,99 \u2014 14,99 €") << s("neu 12.99");
+        QTest::newRow("spanne doppelter bindestrich") << s("12,99 -- 14,99 €") << s("neu 12.99");
+        QTest::newRow("spanne ohne cent") << s("5,\u2013 \u2013 10,\u2013 €") << s("neu 5");
+        QTest::newRow("spanne tausender") << s("1.234,50 \u2013 2.000 €") << s("neu 1234.5");
+        QTest::newRow("spanne mit wort davor") << s("Preis 12,99 \u2013 14,99 €") << s("neu 12.99");
+        QTest::newRow("spanne gleiche enden") << s("5 \u2013 5 €") << s("neu 5");
+        QTest::newRow("betrag strich prozent") << s("12,99 € - 10 %") << s("neu 12.99");
+        // No clear range: the larger end first, three ends, a minus on the upper end.
+        const QString spanne = s("übersprungen – Unklare Spanne in Spalte Eigener VK (erwartet „von – bis“, die "
+                                 "kleinere Zahl vorn).");
+        QTest::newRow("spanne knapp absteigend") << s("5,01 \u2013 5 €") << spanne;
+        QTest::newRow("spanne absteigend ohne blanks") << s("14,99-12,99 €") << spanne;
+        QTest::newRow("spanne drei enden") << s("5 \u2013 10 \u2013 15 €") << spanne;
+        QTest::newRow("spanne zwei striche") << s("5 \u2013 -3 €") << spanne;
+        // A minus before the lower end is judged as such.
+        QTest::newRow("spanne negativ unten") << s("-5 \u2013 10 €") << vk;
+        QTest::newRow("staffelpreis spanne unklar")
+            << s(";;10;5,00 \u2013 4,00 €") << s("übersprungen – ") + importieren::fehler_spanne(s("staffelpreis_1"));
         QTest::newRow("waehrungswort ohne code") << s("(5,00 Eurocent)") << s("neu 5");
         QTest::newRow("datum mit jahr") << s("01.05.2026") << datum + s("Eigener VK.");
         QTest::newRow("datum kurzes jahr") << s("1.5.26") << datum + s("Eigener VK.");
@@ -440,6 +471,25 @@ private slots:
         QVERIFY2(annahme.meldung.startsWith(s("Zeile 3: ")) && annahme.meldung.contains(erwartet) &&
                      annahme.meldung.contains(s("„") + spalte + s("“")),
                  qPrintable(annahme.meldung));
+    }
+
+    // The reasons naming a number column are stored in German and translated when shown: each
+    // has its English text, and only number fields have such reasons.
+    void spaltengruende_englisch() {
+        struct Deutsch {
+            ~Deutsch() {
+                sprache::waehlen(s("de"));
+                sprache::programmordner_setzen(QString());
+            }
+        } zurueck;
+        sprache::programmordner_setzen(QDir(s(KELVARO_TESTDATEN "/../..")).absolutePath());
+        QCOMPARE(sprache::waehlen(s("en")), s("en"));
+        for (const char* feld : {"eigener_preis", "mwst_satz", "staffelmenge_1", "staffelpreis_1", "staffelmenge_2",
+                                 "staffelpreis_2", "staffelmenge_3", "staffelpreis_3"})
+            for (const QString& grund : {importieren::fehler_datum(s(feld)), importieren::fehler_spanne(s(feld))}) {
+                QVERIFY2(!grund.isEmpty() && sprache::t(grund) != grund, qPrintable(grund));
+            }
+        QVERIFY(importieren::fehler_spanne(s("bezeichnung")).isEmpty());
     }
 
     void klassen() {

@@ -759,6 +759,16 @@ private slots:
         QTest::newRow("utf-16 ohne marke") << utf16_text(breit, false, false) << s("Zeile 1");
         QTest::newRow("utf-16 be ohne marke") << utf16_text(breit, true, false) << s("Zeile 1");
         QTest::newRow("utf-16 ohne marke ohne umlaut") << utf16_text(s("Nr;Link\r\nA;b\r\n"), false, false) << s("Zeile 1");
+        // A Cyrillic text has its zero bytes only for the delimiters, digits and Latin letters:
+        // fewer than a quarter of its pairs, and every byte of it valid as UTF-8.
+        const QString kyrillisch = s("Артикул;Ссылка;Цена;Наименование товара\r\nА-1;магазин.рф/молоко;1,99;Молоко "
+                                     "пастеризованное цельное\r\nБ-2;магазин.рф/хлеб;2,49;Хлеб ржаной нарезанный в упаковке\r\n");
+        const QByteArray le = utf16_text(kyrillisch, false, false);
+        QVERIFY(le.count('\0') * 4 < le.size() / 2);
+        QTest::newRow("utf-16 kyrillisch ohne marke") << le << s("Zeile 1");
+        QTest::newRow("utf-16 be kyrillisch ohne marke") << utf16_text(kyrillisch, true, false) << s("Zeile 1");
+        // A short file: its few zero bytes suffice when they all stand on one side.
+        QTest::newRow("utf-16 kurzer kyrillischer kopf") << utf16_text(s("Nr;Цена\r\n"), false, false) << s("Zeile 1");
     }
     void csv_nicht_utf8() {
         QFETCH(QByteArray, bytes);
@@ -768,6 +778,60 @@ private slots:
             QFAIL("no error");
         } catch (const basis::Eingabefehler& e) {
             QVERIFY2(e.meldung().contains(s("UTF-8")) && e.meldung().contains(zeile + u')'), qPrintable(e.meldung()));
+        }
+    }
+
+    // UTF-16 without a mark is told by the side its zero bytes stand on, not by their share: a
+    // text of 'x' whose first pairs are "x\0" (one side), "\0x" (the other) or "\0\0" (both).
+    // Enough one-sided zeros for the probe: one pair in 64 of a full one, at least 8, a quarter
+    // of a short file; at most one in 16 of them on the other side. Anything less is UTF-8 text
+    // with the odd zero byte, read as it stands, unless a quarter of the pairs hold a zero on
+    // the same side.
+    void utf16_nach_nullseite_data() {
+        QTest::addColumn<int>("paare");
+        QTest::addColumn<int>("einseitig");
+        QTest::addColumn<int>("andersseitig");
+        QTest::addColumn<int>("doppelt");
+        QTest::addColumn<bool>("utf16");
+        const int probe = importieren::CSV_PROBE;
+        QTest::newRow("volle probe an der grenze") << probe << probe / 64 << 0 << 0 << true;
+        QTest::newRow("volle probe darunter") << probe << probe / 64 - 1 << 0 << 0 << false;
+        QTest::newRow("andere seite an der grenze") << probe << probe / 64 << probe / 64 / 16 << 0 << true;
+        QTest::newRow("andere seite darueber") << probe << probe / 64 << probe / 64 / 16 + 1 << 0 << false;
+        QTest::newRow("beide seiten") << probe << probe / 8 << probe / 8 << 0 << false;
+        QTest::newRow("mittlere datei acht") << 200 << 8 << 0 << 0 << true;
+        QTest::newRow("mittlere datei sieben") << 200 << 7 << 0 << 0 << false;
+        QTest::newRow("kurze datei ein viertel") << 20 << 5 << 0 << 0 << true;
+        QTest::newRow("kurze datei darunter") << 20 << 4 << 0 << 0 << false;
+        QTest::newRow("ein paar") << 1 << 1 << 0 << 0 << true;
+        QTest::newRow("ein nullbyte") << probe << 1 << 0 << 0 << false;
+        // Runs of zeros fill both bytes of their pairs: they tell nothing of the side.
+        QTest::newRow("nullen in paaren") << probe << 0 << 0 << probe / 8 << false;
+        QTest::newRow("nullen in paaren und utf-16") << probe << probe / 64 << 0 << probe / 8 << true;
+        // A quarter of the pairs with a zero on the same side is no text, whatever the other
+        // side holds.
+        QTest::newRow("ein viertel auf beiden seiten") << probe << probe / 4 << probe / 4 << 0 << true;
+        QTest::newRow("knapp ein viertel auf beiden seiten") << probe << probe / 4 - 1 << probe / 4 - 1 << 0 << false;
+        QTest::newRow("ein viertel nullen in paaren") << probe << 0 << 0 << probe / 4 << true;
+    }
+    void utf16_nach_nullseite() {
+        QFETCH(int, paare);
+        QFETCH(int, einseitig);
+        QFETCH(int, andersseitig);
+        QFETCH(int, doppelt);
+        QFETCH(bool, utf16);
+        QByteArray bytes(2 * qsizetype(paare), 'x');
+        qsizetype k = 0;
+        for (int i = 0; i < einseitig; ++i, ++k) bytes[2 * k + 1] = '\0';
+        for (int i = 0; i < andersseitig; ++i, ++k) bytes[2 * k] = '\0';
+        for (int i = 0; i < doppelt; ++i, ++k) bytes[2 * k] = bytes[2 * k + 1] = '\0';
+        try {
+            const Tabelle t = importieren::csv_lesen(bytes);
+            QVERIFY2(!utf16, "read as UTF-8");
+            // Read as it stands: the zero bytes are characters of the one cell.
+            QCOMPARE(std::get<QString>(t.kopf.at(0)).size(), bytes.size());
+        } catch (const basis::Eingabefehler& e) {
+            QVERIFY2(utf16 && e.meldung().contains(s("UTF-8")) && e.meldung().contains(s("Zeile 1)")), qPrintable(e.meldung()));
         }
     }
 
