@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QtEndian>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -929,12 +930,18 @@ private slots:
         QTest::newRow("unterbrochene aenderung durch verweis") << "journal verweis";
         QTest::newRow("unterbrochene aenderung im nur lesbaren ordner") << "journal nur lesbar";
         QTest::newRow("unterbrochene aenderung mit leerem ende") << "journal leeres ende";
+        QTest::newRow("unterbrochene aenderung ohne sync mit leerem ende") << "journal ohne sync leeres ende";
+        QTest::newRow("unterbrochene aenderung mit fremdem super-journal") << "journal super";
+        // The same name at the end of a record SQLite skips unchecked (a page beyond the
+        // database): the journal is refused.
+        QTest::newRow("fremdes super-journal im letzten satz") << "journal ohne sync super im letzten satz";
     }
     void sicherung_mit_log_oder_journal() {
         QFETCH(QString, art);
 #ifdef Q_OS_WIN
         if (art.endsWith(u"leeres ende")) QSKIP("no limit on the size of a file here");
 #endif
+        const bool abgelehnt = art.endsWith(u"im letzten satz");
         // Far above what any of these stores needs.
         constexpr qint64 GRENZE = 32 << 20;
         const QString fremd = ordner->datei(s("fremd"));
@@ -956,13 +963,45 @@ private slots:
             QCOMPARE(db::als_text(con.wert(u"PRAGMA journal_mode = DELETE")), s("delete"));
             // A small cache: the change reaches the file before its commit.
             con.ausfuehren(u"PRAGMA cache_size = 4");
+            // Without syncs, the journal's header counts no records: they run to its end.
+            if (art.contains(u"ohne sync")) con.ausfuehren(u"PRAGMA synchronous = OFF");
             const QByteArray vorher = inhalt_von(roh);
             con.ausfuehren(u"UPDATE artikel SET notiz = printf('%0900d', id)");
             con.ausfuehren(u"DELETE FROM artikel WHERE eigene_nummer <> 'J-0'");
-            QVERIFY(QFileInfo(roh + s("-journal")).size() > 0);
+            const QByteArray journal = inhalt_von(roh + s("-journal"));
+            QVERIFY(journal.size() > 12);
+            QCOMPARE(journal.mid(8, 4) == QByteArray(4, char(0xff)), art.contains(u"ohne sync"));
             QVERIFY(inhalt_von(roh) != vorher);
             anlegen(sicherung, inhalt_von(roh));
             anlegen(sicherung + s("-journal"), inhalt_von(roh + s("-journal")));
+            if (art.contains(u"super")) {
+                // A journal of a change to several files ends with the name of the file that
+                // lists them; this one names a file of the user's, which SQLite would delete
+                // after the rollback, as no journal it lists points back to it.
+                const QString fremde_datei = QDir(fremd).filePath(s("notizen.txt"));
+                anlegen(fremde_datei, "bleibt");
+                const QByteArray name = fremde_datei.toUtf8();
+                quint32 summe = 0;
+                for (const char c : name) summe += quint8(c);
+                const auto gross = [](quint32 n) {
+                    QByteArray b(4, '\0');
+                    qToBigEndian(n, b.data());
+                    return b;
+                };
+                const QByteArray verweis = name + gross(quint32(name.size())) + gross(summe) +
+                                           QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+                const quint32 seite = quint32(zahl(con, s("PRAGMA page_size")));
+                QFile j(sicherung + s("-journal"));
+                QVERIFY(j.open(QIODevice::Append));
+                if (art.endsWith(u"im letzten satz")) {
+                    // Page number, page and checksum, the name filling the end of the last two.
+                    const quint32 seiten_vorher = qFromBigEndian<quint32>(journal.constData() + 16);
+                    j.write(gross(seiten_vorher + 1) + QByteArray(qsizetype(seite) + 4 - verweis.size(), '\0') + verweis);
+                } else {
+                    // Where SQLite writes it: behind a record of the lock byte's page.
+                    j.write(gross(0x40000000u / seite + 1) + verweis);
+                }
+            }
             con.rollback();
             quellen = 300;
         } else {
@@ -1006,10 +1045,11 @@ private slots:
 #ifndef Q_OS_WIN
             const Dateigrenze grenze(GRENZE);
 #endif
-            QCOMPARE(meldung_von([&] { sicherungen::wiederherstellen(d, gewaehlt); }), s("kein Fehler"));
+            QCOMPARE(meldung_von([&] { sicherungen::wiederherstellen(d, gewaehlt); }),
+                     abgelehnt ? s("Die Sicherungsdatei ist beschädigt.") : s("kein Fehler"));
         }
-        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), quellen);
-        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'L-1'")), 0);
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), abgelehnt ? 1 : quellen);
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'L-1'")), abgelehnt ? 1 : 0);
         QCOMPARE(db::als_text(d.con.wert(u"PRAGMA integrity_check")), s("ok"));
         QCOMPARE(dateien_in(fremd), vorher);
         QCOMPARE(dateien_in(verweise), verweise_vorher);
