@@ -1090,8 +1090,10 @@ private slots:
             const Dateigrenze grenze(art == u"datei" ? datei_bytes / 2 : datei_bytes + 50000);
             text = testbib::fehler_von([&] { sicherungen::wiederherstellen(d, sicherung); });
         }
-        const QRegularExpression erwartet(s("^Die Datei .*_wiederherstellung_.* kann nicht geschrieben werden: Die Datei "
-                                            "würde größer, als das System einer Datei erlaubt \\(technische Angabe: .+\\)\\.$"));
+        const QRegularExpression erwartet(s("^Die Datei .*_wiederherstellung_[a-z0-9]+\\.db%1 kann nicht geschrieben werden: "
+                                            "Die Datei würde größer, als das System einer Datei erlaubt \\(technische Angabe: "
+                                            ".+\\)\\.$")
+                                              .arg(art == u"log" ? s("-wal") : QString()));
         QVERIFY2(erwartet.match(text).hasMatch(), qPrintable(text));
         QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'L-1'")), 1);
         QCOMPARE(QDir(db::data_dir()).entryList({s("_wiederherstellung_*")}, QDir::AllEntries | QDir::Hidden), QStringList());
