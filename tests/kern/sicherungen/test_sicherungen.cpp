@@ -1130,11 +1130,7 @@ private slots:
         d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
         QCOMPARE(meldung_von([&] { sicherungen::wiederherstellen(d, sicherung); }), s("kein Fehler"));
         QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 2);
-        d.con.schliessen();
-        QStringList nachher = dateien_in(db::data_dir());
-        // Only the live store and what SQLite keeps beside it are new.
-        nachher.removeIf([&](const QString& z) { return z.startsWith(QFileInfo(datei).fileName()); });
-        QCOMPARE(nachher, vorher);
+        QCOMPARE(dateien_in(db::data_dir()), vorher);
     }
 
     // The new store has planner statistics of its own when it goes in: the article list and
