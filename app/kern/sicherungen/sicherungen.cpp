@@ -18,8 +18,12 @@
 
 #include "basis/abbruch.h"
 
+#include <QtEndian>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <set>
 #include <system_error>
@@ -36,8 +40,15 @@ const QString PRUEFKOPIE_REST = QStringLiteral("_wiederherstellung_*.db");
 const QString PRUEFKOPIE_ENDUNG = QStringLiteral(".db");
 
 // The check copies in `daten` that no running job holds, with any copy on its way under them.
+// Only an entry with its lock beside it is one: a check takes the lock before the file comes,
+// and gives it up only once the file is gone, so a killed one leaves both. A file of the user's
+// under such a name (a backup chosen for this very restore, perhaps) has none and stays.
 void pruefkopien_entfernen(const QString& daten) {
-    basis::reste_entfernen(daten, {PRUEFKOPIE_REST, PRUEFKOPIE_REST + QStringLiteral(".tmp")});
+    const QString sperre = QStringLiteral(".lock");
+    const QDir dir(daten);
+    for (const QString& name : dir.entryList({PRUEFKOPIE_REST + sperre, PRUEFKOPIE_REST + QStringLiteral(".tmp") + sperre},
+                                             QDir::Files | QDir::Hidden | QDir::System))
+        basis::rest_entfernen(dir.filePath(name.chopped(sperre.size())));
 }
 
 QDateTime zeitpunkt(const std::optional<QDateTime>& jetzt) { return jetzt ? *jetzt : basis::jetzt(); }
@@ -478,43 +489,209 @@ bool allein_lesbar(const QString& pfad) {
     return kopf.size() == 100 && kopf.startsWith(SQLITE_KENNUNG) && kopf[18] == 1 && kopf[19] == 1;
 }
 
-// Copies the file `von` to `nach` byte by byte. The copy can be written whatever `von`
-// allows: SQLite rolls an interrupted change back in it.
-void datei_kopieren(const QString& von, const QString& nach, const std::atomic<bool>* abbruch) {
-    QFile quelle(von);
-    if (!quelle.open(QIODevice::ReadOnly))
-        throw basis::Laufzeitfehler(sprache::t("Die Datei {pfad} kann nicht gelesen werden: {fehler}",
-                                               {{u"pfad", QDir::toNativeSeparators(von)}, {u"fehler", quelle.errorString()}}));
-    QFile ziel(nach);
-    const auto schreibfehler = [&ziel, &nach] {
-        return basis::Laufzeitfehler(sprache::t("Die Datei {pfad} kann nicht geschrieben werden: {fehler}",
-                                                {{u"pfad", QDir::toNativeSeparators(nach)}, {u"fehler", ziel.errorString()}}));
-    };
-    if (!ziel.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw schreibfehler();
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        basis::abbruch_pruefen(abbruch);
-        const qint64 n = quelle.read(block.data(), block.size());
-        if (n < 0)
-            throw basis::Laufzeitfehler(sprache::t("Die Datei {pfad} kann nicht gelesen werden: {fehler}",
-                                                   {{u"pfad", QDir::toNativeSeparators(von)}, {u"fehler", quelle.errorString()}}));
-        if (n == 0) break;
-        if (ziel.write(block.constData(), n) != n) throw schreibfehler();
+// The German reason for a write that failed, with the system's words as a detail. A write
+// that stops short (a full disk, a file-size limit) sets no error text of Qt's but leaves the
+// system's error number behind.
+QString schreibgrund(int nummer, const QString& qt_text) {
+    QString grund;
+    switch (nummer) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        grund = sprache::t("Auf dem Datenträger ist nicht genug Platz frei");
+        break;
+    case EFBIG: grund = sprache::t("Die Datei würde größer, als das System einer Datei erlaubt"); break;
+    case EACCES:
+    case EPERM:
+    case EROFS: grund = sprache::t("Für die Datei fehlen die nötigen Rechte"); break;
+    default: grund = sprache::t("Beim Lesen oder Schreiben einer Datei trat ein Fehler auf");
     }
-    if (!ziel.flush()) throw schreibfehler();
+    return mit_technischer_angabe(grund, nummer != 0 ? qt_error_string(nummer) : qt_text);
 }
 
-// The database `pfad` with its write-ahead log and its rollback journal, as plain files, to
-// `ziel` and the same names beside it. SQLite opened at `pfad` would create its own files
-// beside it (or fail in a folder the user may only read) and, for an interrupted change,
-// write the file itself; the copy is the program's own. The shared-memory index of the log
-// is SQLite's to build anew.
-void mit_log_kopieren(const QString& pfad, const QString& ziel, const std::atomic<bool>* abbruch) {
+// Copies the first `laenge` bytes of the file `von` to `nach`. The copy can be written whatever
+// `von` allows: SQLite rolls an interrupted change back in it.
+void datei_kopieren(const QString& von, const QString& nach, qint64 laenge, const std::atomic<bool>* abbruch) {
+    QFile quelle(von);
+    const auto lesefehler = [&quelle, &von] {
+        return basis::Laufzeitfehler(sprache::t("Die Datei {pfad} kann nicht gelesen werden: {fehler}",
+                                                {{u"pfad", QDir::toNativeSeparators(von)}, {u"fehler", quelle.errorString()}}));
+    };
+    if (!quelle.open(QIODevice::ReadOnly)) throw lesefehler();
+    QFile ziel(nach);
+    int nummer = 0;
+    const auto schreibfehler = [&] {
+        return basis::Laufzeitfehler(sprache::t("Die Datei {pfad} kann nicht geschrieben werden: {fehler}",
+                                                {{u"pfad", QDir::toNativeSeparators(nach)},
+                                                 {u"fehler", schreibgrund(nummer, ziel.errorString())}}));
+    };
+    // Unbuffered: each failing write is seen at once, with its error number.
+    errno = 0;
+    if (!ziel.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        nummer = errno;
+        throw schreibfehler();
+    }
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (qint64 rest = laenge; rest > 0;) {
+        basis::abbruch_pruefen(abbruch);
+        const qint64 n = quelle.read(block.data(), std::min<qint64>(block.size(), rest));
+        if (n < 0) throw lesefehler();
+        if (n == 0) break;
+        errno = 0;
+        if (ziel.write(block.constData(), n) != n) {
+            nummer = errno;
+            throw schreibfehler();
+        }
+        rest -= n;
+    }
+}
+
+// What SQLite can use of the files beside a database, read as it reads them: the bytes from
+// the start up to where it stops. Anything after that it never reads, however large the file
+// (a sparse one holds gigabytes of nothing), so the copy ends there.
+
+quint32 gross_endian(const QByteArray& daten, qsizetype stelle) {
+    return qFromBigEndian<quint32>(daten.constData() + stelle);
+}
+
+bool zweierpotenz(quint32 n, quint32 von, quint32 bis) { return n >= von && n <= bis && (n & (n - 1)) == 0; }
+
+// The running checksum of the write-ahead log over `daten` (a multiple of 8 bytes), its words
+// in the byte order the log's magic number names.
+void log_pruefsumme(const QByteArray& daten, bool gross, quint32& s1, quint32& s2) {
+    const char* p = daten.constData();
+    for (qsizetype i = 0; i + 8 <= daten.size(); i += 8) {
+        const quint32 a = gross ? qFromBigEndian<quint32>(p + i) : qFromLittleEndian<quint32>(p + i);
+        const quint32 b = gross ? qFromBigEndian<quint32>(p + i + 4) : qFromLittleEndian<quint32>(p + i + 4);
+        s1 += a + s2;
+        s2 += b + s1;
+    }
+}
+
+// The write-ahead log: its header and its frames up to the last commit, as long as each frame
+// carries the header's salts, a page number and the checksum that continues the chain. SQLite
+// replays no frame after the first that breaks the chain, nor any after the last commit; a log
+// with a broken header it ignores whole (0).
+qint64 log_nutzbar(QFile& log, const std::atomic<bool>* abbruch) {
+    constexpr qint64 KOPF = 32, RAHMENKOPF = 24;
+    const QByteArray kopf = log.read(KOPF);
+    if (kopf.size() < KOPF) return 0;
+    const quint32 kennung = gross_endian(kopf, 0);
+    const quint32 seite = gross_endian(kopf, 8);
+    if ((kennung & ~1u) != 0x377f0682u || gross_endian(kopf, 4) != 3007000u || !zweierpotenz(seite, 512, 65536)) return 0;
+    const bool gross = kennung & 1u;
+    quint32 s1 = 0, s2 = 0;
+    log_pruefsumme(kopf.left(24), gross, s1, s2);
+    if (s1 != gross_endian(kopf, 24) || s2 != gross_endian(kopf, 28)) return 0;
+    qint64 nutzbar = 0;
+    for (qint64 stelle = KOPF;; stelle += RAHMENKOPF + seite) {
+        basis::abbruch_pruefen(abbruch);
+        const QByteArray rahmen = log.read(RAHMENKOPF + seite);
+        if (rahmen.size() < RAHMENKOPF + seite || gross_endian(rahmen, 0) == 0 ||
+            rahmen.mid(8, 8) != kopf.mid(16, 8))
+            break;
+        log_pruefsumme(rahmen.left(8), gross, s1, s2);
+        log_pruefsumme(rahmen.mid(RAHMENKOPF), gross, s1, s2);
+        if (s1 != gross_endian(rahmen, 16) || s2 != gross_endian(rahmen, 20)) break;
+        // A commit: its frame names the size of the database after it.
+        if (gross_endian(rahmen, 4) != 0) nutzbar = stelle + RAHMENKOPF + seite;
+    }
+    return nutzbar;
+}
+
+const QByteArray JOURNAL_KENNUNG("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+
+// The rollback journal: segment after segment, each a header (padded to the sector size the
+// first header names) and its records of page number, page and checksum, as far as SQLite
+// plays it back. It stops at a header without the magic number, at a record with page 0 or
+// the page of the lock byte, at a checksum that does not hold, and at the end of a record
+// cut short. Records of pages beyond the database's size at the start are skipped unchecked.
+// A journal without one whole header is none (0). `seite_der_datei` stands in for a page
+// size the header leaves at 0, as versions before 3.5.8 wrote it.
+qint64 journal_nutzbar(QFile& journal, quint32 seite_der_datei, const std::atomic<bool>* abbruch) {
+    const qint64 groesse = journal.size();
+    quint32 sektor = 0, seite = 0, seiten_vorher = 0;
+    qint64 nutzbar = 0;
+    for (qint64 kopf = 0;;) {
+        if (!journal.seek(kopf)) break;
+        const QByteArray k = journal.read(28);
+        if (k.size() < 28 || !k.startsWith(JOURNAL_KENNUNG)) break;
+        qint64 saetze = gross_endian(k, 8);
+        const quint32 anfang = gross_endian(k, 12);
+        if (kopf == 0) {
+            sektor = gross_endian(k, 20);
+            seite = gross_endian(k, 24) ? gross_endian(k, 24) : seite_der_datei;
+            seiten_vorher = gross_endian(k, 16);
+            if (!zweierpotenz(sektor, 32, 65536) || !zweierpotenz(seite, 512, 65536)) break;
+        }
+        qint64 stelle = kopf + sektor;
+        // The header counts even where its records are cut off: the first one sets the size
+        // the database goes back to.
+        nutzbar = std::min(stelle, groesse);
+        if (stelle > groesse || !journal.seek(stelle)) break;
+        const qint64 satz = qint64(seite) + 8;
+        // Written without syncing: records up to the end of the file, no further header.
+        if (saetze == 0xffffffffLL) saetze = (groesse - stelle) / satz;
+        bool weiter = true;
+        for (qint64 i = 0; i < saetze; ++i, stelle += satz) {
+            basis::abbruch_pruefen(abbruch);
+            const QByteArray r = journal.read(satz);
+            const quint32 nummer = r.size() == satz ? gross_endian(r, 0) : 0;
+            if (nummer == 0 || nummer == 0x40000000u / seite + 1) {
+                weiter = false;
+                break;
+            }
+            if (nummer <= seiten_vorher) {
+                quint32 summe = anfang;
+                for (qint64 j = qint64(seite) - 200; j > 0; j -= 200) summe += quint8(r[4 + j]);
+                if (summe != gross_endian(r, satz - 4)) {
+                    weiter = false;
+                    break;
+                }
+            }
+            nutzbar = stelle + satz;
+        }
+        if (!weiter) break;
+        kopf = (stelle + sektor - 1) / sektor * sektor;
+    }
+    return nutzbar;
+}
+
+// The database `pfad` with what SQLite can use of its write-ahead log and its rollback journal,
+// as plain files, to `ziel` and the same names beside it. SQLite opened at `pfad` would create
+// its own files beside it (or fail in a folder the user may only read) and, for an interrupted
+// change, write the file itself; the copy is the program's own. The shared-memory index of the
+// log is SQLite's to build anew. The journal's copy never holds the name of a super-journal
+// (the last bytes of a journal of a change to several files): SQLite would look for that file
+// wherever the name points and delete it afterwards; without it, the change is rolled back.
+void mit_log_kopieren(const QString& pfad, const QString& ziel, const std::atomic<bool>* abbruch,
+                      const QString& beschaedigt) {
     db::begleiter_entfernen(ziel);
-    datei_kopieren(pfad, ziel, abbruch);
+    datei_kopieren(pfad, ziel, std::numeric_limits<qint64>::max(), abbruch);
+    const QByteArray kopf = dateikopf(pfad);
+    const quint32 seite = kopf.size() >= 18 ? qFromBigEndian<quint16>(kopf.constData() + 16) : 0;
     for (const char* endung : {"-wal", "-journal"}) {
         const QString begleiter = pfad + QLatin1String(endung);
-        if (QFileInfo(begleiter).isFile()) datei_kopieren(begleiter, ziel + QLatin1String(endung), abbruch);
+        if (!QFileInfo(begleiter).isFile()) continue;
+        QFile datei(begleiter);
+        if (!datei.open(QIODevice::ReadOnly))
+            throw basis::Laufzeitfehler(sprache::t("Die Datei {pfad} kann nicht gelesen werden: {fehler}",
+                                                   {{u"pfad", QDir::toNativeSeparators(begleiter)}, {u"fehler", datei.errorString()}}));
+        const bool log = qstrcmp(endung, "-wal") == 0;
+        qint64 nutzbar = log ? log_nutzbar(datei, abbruch) : journal_nutzbar(datei, seite == 1 ? 65536 : seite, abbruch);
+        if (nutzbar == 0) continue;
+        if (!log) {
+            const auto endet_mit_kennung = [&datei](qint64 ende) { return datei.seek(ende - 8) && datei.read(8) == JOURNAL_KENNUNG; };
+            // SQLite first asks for a header of its own sector size, up to the largest: a
+            // journal shorter than that it leaves alone. The bytes up to there go as they
+            // stand, unless a super-journal's name ends there.
+            const qint64 mindestens = std::min<qint64>(datei.size(), 65536);
+            if (mindestens > nutzbar && !endet_mit_kennung(mindestens)) nutzbar = mindestens;
+            // Only a crafted journal has the magic number at the end of its last record.
+            if (endet_mit_kennung(nutzbar)) throw basis::Eingabefehler(beschaedigt);
+        }
+        datei_kopieren(begleiter, ziel + QLatin1String(endung), nutzbar, abbruch);
     }
 }
 
@@ -645,7 +822,7 @@ std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seiteng
         // No database of SQLite's at all: nothing to copy.
         if (!dateikopf(echt).startsWith(SQLITE_KENNUNG)) throw basis::Eingabefehler(meldungen.unvollstaendig);
         try {
-            mit_log_kopieren(echt, kopie->pfad(), abbruch);
+            mit_log_kopieren(echt, kopie->pfad(), abbruch, meldungen.beschaedigt);
         } catch (const basis::Abgebrochen&) {
             throw db::SqlFehler(QStringLiteral("interrupted"), SQLITE_INTERRUPT);
         }

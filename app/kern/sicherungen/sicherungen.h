@@ -136,21 +136,22 @@ qint64 kopie_pruefen(const QString& kopie, const Pruefmeldungen& meldungen, cons
 
 // The temporaries of the backup jobs, for the start's tidying: the half-written copies in
 // `ordner` (the backup folder) and the restore's check copies in the data folder that a
-// killed process left. A job of a running process keeps its own.
+// killed process left, told by the locks beside them (a file of the user's under such a name
+// stays). A job of a running process keeps its own.
 void reste_entfernen(const QString& ordner);
 
 // The restore's first half, for a job: the check of kopie_pruefen (at the live database's
 // `seitengroesse` when given), whose new store lies in the data folder under a name of the
 // restore's own. A single file with nothing of SQLite's beside it is read where it lies; any
 // other (one in the write-ahead log, one with a journal beside it) is first copied there as
-// plain files with its log and journal and opened there, where an interrupted change is
-// rolled back. The file at `pfad` is only read, and nothing is created beside it. The messages are
+// plain files with as much of its log and journal as SQLite reads, and opened there, where an
+// interrupted change is rolled back. The file at `pfad` is only read, and nothing is created beside it. The messages are
 // "Die Datei ist keine vollständige Kelvaro-Sicherung.", "Die Sicherungsdatei ist
 // beschädigt.", one for texts in UTF-16, one naming the table of a row the schema refuses and
 // one naming the table of a key beyond the range, and "Die ausgewählte Sicherungsdatei ist
 // nicht mehr vorhanden." when `pfad` is no file (basis::Eingabefehler); SQLite's interrupt error while `*abbruch` is true;
 // basis::Laufzeitfehler with the German reason first for a file that cannot be read or copied
-// (sql_grund for SQLite's errors). Any thread. The checked copy, ready to go in, is removed
+// (a full disk among them; sql_grund for SQLite's errors). Any thread. The checked copy, ready to go in, is removed
 // with the returned object. `ausgelassen`, when given, receives the number of rows left out
 // for want of their parent row.
 std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seitengroesse = 0,

@@ -34,12 +34,15 @@ private slots:
 
         const QStringList weg_sicherungen = {s("kelvaro-auto-1.db.tmp"), s("kelvaro-auto-1.db.tmp-journal")};
         const QStringList bleibt_sicherungen = {s("kelvaro-auto-2.db"), s("kelvaro-manuell-laeuft.db.tmp")};
+        // A restore's check copies go by the locks a killed check leaves beside them.
         const QStringList weg_daten = {s("_wiederherstellung_a1.db"), s("_wiederherstellung_a1.db-journal"),
-                                       s("_wiederherstellung_a1.db.tmp"), s("_pruef_b2.db"), s("_pruef_b2.db.tmp"),
+                                       s("_wiederherstellung_a1.db.lock"), s("_wiederherstellung_a1.db.tmp"),
+                                       s("_wiederherstellung_a1.db.tmp.lock"), s("_pruef_b2.db"), s("_pruef_b2.db.tmp"),
                                        s("_pruef_b2.db.tmp-journal"), s("_uebernahme_offen.neu-c3/kelvaro.db"),
                                        s("_uebernahme_offen.neu-c3/profile/browser/Cookies"), s("_paketbau_d4.db"),
                                        s("_paketbau_e5.ort")};
-        const QStringList bleibt_daten = {s("_uebernahme_offen/kelvaro.db"), s("_uebernahme_offen/bereit.json")};
+        const QStringList bleibt_daten = {s("_uebernahme_offen/kelvaro.db"), s("_uebernahme_offen/bereit.json"),
+                                          s("_wiederherstellung_meine.db")};
         for (const QString& n : weg_sicherungen + bleibt_sicherungen) testbib::schreiben(QDir(sicherungen).filePath(n), "x");
         for (const QString& n : weg_daten + bleibt_daten) testbib::schreiben(daten.filePath(n), "x");
         const QString halbes_archiv = ablage.filePath(s("paket.kvvoll.f6.kelvaro-teil"));

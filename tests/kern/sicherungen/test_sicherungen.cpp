@@ -20,12 +20,21 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QtEndian>
 #include <QtTest>
 
 #include <sqlite3.h>
 
 #include <atomic>
 #include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 using db::Datenbank;
 using db::Verbindung;
@@ -77,6 +86,62 @@ struct NurLesbar {
                                           QFileDevice::ExeUser);
     }
     ~NurLesbar() { QFile::setPermissions(ordner, vorher); }
+};
+
+#ifndef Q_OS_WIN
+// A limit on the size of every file this process writes while it lives: a write beyond it
+// stops short, as on a full disk, and fails with EFBIG instead of ending the process.
+struct Dateigrenze {
+    rlimit vorher{};
+    void (*signal_vorher)(int) = SIG_DFL;
+    explicit Dateigrenze(qint64 bytes) {
+        getrlimit(RLIMIT_FSIZE, &vorher);
+        signal_vorher = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit neu = vorher;
+        neu.rlim_cur = rlim_t(bytes);
+        setrlimit(RLIMIT_FSIZE, &neu);
+    }
+    ~Dateigrenze() {
+        setrlimit(RLIMIT_FSIZE, &vorher);
+        std::signal(SIGXFSZ, signal_vorher);
+    }
+};
+#endif
+
+// SQLite's files without their syncs to the disk, for every store this process opens: the
+// cases here make a few thousand commits whose waits for the disk were most of the test's
+// time, and none of them can see whether a write reached the disk before a power failure.
+// The files are the system's own; only the sync of each answers at once.
+struct OhneSync {
+    static inline sqlite3_vfs* unten = nullptr;
+    static inline std::mutex sperre;
+    static inline std::map<const sqlite3_io_methods*, std::unique_ptr<sqlite3_io_methods>> tafeln;
+
+    static int sync(sqlite3_file*, int) { return SQLITE_OK; }
+    static int oeffnen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* datei, int flags, int* aus) {
+        const int rc = unten->xOpen(unten, name, datei, flags, aus);
+        if (rc != SQLITE_OK || !datei->pMethods) return rc;
+        const std::lock_guard<std::mutex> halten(sperre);
+        std::unique_ptr<sqlite3_io_methods>& tafel = tafeln[datei->pMethods];
+        if (!tafel) {
+            tafel = std::make_unique<sqlite3_io_methods>(*datei->pMethods);
+            tafel->xSync = sync;
+        }
+        datei->pMethods = tafel.get();
+        return rc;
+    }
+    // Makes it the default for every connection opened from now on.
+    static void einrichten() {
+        static sqlite3_vfs vfs = [] {
+            unten = sqlite3_vfs_find(nullptr);
+            sqlite3_vfs v = *unten;
+            v.zName = "ohne-sync";
+            v.pNext = nullptr;
+            v.xOpen = oeffnen;
+            return v;
+        }();
+        QCOMPARE(sqlite3_vfs_register(&vfs, 1), SQLITE_OK);
+    }
 };
 
 QString meldung_von(const std::function<void()>& f) {
@@ -148,6 +213,7 @@ class TestSicherungen : public QObject {
     }
 
 private slots:
+    void initTestCase() { OhneSync::einrichten(); }
     void init() {
         ordner = std::make_unique<testbib::Datenordner>();
         datei = ordner->datei(s("kelvaro.db"));
@@ -312,15 +378,24 @@ private slots:
             haelt.behalten();
         }
         QVERIFY(QFileInfo::exists(laufend));
-        // Its job is gone now: the tidying takes it, as it takes a restore's check copy.
+        // Its job is gone now: the tidying takes it, as it takes a restore's check copy with
+        // the lock a killed check leaves (here one it was killed while writing). A file of
+        // the user's under such a name has no lock and stays.
         const QString pruefkopie = QDir(db::data_dir()).filePath(s("_wiederherstellung_abc.db"));
         anlegen(pruefkopie);
         anlegen(pruefkopie + s("-journal"));
+        anlegen(pruefkopie + s(".lock"), QByteArray());
+        const QString eigene = QDir(db::data_dir()).filePath(s("_wiederherstellung_meine.db"));
+        anlegen(eigene);
+        anlegen(eigene + s("-wal"));
         sicherungen::reste_entfernen(sicherungsordner);
         QVERIFY(!QFileInfo::exists(laufend));
         QVERIFY(!QFileInfo::exists(laufend + s(".lock")));
         QVERIFY(!QFileInfo::exists(pruefkopie));
         QVERIFY(!QFileInfo::exists(pruefkopie + s("-journal")));
+        QVERIFY(!QFileInfo::exists(pruefkopie + s(".lock")));
+        QVERIFY(QFileInfo::exists(eigene));
+        QVERIFY(QFileInfo::exists(eigene + s("-wal")));
         for (const QString& f : fremd) QVERIFY2(QFileInfo::exists(dir.filePath(f)), qPrintable(f));
     }
 
@@ -842,18 +917,33 @@ private slots:
     // and journal into the program's own folder and opened there. Nothing is created beside
     // the chosen file, nor beside the file a link names, also in a folder the user may only
     // read; what only the log holds comes in, and the interrupted change is rolled back.
+    // Only what SQLite reads of the log and the journal is copied: a file padded with a hole
+    // beyond the limit on the size of a file still comes in.
     void sicherung_mit_log_oder_journal_data() {
         QTest::addColumn<QString>("art");
         QTest::newRow("log im laufen kopiert") << "log";
         QTest::newRow("log-modus ohne log") << "ohne log";
         QTest::newRow("log durch verweis") << "log verweis";
         QTest::newRow("log im nur lesbaren ordner") << "log nur lesbar";
+        QTest::newRow("log mit leerem ende") << "log leeres ende";
         QTest::newRow("unterbrochene aenderung") << "journal";
         QTest::newRow("unterbrochene aenderung durch verweis") << "journal verweis";
         QTest::newRow("unterbrochene aenderung im nur lesbaren ordner") << "journal nur lesbar";
+        QTest::newRow("unterbrochene aenderung mit leerem ende") << "journal leeres ende";
+        QTest::newRow("unterbrochene aenderung ohne sync mit leerem ende") << "journal ohne sync leeres ende";
+        QTest::newRow("unterbrochene aenderung mit fremdem super-journal") << "journal super";
+        // The same name at the end of a record SQLite skips unchecked (a page beyond the
+        // database): the journal is refused.
+        QTest::newRow("fremdes super-journal im letzten satz") << "journal ohne sync super im letzten satz";
     }
     void sicherung_mit_log_oder_journal() {
         QFETCH(QString, art);
+#ifdef Q_OS_WIN
+        if (art.endsWith(u"leeres ende")) QSKIP("no limit on the size of a file here");
+#endif
+        const bool abgelehnt = art.endsWith(u"im letzten satz");
+        // Far above what any of these stores needs.
+        constexpr qint64 GRENZE = 32 << 20;
         const QString fremd = ordner->datei(s("fremd"));
         const QString sicherung = QDir(fremd).filePath(s("kelvaro-kopie.db"));
         QVERIFY(QDir().mkpath(fremd));
@@ -873,13 +963,45 @@ private slots:
             QCOMPARE(db::als_text(con.wert(u"PRAGMA journal_mode = DELETE")), s("delete"));
             // A small cache: the change reaches the file before its commit.
             con.ausfuehren(u"PRAGMA cache_size = 4");
+            // Without syncs, the journal's header counts no records: they run to its end.
+            if (art.contains(u"ohne sync")) con.ausfuehren(u"PRAGMA synchronous = OFF");
             const QByteArray vorher = inhalt_von(roh);
             con.ausfuehren(u"UPDATE artikel SET notiz = printf('%0900d', id)");
             con.ausfuehren(u"DELETE FROM artikel WHERE eigene_nummer <> 'J-0'");
-            QVERIFY(QFileInfo(roh + s("-journal")).size() > 0);
+            const QByteArray journal = inhalt_von(roh + s("-journal"));
+            QVERIFY(journal.size() > 12);
+            QCOMPARE(journal.mid(8, 4) == QByteArray(4, char(0xff)), art.contains(u"ohne sync"));
             QVERIFY(inhalt_von(roh) != vorher);
             anlegen(sicherung, inhalt_von(roh));
             anlegen(sicherung + s("-journal"), inhalt_von(roh + s("-journal")));
+            if (art.contains(u"super")) {
+                // A journal of a change to several files ends with the name of the file that
+                // lists them; this one names a file of the user's, which SQLite would delete
+                // after the rollback, as no journal it lists points back to it.
+                const QString fremde_datei = QDir(fremd).filePath(s("notizen.txt"));
+                anlegen(fremde_datei, "bleibt");
+                const QByteArray name = fremde_datei.toUtf8();
+                quint32 summe = 0;
+                for (const char c : name) summe += quint8(c);
+                const auto gross = [](quint32 n) {
+                    QByteArray b(4, '\0');
+                    qToBigEndian(n, b.data());
+                    return b;
+                };
+                const QByteArray verweis = name + gross(quint32(name.size())) + gross(summe) +
+                                           QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+                const quint32 seite = quint32(zahl(con, s("PRAGMA page_size")));
+                QFile j(sicherung + s("-journal"));
+                QVERIFY(j.open(QIODevice::Append));
+                if (art.endsWith(u"im letzten satz")) {
+                    // Page number, page and checksum, the name filling the end of the last two.
+                    const quint32 seiten_vorher = qFromBigEndian<quint32>(journal.constData() + 16);
+                    j.write(gross(seiten_vorher + 1) + QByteArray(qsizetype(seite) + 4 - verweis.size(), '\0') + verweis);
+                } else {
+                    // Where SQLite writes it: behind a record of the lock byte's page.
+                    j.write(gross(0x40000000u / seite + 1) + verweis);
+                }
+            }
             con.rollback();
             quellen = 300;
         } else {
@@ -899,6 +1021,11 @@ private slots:
                 anlegen(sicherung + s("-wal"), inhalt_von(live + s("-wal")));
             }
         }
+        if (art.endsWith(u"leeres ende")) {
+            // Zeros up to past the limit, taking no room on the disk.
+            const QString begleiter = sicherung + (art.startsWith(u"log") ? s("-wal") : s("-journal"));
+            QVERIFY(QFile::resize(begleiter, GRENZE + (1 << 20)));
+        }
         QString gewaehlt = sicherung;
         const QString verweise = ordner->datei(s("verweise"));
         if (art.endsWith(u" verweis")) {
@@ -915,14 +1042,95 @@ private slots:
         {
             std::optional<NurLesbar> gesperrt;
             if (art.endsWith(u"nur lesbar")) gesperrt.emplace(fremd);
-            QCOMPARE(meldung_von([&] { sicherungen::wiederherstellen(d, gewaehlt); }), s("kein Fehler"));
+#ifndef Q_OS_WIN
+            const Dateigrenze grenze(GRENZE);
+#endif
+            QCOMPARE(meldung_von([&] { sicherungen::wiederherstellen(d, gewaehlt); }),
+                     abgelehnt ? s("Die Sicherungsdatei ist beschädigt.") : s("kein Fehler"));
         }
-        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), quellen);
-        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'L-1'")), 0);
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), abgelehnt ? 1 : quellen);
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'L-1'")), abgelehnt ? 1 : 0);
         QCOMPARE(db::als_text(d.con.wert(u"PRAGMA integrity_check")), s("ok"));
         QCOMPARE(dateien_in(fremd), vorher);
         QCOMPARE(dateien_in(verweise), verweise_vorher);
         QCOMPARE(QDir(db::data_dir()).entryList({s("_wiederherstellung_*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+
+    // A copy that stops short (a full disk; here a limit on the size of a file) names the
+    // reason in German, leaves nothing in the data folder and the live data as they were:
+    // the database file itself, or its log.
+    void kopie_bricht_ab_data() {
+        QTest::addColumn<QString>("art");
+        QTest::newRow("datei") << "datei";
+        QTest::newRow("log") << "log";
+    }
+    void kopie_bricht_ab() {
+        QFETCH(QString, art);
+#ifdef Q_OS_WIN
+        QSKIP("no limit on the size of a file here");
+#else
+        const QString live = ordner->datei(s("live.db"));
+        Datenbank l(live);
+        testbib::quelle_mit_verlauf(l, s("A-1"));
+        l.con.ausfuehren(u"CREATE TABLE ballast (x TEXT)");
+        for (int i = 0; i < 500; ++i) l.con.ausfuehren(u"INSERT INTO ballast VALUES (printf('%0400d', ?))", {qint64(i)});
+        l.con.commit();
+        const QString sicherung = ordner->datei(s("fremd/kelvaro-kopie.db"));
+        anlegen(sicherung, inhalt_von(live));
+        anlegen(sicherung + s("-wal"), inhalt_von(live + s("-wal")));
+        const qint64 datei_bytes = QFileInfo(sicherung).size();
+        QVERIFY(datei_bytes > 0);
+        QVERIFY(QFileInfo(sicherung + s("-wal")).size() > datei_bytes + 100000);
+
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        testbib::quelle_mit_verlauf(d, s("L-1"));
+        QString text;
+        {
+            const Dateigrenze grenze(art == u"datei" ? datei_bytes / 2 : datei_bytes + 50000);
+            text = testbib::fehler_von([&] { sicherungen::wiederherstellen(d, sicherung); });
+        }
+        const QRegularExpression erwartet(s("^Die Datei .*_wiederherstellung_[a-z0-9]+\\.db%1 kann nicht geschrieben werden: "
+                                            "Die Datei würde größer, als das System einer Datei erlaubt \\(technische Angabe: "
+                                            ".+\\)\\.$")
+                                              .arg(art == u"log" ? s("-wal") : QString()));
+        QVERIFY2(erwartet.match(text).hasMatch(), qPrintable(text));
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'L-1'")), 1);
+        QCOMPARE(QDir(db::data_dir()).entryList({s("_wiederherstellung_*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+#endif
+    }
+
+    // A backup the user keeps in the data folder under a name like the restore's own
+    // temporaries is read like any other and stays as it is, alone or with its log.
+    void sicherung_unter_dem_namen_einer_pruefkopie_data() {
+        QTest::addColumn<bool>("mit_log");
+        QTest::newRow("einzeln") << false;
+        QTest::newRow("mit log") << true;
+    }
+    void sicherung_unter_dem_namen_einer_pruefkopie() {
+        QFETCH(bool, mit_log);
+        const QString live = ordner->datei(s("live.db"));
+        Datenbank l(live);
+        testbib::quelle_mit_verlauf(l, s("A-1"));
+        testbib::quelle_mit_verlauf(l, s("B-2"));
+        const QString sicherung = QDir(db::data_dir()).filePath(s("_wiederherstellung_meine.db"));
+        if (mit_log) {
+            QVERIFY(QFileInfo(live + s("-wal")).size() > 0);
+            anlegen(sicherung, inhalt_von(live));
+            anlegen(sicherung + s("-wal"), inhalt_von(live + s("-wal")));
+        } else {
+            l.con.schliessen();
+            Verbindung con(live);
+            QCOMPARE(db::als_text(con.wert(u"PRAGMA journal_mode = DELETE")), s("delete"));
+            con.schliessen();
+            anlegen(sicherung, inhalt_von(live));
+        }
+        const QStringList vorher = dateien_in(db::data_dir());
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        QCOMPARE(meldung_von([&] { sicherungen::wiederherstellen(d, sicherung); }), s("kein Fehler"));
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 2);
+        QCOMPARE(dateien_in(db::data_dir()), vorher);
     }
 
     // The new store has planner statistics of its own when it goes in: the article list and
