@@ -48,6 +48,23 @@ inline void laden_anlegen() {
     datenbank.con.commit();
 }
 
+// The two screens as test rows: the window's size on them (room left for a frame and a panel),
+// the screen's width and the least number of rows the filter bar takes there.
+inline void bildschirme() {
+    QTest::addColumn<QSize>("groesse");
+    QTest::addColumn<int>("bildschirm");
+    QTest::addColumn<int>("reihen");
+    QTest::newRow("1024x600") << QSize(1000, 570) << 1024 << 2;
+    QTest::newRow("1366x768") << QSize(1340, 720) << 1366 << 1;
+}
+
+// Shows the window at `groesse`; false when it never got on screen.
+inline bool zeigen(Hauptfenster& fenster, QSize groesse) {
+    fenster.resize(groesse);
+    fenster.show();
+    return QTest::qWaitForWindowExposed(&fenster);
+}
+
 inline Flussbereich* suchzeile(const Hauptfenster& fenster) {
     return qobject_cast<Flussbereich*>(teil<QWidget>(fenster, "suche")->parentWidget());
 }

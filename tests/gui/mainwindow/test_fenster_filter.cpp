@@ -224,11 +224,7 @@ private slots:
     // widths it is built with and wraps: at 1024 onto a further row. A higher window lays it
     // out alike, and the counter stays in the bar.
     void filterleiste_umbricht_data() {
-        QTest::addColumn<QSize>("groesse");
-        QTest::addColumn<int>("bildschirm");
-        QTest::addColumn<int>("reihen");
-        QTest::newRow("1024x600") << QSize(1000, 570) << 1024 << 2;
-        QTest::newRow("1366x768") << QSize(1340, 720) << 1366 << 1;
+        leistenpruefung::bildschirme();
         QTest::newRow("hoch 1024") << QSize(1000, 900) << 1024 << 2;
     }
     void filterleiste_umbricht() {
@@ -238,9 +234,7 @@ private slots:
         testbib::Fensterordner ordner;
         leistenpruefung::laden_anlegen();
         Hauptfenster fenster(false);
-        fenster.resize(groesse);
-        fenster.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QVERIFY(leistenpruefung::zeigen(fenster, groesse));
         leistenpruefung::filterleiste_pruefen(fenster, bildschirm, reihen);
         if (QTest::currentTestFailed()) return;
         QCOMPARE(teil<QLabel>(fenster, "zaehler")->parentWidget(), static_cast<QWidget*>(leistenpruefung::suchzeile(fenster)));
@@ -362,9 +356,7 @@ private slots:
         testbib::Fensterordner ordner;
         leistenpruefung::laden_anlegen();
         Hauptfenster fenster(false);
-        fenster.resize(groesse);
-        fenster.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QVERIFY(leistenpruefung::zeigen(fenster, groesse));
         auto* shop = qobject_cast<theme::Kurzwahl*>(teil<QComboBox>(fenster, "filter_shop"));
         auto* zustand = qobject_cast<theme::Kurzwahl*>(teil<QComboBox>(fenster, "filter_zustand"));
         auto* ansicht = qobject_cast<theme::Kurzwahl*>(teil<QComboBox>(fenster, "ansichtswahl"));

@@ -34,13 +34,7 @@ private slots:
     }
     void cleanupTestCase() { sprache::waehlen(QStringLiteral("de")); }
 
-    void filterleiste_data() {
-        QTest::addColumn<QSize>("groesse");
-        QTest::addColumn<int>("bildschirm");
-        QTest::addColumn<int>("reihen");
-        QTest::newRow("1024x600") << QSize(1000, 570) << 1024 << 2;
-        QTest::newRow("1366x768") << QSize(1340, 720) << 1366 << 1;
-    }
+    void filterleiste_data() { leistenpruefung::bildschirme(); }
     void filterleiste() {
         QFETCH(QSize, groesse);
         QFETCH(int, bildschirm);
@@ -48,28 +42,20 @@ private slots:
         testbib::Fensterordner ordner;
         leistenpruefung::laden_anlegen();
         Hauptfenster fenster(false);
-        fenster.resize(groesse);
-        fenster.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QVERIFY(leistenpruefung::zeigen(fenster, groesse));
         // The window is English indeed.
         QCOMPARE(leistenpruefung::teil<QPushButton>(fenster, "btn_filter_weg")->text(), sprache::t("Zurücksetzen"));
         QVERIFY(sprache::t("Zurücksetzen") != QStringLiteral("Zurücksetzen"));
         leistenpruefung::filterleiste_pruefen(fenster, bildschirm, reihen);
     }
 
-    void statuszeile_data() {
-        QTest::addColumn<QSize>("groesse");
-        QTest::newRow("1024x600") << QSize(1000, 570);
-        QTest::newRow("1366x768") << QSize(1340, 720);
-    }
+    void statuszeile_data() { leistenpruefung::bildschirme(); }
     void statuszeile() {
         QFETCH(QSize, groesse);
         testbib::Fensterordner ordner;
         leistenpruefung::laden_anlegen();
         Hauptfenster fenster(false);
-        fenster.resize(groesse);
-        fenster.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QVERIFY(leistenpruefung::zeigen(fenster, groesse));
         const QString adresse = QStringLiteral("www.gastro-einkaufsgemeinschaft-grosshandel-nord.de");
         leistenpruefung::statuszeile_pruefen(
             fenster, {QStringLiteral("Price check running: 705 of 30,000 articles · ") + adresse +

@@ -203,19 +203,13 @@ private slots:
     // A long message wraps inside the status row on both screens, at rest, beside a running
     // run's progress bar and after a cancel: whole on further lines, never widening the
     // window, and the list's counter, in the filter bar, stays whole.
-    void lange_meldung_umbricht_data() {
-        QTest::addColumn<QSize>("groesse");
-        QTest::newRow("1024x600") << QSize(1000, 570);
-        QTest::newRow("1366x768") << QSize(1340, 720);
-    }
+    void lange_meldung_umbricht_data() { leistenpruefung::bildschirme(); }
     void lange_meldung_umbricht() {
         QFETCH(QSize, groesse);
         testbib::Datenordner ordner;
         leistenpruefung::laden_anlegen();
         Hauptfenster fenster(false);
-        fenster.resize(groesse);
-        fenster.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QVERIFY(leistenpruefung::zeigen(fenster, groesse));
         const QString adresse = QStringLiteral("www.gastro-einkaufsgemeinschaft-grosshandel-nord.de");
         leistenpruefung::statuszeile_pruefen(
             fenster,
