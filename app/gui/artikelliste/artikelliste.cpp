@@ -13,16 +13,13 @@
 #include "symbole/symbole.h"
 #include "tabellen/zoomtabelle.h"
 #include "theme/einrichtung.h"
-#include "theme/faltknopf.h"
 #include "theme/fluss.h"
 #include "theme/kurzwahl.h"
 #include "theme/platzhalter.h"
-#include "theme/statuszeile.h"
 #include "vokabular/kuerzel.h"
 #include "vokabular/vokabular.h"
 
 #include <QAction>
-#include <QBoxLayout>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -58,6 +55,9 @@ QComboBox* auswahl(QWidget* eltern, const char* name) {
     // Within its cap a long entry (a retailer's address) is elided in the middle.
     auto* feld = new theme::Kurzwahl(eltern);
     feld->setObjectName(QString::fromLatin1(name));
+    // Its width follows the current text (see _breiten_setzen), not the longest entry: a
+    // choice of short "all" entries keeps the row from wrapping more than it must.
+    feld->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return feld;
 }
 
@@ -73,7 +73,6 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
     rahmen_filter->setContentsMargins(0, 8, 0, 2);
     rahmen_filter->setSpacing(8);
     auto* suchzeile = new Flussbereich(filterleiste_, 0, 8);
-    suchzeile_ = suchzeile;
     rahmen_filter->addWidget(suchzeile);
 
     filterzeichen_ = new QLabel(suchzeile);
@@ -85,8 +84,8 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
     suche_ = new QLineEdit(suchzeile);
     suche_->setObjectName(QStringLiteral("suche"));
     suche_->setClearButtonEnabled(true);
-    // A narrow row gives the field little room: a shorter hint instead of a cut one, and at
-    // the narrowest none (the filter sign before the field and its tool tip remain).
+    // The field's least width holds a short hint only: the longest form that fits is shown,
+    // never a cut one.
     theme::platzhalter_formen(suche_, {t("Suchen und Enter für mehrere Begriffe (Nummer, Bezeichnung …) …"),
                                        t("Suchen und Enter für mehrere Begriffe …"), t("Suchen …"), t("Suchen"),
                                        QString()});
@@ -139,73 +138,39 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
     filter_zustand_->setMinimumWidth(165);
     suchzeile->addWidget(filter_zustand_);
 
-    btn_filter_weg_ = new Faltknopf(t("Zurücksetzen"), suchzeile);
+    btn_filter_weg_ = new QPushButton(t("Zurücksetzen"), suchzeile);
     btn_filter_weg_->setObjectName(QStringLiteral("btn_filter_weg"));
     btn_filter_weg_->setToolTip(t("Alle Filter und die Suche leeren"));
     suchzeile->addWidget(btn_filter_weg_);
-    btn_filter_ansichten_ = new Faltknopf(t("Ansichten  \u25BE"), suchzeile);
+    btn_filter_ansichten_ = new QPushButton(t("Ansichten  \u25BE"), suchzeile);
     btn_filter_ansichten_->setObjectName(QStringLiteral("btn_filter_ansichten"));
     btn_filter_ansichten_->setToolTip(t("Aktuelle Filter speichern oder eine gespeicherte Ansicht öffnen"));
     suchzeile->addWidget(btn_filter_ansichten_);
+    // What follows stands flush right, on the last row once the bar wraps.
     suchzeile->addStretch();
-
-    // The counter stands left of the details button: its text grows with the changed rows,
-    // and the button at the row's right end stays where the pointer left it.
-    // One line: where a low window puts it into the status row beside a running price run, it
-    // gives way with the run's message, its whole text in the tool tip.
-    auto* zaehler = new theme::Meldungszeile(suchzeile);
-    zaehler->einzeilig_setzen(true);
-    zaehler_ = zaehler;
-    zaehler_->setObjectName(QStringLiteral("zaehler"));
-    zaehler_->setProperty("rolle", QStringLiteral("hinweis"));
-    suchzeile->addWidget(zaehler_);
 
     // Exact text comparison: anything but "1" means the user hid the details.
     details_gewuenscht_ =
         db_.einstellung(QStringLiteral("details_sichtbar"), QStringLiteral("1")) == QStringLiteral("1");
-    btn_details_ = new Faltknopf(QString(), suchzeile);
+    btn_details_ = new QPushButton(suchzeile);
     btn_details_->setObjectName(QStringLiteral("btn_details"));
     btn_details_->setCheckable(true);
     btn_details_->setChecked(details_gewuenscht_);  // before its toggled connection: writes nothing
     suchzeile->addWidget(btn_details_);
 
-    // The widths the full bar gives the choices; a low window lets them go below.
-    for (QComboBox* feld : {ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_})
+    // The counter ends the row. It is never cut: the row gives it the width of its whole text
+    // and wraps before it when the window is too narrow.
+    zaehler_ = new QLabel(suchzeile);
+    zaehler_->setObjectName(QStringLiteral("zaehler"));
+    zaehler_->setProperty("rolle", QStringLiteral("hinweis"));
+    suchzeile->addWidget(zaehler_);
+
+    // The least widths above; a choice widens from there for its current text, up to the cap.
+    for (QComboBox* feld : {ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_}) {
         feld->setProperty("grundbreite", feld->minimumWidth());
-    kompakt_setzen(false);
-    // The last folds of a row still too short (long current texts in a low, narrow window):
-    // the choices give up whole texts, so the row never needs more width than the window has.
-    // Only a shown row: a hidden one has no width of its own yet and folds again once it gets
-    // one.
-    const auto texte_kuerzen = [this](bool& stufe) {
-        return [this, &stufe](bool falten) {
-            falten = falten && suchzeile_->isVisible();
-            if (stufe == falten) return;
-            stufe = falten;
-            _breiten_setzen();
-        };
-    };
-    // A short row folds first the buttons at its end, then narrows the choices and the search.
-    suchzeile->faltschritte_setzen({
-        [this](bool falten) { btn_details_->falten(falten); },
-        [this](bool falten) { btn_filter_ansichten_->falten(falten); },
-        [this](bool falten) { btn_filter_weg_->falten(falten); },
-        [this](bool falten) {
-            if (schmal_ == falten) return;
-            schmal_ = falten;
-            _breiten_setzen();
-        },
-        // The choices keep their texts whole: the search field, the gaps and the choices'
-        // inner margins give the last room.
-        [this](bool falten) {
-            if (eng_ == falten) return;
-            eng_ = falten;
-            suchzeile_->zeile->abstand_setzen(falten ? 4 : 8);
-            _breiten_setzen();
-        },
-        texte_kuerzen(knapp_),
-        texte_kuerzen(knapper_),
-    });
+        feld->setMaximumWidth(theme::AUSWAHL_HOECHSTBREITE);
+    }
+    _breiten_setzen();
     theme::klappliste_einrichten({ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_});
 
     filterchips_ = new Flussbereich(filterleiste_, 0, 6);
@@ -220,13 +185,9 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
     connect(btn_details_, &QPushButton::toggled, this, [this](bool sichtbar) {
         basis::geschuetzt("_details_umschalten", [&] { _details_umschalten(sichtbar); });
     });
-    // Another entry may be longer: the choice widens to show it, up to its cap, and a shown
-    // row folds anew for the width it now needs (a hidden one does when it gets its width).
+    // Another entry may be longer: the choice widens to show it, up to its cap.
     for (QComboBox* feld : {ansichtswahl_, filter_shop_, filter_bereich_, filter_zustand_, filter_profil_})
-        connect(feld, &QComboBox::currentTextChanged, this, [this] {
-            _breiten_setzen();
-            if (suchzeile_->isVisible()) suchzeile_->falten_pruefen();
-        });
+        connect(feld, &QComboBox::currentTextChanged, this, [this] { _breiten_setzen(); });
     // Connected only now, so that adding the items above loaded nothing.
     for (QComboBox* feld : {filter_shop_, filter_bereich_, filter_zustand_, filter_profil_})
         connect(feld, &QComboBox::currentIndexChanged, this,
@@ -244,17 +205,6 @@ Artikelliste::~Artikelliste() = default;
 void Artikelliste::zeichen_setzen(const theme::Palette& farben) {
     const QString leise = farben.at(QStringLiteral("schrift_leise"));
     filterzeichen_->setPixmap(symbole::symbol(QStringLiteral("filter"), leise, 17).pixmap(17, 17));
-    // What the buttons show once a short row folds them; the disabled form in the palette's
-    // disabled text, as the ribbon's icons.
-    const auto zeichen = [&](const char* name) {
-        QIcon bild = symbole::symbol(QString::fromLatin1(name), leise, 16);
-        bild.addPixmap(symbole::symbol(QString::fromLatin1(name), farben.at(QStringLiteral("schrift_zart")), 16).pixmap(16, 16),
-                       QIcon::Disabled);
-        return bild;
-    };
-    btn_filter_weg_->faltform_setzen(zeichen("filter"), QStringLiteral("\u2715"));
-    btn_filter_ansichten_->faltform_setzen(zeichen("vorlage"), QStringLiteral("\u25BE"));
-    btn_details_->faltform_setzen(zeichen("vollbild"));
 }
 
 QString Artikelliste::_ansicht() const { return ansichtswahl_->currentData().toString(); }
@@ -267,65 +217,14 @@ void Artikelliste::_details_umschalten(bool sichtbar) {
     emit details_umgeschaltet(sichtbar);
 }
 
-void Artikelliste::kompakt_setzen(bool kompakt) {
-    kompakt_ = kompakt;
-    _breiten_setzen();
-    if (auto* rahmen = qobject_cast<QVBoxLayout*>(filterleiste_->layout())) {
-        rahmen->setContentsMargins(0, kompakt ? 2 : 8, 0, kompakt ? 0 : 2);
-        rahmen->setSpacing(kompakt ? 4 : 8);
-    }
-    suchzeile_->falten_erlauben(kompakt);
-}
-
 void Artikelliste::_breiten_setzen() {
-    // A choice keeps room for its current text whole up to the cap of 180 px, where a longer
-    // text is elided in the middle (theme::Kurzwahl); a narrower row takes the room of the
-    // longer entries only (the open list shows every entry in full).
-    const int breite = schmal_ ? 112 : kompakt_ ? 140 : theme::AUSWAHL_HOECHSTBREITE;
-    // The last folds of a row still too short lower that cap, first to 140 px, then to 112:
-    // a longer current text is elided as well, its whole text in the tool tip.
-    const int grenze = knapper_ ? 112 : knapp_ ? 140 : theme::AUSWAHL_HOECHSTBREITE;
-    // Narrower, the choices give up part of their inner margins before any of their text.
-    const QString enger_rand = eng_ ? QStringLiteral("QComboBox { padding-left: 6px; padding-right: 4px; }") : QString();
+    // A choice keeps room for its current text whole up to the cap; a longer text (a
+    // retailer's long address) is elided in the middle there (theme::Kurzwahl), and the open
+    // list shows every entry in full.
     for (QComboBox* feld : {ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_}) {
-        if (feld->styleSheet() != enger_rand) feld->setStyleSheet(enger_rand);
-        const int ganz = theme::klappliste_textbreite(feld);
-        const int text = std::min(ganz, grenze);
-        // A text beyond the cap (a retailer's long address) is elided anyway: it takes no more
-        // than the row's width for a choice, so choosing it never breaks the row in two.
-        const bool ueber_grenze = ganz > grenze;
-        const int grundbreite = feld->property("grundbreite").toInt();
-        if (ueber_grenze) {
-            const int gekuerzt = ganz > theme::AUSWAHL_HOECHSTBREITE ? breite : grenze;
-            feld->setMinimumWidth(std::min(gekuerzt, grundbreite));
-            feld->setMaximumWidth(gekuerzt);
-        } else {
-            feld->setMinimumWidth(kompakt_ ? text : std::max(text, grundbreite));
-            feld->setMaximumWidth(std::max(text, breite));
-        }
+        const int text = std::min(theme::klappliste_textbreite(feld), theme::AUSWAHL_HOECHSTBREITE);
+        feld->setMinimumWidth(std::max(text, feld->property("grundbreite").toInt()));
     }
-    const int suchbreite = eng_ ? 72 : schmal_ ? 120 : kompakt_ ? 160 : 220;
-    suche_->setMinimumWidth(suchbreite);
-    suche_->setMaximumWidth(eng_ || schmal_ ? suchbreite : QWIDGETSIZE_MAX);
-}
-
-void Artikelliste::zaehler_versetzen(QBoxLayout* ziel, int stelle) {
-    if (ziel == zaehlerziel_) return;
-    if (zaehlerziel_) zaehlerziel_->removeWidget(zaehler_);
-    else suchzeile_->zeile->herausnehmen(zaehler_);
-    zaehlerziel_ = ziel;
-    if (ziel) {
-        ziel->insertWidget(stelle, zaehler_);
-    } else {
-        // Back left of the details button, both the flush-right tail again: it starts anew
-        // after the filter buttons.
-        suchzeile_->zeile->herausnehmen(btn_details_);
-        suchzeile_->zeile->rechts_ab_zuruecksetzen();
-        suchzeile_->addStretch();
-        suchzeile_->addWidget(zaehler_);
-        suchzeile_->addWidget(btn_details_);
-    }
-    zaehler_->show();
 }
 
 void Artikelliste::_details_knopf_aktualisieren() {

@@ -29,10 +29,8 @@
 #include <unordered_map>
 #include <vector>
 
-class Faltknopf;
 class Flussbereich;
 class QAbstractItemView;
-class QBoxLayout;
 class QAction;
 class QComboBox;
 class QEvent;
@@ -122,13 +120,6 @@ public:
     bool details_gewuenscht() const { return details_gewuenscht_; }
     // The details button's caption and tooltip from that wish.
     void _details_knopf_aktualisieren();
-    // A low window: the search field and the choices of the filter bar narrow, and the bar
-    // may fold its buttons to their icons to stay on one line; false gives the full widths
-    // back.
-    void kompakt_setzen(bool kompakt);
-    // Puts the counter into `ziel` at `stelle` (the status row of a low window); null puts it
-    // back into the filter bar, before the details button.
-    void zaehler_versetzen(QBoxLayout* ziel, int stelle = 0);
 
     // List state, read-only.
     const suchgruppen::Gruppenliste& suchgruppen() const override { return suchgruppen_; }
@@ -225,6 +216,9 @@ public:
     // Lower width bound per logical column at the current zoom: the class minimum or the
     // header caption's need, whichever is larger.
     QList<int> _untergrenzen(const QStringList& spalten) const;
+    // The viewport's width once the vertical scroll bar shows as the rows need it: right
+    // after a fill the bar still stands as the previous rows left it.
+    int _sichtbreite() const;
     // Raises every column below its bound, then narrows the widest visible columns until they
     // fit the viewport (not with user widths); the column that takes the free width last.
     void _spalten_einpassen(const QStringList& spalten, const QSet<QString>& versteckt, bool nutzerbreiten = false);
@@ -420,21 +414,11 @@ private:
     QComboBox* ansichtswahl_ = nullptr;
     QComboBox* filter_profil_ = nullptr;
     QComboBox* filter_zustand_ = nullptr;
-    Faltknopf* btn_filter_weg_ = nullptr;
-    Faltknopf* btn_filter_ansichten_ = nullptr;
-    Faltknopf* btn_details_ = nullptr;
+    QPushButton* btn_filter_weg_ = nullptr;
+    QPushButton* btn_filter_ansichten_ = nullptr;
+    QPushButton* btn_details_ = nullptr;
     QLabel* zaehler_ = nullptr;
-    Flussbereich* suchzeile_ = nullptr;
-    // Where the counter stands outside the filter bar, or null.
-    QBoxLayout* zaehlerziel_ = nullptr;
-    // The filter bar's widths: narrowed in a low window, narrower still when its row is short.
-    bool kompakt_ = false;
-    bool schmal_ = false;
-    // The fifth fold of a short row: the search field at its narrowest.
-    bool eng_ = false;
-    // The last two folds: a choice shows its text whole up to 140 px, then up to 112 px only.
-    bool knapp_ = false;
-    bool knapper_ = false;
+    // Each choice's least width: its own, or its current text's up to the cap.
     void _breiten_setzen();
     Flussbereich* filterchips_ = nullptr;
 

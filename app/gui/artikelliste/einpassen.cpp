@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -66,9 +67,24 @@ QList<int> Artikelliste::_untergrenzen(const QStringList& spalten) const {
     return grenzen;
 }
 
+int Artikelliste::_sichtbreite() const {
+    if (!tabelle_) return 0;
+    const QWidget* sicht = tabelle_->viewport();
+    const QScrollBar* leiste = tabelle_->verticalScrollBar();
+    if (!leiste || tabelle_->verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded) return sicht->width();
+    // The bar takes its room beside the viewport only once the layout ran; a fit right after
+    // a reload would otherwise narrow the columns for a width they do not get (or leave room
+    // that they could have had), and a later reload from the same rows would fit otherwise.
+    const bool noetig = tabelle_->verticalHeader()->length() > sicht->height();
+    const bool gezeigt = leiste->isVisibleTo(tabelle_);
+    if (noetig == gezeigt) return sicht->width();
+    const int breite = gezeigt ? leiste->width() : leiste->sizeHint().width();
+    return noetig ? sicht->width() - breite : sicht->width() + breite;
+}
+
 void Artikelliste::_spalten_einpassen(const QStringList& spalten, const QSet<QString>& versteckt, bool nutzerbreiten) {
     if (!tabelle_) return;
-    const int verfuegbar = tabelle_->viewport()->width();
+    const int verfuegbar = _sichtbreite();
     if (verfuegbar < KLEINSTE_ANSICHT) return;
 
     const int anzahl = std::min(static_cast<int>(spalten.size()), tabelle_->columnCount());

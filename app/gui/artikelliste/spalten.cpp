@@ -186,7 +186,7 @@ void Artikelliste::_auffuellen() {
     // Frozen columns narrow the viewport by their strip; the free width is not theirs to take.
     if (spalte >= tabelle_->columnCount() || tabelle_->isColumnHidden(spalte) || !tabelle_->fixierte_spalten().isEmpty())
         return;
-    const int verfuegbar = tabelle_->viewport()->width();
+    const int verfuegbar = _sichtbreite();
     if (verfuegbar < 200) return;
     int andere = 0;
     for (int i = 0; i < tabelle_->columnCount(); ++i)

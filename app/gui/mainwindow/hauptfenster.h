@@ -280,7 +280,7 @@ private:
     void _details_umgeschaltet(bool sichtbar);
 
     // Article page, retailer page, status line (tabelle_aufbau.cpp, statuszeile.cpp).
-    // The status line's one-line message; the last write wins.
+    // The status line's message, wrapped to as many lines as it needs; the last write wins.
     QLabel* meldung = nullptr;
     // The retailer table (page 2 of `stapel`), shown and filled by the retailer page.
     QTableWidget* shoptabelle = nullptr;

@@ -1,18 +1,15 @@
 // The window on a low screen: what stands above the article list folds to fewer rows, so the
 // list keeps room for its rows. The ribbon's tabs move into the header row, the margins and
-// gaps shrink, a command row or the filter bar that runs short folds buttons to their icons
-// (their captions become tool tips), the list's counter moves to the status row and the step
-// bar keeps to one line. Every control stays where the user can reach it; a higher window
+// gaps shrink, a command row that runs short folds buttons to their icons (their captions
+// become tool tips) and the step bar keeps to one line. The filter bar keeps its widths and
+// wraps as in any window. Every control stays where the user can reach it; a higher window
 // gets the full layout back.
 #include "mainwindow/hauptfenster.h"
 
-#include "artikelliste/artikelliste.h"
 #include "schrittleiste/schrittleiste.h"
 #include "theme/fluss.h"
 
 #include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -65,11 +62,5 @@ void Hauptfenster::_kompakt_setzen(bool kompakt) {
     // The rows fold their buttons to icons only here: a higher window has room for a second.
     for (QWidget* zeile : std::as_const(baender))
         if (auto* fluss = qobject_cast<Flussbereich*>(zeile)) fluss->falten_erlauben(kompakt);
-    if (liste_) {
-        liste_->kompakt_setzen(kompakt);
-        // The counter leaves the filter bar for the status row, so the bar keeps to one line.
-        auto* statuszeile = findChild<QHBoxLayout*>(QStringLiteral("statuszeile"));
-        liste_->zaehler_versetzen(kompakt ? statuszeile : nullptr, 1);
-    }
     if (schrittleiste_) schrittleiste_->kompakt_setzen(kompakt);
 }

@@ -1,5 +1,5 @@
 // The bottom edge of the main window: the collapsible plausibility panel and, below it, the
-// status row with the one-line message, the run's progress bar, the list zoom and the
+// status row with the message, the run's progress bar, the list zoom and the
 // plausibility toggle. The zoom controls only move the slider; the slider's value is the
 // zoom, which _listenzoom_setzen applies to the table and remembers after a short pause.
 #include "mainwindow/hauptfenster.h"
@@ -34,7 +34,6 @@ using sprache::t;
 namespace {
 
 constexpr int ZOOM_STANDARD = 100;
-constexpr int MELDUNG_WUNSCHBREITE = 320;
 
 QString zoomtext(int prozent) {
     return basis::prozent_anzeige(prozent, 0);
@@ -78,21 +77,18 @@ void Hauptfenster::_abschnitt_statuszeile() {
     pruef_rolle->setWidget(detail_->pruefkarte());
     pruef_rolle->hide();
 
-    auto* meldungszeile = new theme::Meldungszeile(t("Bereit."), zentral);
-    meldung = meldungszeile;
+    // Wraps a long message at word boundaries and inside a file path after its separators.
+    meldung = new theme::Meldungszeile(t("Bereit."), zentral);
     meldung->setObjectName(QStringLiteral("meldung"));
     meldung->setProperty("rolle", QStringLiteral("hinweis"));
-    // Messages carry outside texts; a long one never widens the window nor the status row,
-    // whose height the list keeps: it is elided, its whole text in the tool tip.
+    // Messages carry outside texts; a long one takes further lines and never widens the
+    // window: the label asks for no width of its own and takes what the row leaves.
     meldung->setTextFormat(Qt::PlainText);
+    meldung->setWordWrap(true);
     meldung->setMinimumWidth(0);
-    meldungszeile->einzeilig_setzen(true);
-    // It takes the row's free room, and where a low window puts the list's counter into this
-    // row beside a running price run, the two share what is left: the message asks for no more
-    // than a sentence's head, the counter gives way like it, each elided with its whole text
-    // in the tool tip.
-    meldungszeile->wunschbreite_begrenzen(MELDUNG_WUNSCHBREITE);
-    meldung->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy politik(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    politik.setHeightForWidth(true);
+    meldung->setSizePolicy(politik);
 
     balken = new QProgressBar(zentral);
     balken->setObjectName(QStringLiteral("balken"));
@@ -127,7 +123,7 @@ void Hauptfenster::_abschnitt_statuszeile() {
     listenzoom_text->setObjectName(QStringLiteral("listenzoom_text"));
     listenzoom_text->setProperty("rolle", QStringLiteral("hinweis"));
     // As wide as its widest value, so the slider stays under the pointer while it moves and a
-    // full row takes its room from the message and the counter only.
+    // full row takes its room from the message only.
     listenzoom_text->setText(zoomtext(tabellen::ZoomTabelle::ZOOM_MAX));
     listenzoom_text->ensurePolished();
     listenzoom_text->setMinimumWidth(std::max(34, listenzoom_text->sizeHint().width()));
@@ -142,9 +138,8 @@ void Hauptfenster::_abschnitt_statuszeile() {
     btn_plausi->setCursor(Qt::PointingHandCursor);
 
     auto* unten = new QHBoxLayout;
-    // A low window puts the list's counter here, after the message.
     unten->setObjectName(QStringLiteral("statuszeile"));
-    unten->addWidget(meldung);
+    unten->addWidget(meldung, 1);
     unten->addWidget(balken);
     unten->addSpacing(8);
     unten->addWidget(zoom_minus);

@@ -274,15 +274,17 @@ private slots:
 
     // The main window as a new user first sees it on each screen: articles whose prices are
     // still to be set up, so the step bar shows, and the plausibility card as it starts. The
-    // list shows at least eight whole rows, and every control above and below it is wholly
-    // in view.
+    // list shows at least eight whole rows (six on the small screen, where the filter bar
+    // takes a second row), and every control above and below it is wholly in view.
     void hauptfenster_data() {
         QTest::addColumn<int>("schirm");
-        QTest::newRow("1024x600") << 0;
-        QTest::newRow("1366x768") << 1;
+        QTest::addColumn<int>("mindestzeilen");
+        QTest::newRow("1024x600") << 0 << 6;
+        QTest::newRow("1366x768") << 1 << 8;
     }
     void hauptfenster() {
         QFETCH(int, schirm);
+        QFETCH(int, mindestzeilen);
         QScreen* bildschirm = QGuiApplication::screens().value(schirm);
         QVERIFY(bildschirm);
         {
@@ -333,7 +335,7 @@ private slots:
             QVERIFY2(tabelle->columnWidth(vk) >= noetig,
                      qPrintable(s("own price %1 px wide, %2 px needed").arg(tabelle->columnWidth(vk)).arg(noetig)));
         }
-        QVERIFY2(zeilen >= 8, qPrintable(s("%1 rows in a window of %2x%3, list viewport %4 px high")
+        QVERIFY2(zeilen >= mindestzeilen, qPrintable(s("%1 rows in a window of %2x%3, list viewport %4 px high")
                                              .arg(zeilen)
                                              .arg(fenster.width())
                                              .arg(fenster.height())

@@ -6,8 +6,8 @@
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
+#include "leistenpruefung.h"
 #include "mainwindow/hauptfenster.h"
-#include "theme/faltknopf.h"
 #include "theme/fluss.h"
 #include "theme/kurzwahl.h"
 
@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -141,9 +143,9 @@ private slots:
                  qPrintable(QStringLiteral("a modal window waited for a user: ") + offen_geblieben.join(QStringLiteral(", "))));
     }
 
-    // The details button stays where the pointer left it when the counter beside it grows,
-    // as it does when "· 2 Artikel geändert" appears after a run.
-    void details_knopf_bleibt_stehen() {
+    // The counter ends the bar's last row, flush right after the details button, and stays
+    // whole when it grows, as it does when "· 2 Artikel geändert" appears after a run.
+    void zaehler_am_ende_ganz() {
         testbib::Fensterordner ordner;
         {
             db::Datenbank d;
@@ -157,12 +159,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&fenster));
         auto* details = teil<QPushButton>(fenster, "btn_details");
         auto* zaehler = teil<QLabel>(fenster, "zaehler");
+        auto* suchzeile = leistenpruefung::suchzeile(fenster);
         QVERIFY(details->isVisible() && zaehler->isVisible());
-        const QPoint vorher = details->mapTo(&fenster, QPoint(0, 0));
-        zaehler->setText(zaehler->text() + QStringLiteral("   ·   2 Artikel geändert"));
-        QCoreApplication::processEvents();
-        QVERIFY(zaehler->width() >= zaehler->sizeHint().width());
-        QCOMPARE(details->mapTo(&fenster, QPoint(0, 0)), vorher);
+        for (const QString& mehr : {QString(), QStringLiteral("   ·   2 Artikel geändert")}) {
+            zaehler->setText(zaehler->text() + mehr);
+            leistenpruefung::setzen_lassen();
+            QVERIFY2(zaehler->width() >= zaehler->fontMetrics().horizontalAdvance(zaehler->text()),
+                     qPrintable(QString::number(zaehler->width())));
+            QCOMPARE(zaehler->geometry().right(), suchzeile->rect().right());
+            QCOMPARE(details->geometry().right() + 1 + suchzeile->zeile->abstand(), zaehler->x());
+            leistenpruefung::geordnet_pruefen(fenster, suchzeile);
+        }
     }
 
     void filterzeile_reihenfolge_und_masse() {
@@ -181,12 +188,12 @@ private slots:
         QCOMPARE(suchzeile->zeile->contentsMargins(), QMargins(0, 0, 0, 0));
         QList<QWidget*> erwartet;
         for (const char* name : {"filterzeichen", "suche", "filter_shop", "filter_bereich", "ansichtswahl", "filter_profil",
-                                 "filter_zustand", "btn_filter_weg", "btn_filter_ansichten", "zaehler", "btn_details"}) {
+                                 "filter_zustand", "btn_filter_weg", "btn_filter_ansichten", "btn_details", "zaehler"}) {
             erwartet << teil<QWidget>(fenster, name);
             QVERIFY2(erwartet.last(), name);
         }
         QCOMPARE(zeilen_elemente(suchzeile->zeile), erwartet);
-        // Counter and details button stand flush right, the button at the end.
+        // Details button and counter stand flush right, the counter at the end.
         QCOMPARE(suchzeile->zeile->rechts_ab(), std::optional<int>(9));
 
         auto* filterchips = teil<Flussbereich>(fenster, "filterchips");
@@ -213,35 +220,24 @@ private slots:
         QCOMPARE(aufbau->itemAt(stelle + 1)->widget(), static_cast<QWidget*>(teil<QFrame>(fenster, "schrittleiste")));
     }
 
-    // A low window keeps the filter bar on one line: the counter moves into the status row
-    // after the message, the buttons at the bar's end fold; a high window puts everything
-    // back in its order, counter and details button flush right.
-    void niedriges_fenster_eine_filterzeile() {
+    // On both screens, with a long retailer and "Nur mit Problemen" chosen, the bar keeps the
+    // widths it is built with and wraps: at 1024 onto a further row. A higher window lays it
+    // out alike, and the counter stays in the bar.
+    void filterleiste_umbricht_data() {
+        leistenpruefung::bildschirme();
+        QTest::newRow("hoch 1024") << QSize(1000, 900) << 1024 << 2;
+    }
+    void filterleiste_umbricht() {
+        QFETCH(QSize, groesse);
+        QFETCH(int, bildschirm);
+        QFETCH(int, reihen);
         testbib::Fensterordner ordner;
+        leistenpruefung::laden_anlegen();
         Hauptfenster fenster(false);
-        fenster.resize(980, 570);
-        fenster.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
-        auto* zaehler = teil<QLabel>(fenster, "zaehler");
-        auto* statuszeile = teil<QHBoxLayout>(fenster, "statuszeile");
-        auto* details = teil<Faltknopf>(fenster, "btn_details");
-        QVERIFY(zaehler && statuszeile && details);
-        QTRY_COMPARE(statuszeile->indexOf(zaehler), 1);
-        QCOMPARE(statuszeile->itemAt(0)->widget(), teil<QWidget>(fenster, "meldung"));
-        QVERIFY(zaehler->isVisible());
-        auto* suchzeile = qobject_cast<Flussbereich*>(teil<QWidget>(fenster, "suche")->parentWidget());
-        QVERIFY(suchzeile);
-        QTRY_COMPARE(suchzeile->height(), teil<QWidget>(fenster, "filter_shop")->height());
-        QVERIFY(details->gefaltet());
-        QCOMPARE(details->text(), QStringLiteral("Details ausblenden"));
-
-        fenster.resize(1300, 900);
-        QTRY_COMPARE(zaehler->parentWidget(), static_cast<QWidget*>(suchzeile));
-        QCOMPARE(statuszeile->indexOf(zaehler), -1);
-        const QList<QWidget*> elemente = zeilen_elemente(suchzeile->zeile);
-        QCOMPARE(elemente.mid(elemente.size() - 2), (QList<QWidget*>{zaehler, details}));
-        QCOMPARE(suchzeile->zeile->rechts_ab(), std::optional<int>(9));
-        QVERIFY(!details->gefaltet());
+        QVERIFY(leistenpruefung::zeigen(fenster, groesse));
+        leistenpruefung::filterleiste_pruefen(fenster, bildschirm, reihen);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(teil<QLabel>(fenster, "zaehler")->parentWidget(), static_cast<QWidget*>(leistenpruefung::suchzeile(fenster)));
     }
 
     // Each choice shows its current text whole on both screens, also after another (longer)
@@ -255,6 +251,7 @@ private slots:
     void auswahl_zeigt_ganzen_text() {
         QFETCH(QSize, groesse);
         testbib::Fensterordner ordner;
+        quellen_anlegen({QStringLiteral("https://www.shop-a.test/milch")});
         Hauptfenster fenster(false);
         fenster.resize(groesse);
         fenster.show();
@@ -281,18 +278,15 @@ private slots:
                                                          .arg(feld->width())));
             }
         }
-        // The bar still keeps to one line.
-        auto* suchzeile = qobject_cast<Flussbereich*>(teil<QWidget>(fenster, "suche")->parentWidget());
-        const int zeile = teil<QWidget>(fenster, "filter_shop")->height();
-        QTRY_VERIFY2(suchzeile->height() == zeile, qPrintable(QStringLiteral("the filter bar in one line of %1 px, not %2 px")
-                                                                  .arg(zeile)
-                                                                  .arg(suchzeile->height())));
+        // Nothing of the bar is cut or overlapped.
+        leistenpruefung::setzen_lassen();
+        leistenpruefung::geordnet_pruefen(fenster, leistenpruefung::suchzeile(fenster));
     }
 
     // A retailer with a long name keeps its choice within the cap of 180 px: the name is
     // elided in the middle, so that two long names of one beginning stay apart, with the whole
-    // name as tool tip; the open list is as wide as its longest entry, and the bar stays on
-    // one line.
+    // name as tool tip; the open list is as wide as its longest entry, and the bar keeps
+    // every control whole.
     void lange_auswahl_gekuerzt_data() {
         QTest::addColumn<QSize>("groesse");
         QTest::newRow("1024x600") << QSize(1000, 570);
@@ -343,59 +337,115 @@ private slots:
         QVERIFY(!feld->toolTip().isEmpty());
         QCOMPARE(gezeigter_tipp(feld), feld->toolTip());
         feld->setCurrentIndex(1);
-        auto* suchzeile = qobject_cast<Flussbereich*>(teil<QWidget>(fenster, "suche")->parentWidget());
-        QTRY_COMPARE(suchzeile->height(), feld->height());
+        QTRY_VERIFY(feld->gekuerzt());
+        leistenpruefung::setzen_lassen();
+        leistenpruefung::geordnet_pruefen(fenster, leistenpruefung::suchzeile(fenster));
     }
 
-    // A long retailer chosen together with a long state keeps the bar on one line on both
-    // screens: the choices give up whole texts (each says itself whole as tool tip) before
-    // the bar's last button goes to a second row, and the window needs no more width than
-    // the screen has. Choosing short entries again gives the whole texts back.
+    // A long retailer chosen together with a long state: only the retailer's address is
+    // elided (it passes the cap), saying itself whole as tool tip, and the bar wraps rather
+    // than cut another choice. Choosing short entries again gives every text whole, the bar
+    // back to its rows.
     void lange_auswahlen_zusammen_data() {
         QTest::addColumn<QSize>("groesse");
-        QTest::addColumn<int>("bildschirm");
-        QTest::newRow("1024x600") << QSize(984, 570) << 1024;
-        QTest::newRow("1366x768") << QSize(1340, 720) << 1366;
+        QTest::newRow("1024x600") << QSize(984, 570);
+        QTest::newRow("1366x768") << QSize(1340, 720);
     }
     void lange_auswahlen_zusammen() {
         QFETCH(QSize, groesse);
-        QFETCH(int, bildschirm);
         testbib::Fensterordner ordner;
-        const QString haendler = QStringLiteral("gastro-einkaufsgemeinschaft-grosshandel-nord.de");
-        quellen_anlegen({QStringLiteral("https://www.%1/milch").arg(haendler)});
+        leistenpruefung::laden_anlegen();
+        Hauptfenster fenster(false);
+        QVERIFY(leistenpruefung::zeigen(fenster, groesse));
+        auto* shop = qobject_cast<theme::Kurzwahl*>(teil<QComboBox>(fenster, "filter_shop"));
+        auto* zustand = qobject_cast<theme::Kurzwahl*>(teil<QComboBox>(fenster, "filter_zustand"));
+        auto* ansicht = qobject_cast<theme::Kurzwahl*>(teil<QComboBox>(fenster, "ansichtswahl"));
+        auto* suchzeile = leistenpruefung::suchzeile(fenster);
+        QVERIFY(shop && zustand && ansicht && suchzeile);
+        leistenpruefung::setzen_lassen();
+        const int reihen_vorher = leistenpruefung::reihen(suchzeile);
+        shop->setCurrentIndex(shop->findText(leistenpruefung::LANGER_HAENDLER, Qt::MatchContains));
+        zustand->setCurrentIndex(zustand->findText(QStringLiteral("Nur mit Problemen")));
+        QCOMPARE(ansicht->currentText(), QStringLiteral("Zusammengefasst"));
+        QTRY_VERIFY(shop->gekuerzt());
+        leistenpruefung::setzen_lassen();
+        QVERIFY(!zustand->gekuerzt() && !ansicht->gekuerzt());
+        QTextDocument tipp;
+        tipp.setHtml(shop->tooltip_text());
+        QVERIFY2(tipp.toPlainText().remove(QChar(0x200B)).startsWith(shop->currentText()), qPrintable(shop->tooltip_text()));
+        leistenpruefung::geordnet_pruefen(fenster, suchzeile);
+        // Short entries again: every text whole, the rows as before.
+        shop->setCurrentIndex(0);
+        zustand->setCurrentIndex(0);
+        QTRY_VERIFY(!shop->gekuerzt() && !zustand->gekuerzt() && !ansicht->gekuerzt());
+        leistenpruefung::setzen_lassen();
+        QCOMPARE(leistenpruefung::reihen(suchzeile), reihen_vorher);
+        leistenpruefung::geordnet_pruefen(fenster, suchzeile);
+    }
+
+    // "Zurücksetzen" after a filter of a few rows gives the columns back the widths they had
+    // at start: the short list needed no scroll bar, the full one does, and the fit after the
+    // reload counts the bar before it shows.
+    void spaltenbreiten_nach_zuruecksetzen_data() {
+        QTest::addColumn<QSize>("groesse");
+        QTest::addColumn<QString>("ansicht");
+        QTest::addColumn<bool>("details");
+        QTest::newRow("1024 einzeln") << QSize(1000, 570) << "einzeln" << false;
+        QTest::newRow("1024 gruppe") << QSize(1000, 570) << "gruppe" << false;
+        QTest::newRow("1366 gruppe") << QSize(1340, 720) << "gruppe" << false;
+        QTest::newRow("1366 gruppe mit Details") << QSize(1340, 720) << "gruppe" << true;
+        QTest::newRow("breit gruppe mit Details") << QSize(1900, 1000) << "gruppe" << true;
+    }
+    void spaltenbreiten_nach_zuruecksetzen() {
+        QFETCH(QSize, groesse);
+        QFETCH(QString, ansicht);
+        QFETCH(bool, details);
+        testbib::Fensterordner ordner;
+        vorab_setzen(QStringLiteral("details_sichtbar"), details ? QStringLiteral("1") : QStringLiteral("0"));
+        {
+            db::Datenbank d;
+            const QStringList bereiche{QStringLiteral("Tiefkühlung"), QStringLiteral("Obst & Gemüse"),
+                                       QStringLiteral("Molkereiprodukte"), QStringLiteral("Öle")};
+            for (int i = 0; i < 150; ++i) {
+                db::Datenbank::NeuerArtikel neu;
+                neu.eigene_nummer = QStringLiteral("A-%1").arg(10000 + i);
+                neu.bezeichnung = QStringLiteral("Pommes frites 9 mm 2,5 kg, Sorte %1").arg(i);
+                neu.bereich = bereiche.at(i % bereiche.size());
+                neu.url = QStringLiteral("https://www.shop-%1.test/p/%2").arg(i % 3).arg(i);
+                neu.eigener_preis = 4.59;
+                d.artikel_anlegen(neu);
+            }
+            d.con.ausfuehren(u"UPDATE artikel SET letzter_status = 'ok', letzter_preis = 3.99");
+            d.con.ausfuehren(u"UPDATE artikel SET letzter_status = 'Zeitüberschreitung beim Laden' WHERE id % 40 = 3");
+            d.con.commit();
+        }
         Hauptfenster fenster(false);
         fenster.resize(groesse);
         fenster.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenster));
-        auto* shop = qobject_cast<theme::Kurzwahl*>(teil<QComboBox>(fenster, "filter_shop"));
-        auto* zustand = qobject_cast<theme::Kurzwahl*>(teil<QComboBox>(fenster, "filter_zustand"));
-        auto* ansicht = qobject_cast<theme::Kurzwahl*>(teil<QComboBox>(fenster, "ansichtswahl"));
-        auto* suchzeile = qobject_cast<Flussbereich*>(teil<QWidget>(fenster, "suche")->parentWidget());
-        QVERIFY(shop && zustand && ansicht && suchzeile);
-        const auto eine_zeile = [&] { return suchzeile->height() == shop->height(); };
-        shop->setCurrentIndex(shop->findText(haendler, Qt::MatchContains));
-        zustand->setCurrentIndex(zustand->findText(QStringLiteral("Nur mit Problemen")));
-        QCOMPARE(ansicht->currentText(), QStringLiteral("Zusammengefasst"));
-        // The layout takes the new widths in over a few posted layout requests.
-        QTRY_VERIFY(shop->gekuerzt());
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
-        QVERIFY2(eine_zeile(), qPrintable(QStringLiteral("the filter bar in one line of %1 px, not %2 px")
-                                              .arg(shop->height())
-                                              .arg(suchzeile->height())));
-        QVERIFY2(fenster.minimumSizeHint().width() <= bildschirm, qPrintable(QString::number(fenster.minimumSizeHint().width())));
-        QVERIFY(std::abs(teil<QWidget>(fenster, "btn_details")->geometry().center().y() - shop->geometry().center().y()) <= 2);
-        for (theme::Kurzwahl* feld : {shop, zustand, ansicht}) {
-            if (!feld->gekuerzt()) continue;
-            QTextDocument tipp;
-            tipp.setHtml(feld->tooltip_text());
-            QVERIFY2(tipp.toPlainText().remove(QChar(0x200B)).startsWith(feld->currentText()), qPrintable(feld->tooltip_text()));
-        }
-        // Short entries again: every text whole, still one line.
-        shop->setCurrentIndex(0);
-        zustand->setCurrentIndex(0);
-        QTRY_VERIFY(!shop->gekuerzt() && !zustand->gekuerzt() && !ansicht->gekuerzt());
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
-        QVERIFY(eine_zeile());
+        auto* tabelle = teil<QTableWidget>(fenster, "tabelle");
+        auto* wahl = teil<QComboBox>(fenster, "ansichtswahl");
+        wahl->setCurrentIndex(wahl->findData(ansicht));
+        const auto breiten = [&] {
+            QList<int> b;
+            for (int i = 0; i < tabelle->columnCount(); ++i) b << (tabelle->isColumnHidden(i) ? -1 : tabelle->columnWidth(i));
+            return b;
+        };
+        // Settled: the scroll bar shows as the rows need it and the delayed second fit ran.
+        const auto gesetzt = [&](bool leiste) {
+            QTRY_COMPARE(tabelle->verticalScrollBar()->isVisible(), leiste);
+            leistenpruefung::setzen_lassen();
+        };
+        gesetzt(true);
+        const QList<int> start = breiten();
+        auto* zustand = teil<QComboBox>(fenster, "filter_zustand");
+        zustand->setCurrentIndex(zustand->findData(QStringLiteral("fehler")));
+        QVERIFY(tabelle->rowCount() > 0 && tabelle->rowCount() < 10);
+        gesetzt(false);
+        teil<QPushButton>(fenster, "btn_filter_weg")->click();
+        QCOMPARE(zustand->currentIndex(), 0);
+        gesetzt(true);
+        QCOMPARE(breiten(), start);
     }
 
     // The open retailer list shows every entry whole, short ones as long ones, whether the

@@ -5,6 +5,7 @@
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
+#include "leistenpruefung.h"
 #include "mainwindow/hauptfenster.h"
 #include "tabellen/tabellenklassen.h"
 #include "tabellen/zoomtabelle.h"
@@ -199,92 +200,26 @@ private slots:
         QVERIFY(shops->verticalHeader()->isHidden());
     }
 
-    // A long message keeps the status row to its one line on both screens, the run's progress
-    // and the cancel message alike: the message is elided, never reaches into the counter
-    // beside it, and says itself whole as tool tip, above the line's own tip.
-    void lange_meldung_einzeilig_data() {
-        QTest::addColumn<QSize>("groesse");
-        QTest::newRow("1024x600") << QSize(1000, 570);
-        QTest::newRow("1366x768") << QSize(1340, 720);
-    }
-    void lange_meldung_einzeilig() {
+    // A long message wraps inside the status row on both screens, at rest, beside a running
+    // run's progress bar and after a cancel: whole on further lines, never widening the
+    // window, and the list's counter, in the filter bar, stays whole.
+    void lange_meldung_umbricht_data() { leistenpruefung::bildschirme(); }
+    void lange_meldung_umbricht() {
         QFETCH(QSize, groesse);
         testbib::Datenordner ordner;
+        leistenpruefung::laden_anlegen();
         Hauptfenster fenster(false);
-        fenster.resize(groesse);
-        fenster.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
-        auto* meldung = dynamic_cast<theme::Meldungszeile*>(teil<QLabel>(fenster, "meldung"));
-        auto* zaehler = teil<QLabel>(fenster, "zaehler");
-        QVERIFY(meldung && zaehler);
-        // The low window has put the list's counter into the status row.
-        QTRY_COMPARE(zaehler->parentWidget(), meldung->parentWidget());
-        auto* reihe = fenster.findChild<QHBoxLayout*>(QStringLiteral("statuszeile"));
-        QVERIFY(reihe);
-        const int zeile = meldung->height();
-        const int reihenhoehe = reihe->geometry().height();
-        QVERIFY2(zeile < 2 * meldung->fontMetrics().height(), qPrintable(QString::number(zeile)));
+        QVERIFY(leistenpruefung::zeigen(fenster, groesse));
         const QString adresse = QStringLiteral("www.gastro-einkaufsgemeinschaft-grosshandel-nord.de");
-        const QStringList meldungen{
-            QStringLiteral("Abfrage läuft: 705 von 30.000 Artikeln · ") + adresse + QStringLiteral(" · ") + adresse +
-                QStringLiteral("/produkte/kaffee · der Browser startet noch, die erste Seite dauert etwas länger · "
-                               "ca. 705 Min. verbleibend"),
-            QStringLiteral("Abfrage abgebrochen. Bereits gelesene Ergebnisse bleiben erhalten. 1.204 Preise geändert, "
-                           "37 Quellen mit Problemen, 12 neue Auffälligkeiten, E-Mail-Bericht wird versendet, lokale "
-                           "Sicherung erstellt, ") + adresse + QStringLiteral(" meldet eine Sperrseite")};
-        meldung->setToolTip(QStringLiteral("Probleme der letzten Abfrage nach Ursache:"));
-        for (const QString& text : meldungen) {
-            meldung->setText(text);
-            // The row keeps its height once the layout has taken the new text in, and its
-            // parts stay side by side.
-            QApplication::processEvents();
-            QApplication::processEvents();
-            QCOMPARE(reihe->geometry().height(), reihenhoehe);
-            QCOMPARE(meldung->height(), zeile);
-            QVERIFY2(!meldung->geometry().intersects(zaehler->geometry()),
-                     qPrintable(QStringLiteral("%1 / %2").arg(meldung->geometry().right()).arg(zaehler->x())));
-            QCOMPARE(meldung->text(), text);
-            QVERIFY(meldung->gekuerzt());
-            QVERIFY(meldung->gezeigter_text().endsWith(QChar(0x2026)));
-            QHelpEvent frage(QEvent::ToolTip, QPoint(4, 4), meldung->mapToGlobal(QPoint(4, 4)));
-            QApplication::sendEvent(meldung, &frage);
-            QTRY_VERIFY(QToolTip::isVisible());
-            QTextDocument tipp;
-            tipp.setHtml(QToolTip::text());
-            const QString klar = tipp.toPlainText().remove(QChar(0x200B));
-            QVERIFY2(klar.startsWith(text) && klar.endsWith(meldung->toolTip()), qPrintable(klar));
-            QToolTip::hideText();
-        }
-        // A short message shows whole, with the line's own tip only.
-        meldung->setText(QStringLiteral("Bereit."));
-        QVERIFY(!meldung->gekuerzt());
-        QCOMPARE(meldung->tooltip_text(), meldung->toolTip());
-
-        // A large list's counter beside a running run's progress bar: at rest the counter
-        // shows whole; during the run the message keeps a readable head and the counter gives
-        // way with it, neither pushed down to nothing, and the zoom value stays whole.
-        auto* zeile_zaehler = dynamic_cast<theme::Meldungszeile*>(zaehler);
-        QVERIFY(zeile_zaehler);
-        zaehler->setText(QStringLiteral("55 von 11.303 Artikeln   ·   55 von 30.000 Quellen   ·   2.052 Artikel geändert"));
-        QApplication::processEvents();
-        QApplication::processEvents();
-        QVERIFY2(!zeile_zaehler->gekuerzt(), qPrintable(zeile_zaehler->gezeigter_text()));
-        teil<QProgressBar>(fenster, "balken")->show();
-        meldung->setText(meldungen.first());
-        QApplication::processEvents();
-        QApplication::processEvents();
-        const int kopf = meldung->fontMetrics().horizontalAdvance(QStringLiteral("Abfrage läuft: 705 von"));
-        QVERIFY2(meldung->width() >= kopf, qPrintable(QStringLiteral("%1 < %2").arg(meldung->width()).arg(kopf)));
-        QVERIFY2(zaehler->width() >= kopf, qPrintable(QStringLiteral("%1 < %2").arg(zaehler->width()).arg(kopf)));
-        QVERIFY(!meldung->geometry().intersects(zaehler->geometry()));
-        QCOMPARE(reihe->geometry().height(), reihenhoehe);
-        auto* zoomwert = teil<QLabel>(fenster, "listenzoom_text");
-        QVERIFY(zoomwert->width() >= zoomwert->fontMetrics().horizontalAdvance(zoomwert->text()));
-        if (zeile_zaehler->gekuerzt()) {
-            QTextDocument tipp;
-            tipp.setHtml(zeile_zaehler->tooltip_text());
-            QVERIFY(tipp.toPlainText().remove(QChar(0x200B)).simplified().startsWith(zaehler->text().simplified()));
-        }
+        leistenpruefung::statuszeile_pruefen(
+            fenster,
+            {QStringLiteral("Abfrage läuft: 705 von 30.000 Artikeln · ") + adresse + QStringLiteral(" · ") + adresse +
+                 QStringLiteral("/produkte/kaffee · der Browser startet noch, die erste Seite dauert etwas länger · "
+                                "ca. 705 Min. verbleibend"),
+             QStringLiteral("Abfrage abgebrochen. Bereits gelesene Ergebnisse bleiben erhalten. 1.204 Preise geändert, "
+                            "37 Quellen mit Problemen, 12 neue Auffälligkeiten, E-Mail-Bericht wird versendet, lokale "
+                            "Sicherung erstellt, ") +
+                 adresse + QStringLiteral(" meldet eine Sperrseite")});
     }
 
     // The retailer page at the usual screen size: every caption fits its section, and says
@@ -481,7 +416,7 @@ private slots:
         QVERIFY(minus && plus);
         QCOMPARE(reihe->count(), 9);
         QCOMPARE(reihe->itemAt(0)->widget(), teil<QLabel>(fenster, "meldung"));
-        QCOMPARE(reihe->stretch(0), 0);
+        QCOMPARE(reihe->stretch(0), 1);
         QCOMPARE(reihe->itemAt(1)->widget(), teil<QProgressBar>(fenster, "balken"));
         QVERIFY(reihe->itemAt(2)->spacerItem());
         QCOMPARE(reihe->itemAt(2)->sizeHint().width(), 8);
@@ -497,12 +432,12 @@ private slots:
         QCOMPARE(meldung->text(), QStringLiteral("Bereit."));
         QCOMPARE(meldung->property("rolle").toString(), QStringLiteral("hinweis"));
         QCOMPARE(meldung->textFormat(), Qt::PlainText);
-        // One line: a long message is elided, never wrapped into the row below.
-        QVERIFY(!meldung->wordWrap());
-        QVERIFY(!meldung->hasHeightForWidth());
+        // A long message wraps and asks for no width of its own.
+        QVERIFY(meldung->wordWrap());
+        QVERIFY(meldung->hasHeightForWidth());
         QCOMPARE(meldung->minimumWidth(), 0);
-        QCOMPARE(meldung->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
-        QCOMPARE(meldung->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+        QCOMPARE(meldung->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+        QCOMPARE(meldung->sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
 
         QProgressBar* balken = teil<QProgressBar>(fenster, "balken");
         QVERIFY(balken->isHidden());
