@@ -132,15 +132,19 @@ int main(int argc, char** argv) {
     const QByteArray format = leser.format();
     if (format.isEmpty() || format.startsWith("svg")) return 5;
     leser.setAutoTransform(true);
-    // Qt's own cap on one image, set to the process's: either fence refuses what is too big.
-    leser.setAllocationLimit(int(std::min<qint64>(speicher / (1024 * 1024), 1 << 20)));
-    // A reader that shrinks while it reads (JPEG at an eighth of the edges, PNG row by row) is
-    // asked for the stored size straight away; what the header names only steers that, since
-    // the process's limits bound what the decode really does. The size is the picture's as
-    // stored, before its orientation.
+    // Qt's own cap on one image reckons 4 bytes a pixel whatever the format and would refuse a
+    // grey picture that fits; the process's limit is the fence.
+    leser.setAllocationLimit(0);
+    // A reader that shrinks while it reads is asked for the stored size straight away where
+    // that saves memory: a JPEG's (decoded at down to an eighth of its edges) and one that
+    // decodes at 32 bits a pixel anyway (PNG colour rows shrunk as they are read); any other
+    // would shrink a copy at 32 bits a pixel of the whole, and is shrunk here after a decode
+    // in its own format. What the header names only steers that: the process's limits bound
+    // what the decode really does. The size is the picture's as stored, before its orientation.
     const QSize genannt = leser.size();
     const bool beim_lesen = genannt.isValid() && std::max(genannt.width(), genannt.height()) > kante &&
-                            leser.supportsOption(QImageIOHandler::ScaledSize);
+                            leser.supportsOption(QImageIOHandler::ScaledSize) &&
+                            (format == "jpeg" || QImage::toPixelFormat(leser.imageFormat()).bitsPerPixel() == 32);
     if (beim_lesen) leser.setScaledSize(p::eingepasst(genannt, kante));
     QImage bild = leser.read();
     if (bild.isNull()) return 6;
