@@ -98,6 +98,16 @@ class TestAuftraege : public QObject {
         return rufe.size() == 1 ? rufe.first() : QVariantList{};
     }
 
+    // Serves `koerper` as `typ` at `pfad` of the logo host.
+    void logo_anbieten(const QString& pfad, const QByteArray& koerper, const QString& typ) {
+        web->handler(s("logo.test"), pfad, [koerper, typ](const testbib::Anfrage&) {
+            testbib::Antwort a;
+            a.koerper = koerper;
+            a.kopf.setzen(s("Content-Type"), typ);
+            return a;
+        });
+    }
+
 private slots:
     void initTestCase() {
         // The jobs honour the system proxy; the tests talk to 127.0.0.1 directly.
@@ -479,12 +489,7 @@ private slots:
         QByteArray koerper = png(8, 8);
         const QByteArray anfang = koerper;
         koerper.append(QByteArray(1'600'000 - koerper.size(), 'x'));
-        web->handler(s("logo.test"), s("/gross"), [koerper](const testbib::Anfrage&) {
-            testbib::Antwort a;
-            a.koerper = koerper;
-            a.kopf.setzen(s("Content-Type"), s("image/png; x=1"));
-            return a;
-        });
+        logo_anbieten(s("/gross"), koerper, s("image/png; x=1"));
         const QVariantList ruf = logo(logo_url("/gross"));
         QCOMPARE(ruf.size(), 2);
         QCOMPARE(ruf[0].value<QVariant>().toByteArray(), anfang);
@@ -499,13 +504,7 @@ private slots:
     }
     void logo_ohne_inhaltstyp() {
         QFETCH(QString, typ);
-        const QByteArray bild = png(4, 4);
-        web->handler(s("logo.test"), s("/leer"), [bild, typ](const testbib::Anfrage&) {
-            testbib::Antwort a;
-            a.koerper = bild;
-            a.kopf.setzen(s("Content-Type"), typ);
-            return a;
-        });
+        logo_anbieten(s("/leer"), png(4, 4), typ);
         const QVariantList ruf = logo(logo_url("/leer"));
         QCOMPARE(ruf.size(), 2);
         QVERIFY(!ruf[0].value<QVariant>().isValid());
@@ -532,12 +531,7 @@ private slots:
         QFETCH(QByteArray, koerper);
         QFETCH(QString, typ);
         QFETCH(QSize, erwartet);
-        web->handler(s("logo.test"), s("/luegt"), [koerper, typ](const testbib::Anfrage&) {
-            testbib::Antwort a;
-            a.koerper = koerper;
-            a.kopf.setzen(s("Content-Type"), typ);
-            return a;
-        });
+        logo_anbieten(s("/luegt"), koerper, typ);
         const QVariantList ruf = logo(logo_url("/luegt"));
         QCOMPARE(ruf.size(), 2);
         const QVariant daten = ruf[0].value<QVariant>();
@@ -592,13 +586,7 @@ private slots:
 
     // At the edge bound: kept, and handed on shrunk to BILD_KANTE.
     void logo_gerade_noch_gross_genug() {
-        const QByteArray bild = png(4096, 1);
-        web->handler(s("logo.test"), s("/rand"), [bild](const testbib::Anfrage&) {
-            testbib::Antwort a;
-            a.koerper = bild;
-            a.kopf.setzen(s("Content-Type"), s("image/png"));
-            return a;
-        });
+        logo_anbieten(s("/rand"), png(4096, 1), s("image/png"));
         const QByteArray daten = logo(logo_url("/rand")).value(0).value<QVariant>().toByteArray();
         QCOMPARE(QImage::fromData(daten, "PNG").size(), QSize(LogoAuftrag::BILD_KANTE, 1));
     }
