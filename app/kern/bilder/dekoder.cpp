@@ -26,6 +26,11 @@ namespace {
 
 namespace p = protokoll;
 
+// The program's share of one picture: the bytes it hands over, and the answer twice (as it
+// arrives and as the picture made of it).
+static_assert(HELFER_SPEICHER + p::EINGABE_MAX_BYTES + 2LL * p::KOPF_BYTES + 2LL * p::KANTE_MAX * p::KANTE_MAX * 4 <=
+              HOECHSTENS_SPEICHER);
+
 // How often a running helper is looked at: the way out waits this long at most before the
 // helper is ended.
 constexpr int BLICK_MS = 20;

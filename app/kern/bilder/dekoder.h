@@ -33,7 +33,7 @@ struct Dekodiert {
     QSize roh;
 };
 
-// Decodes `daten` in the helper and shrinks it to at most `kante` pixels a side (1 to 1024).
+// Decodes `daten` in the helper and shrinks it to at most `kante` pixels a side (1 to 512).
 // Blocks the calling thread for at most HOECHSTENS_MS plus the wait for a free turn; returns
 // early once the program begins quitting (auftraege::ausgang). Any thread.
 Dekodiert dekodieren(const QByteArray& daten, int kante);

@@ -27,7 +27,7 @@ inline constexpr int KOPF_BYTES = 4 + 5 * 4;
 // More than any picture the program takes (3 MiB for a product picture, 1 MiB for a logo).
 inline constexpr qint64 EINGABE_MAX_BYTES = 4LL * 1024 * 1024;
 // The largest edge anyone may ask for: the header's sizes are checked against it.
-inline constexpr int KANTE_MAX = 1024;
+inline constexpr int KANTE_MAX = 512;
 
 // `groesse` fitted into `kante` pixels a side, keeping its proportions and never below one
 // pixel; unchanged when it fits.

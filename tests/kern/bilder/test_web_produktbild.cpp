@@ -497,9 +497,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!bilder::vorhanden(url).isEmpty(), 8000);
     }
 
+    // The answer comes once the fetch thread gave up, so nothing it read can be written later.
     void zeitgrenze() {
         QCOMPARE(holen_und_warten(adresse("/langsam.png"), 1), QString());
-        QTest::qWait(1800);
         QCOMPARE(bilder::vorhanden(adresse("/langsam.png")), QString());
     }
 
@@ -520,7 +520,7 @@ private slots:
         QCOMPARE(pfad, QString());
         weg.reset();
         QTRY_VERIFY_WITH_TIMEOUT(!pfad.isEmpty(), 8000);
-        QTest::qWait(50);
+        // The answers are posted in the order of the callers: the one that is gone came first.
         QVERIFY(!weg_gerufen);
         QCOMPARE(testbib::testweb().anzahl(HOST, s("/kopf.png")), 1);
         const testbib::Anfrage a = testbib::testweb().anfragen().front();
@@ -550,7 +550,8 @@ private slots:
         bereich._bild_zeigen(adresse("/breit.png"), QString());
         QVERIFY(!bild->pixmap().isNull());
         QTRY_VERIFY_WITH_TIMEOUT(!bilder::vorhanden(adresse("/langsam.png")).isEmpty(), 8000);
-        QTest::qWait(100);
+        // An answer asked for now is posted after the pane's own.
+        QCOMPARE(holen_und_warten(adresse("/langsam.png")), bilder::vorhanden(adresse("/langsam.png")));
         QCOMPARE(bild->pixmap().size(), QSize(68, 34));
     }
 
