@@ -2,8 +2,8 @@
 
 #include "agbdienst/agbdienst.h"
 #include "basis/fehler.h"
-#include "bilder/dekoder.h"
 #include "benachrichtigungen/smtp_versand.h"
+#include "bilder/dekoder.h"
 #include "http/http.h"
 #include "konfig/konfig.h"
 #include "mitteilungen/mitteilungen.h"
