@@ -113,8 +113,8 @@ class GifCodes {
 public:
     static constexpr int LOESCHEN = 4;
     static constexpr int ENDE = 5;
-    // `code`, and whether the decoder adds a table entry for it (every code after the first
-    // behind a clear code, until the table holds 4096).
+    // Writes `code` and follows the decoder's table: an entry for every code after the first
+    // behind a clear code, until the table holds 4096.
     void schreiben(int code) {
         for (int i = 0; i < breite_; ++i) {
             if (code & (1 << i)) puffer_ |= 1u << bits_;
@@ -158,7 +158,8 @@ private:
     bool erster_ = true;
 };
 
-inline QByteArray le16(int wert) {
+// A number as a GIF stores it: two bytes, least significant first.
+inline QByteArray gif_zahl(int wert) {
     QByteArray b(2, '\0');
     qToLittleEndian<quint16>(quint16(wert), b.data());
     return b;
@@ -170,9 +171,9 @@ inline QByteArray le16(int wert) {
 inline QByteArray gif_mit(QSize schirm, QSize rahmen, const GifCodes& codes, const QByteArray& davor = QByteArray(),
                           const char* version = "GIF89a") {
     QByteArray gif(version);
-    gif += le16(schirm.width()) + le16(schirm.height()) + QByteArray("\x80\x00\x00", 3);
+    gif += gif_zahl(schirm.width()) + gif_zahl(schirm.height()) + QByteArray("\x80\x00\x00", 3);
     gif += QByteArray("\x00\x00\x00\xff\xff\xff", 6) + davor;
-    gif += QByteArray("\x2c\x00\x00\x00\x00", 5) + le16(rahmen.width()) + le16(rahmen.height()) + '\0';
+    gif += QByteArray("\x2c\x00\x00\x00\x00", 5) + gif_zahl(rahmen.width()) + gif_zahl(rahmen.height()) + '\0';
     return gif + codes.bloecke() + ';';
 }
 
@@ -206,7 +207,7 @@ inline QByteArray gif_bild(int breite, int hoehe, const char* version) {
 // sub-block, skips a false 16 x 16 frame inside it, and decodes the real frame of `rahmen`
 // behind. 84 bytes.
 inline QByteArray gif_hinter_leerem_steuerblock(QSize rahmen) {
-    QByteArray falsch = QByteArray("\x2c\x00\x00\x00\x00", 5) + le16(16) + le16(16) + '\0';
+    QByteArray falsch = QByteArray("\x2c\x00\x00\x00\x00", 5) + gif_zahl(16) + gif_zahl(16) + '\0';
     falsch += QByteArray(44 - (falsch.size() - 1), '\0');
     const QByteArray davor = QByteArray("\x21\xf9\x00", 3) + falsch + '\0';
     return gif_mit(QSize(0, 0), rahmen, gif_ein_pixel(), davor);
