@@ -154,6 +154,9 @@ void lauf_verarbeiten(Messlauf& lauf);
 // read or decoded whole at the bound, ICOs that lie), fetched at once: the rise of the peak
 // memory (bilder_gross.cpp).
 void bilder_gross(Messlauf& lauf);
+// One ordinary 1000 x 1000 JPEG from the downloaded bytes to the stored picture, the decoder
+// process's start included (bilder_gross.cpp).
+void bild_1000_jpeg(Messlauf& lauf);
 
 // 1,000 own articles (all of a smaller file) each scored against 30 hits made from other own
 // articles (trefferbewertung.cpp).

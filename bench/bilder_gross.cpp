@@ -1,9 +1,12 @@
 // The picture cache with pictures whose few kilobytes name huge dimensions, six of each kind
 // asked for at once through the local web, as a page full of them would: PNGs of 5600 x 5600
 // and 4096 x 4096 shrunk as they are read, zoom JPEGs of 5000 x 5000 and 6000 x 4000 decoded
-// at an eighth of their edges, interlaced PNGs of 4096 x 4096 decoded whole at the bound (one
-// at a time), and ICOs that name 16 x 16 and hold 8192 x 4096, refused by their format. The figure
-// is the rise of the process's peak memory while they are fetched and stored.
+// at an eighth of their edges, interlaced PNGs of 4096 x 4096 decoded whole (64 MiB), and ICOs
+// that name 16 x 16 and hold 8192 x 4096, refused at the decoder's memory bound. The figure is
+// the rise of the peak memory summed over the program's processes while they are fetched and
+// stored: the bench process's own rise and the largest peak of a decoder process (one runs at
+// a time). And one ordinary 1000 x 1000 JPEG from downloaded bytes to stored picture, the
+// decoder's start included.
 
 #include "bench.h"
 #include "lokales_web.h"
@@ -15,11 +18,16 @@
 #include "bib/datenordner.h"
 #include "bib/einfarbig_png.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
 #include <QObject>
 #include <QtTest>
 
 #include <cstdio>
+
+#include <sys/resource.h>
 
 namespace bench {
 
@@ -27,6 +35,29 @@ namespace {
 
 constexpr int JE_GROESSE = 6;
 const QString HOST = QStringLiteral("www.bildhaus.test");
+
+// The largest peak resident size of a child process that has ended, in kB (Linux); -1 where
+// it cannot be read.
+qint64 kinder_spitze_kb() {
+    rusage nutzung{};
+    if (getrusage(RUSAGE_CHILDREN, &nutzung) != 0) return -1;
+    return nutzung.ru_maxrss;
+}
+
+// A 1000 x 1000 photograph's worth of JPEG: gradients and fine detail, quality 85.
+QByteArray foto_jpeg() {
+    QImage bild(1000, 1000, QImage::Format_RGB32);
+    for (int y = 0; y < bild.height(); ++y) {
+        QRgb* zeile = reinterpret_cast<QRgb*>(bild.scanLine(y));
+        for (int x = 0; x < bild.width(); ++x)
+            zeile[x] = qRgb((x * 255 / 999 + (x * y) % 23) & 255, (y * 255 / 999 + (x ^ y) % 31) & 255, ((x + y) / 8 + x % 7) & 255);
+    }
+    QByteArray bytes;
+    QBuffer puffer(&bytes);
+    puffer.open(QIODevice::WriteOnly);
+    bild.save(&puffer, "JPEG", 85);
+    return bytes;
+}
 
 }  // namespace
 
@@ -57,6 +88,7 @@ void bilder_gross(Messlauf&) {
 
     speicherspitze_zuruecksetzen();
     const qint64 vorher = speicher_kb("VmHWM");
+    const qint64 kinder_vorher = kinder_spitze_kb();
     QObject kontext;
     int offen = int(adressen.size());
     int gespeichert = 0;
@@ -71,15 +103,42 @@ void bilder_gross(Messlauf&) {
         throw basis::Laufzeitfehler(QStringLiteral("Nach einer Minute fehlen noch %1 Bilder.").arg(offen));
     const double ms = double(uhr.nsecsElapsed()) / 1e6;
     const qint64 nachher = speicher_kb("VmHWM");
-    std::fprintf(stdout, "  bilder_gross: %lld Bilder, %d gespeichert, Spitze des Speichers +%.1f MB, %.1f ms\n",
-                 static_cast<long long>(adressen.size()), gespeichert,
-                 vorher < 0 || nachher < 0 ? -1.0 : double(nachher - vorher) / 1024.0, ms);
+    // The largest decoder of this run, or of an earlier run of this process when none of this
+    // one was larger: never less than this run's.
+    const qint64 kinder = kinder_spitze_kb();
+    const double eigen_mb = vorher < 0 || nachher < 0 ? -1.0 : double(nachher - vorher) / 1024.0;
+    const double helfer_mb = kinder < 0 ? -1.0 : double(kinder) / 1024.0;
+    std::fprintf(stdout,
+                 "  bilder_gross: %lld Bilder, %d gespeichert, Spitze des Speichers +%.1f MB über alle Prozesse "
+                 "(Programm +%.1f MB, Dekodierer höchstens %.1f MB%s), %.1f ms\n",
+                 static_cast<long long>(adressen.size()), gespeichert, eigen_mb + helfer_mb, eigen_mb, helfer_mb,
+                 kinder > kinder_vorher ? "" : ", aus einem früheren Lauf", ms);
     std::fflush(stdout);
     if (gespeichert != erwartet)
         throw basis::Laufzeitfehler(QStringLiteral("%1 von %2 Bildern gespeichert, erwartet %3 (alle bis auf die ICOs).")
                                         .arg(gespeichert)
                                         .arg(adressen.size())
                                         .arg(erwartet));
+}
+
+}  // namespace bench
+
+namespace bench {
+
+void bild_1000_jpeg(Messlauf& lauf) {
+    testbib::Datenordner ordner;
+    static const QByteArray jpeg = foto_jpeg();
+    // The bytes as a download writes them, under the picture's own name in the cache.
+    const QString pfad = bilder::_dateiname(QStringLiteral("https://www.bildhaus.test/foto-1000.jpg"));
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::WriteOnly) || datei.write(jpeg) != jpeg.size())
+        throw basis::Laufzeitfehler(QStringLiteral("Das Bild kann nicht geschrieben werden: %1").arg(pfad));
+    datei.close();
+    QString ergebnis;
+    lauf.messen([&] { ergebnis = bilder::_verkleinern(pfad, true); });
+    const QImage gespeichert(ergebnis, "JPEG");
+    if (ergebnis != pfad || gespeichert.size() != QSize(bilder::KANTENLAENGE, bilder::KANTENLAENGE))
+        throw basis::Laufzeitfehler(QStringLiteral("Das Bild von 1000 x 1000 wurde nicht als 320 x 320 gespeichert."));
 }
 
 }  // namespace bench

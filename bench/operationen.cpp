@@ -403,6 +403,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("preislauf_breit"), preislauf_breit},
         {QStringLiteral("lauf_verarbeiten"), lauf_verarbeiten},
         {QStringLiteral("bilder_gross"), bilder_gross},
+        {QStringLiteral("bild_1000_jpeg"), bild_1000_jpeg},
         {QStringLiteral("detail_gruppe"), detail_gruppe},
         {QStringLiteral("verlaufsdiagramm"), verlaufsdiagramm},
         {QStringLiteral("treffer_bewerten"), treffer_bewerten},

@@ -3,9 +3,11 @@
 #include "agbdienst/agbdienst.h"
 #include "basis/fehler.h"
 #include "benachrichtigungen/smtp_versand.h"
+#include "bilder/dekoder.h"
 #include "http/http.h"
 #include "konfig/konfig.h"
 #include "mitteilungen/mitteilungen.h"
+#include "ressourcen/ressourcen.h"
 #include "sprache/sprache.h"
 #include "steuersaetze/steuersaetze.h"
 #include "updater/herunterladen.h"
@@ -13,7 +15,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QImageReader>
 
 #include <curl/curl.h>
 
@@ -72,23 +73,20 @@ Logoantwort logo_holen(const QString& url, long zeitlimit_ms) {
     return a;
 }
 
-// Outside bytes enter the program only as a decodable image of sane size.
-bool ist_brauchbares_bild(const QByteArray& daten) {
-    if (daten.isEmpty()) return false;
-    QBuffer puffer;
-    puffer.setData(daten);
-    if (!puffer.open(QIODevice::ReadOnly)) return false;
-    QImageReader leser(&puffer);
-    if (!leser.canRead()) return false;
+// The logo as the program keeps it: decoded in the picture helper, at most MAX_KANTE a side
+// as it came, and written as the program's own PNG of at most BILD_KANTE a side, so that the
+// icon never decodes outside bytes. Empty when there is none.
+QByteArray logo_bild(const QByteArray& daten) {
+    const bilder::Dekodiert d = bilder::dekodieren(daten, LogoAuftrag::BILD_KANTE);
     const auto passt = [](QSize s) {
         return s.width() >= 1 && s.height() >= 1 && s.width() <= LogoAuftrag::MAX_KANTE &&
                s.height() <= LogoAuftrag::MAX_KANTE;
     };
-    // Refuse an announced giant before decoding anything.
-    const QSize angekuendigt = leser.size();
-    if (angekuendigt.isValid() && !passt(angekuendigt)) return false;
-    const QImage bild = leser.read();
-    return !bild.isNull() && passt(bild.size());
+    if (d.bild.isNull() || !passt(d.roh)) return {};
+    QByteArray png;
+    QBuffer puffer(&png);
+    if (!puffer.open(QIODevice::WriteOnly) || !d.bild.save(&puffer, "PNG")) return {};
+    return png;
 }
 
 // What every job does while it is built on the GUI thread: the network library is ready
@@ -254,7 +252,12 @@ void LogoAuftrag::run() {
     try {
         const Logoantwort a = logo_holen(_url, zeitlimit_ms);
         typ = a.typ.isNull() ? QStringLiteral("") : a.typ;
-        if (a.ok && ist_brauchbares_bild(a.daten)) daten = QVariant(a.daten);
+        // Only a type the logo cache takes is worth decoding.
+        const QByteArray png = a.ok && !ressourcen::endung_fuer(typ).isEmpty() ? logo_bild(a.daten) : QByteArray();
+        if (!png.isEmpty()) {
+            daten = QVariant(png);
+            typ = QStringLiteral("image/png");
+        }
     } catch (...) {
         daten = QVariant();
     }

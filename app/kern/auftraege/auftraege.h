@@ -236,13 +236,16 @@ private:
     const Auftragsdienste dienste_;
 };
 
-// One HTTPS GET of the logo address (https also on every redirect). fertig(bytes, content
-// type) when the body (at most 1 MiB) decodes as an image of sane size; else fertig(no value,
-// the content type as far as it was read).
+// One HTTPS GET of the logo address (https also on every redirect). When the body (at most
+// 1 MiB) has a type the logo cache takes (ressourcen::endung_fuer) and decodes in the picture
+// helper (bilder::dekodieren, within its bounds) as a picture of at most MAX_KANTE a side:
+// fertig(the program's own PNG of it, at most BILD_KANTE a side, "image/png"). Else
+// fertig(no value, the content type as far as it was read).
 class LogoAuftrag : public QRunnable {
 public:
     static constexpr qsizetype MAX_BYTES = 1'048'576;
     static constexpr int MAX_KANTE = 4096;  // largest accepted width and height in pixels
+    static constexpr int BILD_KANTE = 256;  // largest edge of the logo handed on
 
     explicit LogoAuftrag(QString url);
     void run() override;

@@ -3,12 +3,13 @@
 // the local machine or network, by its literal address or by the address its connection
 // reaches, with a time limit and a size cap, and only what decodes as a picture is kept,
 // re-encoded. Fetching never blocks the caller: the bookkeeping lives on the application's
-// thread, and the transfer (through the program's one HTTP client, with its proxies), the
-// decoding and the writing run on a fetch thread.
+// thread, and the transfer (through the program's one HTTP client, with its proxies) and the
+// writing run on a fetch thread; the picture is decoded in the helper process of
+// bilder/dekoder.h, under its bounds.
 
 #include "bilder/bilder.h"
 
-#include "bilder/aufwand.h"
+#include "bilder/dekoder.h"
 
 #include "auftraege/auftraege.h"
 #include "auftraege/ausgang.h"
@@ -18,7 +19,6 @@
 #include "http/http.h"
 #include "sprache/sprache.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -28,14 +28,12 @@
 #include <QSet>
 #include <QHostAddress>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QThread>
 #include <QUrl>
 
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
 #include <tuple>
 #include <vector>
 
@@ -49,16 +47,6 @@ constexpr int JPEG_QUALITAET = 84;
 constexpr int UMLEITUNGEN = 5;
 // Pictures fetched at once; the others wait for a free fetch thread.
 constexpr int FAEDEN = 6;
-// Decodes that hold more than this (8 MiB) run one at a time, so the fetch threads together
-// hold one large decode at most besides five small ones.
-constexpr qint64 GROSS_BYTES_DEKODIERT = 8LL * 1024 * 1024;
-// A picture decoded whole is first cut down to this edge by taking pixels, with no copy at
-// 32 bits a pixel of the whole, and then shrunk smoothly to KANTENLAENGE.
-constexpr int ZWISCHENKANTE = 4 * KANTENLAENGE;
-// The reader's cap on one picture it allocates, in MiB, reckoned at 4 bytes a pixel whatever
-// the format: a second fence behind the count, which never refuses what the count lets
-// through. Qt keeps it for the whole process (128, Qt 6's first default).
-constexpr int ZUTEILUNG_MIB = int(HOECHSTENS_PIXEL * 4 / (1024 * 1024));
 // The host of a web address as a resolver reads it: without IPv6 brackets and without the
 // trailing dot ("127.0.0.1." names the same machine as "127.0.0.1"), in lower case.
 QString host_von(const QUrl& url) {
@@ -170,12 +158,10 @@ QString vorhanden_in(const QString& ordner, const QString& adresse) {
     return im_cache(datei) ? datei : QString();
 }
 
-// Shrinks to the edge cap and, for JPEG, flattens transparency onto white (as on a shop
-// page), then writes through "<pfad>.tmp" and renames it over `pfad`. False when nothing
-// was written; the file at `pfad` is then as it was.
+// The decoded picture (shrunk to the edge cap already), for JPEG with its transparency
+// flattened onto white (as on a shop page), written through "<pfad>.tmp" and renamed over
+// `pfad`. False when nothing was written; the file at `pfad` is then as it was.
 bool kodieren(QImage bild, const QString& pfad) {
-    if (std::max(bild.width(), bild.height()) > KANTENLAENGE)
-        bild = bild.scaled(eingepasst(bild.size(), KANTENLAENGE), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const bool png = pfad.toLower().endsWith(u".png");
     if (!png && bild.hasAlphaChannel()) {
         QImage flach(bild.size(), QImage::Format_RGB32);
@@ -197,46 +183,6 @@ bool kodieren(QImage bild, const QString& pfad) {
         return false;
     }
     return true;
-}
-
-std::mutex& grosse_einzeln() {
-    static std::mutex sperre;
-    return sperre;
-}
-
-// The picture in `daten`, decoded to the stored size (KANTENLAENGE a side at most). Its cost is
-// read from its own header first (aufwand): a picture the cache does not decode, one whose
-// decode would hold more than HOECHSTENS_DEKODIERT, a JPEG of more than HOECHSTENS_SCANS
-// scans or a PNG or GIF of more than HOECHSTENS_PIXEL pixels is refused before a pixel is
-// decoded. The reader is the one for the format read there, never one Qt guesses from the
-// content. A null image when there is none to keep; `roh` gets the dimensions as the decoder
-// reads them.
-QImage dekodieren(const QByteArray& daten, QSize* roh = nullptr) {
-    const Aufwand aufwand = bilder::aufwand(daten, KANTENLAENGE);
-    if (roh) *roh = aufwand.groesse;
-    const qint64 pixel = qint64(aufwand.groesse.width()) * aufwand.groesse.height();
-    if (aufwand.format.isEmpty() || aufwand.bytes > HOECHSTENS_DEKODIERT || aufwand.scans > HOECHSTENS_SCANS ||
-        (aufwand.format != "jpeg" && pixel > HOECHSTENS_PIXEL))
-        return QImage();
-    QBuffer puffer;
-    puffer.setData(daten);
-    puffer.open(QIODevice::ReadOnly);
-    QImageReader leser(&puffer, aufwand.format);
-    leser.setAutoDetectImageFormat(false);
-    leser.setAutoTransform(true);
-    leser.setAllocationLimit(ZUTEILUNG_MIB);
-    // The scaled size is that of the picture as stored, before its orientation is applied.
-    if (!aufwand.ganz && aufwand.ziel != aufwand.groesse) leser.setScaledSize(aufwand.ziel);
-    std::unique_lock<std::mutex> einzeln(grosse_einzeln(), std::defer_lock);
-    if (aufwand.bytes > GROSS_BYTES_DEKODIERT) {
-        einzeln.lock();
-        // A picture that waited for its turn while the program began quitting is not decoded.
-        if (auftraege::ausgang_begonnen()) return QImage();
-    }
-    QImage bild = leser.read();
-    if (aufwand.ganz && std::max(bild.width(), bild.height()) > ZWISCHENKANTE)
-        bild = bild.scaled(eingepasst(bild.size(), ZWISCHENKANTE), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    return bild;
 }
 
 qint64 begrenzen_in(const QString& ordner, qint64 max_bytes) {
@@ -293,8 +239,8 @@ QString laden(const QString& url, const QUrl& seite, int sekunden, const QString
     if (antwort.gekappt || !typ.contains(u"image") || antwort.koerper.isEmpty()) return QString();
     // Decoding, shrinking and writing take a while for a large picture: here, not on the
     // application's thread. The address counts as on its way until the file is there.
-    const QImage bild = dekodieren(antwort.koerper);
-    if (bild.isNull() || !kodieren(bild, ziel)) return QString();
+    const Dekodiert bild = dekodieren(antwort.koerper, KANTENLAENGE);
+    if (bild.bild.isNull() || !kodieren(bild.bild, ziel)) return QString();
     begrenzen_in(ordner, CACHE_MAX_BYTES);
     return im_cache(ziel) ? ziel : QString();
 }
@@ -404,21 +350,21 @@ void holen(const QString& adresse, const QString& seite, int zeitgrenze_s) {
 void holen(const QString& adresse, int zeitgrenze_s) { holen(adresse, QString(), zeitgrenze_s); }
 
 QString _verkleinern(const QString& pfad, bool immer) {
-    QImage bild;
-    QSize roh;
+    Dekodiert bild;
     {
         // The cache writes small pictures only; a file above the download cap is no copy of its own.
         QFile datei(pfad);
-        if (datei.open(QIODevice::ReadOnly) && datei.size() <= HOECHSTENS_BYTES) bild = dekodieren(datei.readAll(), &roh);
+        if (datei.open(QIODevice::ReadOnly) && datei.size() <= HOECHSTENS_BYTES)
+            bild = dekodieren(datei.readAll(), KANTENLAENGE);
     }
-    if (bild.isNull()) {
+    if (bild.bild.isNull()) {
         QFile::remove(pfad);
         return QString();
     }
     const QFileInfo info(pfad);
     const bool gross = !info.exists() || info.size() > GROSS_BYTES;
-    if (!immer && !gross && std::max(roh.width(), roh.height()) <= KANTENLAENGE) return pfad;
-    kodieren(bild, pfad);
+    if (!immer && !gross && std::max(bild.roh.width(), bild.roh.height()) <= KANTENLAENGE) return pfad;
+    kodieren(bild.bild, pfad);
     return QFileInfo::exists(pfad) ? pfad : QString();
 }
 

@@ -16,25 +16,6 @@ namespace bilder {
 inline constexpr qint64 HOECHSTENS_BYTES = 3145728;
 // Largest edge of a stored picture, in pixels.
 inline constexpr int KANTENLAENGE = 320;
-// Most bytes decoding one picture may hold (64 MiB, a 4096 x 4096 picture decoded whole at
-// 4 bytes a pixel), counted from the picture's own header before it is decoded (bilder::Aufwand):
-// what the decoder really allocates, not the pixels the header names. A JPEG is decoded
-// straight at down to an eighth of its edges, and an 8-bit colour PNG that is not interlaced
-// is shrunk row by row, so a zoom picture of 6000 x 4000 costs a few megabytes; a format or
-// kind decoded whole (an interlaced or palette PNG, a GIF) costs its full size, and a
-// progressive JPEG its whole coefficient image. A few kilobytes can name a picture that needs
-// hundreds of megabytes; six are decoded at once.
-inline constexpr qint64 HOECHSTENS_DEKODIERT = 64LL * 1024 * 1024;
-// Most pixels a PNG or GIF may have. Their decoders walk every pixel whatever size is asked
-// for (about 13 ms a million for a PNG shrunk as it is read), and 1.5 MB of PNG can name
-// 20000 x 20000 pixels, five seconds of one fetch thread; this holds a decode to about half a
-// second. A JPEG is decoded at an eighth of its edges, so HOECHSTENS_DEKODIERT bounds it.
-inline constexpr qint64 HOECHSTENS_PIXEL = 8192LL * 4096;
-// Most scans a JPEG may have. libjpeg decodes each scan over the whole picture (16 ms for one
-// of 4096 x 4096), and a few bytes can repeat a scan thousands of times; real progressive
-// pictures have about ten (libjpeg's own progression has 10, 6 for grey), so 100 keeps every
-// real one and holds a decode at the bound to about two seconds.
-inline constexpr int HOECHSTENS_SCANS = 100;
 // Cap on the summed size of all files in the folder.
 inline constexpr qint64 CACHE_MAX_BYTES = 67108864;
 // Picture extensions recognised in an address, in this order.
@@ -62,11 +43,10 @@ using Fertig = std::function<void(const QString& pfad)>;
 // picture, where it is given; redirects likewise, each hop and its connection. The transfer
 // runs on a fetch thread through the program's HTTP client. Only a response whose type names
 // a picture, of at most HOECHSTENS_BYTES, within `zeitgrenze_s` seconds for the whole
-// transfer. What arrives is decoded to its stored size, shrunk to KANTENLAENGE, when it is a
-// JPEG, PNG or GIF whose decode costs at most HOECHSTENS_DEKODIERT and that has, for a JPEG,
-// at most HOECHSTENS_SCANS scans, for a PNG or GIF at most HOECHSTENS_PIXEL pixels, and is
-// stored re-encoded, never as it came. Failures are no errors: `fertig` gets the empty text,
-// also once the program is quitting (auftraege::ausgang).
+// transfer. What arrives is decoded in the helper process (bilder::dekodieren: every format
+// Qt reads apart from SVG, within HOECHSTENS_SPEICHER and HOECHSTENS_MS), shrunk to
+// KANTENLAENGE, and stored re-encoded, never as it came. Failures are no errors: `fertig` gets
+// the empty text, also once the program is quitting (auftraege::ausgang).
 void holen(const QString& adresse, const QString& seite, QObject* kontext, Fertig fertig, int zeitgrenze_s = 8);
 void holen(const QString& adresse, QObject* kontext, Fertig fertig, int zeitgrenze_s = 8);
 // The same without an answer, for a fetch ahead of time.
@@ -93,8 +73,8 @@ QString _ordner();
 // The file of an address in the folder, whether or not it exists.
 QString _dateiname(const QString& adresse);
 // Re-encodes the picture at `pfad` when `immer` or when it is too big; deletes a file that
-// is no picture or one the cache does not decode (see holen). The path when a file is there
-// afterwards, else the empty text.
+// is no picture or one the cache does not decode within the bounds (see holen). The path when
+// a file is there afterwards, else the empty text.
 QString _verkleinern(const QString& pfad, bool immer = false);
 // Deletes the oldest files until the folder holds at most `max_bytes`; the bytes removed.
 qint64 _groesse_begrenzen(qint64 max_bytes = CACHE_MAX_BYTES);

@@ -3,6 +3,8 @@
 // arithmetic, and the logo download against the local test web.
 #include "auftraege/auftraege.h"
 #include "basis/fehler.h"
+#include "bib/bilddatei.h"
+#include "bib/einfarbig_png.h"
 #include "bib/testweb.h"
 #include "http/http.h"
 
@@ -94,6 +96,16 @@ class TestAuftraege : public QObject {
         const auto rufe = ausfuehren(auftrag, &LogoSignale::fertig);
         http::netzhaken_setzen(QString(), QByteArray());
         return rufe.size() == 1 ? rufe.first() : QVariantList{};
+    }
+
+    // Serves `koerper` as `typ` at `pfad` of the logo host.
+    void logo_anbieten(const QString& pfad, const QByteArray& koerper, const QString& typ) {
+        web->handler(s("logo.test"), pfad, [koerper, typ](const testbib::Anfrage&) {
+            testbib::Antwort a;
+            a.koerper = koerper;
+            a.kopf.setzen(s("Content-Type"), typ);
+            return a;
+        });
     }
 
 private slots:
@@ -471,39 +483,64 @@ private slots:
         QCOMPARE(anfragen[0].kopf.wert(s("User-Agent")), s("Kelvaro-Icon/1.0"));
     }
 
-    // Exactly the first MiB is kept. A PNG decodes up to its end marker, so a valid image
-    // followed by filler still passes the image check after the cut.
+    // The first MiB is read. A PNG decodes up to its end marker, so a valid image followed by
+    // filler still gives the logo after the cut, as the program's own PNG.
     void logo_gekappt() {
         QByteArray koerper = png(8, 8);
         const QByteArray anfang = koerper;
         koerper.append(QByteArray(1'600'000 - koerper.size(), 'x'));
-        web->handler(s("logo.test"), s("/gross"), [koerper](const testbib::Anfrage&) {
-            testbib::Antwort a;
-            a.koerper = koerper;
-            a.kopf.setzen(s("Content-Type"), s("image/png; x=1"));
-            return a;
-        });
+        logo_anbieten(s("/gross"), koerper, s("image/png; x=1"));
         const QVariantList ruf = logo(logo_url("/gross"));
         QCOMPARE(ruf.size(), 2);
-        const QByteArray daten = ruf[0].value<QVariant>().toByteArray();
-        QCOMPARE(daten.size(), qsizetype(1'048'576));
-        QCOMPARE(daten, koerper.left(1'048'576));
-        QVERIFY(daten.startsWith(anfang));
-        QCOMPARE(ruf[1].toString(), s("image/png; x=1"));
+        QCOMPARE(ruf[0].value<QVariant>().toByteArray(), anfang);
+        QCOMPARE(ruf[1].toString(), s("image/png"));
     }
 
+    // A type the logo cache does not take is not worth decoding: no data, the type as read.
+    void logo_ohne_inhaltstyp_data() {
+        QTest::addColumn<QString>("typ");
+        QTest::newRow("leer") << s("");  // an empty header counts as none
+        QTest::newRow("gif") << s("image/gif");
+    }
     void logo_ohne_inhaltstyp() {
-        const QByteArray bild = png(4, 4);
-        // An empty header counts as none.
-        web->handler(s("logo.test"), s("/leer"), [bild](const testbib::Anfrage&) {
-            testbib::Antwort a;
-            a.koerper = bild;
-            a.kopf.setzen(s("Content-Type"), s(""));
-            return a;
-        });
+        QFETCH(QString, typ);
+        logo_anbieten(s("/leer"), png(4, 4), typ);
         const QVariantList ruf = logo(logo_url("/leer"));
-        QCOMPARE(ruf.value(0).value<QVariant>().toByteArray(), bild);
-        QCOMPARE(ruf.value(1).toString(), s(""));
+        QCOMPARE(ruf.size(), 2);
+        QVERIFY(!ruf[0].value<QVariant>().isValid());
+        QCOMPARE(ruf[1].toString(), typ);
+    }
+
+    // A logo whose header names another size than it decodes: decoded in the picture helper,
+    // handed on as the program's own small PNG when the decode keeps within the helper's
+    // bounds, refused when not. What was handed on never decodes larger than BILD_KANTE.
+    void logo_luegt_data() {
+        QTest::addColumn<QByteArray>("koerper");
+        QTest::addColumn<QString>("typ");
+        QTest::addColumn<QSize>("erwartet");  // invalid: no data
+        // 35 bytes whose frame is 1 x 1 on a screen of 4096 x 4096, which the reader decodes.
+        const QByteArray gif = testbib::gif_flaeche(4096, 4096);
+        QCOMPARE(gif.size(), qsizetype(35));
+        QTest::newRow("gif sagt 1 mal 1") << gif << s("image/png") << QSize(256, 256);
+        // The directory names 16 x 16; inside, a 16-bit PNG of 4096 x 4096 (128 MiB decoded).
+        QTest::newRow("ico um ein png von 4096 in 16 bit")
+            << testbib::ico_mit(testbib::png_flach(4096, 4096, testbib::Pngfarbe::rgba, 16), 16, 16)
+            << s("image/x-icon") << QSize();
+    }
+    void logo_luegt() {
+        QFETCH(QByteArray, koerper);
+        QFETCH(QString, typ);
+        QFETCH(QSize, erwartet);
+        logo_anbieten(s("/luegt"), koerper, typ);
+        const QVariantList ruf = logo(logo_url("/luegt"));
+        QCOMPARE(ruf.size(), 2);
+        const QVariant daten = ruf[0].value<QVariant>();
+        QCOMPARE(daten.isValid(), erwartet.isValid());
+        if (!erwartet.isValid()) return;
+        const QByteArray bytes = daten.toByteArray();
+        QVERIFY(bytes.startsWith("\x89PNG"));
+        QCOMPARE(QImage::fromData(bytes).size(), erwartet);
+        QCOMPARE(ruf[1].toString(), s("image/png"));
     }
 
     // Failures give no data; the type is kept only where the answer itself was read.
@@ -547,15 +584,11 @@ private slots:
         QCOMPARE(ruf[1].toString(), erwarteter_typ);
     }
 
+    // At the edge bound: kept, and handed on shrunk to BILD_KANTE.
     void logo_gerade_noch_gross_genug() {
-        const QByteArray bild = png(4096, 1);
-        web->handler(s("logo.test"), s("/rand"), [bild](const testbib::Anfrage&) {
-            testbib::Antwort a;
-            a.koerper = bild;
-            a.kopf.setzen(s("Content-Type"), s("image/png"));
-            return a;
-        });
-        QCOMPARE(logo(logo_url("/rand")).value(0).value<QVariant>().toByteArray(), bild);
+        logo_anbieten(s("/rand"), png(4096, 1), s("image/png"));
+        const QByteArray daten = logo(logo_url("/rand")).value(0).value<QVariant>().toByteArray();
+        QCOMPARE(QImage::fromData(daten, "PNG").size(), QSize(LogoAuftrag::BILD_KANTE, 1));
     }
 
     // The icon bytes come over https only: a plain-http address, and a redirect that leaves

@@ -1,8 +1,9 @@
 // The product-picture cache against the test web, and the detail pane's picture loaded
-// through it: file names, what is fetched and what is refused (type, size, pixel count,
-// redirects, no picture, local and non-web addresses, names that lead to this machine), how
-// the stored copy is re-encoded, that cached pictures cause no request, the answer to a
-// caller that is gone, clean-up and emptying.
+// through it: file names, what is fetched and what is refused (type, size, redirects, no
+// picture, pictures over the decoder's bounds, local and non-web addresses, names that lead to
+// this machine), every form of every format Qt reads stored, how the stored copy is
+// re-encoded, that cached pictures cause no request, the answer to a caller that is gone,
+// clean-up and emptying.
 #include "basis/uhr.h"
 #include "bilder/bilder.h"
 #include "db/datenbank.h"
@@ -13,6 +14,7 @@
 #include "bib/bilddatei.h"
 #include "bib/datenordner.h"
 #include "bib/einfarbig_png.h"
+#include "bib/jpeg_scans.h"
 #include "bib/umgebung.h"
 #include "bib/webtest.h"
 
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QLabel>
 #include <QPainter>
 #include <QThread>
@@ -123,22 +126,19 @@ private slots:
                 return testbib::Antwort::umleitung(QStringLiteral("/kette-%1.png").arg(n - 1));
             });
         web.handler(HOST, s("/kette-0.png"), [](const testbib::Anfrage&) { return antwort(bilddatei("PNG", 20, 20), "image/png"); });
-        // Pictures that name their size in their header, made once. What their decode holds:
-        // 8-bit colour rows shrunk as they are read, a JPEG decoded at an eighth of its edges,
-        // one bit or one byte a pixel for grey decoded whole, 4 bytes interlaced, and a
-        // progressive JPEG's coefficients (2 bytes each, 1.5 a pixel at 4:2:0) besides. A PNG
-        // has at most 8192 x 4096 pixels, walked one by one, however it is decoded.
-        static_assert(bilder::HOECHSTENS_DEKODIERT == 4096LL * 4096 * 4);
-        static_assert(bilder::HOECHSTENS_PIXEL == 8192LL * 4096);
-        static_assert(bilder::HOECHSTENS_SCANS == 100);
+        // Pictures of every form, made once, and pictures whose few bytes name huge sizes. What
+        // their decode holds: 8-bit colour rows shrunk as they are read, a JPEG decoded at an
+        // eighth of its edges, one bit or one byte a pixel for grey decoded whole, 4 bytes
+        // interlaced, and a progressive JPEG's coefficients (2 bytes each, 1.5 a pixel at
+        // 4:2:0) besides; the decoder's bounds (bilder::dekodieren) refuse what costs more.
         const QByteArray progressiv = bilddatei("JPEG", 64, 64, {}, true);
         QVERIFY(testbib::scans_von(progressiv) < 20);
+        QCOMPARE(testbib::scans_von(testbib::jpeg_je_komponente(800, 600)), 3);
         for (const auto& [pfad, bytes] :
              {std::pair{"/pixel-4096x4096.png", einfarbig_png(4096, 4096)},
               std::pair{"/pixel-5600x5600.png", einfarbig_png(5600, 5600)},
               std::pair{"/pixel-100000x1.png", einfarbig_png(100000, 1)},
               std::pair{"/farbig-4200x4000.png", einfarbig_png(4200, 4000, true)},
-              std::pair{"/grau-8192x4096.png", png_flach(8192, 4096, Pngfarbe::grau, 8)},
               std::pair{"/grau-8192x4097.png", png_flach(8192, 4097, Pngfarbe::grau, 8)},
               std::pair{"/farbig-8192x4097.png", einfarbig_png(8192, 4097, true)},
               std::pair{"/zeilensprung-4096x4096.png", png_flach(4096, 4096, Pngfarbe::rgb, 8, true)},
@@ -147,16 +147,27 @@ private slots:
               std::pair{"/zoom-6000x4000.jpg", bilddatei("JPEG", 6000, 4000)},
               std::pair{"/progressiv-2000x2000.jpg", bilddatei("JPEG", 2000, 2000, {}, true)},
               std::pair{"/progressiv-5000x5000.jpg", bilddatei("JPEG", 5000, 5000, {}, true)},
-              std::pair{"/scans-100.jpg", testbib::mit_scans(progressiv, 100)},
-              std::pair{"/scans-101.jpg", testbib::mit_scans(progressiv, 101)},
               std::pair{"/scans-1000.jpg", testbib::mit_scans(progressiv, 1000)},
               // A comment whose text holds an end marker: the decoder skips it by its length.
               std::pair{"/scans-hinter-kommentar.jpg",
                         testbib::mit_scans(progressiv, 1000, QByteArray("\xff\xfe\x00\x04\xff\xd9", 6))},
               std::pair{"/flaeche-400x200.gif", testbib::gif_flaeche(400, 200)},
-              std::pair{"/flaeche-5000x5000.gif", testbib::gif_flaeche(5000, 5000)},
+              std::pair{"/gif87a.gif", testbib::gif_bild(400, 200, "GIF87a")},
+              std::pair{"/gif89a.gif", testbib::gif_bild(400, 200, "GIF89a")},
+              std::pair{"/je-komponente.jpg", testbib::jpeg_je_komponente(800, 600)},
+              std::pair{"/bild.bmp", bilddatei("BMP", 600, 400)},
+              std::pair{"/bild.ico", bilddatei("ICO", 64, 64)},
+              std::pair{"/bild.webp", bilddatei("WEBP", 800, 600)},
               // The directory says 16 x 16; the PNG inside is 8192 x 4096, decoded whole.
-              std::pair{"/luegt.ico", testbib::ico_mit(einfarbig_png(8192, 4096, true), 16, 16)}})
+              std::pair{"/luegt.ico", testbib::ico_mit(einfarbig_png(8192, 4096, true), 16, 16)},
+              // A stuffed byte pair before the frame, which the decoder drops.
+              std::pair{"/verdeckt-16384.jpg", testbib::jpeg_verdeckter_rahmen(16384, 16384)},
+              // A control block of length 0 before the frame, whose next byte the decoder
+              // takes for the size of a block.
+              std::pair{"/steuerblock-8192x4096.gif", testbib::gif_hinter_leerem_steuerblock(QSize(8192, 4096))},
+              // Minutes of decoding: each scan over the whole frame, or each code thousands of pixels.
+              std::pair{"/scans-hinter-laenge-null.jpg", testbib::jpeg_scans_hinter_laenge_null(4096, 4096, 16000)},
+              std::pair{"/lzw-bombe.gif", testbib::gif_lzw_bombe(64, 2 * 1024 * 1024)}})
             web.handler(HOST, s(pfad), [bytes = bytes](const testbib::Anfrage&) { return antwort(bytes, "image/png"); });
         web.handler(HOST, s("/gross.jpg"), [](const testbib::Anfrage&) { return antwort(bilddatei("JPEG", 1600, 900), "image/jpeg"); });
         // Stored wide, shown upright: the orientation tag turns it.
@@ -246,16 +257,29 @@ private slots:
         QTest::newRow("zoombild 5000 mal 5000") << adresse("/zoom-5000x5000.jpg") << QSize(320, 320) << QByteArray("\xff\xd8", 2);
         QTest::newRow("zoombild 6000 mal 4000") << adresse("/zoom-6000x4000.jpg") << QSize(320, 213) << QByteArray("\xff\xd8", 2);
         QTest::newRow("progressiv 2000 mal 2000") << adresse("/progressiv-2000x2000.jpg") << QSize(320, 320) << QByteArray("\xff\xd8", 2);
+        // About 75 MiB of coefficients, within the decoder's bound.
+        QTest::newRow("progressiv 5000 mal 5000") << adresse("/progressiv-5000x5000.jpg") << QSize(320, 320) << QByteArray("\xff\xd8", 2);
+        QTest::newRow("jpeg, ein scan je farbe") << adresse("/je-komponente.jpg") << QSize(320, 240) << QByteArray("\xff\xd8", 2);
         QTest::newRow("gif, ganz als seine flaeche") << adresse("/flaeche-400x200.gif") << QSize(320, 160) << QByteArray("\xff\xd8", 2);
-        // Decoded whole: the bound itself is kept.
-        QTest::newRow("grau ganz, genau die hoechste pixelzahl") << adresse("/grau-8192x4096.png") << QSize(320, 160) << QByteArray("\x89PNG", 4);
-        QTest::newRow("zeilensprung, genau an der grenze") << adresse("/zeilensprung-4096x4096.png") << QSize(320, 320) << QByteArray("\x89PNG", 4);
-        QTest::newRow("genau die hoechste zahl der scans") << adresse("/scans-100.jpg") << QSize(64, 64) << QByteArray("\xff\xd8", 2);
+        QTest::newRow("gif87a") << adresse("/gif87a.gif") << QSize(320, 160) << QByteArray("\xff\xd8", 2);
+        QTest::newRow("gif89a") << adresse("/gif89a.gif") << QSize(320, 160) << QByteArray("\xff\xd8", 2);
+        QTest::newRow("bmp") << adresse("/bild.bmp") << QSize(320, 213) << QByteArray("\xff\xd8", 2);
+        QTest::newRow("ico") << adresse("/bild.ico") << QSize(64, 64) << QByteArray("\xff\xd8", 2);
+        QTest::newRow("webp") << adresse("/bild.webp") << QSize(320, 240) << QByteArray("\xff\xd8", 2);
+        // Decoded whole, and many scans of a small picture: cheap enough.
+        QTest::newRow("grau ganz 8192 mal 4097") << adresse("/grau-8192x4097.png") << QSize(320, 160) << QByteArray("\x89PNG", 4);
+        QTest::newRow("farbig in zeilen 8192 mal 4097") << adresse("/farbig-8192x4097.png") << QSize(320, 160) << QByteArray("\x89PNG", 4);
+        QTest::newRow("zeilensprung 4096 mal 4096") << adresse("/zeilensprung-4096x4096.png") << QSize(320, 320) << QByteArray("\x89PNG", 4);
+        QTest::newRow("zeilensprung 4097 mal 4096") << adresse("/zeilensprung-4097x4096.png") << QSize(320, 320) << QByteArray("\x89PNG", 4);
+        QTest::newRow("tausend scans eines kleinen bildes") << adresse("/scans-1000.jpg") << QSize(64, 64) << QByteArray("\xff\xd8", 2);
+        QTest::newRow("scans hinter einem kommentar mit ende darin") << adresse("/scans-hinter-kommentar.jpg") << QSize(64, 64) << QByteArray("\xff\xd8", 2);
     }
     void gespeichert() {
         QFETCH(QString, url);
         QFETCH(QSize, groesse);
         QFETCH(QByteArray, anfang);
+        if (url.endsWith(u".webp") && !QImageWriter::supportedImageFormats().contains("webp"))
+            QSKIP("Qt hat hier keinen WebP-Leser (Paket qt6-image-formats-plugins).");
         const QString pfad = holen_und_warten(url);
         QCOMPARE(pfad, bilder::_dateiname(url));
         QCOMPARE(QImage(pfad).size(), groesse);
@@ -291,17 +315,13 @@ private slots:
         QTest::newRow("ein byte zu viel") << adresse("/zuviel.png") << 1;
         QTest::newRow("erst beim lesen zu gross") << adresse("/gepackt.png") << 1;
         QTest::newRow("fehlt") << adresse("/fehlt.png") << 1;
-        // Refused by its header alone, before the picture is decoded.
-        QTest::newRow("grau ganz, eine zeile ueber der hoechsten pixelzahl") << adresse("/grau-8192x4097.png") << 1;
-        QTest::newRow("farbig in zeilen verkleinert, eine zeile ueber der hoechsten pixelzahl") << adresse("/farbig-8192x4097.png") << 1;
-        QTest::newRow("zeilensprung, eine spalte ueber der grenze") << adresse("/zeilensprung-4097x4096.png") << 1;
-        QTest::newRow("progressiv 5000 mal 5000") << adresse("/progressiv-5000x5000.jpg") << 1;
-        QTest::newRow("ein scan zu viel") << adresse("/scans-101.jpg") << 1;
-        QTest::newRow("letzter scan tausendmal") << adresse("/scans-1000.jpg") << 1;
-        QTest::newRow("scans hinter einem kommentar mit ende darin") << adresse("/scans-hinter-kommentar.jpg") << 1;
-        // Qt's reader names 1 x 1 for it and decodes the whole screen.
-        QTest::newRow("gif, ein pixel auf riesiger flaeche") << adresse("/flaeche-5000x5000.gif") << 1;
+        // Over the decoder's memory bound, whatever the header says.
         QTest::newRow("ico, dessen verzeichnis luegt") << adresse("/luegt.ico") << 1;
+        QTest::newRow("jpeg, rahmen hinter gestopftem byte") << adresse("/verdeckt-16384.jpg") << 1;
+        QTest::newRow("gif, rahmen hinter leerem steuerblock") << adresse("/steuerblock-8192x4096.gif") << 1;
+        // Over its time bound.
+        QTest::newRow("jpeg, scans hinter kommentar der laenge 0") << adresse("/scans-hinter-laenge-null.jpg") << 1;
+        QTest::newRow("gif, lzw-bombe") << adresse("/lzw-bombe.gif") << 1;
         QTest::newRow("ftp") << s("ftp://") + HOST + s("/klein.png") << 0;
         QTest::newRow("ohne schema") << HOST + s("/klein.png") << 0;
         QTest::newRow("umleitung nach innen") << adresse("/nach-innen.png") << 1;
@@ -477,9 +497,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!bilder::vorhanden(url).isEmpty(), 8000);
     }
 
+    // The answer comes once the fetch thread gave up, so nothing it read can be written later.
     void zeitgrenze() {
         QCOMPARE(holen_und_warten(adresse("/langsam.png"), 1), QString());
-        QTest::qWait(1800);
         QCOMPARE(bilder::vorhanden(adresse("/langsam.png")), QString());
     }
 
@@ -500,7 +520,7 @@ private slots:
         QCOMPARE(pfad, QString());
         weg.reset();
         QTRY_VERIFY_WITH_TIMEOUT(!pfad.isEmpty(), 8000);
-        QTest::qWait(50);
+        // The answers are posted in the order of the callers: the one that is gone came first.
         QVERIFY(!weg_gerufen);
         QCOMPARE(testbib::testweb().anzahl(HOST, s("/kopf.png")), 1);
         const testbib::Anfrage a = testbib::testweb().anfragen().front();
@@ -530,7 +550,8 @@ private slots:
         bereich._bild_zeigen(adresse("/breit.png"), QString());
         QVERIFY(!bild->pixmap().isNull());
         QTRY_VERIFY_WITH_TIMEOUT(!bilder::vorhanden(adresse("/langsam.png")).isEmpty(), 8000);
-        QTest::qWait(100);
+        // An answer asked for now is posted after the pane's own.
+        QCOMPARE(holen_und_warten(adresse("/langsam.png")), bilder::vorhanden(adresse("/langsam.png")));
         QCOMPARE(bild->pixmap().size(), QSize(68, 34));
     }
 
