@@ -8,6 +8,7 @@
 #include "auswertungen/auswertungen_fenster.h"
 #include "auswertungen/bericht_schreiber.h"
 #include "auswertungen/preisindextrend.h"
+#include "auswertungen/zahltexte.h"
 #include "basis/uhr.h"
 #include "bib/auswertungen_fixture.h"
 #include "bib/auswertungen_warten.h"
@@ -88,6 +89,37 @@ int treffer(const QImage& bild, const QRect& rechteck, const QColor& farbe, int 
         for (int x = rechteck.left(); x <= rechteck.right(); ++x)
             if (nah(bild.pixelColor(x, y), farbe, toleranz)) ++n;
     return n;
+}
+
+// One word of a page as pdftotext -bbox places it, in canvas units (one unit is 0.6 pt).
+struct Wort {
+    QRectF rahmen;
+    QString text;
+};
+QList<Wort> woerter(const QString& pdf, int seite) {
+    const QString n = QString::number(seite);
+    const QString html = ausgabe(s("pdftotext"), {s("-bbox"), s("-f"), n, s("-l"), n, pdf, s("-")});
+    static const QRegularExpression wort(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<Wort> liste;
+    for (auto it = wort.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        const auto einheit = [&](int i) { return m.captured(i).toDouble() / 0.6; };
+        liste.push_back({QRectF(QPointF(einheit(1), einheit(2)), QPointF(einheit(3), einheit(4))),
+                         m.captured(5).normalized(QString::NormalizationForm_KC)});
+    }
+    return liste;
+}
+// The words whose box starts inside `bereich`, joined by blanks, and the box around them all.
+std::pair<QString, QRectF> woerter_in(const QList<Wort>& liste, const QRectF& bereich) {
+    QStringList texte;
+    QRectF rahmen;
+    for (const Wort& w : liste) {
+        if (!bereich.contains(w.rahmen.topLeft())) continue;
+        texte << w.text;
+        rahmen = rahmen.isNull() ? w.rahmen : rahmen.united(w.rahmen);
+    }
+    return {texte.join(u' '), rahmen};
 }
 
 const QColor TEXT = QColor::fromString(u"#1c2430");
@@ -323,6 +355,7 @@ private slots:
                  qPrintable(text));
         QVERIFY(text.contains(s("ÜBERWACHTE PRODUKTE\n3\n")));
         QVERIFY(text.contains(s("AKTIVE QUELLEN\n2 / 3\nim Zeitraum geprüft\n")));
+        QVERIFY(text.contains(s("LETZTER SCRAPE\nvor ")));
         QVERIFY(QRegularExpression(s("1 Produkt weicht mehr als 20 % vom Markt ab\\s+·\\s+1 Abfrage war nicht "
                                      "erfolgreich"))
                     .match(text)
@@ -374,14 +407,86 @@ private slots:
         QVERIFY(text.contains(s("Durchschnittlicher Abstand zur Marktmitte: +6,3 %")));
         const QImage bild = seitenbild(pdf(), 3);
         const QColor spur = QColor::fromString(u"#e6ebf2");
-        QVERIFY(nah(bild.pixelColor(1275, 200), FEHLER, 3));
-        QVERIFY(nah(bild.pixelColor(1452, 200), FEHLER, 3));
-        QVERIFY(nah(bild.pixelColor(1358, 256), GUT, 3));
-        QVERIFY(nah(bild.pixelColor(1372, 256), spur, 3));
+        // The larger deviation fills the track, which ends before its marker; the other one
+        // fills half of it.
+        int ende = 1275;
+        while (nah(bild.pixelColor(ende + 1, 200), FEHLER, 3)) ++ende;
+        const double marke = woerter_in(woerter(pdf(), 3), QRectF(1270, 186, 280, 28)).second.left();
+        QVERIFY2(ende > 1400 && ende < marke, qPrintable(QStringLiteral("%1 .. %2").arg(ende).arg(marke)));
+        const int mitte = (1270 + ende) / 2;
+        QVERIFY(nah(bild.pixelColor(mitte - 6, 256), GUT, 3));
+        QVERIFY(nah(bild.pixelColor(mitte + 6, 256), spur, 3));
         // Without events both articles are market-only rows.
         const QString top = seitentext(pdf(), 4);
         QVERIFY(top.contains(s("Teuer Marktvergleich — 0,00 € — 0,00 € — +25,0 % Kritisch")));
         QVERIFY(top.contains(s("Günstig Marktvergleich — 0,00 € — 0,00 € — -12,5 % Warnung")));
+    }
+
+    // Each marker stands whole right of its bar and its track, inside the section, also the
+    // widest one ("↑ +1717,4 %") and when a three-digit one fills the track; in both languages.
+    void marken_neben_balken_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QList<double>>("abstaende");
+        const QList<double> gross{1717.4, 102.3, -45.0, 8.0};
+        const QList<double> dreistellig{102.3, -12.5};
+        QTest::newRow("de vierstellig") << s("de") << gross;
+        QTest::newRow("de dreistellig") << s("de") << dreistellig;
+        QTest::newRow("en vierstellig") << s("en") << gross;
+        QTest::newRow("en dreistellig") << s("en") << dreistellig;
+    }
+    void marken_neben_balken() {
+        QFETCH(QString, sprache);
+        QFETCH(QList<double>, abstaende);
+        sprache::waehlen(sprache);
+        db::MarktpositionErgebnis mp;
+        for (int i = 0; i < abstaende.size(); ++i) {
+            db::MarktpositionZeile z;
+            z.eigene_nummer = QStringLiteral("X-%1").arg(i);
+            z.bezeichnung = QStringLiteral("Artikel %1").arg(i);
+            z.abstand_prozent = abstaende[i];
+            mp.details.push_back(z);
+        }
+        fenster->_mp = mp;
+        schreiben(4);
+        const QList<Wort> liste = woerter(pdf(), 3);
+        const QImage bild = seitenbild(pdf(), 3);
+        const QColor spur = QColor::fromString(u"#e6ebf2");
+        for (int i = 0; i < abstaende.size(); ++i) {
+            const double y = 190 + 56 * i;
+            const auto [marke, rahmen] = woerter_in(liste, QRectF(1270, y - 4, 280, 28));
+            const QString erwartet =
+                auswertungen::_abweichungsmarke(abstaende[i]).normalized(QString::NormalizationForm_KC);
+            QCOMPARE(marke, erwartet);
+            QVERIFY2(rahmen.right() <= 1530.5, qPrintable(QString::number(rahmen.right())));
+            // Nothing of a bar or its track from two units before the marker to the section's edge.
+            const QRect neben(int(rahmen.left()) - 2, int(y) + 3, 1530 - int(rahmen.left()) + 2, 14);
+            // The track's pale colour at a tighter tolerance: the text's antialiased edges come near it.
+            for (const auto& [farbe, toleranz] : {std::pair{FEHLER, 6}, {GUT, 6}, {WARN, 6}, {spur, 2}})
+                QVERIFY2(treffer(bild, neben, farbe, toleranz) == 0,
+                         qPrintable(QStringLiteral("„%1“ from %2: %3").arg(marke).arg(rahmen.left()).arg(farbe.name())));
+            // The bar itself is still drawn, left of the marker.
+            QVERIFY(treffer(bild, QRect(1270, int(y) + 3, 8, 14), abstaende[i] > 2 ? FEHLER : GUT) > 0);
+        }
+    }
+
+    // A key-figure value stands whole inside its box, in smaller type when it is long: the age
+    // of the last reading, 30 days, on the fourth box (806, 238 wide, text 16 in from either side).
+    void kennzahl_wert_ganz_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("wert");
+        QTest::newRow("de") << s("de") << s("vor 30 Tagen");
+        QTest::newRow("en") << s("en") << s("30 days ago");
+    }
+    void kennzahl_wert_ganz() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, wert);
+        sprache::waehlen(sprache);
+        fenster->_health.letzte = vor_tagen(30);
+        schreiben(4);
+        const auto [text, rahmen] = woerter_in(woerter(pdf(), 1), QRectF(806, 160, 238, 56));
+        QCOMPARE(text, wert);
+        QVERIFY2(rahmen.left() >= 822 - 0.5 && rahmen.right() <= 1028 + 0.5,
+                 qPrintable(QStringLiteral("%1 .. %2").arg(rahmen.left()).arg(rahmen.right())));
     }
 
     void keine_vergleichbaren() {
@@ -463,6 +568,7 @@ private slots:
         QVERIFY2(text.contains(s("Price monitoring\n")), qPrintable(text));
         QVERIFY(text.contains(s("As of: 2026-06-30 12:00\n")));
         QVERIFY(text.contains(s("MONITORED PRODUCTS\n3\n")));
+        QVERIFY2(text.contains(s("LAST SCRAPE\n")), qPrintable(text));
         QVERIFY(seitentext(pdf(), 4).contains(s("Top anomalies")));
     }
 
