@@ -105,12 +105,12 @@ QList<Wort> woerter(const QString& pdf, int seite) {
     for (auto it = wort.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
         const auto einheit = [&](int i) { return m.captured(i).toDouble() / 0.6; };
-        liste.push_back({QRectF(QPointF(einheit(1), einheit(2)), QPointF(einheit(3), einheit(4))),
-                         m.captured(5).normalized(QString::NormalizationForm_KC)});
+        liste.push_back({QRectF(QPointF(einheit(1), einheit(2)), QPointF(einheit(3), einheit(4))), m.captured(5)});
     }
     return liste;
 }
-// The words whose box starts inside `bereich`, joined by blanks, and the box around them all.
+// The words whose box starts inside `bereich`, joined by blanks in their compatibility forms,
+// and the box around them all.
 std::pair<QString, QRectF> woerter_in(const QList<Wort>& liste, const QRectF& bereich) {
     QStringList texte;
     QRectF rahmen;
@@ -119,7 +119,7 @@ std::pair<QString, QRectF> woerter_in(const QList<Wort>& liste, const QRectF& be
         texte << w.text;
         rahmen = rahmen.isNull() ? w.rahmen : rahmen.united(w.rahmen);
     }
-    return {texte.join(u' '), rahmen};
+    return {texte.join(u' ').normalized(QString::NormalizationForm_KC), rahmen};
 }
 
 const QColor TEXT = QColor::fromString(u"#1c2430");
@@ -514,17 +514,14 @@ private slots:
         fenster = std::make_unique<AuswertungenFenster>(*db, false);
         QVERIFY(testbib::geladen(*fenster));
         schreiben(4);
-        const QString html = ausgabe(s("pdftotext"), {s("-bbox"), s("-f"), s("1"), s("-l"), s("1"), pdf(), s("-")});
-        static const QRegularExpression wort(QStringLiteral(
-            "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+        // Half a point of slack on either side: 0.5 / 0.6 units.
+        const double spiel = 0.5 / 0.6;
         QStringList gefunden;
-        for (auto it = wort.globalMatch(html); it.hasNext();) {
-            const auto m = it.next();
-            const double links = m.captured(1).toDouble(), rechts = m.captured(2).toDouble();
-            if (links < (554 + 16) * 0.6 - 0.5 || links > (554 + 238) * 0.6) continue;
-            if (!woerter.contains(m.captured(3))) continue;
-            gefunden << m.captured(3);
-            QVERIFY2(rechts <= (554 + 238 - 16) * 0.6 + 0.5, qPrintable(m.captured(3) + u' ' + QString::number(rechts)));
+        for (const Wort& w : ::woerter(pdf(), 1)) {
+            if (w.rahmen.left() < 554 + 16 - spiel || w.rahmen.left() > 554 + 238) continue;
+            if (!woerter.contains(w.text)) continue;
+            gefunden << w.text;
+            QVERIFY2(w.rahmen.right() <= 554 + 238 - 16 + spiel, qPrintable(w.text + u' ' + QString::number(w.rahmen.right())));
         }
         for (const QString& w : woerter) QVERIFY2(gefunden.contains(w), qPrintable(w + s(" fehlt: ") + gefunden.join(u' ')));
     }
@@ -537,24 +534,20 @@ private slots:
                                  s("Bio Vollkornbrot mit Sonnenblumenkernen und Kürbiskernen aus regionalem Anbau, "
                                    "geschnitten, Packung zu 750 g"))};
         schreiben(4);
-        const QString html = ausgabe(s("pdftotext"), {s("-bbox"), s("-f"), s("4"), s("-l"), s("4"), pdf(), s("-")});
-        static const QRegularExpression wort(QStringLiteral(
-            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+        const double spiel = 0.5 / 0.6;  // half a point in units
         QStringList woerter;
         std::optional<double> zeile;
         double rechts = 0.0;
-        for (auto it = wort.globalMatch(html); it.hasNext();) {
-            const auto m = it.next();
-            const double links = m.captured(1).toDouble();
-            if (!zeile && m.captured(4) == u"Bio") zeile = m.captured(2).toDouble();
-            if (!zeile || std::abs(m.captured(2).toDouble() - *zeile) > 1.0 || links > (70 + 306.6) * 0.6) continue;
-            QVERIFY(links >= (70 + 9) * 0.6 - 0.5);
-            woerter << m.captured(4);
-            rechts = std::max(rechts, m.captured(3).toDouble());
+        for (const Wort& w : ::woerter(pdf(), 4)) {
+            if (!zeile && w.text == u"Bio") zeile = w.rahmen.top();
+            if (!zeile || std::abs(w.rahmen.top() - *zeile) > 1.0 / 0.6 || w.rahmen.left() > 70 + 306.6) continue;
+            QVERIFY(w.rahmen.left() >= 70 + 9 - spiel);
+            woerter << w.text;
+            rechts = std::max(rechts, w.rahmen.right());
         }
         QVERIFY2(woerter.size() > 3 && woerter.last().endsWith(u'…'), qPrintable(woerter.join(u' ')));
-        QVERIFY2(rechts <= (70 + 306.6 - 9) * 0.6 + 0.5, qPrintable(QString::number(rechts)));
-        QVERIFY2(rechts > (70 + 306.6 - 9) * 0.6 - 20, qPrintable(QString::number(rechts)));
+        QVERIFY2(rechts <= 70 + 306.6 - 9 + spiel, qPrintable(QString::number(rechts)));
+        QVERIFY2(rechts > 70 + 306.6 - 9 - 20 / 0.6, qPrintable(QString::number(rechts)));
     }
 
     void englisch() {
