@@ -9,6 +9,7 @@
 #include "sprache/sprache.h"
 #include "theme/farben.h"
 
+#include <algorithm>
 #include <array>
 #include <tuple>
 
@@ -27,7 +28,18 @@ void Berichtschreiber::folie_markt() {
     bild(*index_chart, QRectF(72, 182, 926, 354));
 
     abschnitt(QRectF(1040, 130, 510, 438), t("Größte Artikelabweichungen"));
-    const std::vector<Abweichungsbalken> balken = abweichungsbalken(mp.details);
+    // The markers end at the section's inner edge and the track ends a gap before the widest
+    // of them ("↑ +1717,4 %"), so no bar runs under a marker's arrow or sign.
+    constexpr double SPUR_LINKS = 1270, MARKEN_RECHTS = 1530, LUECKE = 8;
+    std::vector<QString> marken;
+    double markenbreite = 0;
+    for (const Abweichungsbalken& b : abweichungsbalken(mp.details)) {
+        marken.push_back(_abweichungsmarke(b.abstand.value_or(0.0)));
+        markenbreite = std::max(markenbreite, masse(9, true).horizontalAdvance(marken.back()));
+    }
+    const double spurbreite = std::clamp(MARKEN_RECHTS - LUECKE - markenbreite - SPUR_LINKS, 60.0, 190.0);
+    const double marke_links = SPUR_LINKS + spurbreite + LUECKE;
+    const std::vector<Abweichungsbalken> balken = abweichungsbalken(mp.details, spurbreite);
     const QColor spur = QColor::fromString(u"#e6ebf2");
     for (size_t i = 0; i < balken.size(); ++i) {
         const Abweichungsbalken& b = balken[i];
@@ -35,10 +47,11 @@ void Berichtschreiber::folie_markt() {
         text_zeichnen(QRectF(1062, y, 205, 22), elide(b.name, 200, 9), {.groesse = 9});
         p_.setPen(Qt::NoPen);
         p_.setBrush(spur);
-        p_.drawRoundedRect(QRectF(1270, y + 3, 190, 14), 7, 7);
+        p_.drawRoundedRect(QRectF(SPUR_LINKS, y + 3, spurbreite, 14), 7, 7);
         p_.setBrush(farbe(b.farbe));
-        p_.drawRoundedRect(QRectF(1270, y + 3, b.breite, 14), 7, 7);
-        text_zeichnen(QRectF(1450, y - 2, 80, 24), _abweichungsmarke(b.abstand.value_or(0.0)),
+        p_.drawRoundedRect(QRectF(SPUR_LINKS, y + 3, b.breite, 14), 7, 7);
+        text_zeichnen(QRectF(marke_links, y - 2, MARKEN_RECHTS - marke_links, 24),
+                      masse(9, true).elidedText(marken[i], Qt::ElideRight, MARKEN_RECHTS - marke_links),
                       {.groesse = 9, .fett = true, .ausrichtung = Qt::AlignRight | Qt::AlignVCenter});
     }
     if (balken.empty())

@@ -174,8 +174,15 @@ void Berichtschreiber::kpi(const QRectF& rect, const QString& name, const QStrin
     const double x = rect.x(), y = rect.y(), w = rect.width(), h = rect.height();
     karte(rect);
     text_zeichnen(QRectF(x + 16, y + 12, w - 32, 20), basis::gross(name), {.groesse = 8, .farbe = muted, .fett = true});
-    text_zeichnen(QRectF(x + 16, y + 36, w - 32, 45), wert,
-                  {.groesse = 22, .farbe = farbe_.value_or(text), .fett = true});
+    // A long value ("vor 30 Tagen") steps down from 22 points until it fits; below 12 it is
+    // shortened, so it never runs past the box.
+    int groesse = 22;
+    while (groesse > 12 && masse(groesse, true).horizontalAdvance(wert) > w - 32) --groesse;
+    const QString gezeigt = masse(groesse, true).horizontalAdvance(wert) > w - 32
+                                ? masse(groesse, true).elidedText(wert, Qt::ElideRight, w - 32)
+                                : wert;
+    text_zeichnen(QRectF(x + 16, y + 36, w - 32, 45), gezeigt,
+                  {.groesse = groesse, .farbe = farbe_.value_or(text), .fett = true});
     if (zusatz.isEmpty()) return;
     // A caption wider than the tile takes a second line above the bottom edge, never cut.
     if (masse(8).horizontalAdvance(zusatz) > w - 32)
@@ -208,9 +215,10 @@ QImage Berichtschreiber::_chart_bild(Diagramm& widget, int w, int h) {
     return bild;
 }
 
-const QFontMetricsF& Berichtschreiber::masse(int groesse) {
-    auto it = masse_.find(groesse);
-    if (it == masse_.end()) it = masse_.emplace(groesse, QFontMetricsF(seitenschrift(groesse, false), writer_.get())).first;
+const QFontMetricsF& Berichtschreiber::masse(int groesse, bool fett) {
+    auto it = masse_.find({groesse, fett});
+    if (it == masse_.end())
+        it = masse_.emplace(std::pair{groesse, fett}, QFontMetricsF(seitenschrift(groesse, fett), writer_.get())).first;
     return it->second;
 }
 

@@ -92,7 +92,7 @@ public:
     // title, subtitle when there is one, date line, brand mark and page number.
     void neue_folie(const QString& titel, const QString& untertitel = QString());
     // A key-figure box: the name in capitals, the value in `farbe` (none: `text`), the extra
-    // line when there is one.
+    // line when there is one. A value wider than the box takes a smaller type.
     void kpi(const QRectF& rect, const QString& name, const QString& wert, const QString& zusatz = QString(),
              std::optional<QColor> farbe = std::nullopt);
     // A card with a section title in its top 40 units.
@@ -103,8 +103,8 @@ public:
     // `inhalt` elided at the right to `breite` (at least 10), measured on the page at
     // `groesse` in normal weight.
     QString elide(const QString& inhalt, double breite, int groesse = 9);
-    // The metrics on the page of the regular font at `groesse`.
-    const QFontMetricsF& masse(int groesse);
+    // The metrics on the page of the font at `groesse`, regular or bold.
+    const QFontMetricsF& masse(int groesse, bool fett = false);
     // A table: header band, rows with every second one tinted and a rule under each, cells
     // elided to their column; columns are fractions of the width, those from `rechts_ab` on
     // right-aligned, the `status_spalte` coloured by its word and bold.
@@ -154,7 +154,7 @@ private:
     std::optional<std::pair<int, bool>> gesetzte_schrift_;
     // Metrics on the page per point size, and the cells elided so far per size and width: a
     // report repeats its retailer names, dashes and status words thousands of times.
-    std::map<int, QFontMetricsF> masse_;
+    std::map<std::pair<int, bool>, QFontMetricsF> masse_;
     std::map<std::pair<int, int>, QHash<QString, QString>> elidiert_;
 };
 

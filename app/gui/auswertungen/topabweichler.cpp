@@ -3,7 +3,9 @@
 #include "auswertungen/zahltexte.h"
 #include "sprache/sprache.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +19,11 @@ namespace {
 constexpr int NAMENSPALTE = 172;
 constexpr int OBEN = 6;
 // 5 px gap and the value column right of the bar area: 73 px, or what its widest text needs
-// ("↑ +102,3 %" in a large font).
+// ("↑ +1717,4 %" in a large font).
 constexpr int LUECKE = 5;
 constexpr int WERTSPALTE = 73;
+// The bar area's least width; a narrower card takes the rest from the names.
+constexpr int BALKEN_MINDESTENS = 40;
 
 double abweichung(const Abweichungszeile& zeile) { return zeile.abstand_prozent.value_or(0.0); }
 
@@ -48,10 +52,35 @@ TopAbweichler::Spalten TopAbweichler::_spalten() const {
     for (const Abweichungszeile& z : daten)
         s.wert = std::max(s.wert, metrik.horizontalAdvance(_abweichungsmarke(abweichung(z))) + 2);
     const int rechts = LUECKE + s.wert;
-    // On a narrow card the name column gives way first, so the bars and values stay whole.
-    s.name = std::clamp(width() - rechts - 90, 80, NAMENSPALTE);
-    s.balken = std::max(40, width() - s.name - rechts);
+    // On a narrow card the bars give way first, down to their least width, then the names:
+    // the values stay whole, and a cut name shows whole as tool tip.
+    s.name = std::clamp(width() - rechts - BALKEN_MINDESTENS, 0, NAMENSPALTE);
+    s.balken = std::max(BALKEN_MINDESTENS, width() - s.name - rechts);
     return s;
+}
+
+QString TopAbweichler::_name(int zeile) const {
+    const QString& name = daten[zeile].bezeichnung;
+    return name.isEmpty() ? QStringLiteral("—") : name;
+}
+
+QString TopAbweichler::_gezeigter_name(int zeile, const Spalten& spalten) const {
+    return fontMetrics().elidedText(_name(zeile), Qt::ElideRight, std::max(0, spalten.name - 10));
+}
+
+bool TopAbweichler::event(QEvent* ereignis) {
+    if (ereignis->type() != QEvent::ToolTip) return Diagramm::event(ereignis);
+    const auto* hilfe = static_cast<QHelpEvent*>(ereignis);
+    const Spalten s = _spalten();
+    const int zeile = s.zeile_h > 0 ? (hilfe->pos().y() - OBEN) / s.zeile_h : -1;
+    const bool auf_name = hilfe->pos().x() < s.name && hilfe->pos().y() >= OBEN && zeile < daten.size();
+    if (auf_name && _gezeigter_name(zeile, s) != _name(zeile)) {
+        QToolTip::showText(hilfe->globalPos(), _name(zeile), this, QRect(0, OBEN + zeile * s.zeile_h, s.name, s.zeile_h));
+    } else {
+        QToolTip::hideText();
+        ereignis->ignore();
+    }
+    return true;
 }
 
 QRectF TopAbweichler::wertfeld(int zeile) const {
@@ -74,7 +103,6 @@ void TopAbweichler::paintEvent(QPaintEvent* /*ereignis*/) {
     const double null_x = namensspalte + balkenbreite / 2.0;
     double skala = 5.0;
     for (const Abweichungszeile& z : daten) skala = std::max(skala, std::fabs(abweichung(z)));
-    const QFontMetrics metrik = maler.fontMetrics();
 
     QPen nulllinie(farbe("rand_stark"));
     nulllinie.setWidth(1);
@@ -86,10 +114,9 @@ void TopAbweichler::paintEvent(QPaintEvent* /*ereignis*/) {
         const double y = OBEN + i * zeile_h;
         const double a = abweichung(zeile);
 
-        const QString name = zeile.bezeichnung.isEmpty() ? QStringLiteral("—") : zeile.bezeichnung;
         maler.setPen(farbe("schrift_leise"));
         maler.drawText(QRectF(0, y, namensspalte - 9, zeile_h), Qt::AlignRight | Qt::AlignVCenter,
-                       metrik.elidedText(name, Qt::ElideRight, namensspalte - 10));
+                       _gezeigter_name(i, spalten));
 
         const double laenge = std::fabs(a) / skala * (balkenbreite / 2.0 - 5) * _p;
         const double links = a < 0 ? null_x - laenge : null_x;

@@ -1,7 +1,7 @@
 #pragma once
 // The article groups whose own price deviates most from the market: per row the name, a bar
 // from a central zero line (left below the market, right above) and the deviation as text.
-// Only paints.
+// Paints; a name cut short shows whole as tool tip.
 
 #include "auswertungen/diagramm.h"
 
@@ -40,6 +40,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* ereignis) override;
+    bool event(QEvent* ereignis) override;
 
 private:
     struct Spalten {
@@ -49,6 +50,9 @@ private:
         int zeile_h = 0;  // the row height
     };
     Spalten _spalten() const;
+    // Row `zeile`'s name ("—" for none), and as it is drawn in the name column.
+    QString _name(int zeile) const;
+    QString _gezeigter_name(int zeile, const Spalten& spalten) const;
 };
 
 }  // namespace auswertungen

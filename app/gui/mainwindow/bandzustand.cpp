@@ -40,11 +40,15 @@ void Hauptfenster::_auswahllabel_setzen(const mainwindow::Markierung& m) {
             return t("Markiert: {artikel}", {{u"artikel", artikeltext}}) + QLatin1Char('\n') + quellentext;
         return t("Markiert: {artikel} · {quellen}", {{u"artikel", artikeltext}, {u"quellen", quellentext}});
     };
+    const QString text = m.quellen != 0 ? markiert(m.artikel, m.quellen) : t("Auswahl:");
     int breit = 0;
-    for (const QString& zeile : markiert(8888, 8888).split(QLatin1Char('\n')))
+    for (const QString& zeile : (markiert(8888, 8888) + QLatin1Char('\n') + text).split(QLatin1Char('\n')))
         breit = std::max(breit, auswahllabel->fontMetrics().horizontalAdvance(zeile));
-    auswahllabel->setMinimumWidth(breit + 4);
-    auswahllabel->setText(m.quellen != 0 ? markiert(m.artikel, m.quellen) : t("Auswahl:"));
+    // A fixed width, not a minimum: the label keeps the size hint it computed under its last
+    // minimum (the one-line width, say, while it now takes two lines) until its text changes,
+    // and the row would reserve that width and wrap.
+    auswahllabel->setFixedWidth(breit + 4);
+    auswahllabel->setText(text);
 }
 
 void Hauptfenster::band_zustand() {

@@ -89,7 +89,7 @@ QList<Handlungspunkt> handlungspunkte(const db::MarktpositionErgebnis& mp, qint6
     return punkte;
 }
 
-std::vector<Abweichungsbalken> abweichungsbalken(const std::vector<db::MarktpositionZeile>& details) {
+std::vector<Abweichungsbalken> abweichungsbalken(const std::vector<db::MarktpositionZeile>& details, double spur) {
     std::vector<db::MarktpositionZeile> top = top_abweichungen(details);
     if (top.size() > 6) top.resize(6);
     double maximum = 1.0;
@@ -99,7 +99,7 @@ std::vector<Abweichungsbalken> abweichungsbalken(const std::vector<db::Marktposi
         const double d = z.abstand_prozent.value_or(0.0);
         const Berichtfarbe farbe = d > 2.0 ? Berichtfarbe::fehler : d < -2.0 ? Berichtfarbe::gut : Berichtfarbe::warn;
         balken.push_back(
-            {oder_strich(z.bezeichnung), z.abstand_prozent, std::max(4.0, 190.0 * std::abs(d) / maximum), farbe});
+            {oder_strich(z.bezeichnung), z.abstand_prozent, std::max(4.0, spur * std::abs(d) / maximum), farbe});
     }
     return balken;
 }

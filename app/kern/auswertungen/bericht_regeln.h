@@ -75,13 +75,14 @@ QList<Handlungspunkt> handlungspunkte(const db::MarktpositionErgebnis& mp, qint6
 struct Abweichungsbalken {
     QString name;  // "—" for an empty name
     std::optional<double> abstand;
-    double breite = 0.0;  // of the 190-unit track
+    double breite = 0.0;  // of the track
     Berichtfarbe farbe = Berichtfarbe::warn;
 };
 // The six articles farthest from the market middle, in the order of the largest deviations,
-// scaled to the largest of them (at least 1 %), each bar at least 4 wide: above the market
-// (over 2 %) fehler, below it (under -2 %) gut, at market level warn.
-std::vector<Abweichungsbalken> abweichungsbalken(const std::vector<db::MarktpositionZeile>& details);
+// scaled to the largest of them (at least 1 %) on a track of `spur` units, each bar at least 4
+// wide: above the market (over 2 %) fehler, below it (under -2 %) gut, at market level warn.
+std::vector<Abweichungsbalken> abweichungsbalken(const std::vector<db::MarktpositionZeile>& details,
+                                                 double spur = 190.0);
 
 // The conspicuity rows of nine texts (product, retailer, channel, current price, previous
 // price, market price, change, deviation, status): one per price event in event order, with

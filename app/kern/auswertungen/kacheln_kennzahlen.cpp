@@ -18,9 +18,9 @@ QString relativ(const QString& zeittext) {
     const auto zeit = basis::iso_lesen(basis::trimmen(zeittext));
     // A stored time with a zone is none of the program's local readings.
     if (!zeit || !zeit->isValid() || zeit->timeSpec() != Qt::LocalTime) return strich;
+    // A time ahead has no age: "vor 0 Min.", like a reading of this minute.
     const qint64 sekunden = std::max<qint64>(0, zeit->secsTo(basis::jetzt()));
     const qint64 minuten = sekunden / 60;
-    if (minuten < 1) return sprache::t("gerade eben");
     if (minuten < 60) return sprache::t("vor {n} Min.", {{u"n", basis::ganz_anzeige(minuten)}});
     const qint64 stunden = minuten / 60;
     if (stunden < 24) return sprache::t("vor {n} Std.", {{u"n", basis::ganz_anzeige(stunden)}});

@@ -11,6 +11,8 @@
 #include "sprache/sprache.h"
 #include "theme/farben.h"
 
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QtTest>
 
 #include <optional>
@@ -329,6 +331,68 @@ private slots:
                                     .arg(feld.width())
                                     .arg(feld.right())));
             QVERIFY(text_bei(bild, t.font(), feld, Qt::AlignLeft | Qt::AlignVCenter, marke, rolle("schrift")));
+        }
+    }
+
+    // On a narrow card the bars give way down to 40 px before the names do: a four-digit
+    // deviation widens the value column, and the names take what is left beside it and the
+    // least bar area, never more than 172 px.
+    void abweichler_namen_nehmen_den_rest_data() {
+        QTest::addColumn<int>("breite");
+        QTest::newRow("460 px") << 460;
+        QTest::newRow("320 px") << 320;  // the bars give way, the names keep 172
+        QTest::newRow("270 px") << 270;  // the bars at 40, the names take the rest
+    }
+    void abweichler_namen_nehmen_den_rest() {
+        QFETCH(int, breite);
+        TopAbweichler t(theme::palette(false));
+        QFont schrift(QStringLiteral("sans-serif"));
+        schrift.setPointSizeF(10.0);
+        t.setFont(schrift);
+        const QString name = s("Servietten weiß, dreilagig, 33 x 33 cm");
+        t.setzen({{name, 1717.4}, {s("Brot"), -45.0}});
+        t._setp(1.0);
+        const QImage bild = malen(t, breite, 92);
+        const QFontMetrics metrik(t.font(), &bild);
+        const int wert = std::max(73, metrik.horizontalAdvance(_abweichungsmarke(1717.4)) + 2);
+        const int namensspalte = std::min(172, breite - 5 - wert - 40);
+        const QString gezeigt = metrik.elidedText(name, Qt::ElideRight, namensspalte - 10);
+        QVERIFY2(text_bei(bild, t.font(), QRectF(0, 6, namensspalte - 9, 30), Qt::AlignRight | Qt::AlignVCenter,
+                          gezeigt, rolle("schrift_leise")),
+                 qPrintable(s("„%1“ in %2 px").arg(gezeigt).arg(namensspalte)));
+        QCOMPARE(t.wertfeld(0).right(), double(breite));
+        QCOMPARE(t.wertfeld(0).width(), double(wert));
+    }
+
+    // A name cut short shows whole as tool tip over the name column; a whole name, the bars
+    // and the space below the rows show none.
+    void abweichler_tooltip_data() {
+        QTest::addColumn<QPoint>("punkt");
+        QTest::addColumn<QString>("tipp");  // empty: none
+        const QString lang = s("Servietten weiß, dreilagig, 33 x 33 cm, Packung zu 250 Stück");
+        // Two rows of 30 px from y 6 on a widget 90 px high.
+        QTest::newRow("gekuerzter name") << QPoint(60, 21) << lang;
+        QTest::newRow("ganzer name") << QPoint(150, 51) << QString();
+        QTest::newRow("balken") << QPoint(300, 21) << QString();
+        QTest::newRow("unter den zeilen") << QPoint(60, 80) << QString();
+        QTest::newRow("ueber den zeilen") << QPoint(60, 2) << QString();
+    }
+    void abweichler_tooltip() {
+        QFETCH(QPoint, punkt);
+        QFETCH(QString, tipp);
+        TopAbweichler t(theme::palette(false));
+        t.setzen({{s("Servietten weiß, dreilagig, 33 x 33 cm, Packung zu 250 Stück"), 12.0}, {s("Brot"), -4.0}});
+        t.resize(460, 90);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        QToolTip::hideText();
+        QHelpEvent frage(QEvent::ToolTip, punkt, t.mapToGlobal(punkt));
+        QApplication::sendEvent(&t, &frage);
+        if (tipp.isEmpty()) {
+            QVERIFY(!QToolTip::isVisible());
+        } else {
+            QTRY_VERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), tipp);
         }
     }
 

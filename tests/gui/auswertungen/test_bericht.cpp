@@ -8,6 +8,7 @@
 #include "auswertungen/auswertungen_fenster.h"
 #include "auswertungen/bericht_schreiber.h"
 #include "auswertungen/preisindextrend.h"
+#include "auswertungen/zahltexte.h"
 #include "basis/uhr.h"
 #include "bib/auswertungen_fixture.h"
 #include "bib/auswertungen_warten.h"
@@ -88,6 +89,37 @@ int treffer(const QImage& bild, const QRect& rechteck, const QColor& farbe, int 
         for (int x = rechteck.left(); x <= rechteck.right(); ++x)
             if (nah(bild.pixelColor(x, y), farbe, toleranz)) ++n;
     return n;
+}
+
+// One word of a page as pdftotext -bbox places it, in canvas units (one unit is 0.6 pt).
+struct Wort {
+    QRectF rahmen;
+    QString text;
+};
+QList<Wort> woerter(const QString& pdf, int seite) {
+    const QString n = QString::number(seite);
+    const QString html = ausgabe(s("pdftotext"), {s("-bbox"), s("-f"), n, s("-l"), n, pdf, s("-")});
+    static const QRegularExpression wort(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<Wort> liste;
+    for (auto it = wort.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        const auto einheit = [&](int i) { return m.captured(i).toDouble() / 0.6; };
+        liste.push_back({QRectF(QPointF(einheit(1), einheit(2)), QPointF(einheit(3), einheit(4))), m.captured(5)});
+    }
+    return liste;
+}
+// The words whose box starts inside `bereich`, joined by blanks in their compatibility forms,
+// and the box around them all.
+std::pair<QString, QRectF> woerter_in(const QList<Wort>& liste, const QRectF& bereich) {
+    QStringList texte;
+    QRectF rahmen;
+    for (const Wort& w : liste) {
+        if (!bereich.contains(w.rahmen.topLeft())) continue;
+        texte << w.text;
+        rahmen = rahmen.isNull() ? w.rahmen : rahmen.united(w.rahmen);
+    }
+    return {texte.join(u' ').normalized(QString::NormalizationForm_KC), rahmen};
 }
 
 const QColor TEXT = QColor::fromString(u"#1c2430");
@@ -323,6 +355,7 @@ private slots:
                  qPrintable(text));
         QVERIFY(text.contains(s("ÜBERWACHTE PRODUKTE\n3\n")));
         QVERIFY(text.contains(s("AKTIVE QUELLEN\n2 / 3\nim Zeitraum geprüft\n")));
+        QVERIFY(text.contains(s("LETZTER SCRAPE\nvor ")));
         QVERIFY(QRegularExpression(s("1 Produkt weicht mehr als 20 % vom Markt ab\\s+·\\s+1 Abfrage war nicht "
                                      "erfolgreich"))
                     .match(text)
@@ -374,14 +407,86 @@ private slots:
         QVERIFY(text.contains(s("Durchschnittlicher Abstand zur Marktmitte: +6,3 %")));
         const QImage bild = seitenbild(pdf(), 3);
         const QColor spur = QColor::fromString(u"#e6ebf2");
-        QVERIFY(nah(bild.pixelColor(1275, 200), FEHLER, 3));
-        QVERIFY(nah(bild.pixelColor(1452, 200), FEHLER, 3));
-        QVERIFY(nah(bild.pixelColor(1358, 256), GUT, 3));
-        QVERIFY(nah(bild.pixelColor(1372, 256), spur, 3));
+        // The larger deviation fills the track, which ends before its marker; the other one
+        // fills half of it.
+        int ende = 1275;
+        while (nah(bild.pixelColor(ende + 1, 200), FEHLER, 3)) ++ende;
+        const double marke = woerter_in(woerter(pdf(), 3), QRectF(1270, 186, 280, 28)).second.left();
+        QVERIFY2(ende > 1400 && ende < marke, qPrintable(QStringLiteral("%1 .. %2").arg(ende).arg(marke)));
+        const int mitte = (1270 + ende) / 2;
+        QVERIFY(nah(bild.pixelColor(mitte - 6, 256), GUT, 3));
+        QVERIFY(nah(bild.pixelColor(mitte + 6, 256), spur, 3));
         // Without events both articles are market-only rows.
         const QString top = seitentext(pdf(), 4);
         QVERIFY(top.contains(s("Teuer Marktvergleich — 0,00 € — 0,00 € — +25,0 % Kritisch")));
         QVERIFY(top.contains(s("Günstig Marktvergleich — 0,00 € — 0,00 € — -12,5 % Warnung")));
+    }
+
+    // Each marker stands whole right of its bar and its track, inside the section, also the
+    // widest one ("↑ +1717,4 %") and when a three-digit one fills the track; in both languages.
+    void marken_neben_balken_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QList<double>>("abstaende");
+        const QList<double> gross{1717.4, 102.3, -45.0, 8.0};
+        const QList<double> dreistellig{102.3, -12.5};
+        QTest::newRow("de vierstellig") << s("de") << gross;
+        QTest::newRow("de dreistellig") << s("de") << dreistellig;
+        QTest::newRow("en vierstellig") << s("en") << gross;
+        QTest::newRow("en dreistellig") << s("en") << dreistellig;
+    }
+    void marken_neben_balken() {
+        QFETCH(QString, sprache);
+        QFETCH(QList<double>, abstaende);
+        sprache::waehlen(sprache);
+        db::MarktpositionErgebnis mp;
+        for (int i = 0; i < abstaende.size(); ++i) {
+            db::MarktpositionZeile z;
+            z.eigene_nummer = QStringLiteral("X-%1").arg(i);
+            z.bezeichnung = QStringLiteral("Artikel %1").arg(i);
+            z.abstand_prozent = abstaende[i];
+            mp.details.push_back(z);
+        }
+        fenster->_mp = mp;
+        schreiben(4);
+        const QList<Wort> liste = woerter(pdf(), 3);
+        const QImage bild = seitenbild(pdf(), 3);
+        const QColor spur = QColor::fromString(u"#e6ebf2");
+        for (int i = 0; i < abstaende.size(); ++i) {
+            const double y = 190 + 56 * i;
+            const auto [marke, rahmen] = woerter_in(liste, QRectF(1270, y - 4, 280, 28));
+            const QString erwartet =
+                auswertungen::_abweichungsmarke(abstaende[i]).normalized(QString::NormalizationForm_KC);
+            QCOMPARE(marke, erwartet);
+            QVERIFY2(rahmen.right() <= 1530.5, qPrintable(QString::number(rahmen.right())));
+            // Nothing of a bar or its track from two units before the marker to the section's edge.
+            const QRect neben(int(rahmen.left()) - 2, int(y) + 3, 1530 - int(rahmen.left()) + 2, 14);
+            // The track's pale colour at a tighter tolerance: the text's antialiased edges come near it.
+            for (const auto& [farbe, toleranz] : {std::pair{FEHLER, 6}, {GUT, 6}, {WARN, 6}, {spur, 2}})
+                QVERIFY2(treffer(bild, neben, farbe, toleranz) == 0,
+                         qPrintable(QStringLiteral("„%1“ from %2: %3").arg(marke).arg(rahmen.left()).arg(farbe.name())));
+            // The bar itself is still drawn, left of the marker.
+            QVERIFY(treffer(bild, QRect(1270, int(y) + 3, 8, 14), abstaende[i] > 2 ? FEHLER : GUT) > 0);
+        }
+    }
+
+    // A key-figure value stands whole inside its box, in smaller type when it is long: the age
+    // of the last reading, 30 days, on the fourth box (806, 238 wide, text 16 in from either side).
+    void kennzahl_wert_ganz_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("wert");
+        QTest::newRow("de") << s("de") << s("vor 30 Tagen");
+        QTest::newRow("en") << s("en") << s("30 days ago");
+    }
+    void kennzahl_wert_ganz() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, wert);
+        sprache::waehlen(sprache);
+        fenster->_health.letzte = vor_tagen(30);
+        schreiben(4);
+        const auto [text, rahmen] = woerter_in(woerter(pdf(), 1), QRectF(806, 160, 238, 56));
+        QCOMPARE(text, wert);
+        QVERIFY2(rahmen.left() >= 822 - 0.5 && rahmen.right() <= 1028 + 0.5,
+                 qPrintable(QStringLiteral("%1 .. %2").arg(rahmen.left()).arg(rahmen.right())));
     }
 
     void keine_vergleichbaren() {
@@ -409,17 +514,14 @@ private slots:
         fenster = std::make_unique<AuswertungenFenster>(*db, false);
         QVERIFY(testbib::geladen(*fenster));
         schreiben(4);
-        const QString html = ausgabe(s("pdftotext"), {s("-bbox"), s("-f"), s("1"), s("-l"), s("1"), pdf(), s("-")});
-        static const QRegularExpression wort(QStringLiteral(
-            "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+        // Half a point of slack on either side: 0.5 / 0.6 units.
+        const double spiel = 0.5 / 0.6;
         QStringList gefunden;
-        for (auto it = wort.globalMatch(html); it.hasNext();) {
-            const auto m = it.next();
-            const double links = m.captured(1).toDouble(), rechts = m.captured(2).toDouble();
-            if (links < (554 + 16) * 0.6 - 0.5 || links > (554 + 238) * 0.6) continue;
-            if (!woerter.contains(m.captured(3))) continue;
-            gefunden << m.captured(3);
-            QVERIFY2(rechts <= (554 + 238 - 16) * 0.6 + 0.5, qPrintable(m.captured(3) + u' ' + QString::number(rechts)));
+        for (const Wort& w : ::woerter(pdf(), 1)) {
+            if (w.rahmen.left() < 554 + 16 - spiel || w.rahmen.left() > 554 + 238) continue;
+            if (!woerter.contains(w.text)) continue;
+            gefunden << w.text;
+            QVERIFY2(w.rahmen.right() <= 554 + 238 - 16 + spiel, qPrintable(w.text + u' ' + QString::number(w.rahmen.right())));
         }
         for (const QString& w : woerter) QVERIFY2(gefunden.contains(w), qPrintable(w + s(" fehlt: ") + gefunden.join(u' ')));
     }
@@ -432,24 +534,20 @@ private slots:
                                  s("Bio Vollkornbrot mit Sonnenblumenkernen und Kürbiskernen aus regionalem Anbau, "
                                    "geschnitten, Packung zu 750 g"))};
         schreiben(4);
-        const QString html = ausgabe(s("pdftotext"), {s("-bbox"), s("-f"), s("4"), s("-l"), s("4"), pdf(), s("-")});
-        static const QRegularExpression wort(QStringLiteral(
-            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+        const double spiel = 0.5 / 0.6;  // half a point in units
         QStringList woerter;
         std::optional<double> zeile;
         double rechts = 0.0;
-        for (auto it = wort.globalMatch(html); it.hasNext();) {
-            const auto m = it.next();
-            const double links = m.captured(1).toDouble();
-            if (!zeile && m.captured(4) == u"Bio") zeile = m.captured(2).toDouble();
-            if (!zeile || std::abs(m.captured(2).toDouble() - *zeile) > 1.0 || links > (70 + 306.6) * 0.6) continue;
-            QVERIFY(links >= (70 + 9) * 0.6 - 0.5);
-            woerter << m.captured(4);
-            rechts = std::max(rechts, m.captured(3).toDouble());
+        for (const Wort& w : ::woerter(pdf(), 4)) {
+            if (!zeile && w.text == u"Bio") zeile = w.rahmen.top();
+            if (!zeile || std::abs(w.rahmen.top() - *zeile) > 1.0 / 0.6 || w.rahmen.left() > 70 + 306.6) continue;
+            QVERIFY(w.rahmen.left() >= 70 + 9 - spiel);
+            woerter << w.text;
+            rechts = std::max(rechts, w.rahmen.right());
         }
         QVERIFY2(woerter.size() > 3 && woerter.last().endsWith(u'…'), qPrintable(woerter.join(u' ')));
-        QVERIFY2(rechts <= (70 + 306.6 - 9) * 0.6 + 0.5, qPrintable(QString::number(rechts)));
-        QVERIFY2(rechts > (70 + 306.6 - 9) * 0.6 - 20, qPrintable(QString::number(rechts)));
+        QVERIFY2(rechts <= 70 + 306.6 - 9 + spiel, qPrintable(QString::number(rechts)));
+        QVERIFY2(rechts > 70 + 306.6 - 9 - 20 / 0.6, qPrintable(QString::number(rechts)));
     }
 
     void englisch() {
@@ -463,6 +561,7 @@ private slots:
         QVERIFY2(text.contains(s("Price monitoring\n")), qPrintable(text));
         QVERIFY(text.contains(s("As of: 2026-06-30 12:00\n")));
         QVERIFY(text.contains(s("MONITORED PRODUCTS\n3\n")));
+        QVERIFY2(text.contains(s("LAST SCRAPE\n")), qPrintable(text));
         QVERIFY(seitentext(pdf(), 4).contains(s("Top anomalies")));
     }
 

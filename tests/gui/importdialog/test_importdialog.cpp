@@ -344,12 +344,18 @@ private slots:
                                                                 .arg(t->columnWidth(c))
                                                                 .arg(titel)));
         }
-        // The status is in view without scrolling and keeps its reasons whole up to half the
-        // table; one cut even so reads whole as tool tip.
+        // The status is in view without scrolling; it and the name keep their texts whole up
+        // to half the table, neither cut for the other; one cut even so reads whole as tool tip.
         QCOMPARE(t->horizontalScrollBar()->value(), 0);
         QCOMPARE(t->columnViewportPosition(8), 0);
-        const int status = std::min(static_cast<QAbstractItemView*>(t)->sizeHintForColumn(8), t->viewport()->width() / 2);
-        QVERIFY2(t->columnWidth(8) >= status - 1, qPrintable(s("Status %1 px von %2 px").arg(t->columnWidth(8)).arg(status)));
+        for (const int c : {8, 1}) {
+            const int text = std::min(static_cast<QAbstractItemView*>(t)->sizeHintForColumn(c), t->viewport()->width() / 2);
+            QVERIFY2(t->columnWidth(c) >= text - 1, qPrintable(s("%1 %2 px von %3 px")
+                                                                  .arg(t->horizontalHeaderItem(c)->text())
+                                                                  .arg(t->columnWidth(c))
+                                                                  .arg(text)));
+        }
+        for (int r = 0; r < t->rowCount(); ++r) QCOMPARE(t->item(r, 1)->toolTip(), t->item(r, 1)->text());
         bool uebersprungen = false;
         for (int r = 0; r < t->rowCount(); ++r) {
             QCOMPARE(t->item(r, 8)->toolTip(), t->item(r, 8)->text());

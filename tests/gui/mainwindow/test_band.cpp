@@ -760,39 +760,49 @@ private slots:
 
     // A low window keeps every page's command row on one line: the selection label takes two
     // lines, buttons fold to their icons from the right, the main button and the menu
-    // buttons keep their captions; a high window unfolds all. The fold starts below 800 px:
-    // a window exactly 800 high keeps the full layout.
+    // buttons keep their captions; a high window unfolds all, each row on one line again. The
+    // fold starts below 800 px: a window exactly 800 high keeps the full layout. A start on
+    // another page, whose rows were hidden while the window folded, ends the same.
     void niedriges_fenster_eine_zeile_data() {
         QTest::addColumn<QSize>("groesse");
         QTest::addColumn<bool>("niedrig");
-        QTest::newRow("1024x600") << QSize(984, 570) << true;
-        QTest::newRow("1366x768") << QSize(1326, 708) << true;
-        QTest::newRow("799 hoch") << QSize(1326, 799) << true;
-        QTest::newRow("800 hoch") << QSize(1326, 800) << false;
+        QTest::addColumn<QString>("start");
+        QTest::newRow("1024x600") << QSize(984, 570) << true << s("artikel");
+        QTest::newRow("1366x768") << QSize(1326, 708) << true << s("artikel");
+        QTest::newRow("799 hoch") << QSize(1326, 799) << true << s("artikel");
+        QTest::newRow("800 hoch") << QSize(1326, 800) << false << s("artikel");
+        QTest::newRow("1024x600 ab auswertung") << QSize(984, 570) << true << s("auswertung");
+        QTest::newRow("1366x768 ab auswertung") << QSize(1326, 708) << true << s("auswertung");
+        QTest::newRow("1366x768 ab hilfe") << QSize(1326, 708) << true << s("hilfe");
     }
     void niedriges_fenster_eine_zeile() {
         QFETCH(QSize, groesse);
         QFETCH(bool, niedrig);
+        QFETCH(QString, start);
         testbib::Datenordner ordner;
         // The first start's tour offer opens a modal dialog 1.4 s after start: a check that
         // keeps waiting would hang in it instead of failing.
         vorher_einstellen(s("tour_gemacht"), s("1"));
+        vorher_einstellen(s("reiter"), start);
         Hauptfenster fenster(false);
         fenster.resize(groesse);
         fenster.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenster));
         QCOMPARE(fenster.height(), groesse.height());
+        const auto einzeilig = [&](const QString& seite) {
+            QWidget* zeile = bandzeile(fenster, seite);
+            int hoechster = 0;
+            for (QPushButton* b : zeile->findChildren<QPushButton*>()) hoechster = std::max(hoechster, b->height());
+            return zeile->height() == hoechster;
+        };
+        // The article page first as it comes up, nothing marked yet.
+        fenster.reiter_waehlen(s("artikel"));
+        if (niedrig) QTRY_VERIFY(einzeilig(s("artikel")));
         ansicht_setzen(fenster, "gruppe");
         fuellen(fenster, {{false, {1, 2, 3}, "A-1", s("a-1")}, {false, {4}, "B-2"}});
         waehlen(fenster, {0});
         fenster.band_zustand();
         if (niedrig) {
-            const auto einzeilig = [&](const QString& seite) {
-                QWidget* zeile = bandzeile(fenster, seite);
-                int hoechster = 0;
-                for (QPushButton* b : zeile->findChildren<QPushButton*>()) hoechster = std::max(hoechster, b->height());
-                return zeile->height() == hoechster;
-            };
             for (const mainwindow::BandSeite& seite : mainwindow::_bandinhalt()) {
                 fenster.reiter_waehlen(seite.schluessel);
                 QTRY_VERIFY2(einzeilig(seite.schluessel), qPrintable(seite.schluessel));
@@ -814,6 +824,12 @@ private slots:
             for (const mainwindow::BandKnopf& k : seite.knoepfe)
                 QVERIFY2(!teil<Faltknopf>(fenster, k.attribut.toLatin1().constData())->gefaltet(), qPrintable(k.attribut));
         QCOMPARE(teil<QLabel>(fenster, "auswahllabel")->text(), s("Markiert: 1 Artikel · 3 Quellen"));
+        // No row keeps more height than its buttons need at its width.
+        for (const mainwindow::BandSeite& seite : mainwindow::_bandinhalt()) {
+            fenster.reiter_waehlen(seite.schluessel);
+            auto* zeile = qobject_cast<Flussbereich*>(bandzeile(fenster, seite.schluessel));
+            QTRY_COMPARE(zeile->height(), zeile->heightForWidth(zeile->width()));
+        }
     }
 
     // While a run is active the run's lock decides: nothing selection-dependent changes.

@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(punkte, erwartet);
     }
 
-    // Width and colour of each bar: "name:breite:farbe".
+    // Width and colour of each bar on the full track of 190 units: "name:breite:farbe".
     void balken_data() {
         QTest::addColumn<QList<std::optional<double>>>("abstaende");
         QTest::addColumn<QStringList>("erwartet");
@@ -257,6 +257,14 @@ private slots:
             ist << QStringLiteral("%1:%2:%3").arg(b.name, QString::number(b.breite), s(farbe));
         }
         QCOMPARE(ist, erwartet);
+    }
+
+    // A narrower track scales every bar to it; the shortest stays 4 wide.
+    void balken_schmale_spur() {
+        QStringList ist;
+        for (const Abweichungsbalken& b : abweichungsbalken({zeile("a", 10.0), zeile("b", -40.0), zeile("c", 0.0)}, 150.0))
+            ist << QStringLiteral("%1:%2").arg(b.name, QString::number(b.breite));
+        QCOMPARE(ist, (QStringList{s("b:150"), s("a:37.5"), s("c:4")}));
     }
 
     void balken_ohne_name() {

@@ -205,9 +205,10 @@ private slots:
         QTest::newRow("23 h 59") << s("2026-06-29T12:01:00") << s("vor 23 Std.");
         QTest::newRow("24 h") << s("2026-06-29T12:00:00") << s("vor 1 Tag");
         QTest::newRow("49 h") << s("2026-06-28T11:00:00") << s("vor 2 Tagen");
-        QTest::newRow("zukunft") << s("2026-06-30T13:00:00") << s("gerade eben");
-        // Under a minute ago is "just now", a full minute counts.
-        QTest::newRow("59 s") << s("2026-06-30T11:59:01") << s("gerade eben");
+        // Ahead of now and under a minute old alike: no age, in minutes.
+        QTest::newRow("zukunft") << s("2026-06-30T13:00:00") << s("vor 0 Min.");
+        QTest::newRow("jetzt") << s("2026-06-30T12:00:00") << s("vor 0 Min.");
+        QTest::newRow("59 s") << s("2026-06-30T11:59:01") << s("vor 0 Min.");
         QTest::newRow("60 s") << s("2026-06-30T11:59:00") << s("vor 1 Min.");
         QTest::newRow("nur datum") << s("2026-06-30") << s("vor 12 Std.");
         QTest::newRow("bruchteil") << s("2026-06-30T11:58:59.5") << s("vor 1 Min.");
