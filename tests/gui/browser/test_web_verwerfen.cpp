@@ -181,6 +181,30 @@ private slots:
         // Only the caches: cookies and logins stay.
         QVERIFY(QFile::exists(im_datenordner(s("browser_markt/") + PROBE)));
     }
+
+    // As a run starts: only the caches of the run's profiles go ("" is the default profile),
+    // never their logins, another profile's cache, a folder that is no profile folder, or
+    // what a cache folder that is a link leads to.
+    void lauf_cache_leeren_nur_die_genannten() {
+        browser::ordnerzuordnung_setzen({{s("Markt"), s("browser_markt")}, {s("Andere"), s("browser_andere")},
+                                         {s("Falsch"), s("sicherungen")}, {s("Verlinkt"), s("browser_verlinkt")}});
+        datei_schreiben(im_datenordner(s("browser/cache/a")), 10);
+        datei_schreiben(im_datenordner(s("browser_markt/cache/b/c")), 10);
+        datei_schreiben(im_datenordner(s("browser_markt/") + PROBE), 10);
+        datei_schreiben(im_datenordner(s("browser_andere/cache/d")), 10);
+        datei_schreiben(im_datenordner(s("sicherungen/cache/e")), 10);
+        datei_schreiben(im_datenordner(s("ziel/f")), 10);
+        QDir().mkpath(im_datenordner(s("browser_verlinkt")));
+        QVERIFY(QFile::link(im_datenordner(s("ziel")), im_datenordner(s("browser_verlinkt/cache"))));
+
+        browser::lauf_cache_leeren({QString(), s("Markt"), s("Falsch"), s("Verlinkt"), s("Markt")});
+        QVERIFY(!QFileInfo::exists(im_datenordner(s("browser/cache"))));
+        QVERIFY(!QFileInfo::exists(im_datenordner(s("browser_markt/cache"))));
+        QVERIFY(QFile::exists(im_datenordner(s("browser_markt/") + PROBE)));
+        QVERIFY(QFile::exists(im_datenordner(s("browser_andere/cache/d"))));
+        QVERIFY(QFile::exists(im_datenordner(s("sicherungen/cache/e"))));
+        QVERIFY(QFile::exists(im_datenordner(s("ziel/f"))));
+    }
 };
 
 KELVARO_WEBTEST_MAIN(TestWebVerwerfen)
