@@ -66,18 +66,16 @@ qint64 groesse(const QString& ordner) {
     return summe;
 }
 
-// The cache of a profile whose engine side is up (it has had a page, perhaps still shown in the
-// shop window) is never deleted under it. The engine's own clearing is no way for a run: in
-// this engine version it ends at an unknown later time by restarting the profile's network
-// side, which breaks every load still under way then, the run's first pages among them. A new
-// cache folder instead restarts that side at once, before the run asks for its first page.
-// The folders of the slots before the one
-// just left are deleted (that one's files may still be being closed). Every slot lies inside
-// "cache", so the storage figures, the hand-over and `cache_leeren` see them as before.
-// A document the profile shows keeps the network side it was loaded with: after the restart
-// its scripts load nothing more until it is loaded anew, and a load under way is lost. So
-// while a page of the profile is at a load, or the user works with a page of it (the shop
-// window, the article dialog), its cache stays as it is.
+// Gives a profile whose engine side is up a new, empty cache folder. Its cache is never deleted
+// under it, and the engine's own clearing does not serve a run: it ends at some later time by
+// restarting the profile's network side, which loses every load under way then, the run's first
+// pages among them. A new folder restarts that side at once, before the run's first load. The
+// folder just left may still be being closed: it goes at the next change, with any older one.
+// Every folder lies inside "cache", so the storage figures, the hand-over and `cache_leeren`
+// count them as before. A document already shown keeps the network side it was loaded with
+// and loads nothing more after the restart, and a load under way is lost: while a page of the
+// profile is at a load, or the user works with one (shop window, article dialog), the cache
+// stays as it is.
 void cache_wechseln(QWebEngineProfile* objekt) {
     if (detail::seite_am_netz(objekt)) return;
     const QDir basis(QDir(objekt->persistentStoragePath()).filePath(QStringLiteral("cache")));
