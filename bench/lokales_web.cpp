@@ -5,6 +5,8 @@
 #include "bib/testweb.h"
 #include "bib/webtest.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace bench {
@@ -70,9 +72,21 @@ QString seite_html(const Benchseite& s, int h, int k) {
 
 QString host_von(int h) { return QStringLiteral("www.haendler-%1.test").arg(h + 1, 2, 10, QLatin1Char('0')); }
 
+// The server, in a holder that the exit handlers destroy after `main`, `~QApplication` and
+// OpenSSL's clean-up: too late to stop a server thread that holds TLS connections.
+struct Halter {
+    std::unique_ptr<testbib::Testweb> web;
+    ~Halter() {
+        if (!web) return;
+        std::fputs("Fehler: Das lokale Testnetz lief nach dem Ende von main noch.\n", stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+};
+
 std::unique_ptr<testbib::Testweb>& web() {
-    static std::unique_ptr<testbib::Testweb> w;
-    return w;
+    static Halter h;
+    return h.web;
 }
 
 Benchseite seite_fuer(int h, int k) {
@@ -133,6 +147,8 @@ void nie_antworten(const QString& host, const QString& pfad) {
     if (!web()) throw basis::Laufzeitfehler(QStringLiteral("Das lokale Testnetz läuft nicht."));
     testbib::nie_antworten(*web(), host, pfad);
 }
+
+void lokales_web_beenden() { web().reset(); }
 
 void lokales_web_starten() {
     if (web()) return;

@@ -25,6 +25,12 @@ struct Benchseite {
 // it; call once, after the application exists and before the first web page. Idempotent.
 void lokales_web_starten();
 
+// Stops the server; called before `main` returns, while the application object, the TLS
+// backend and OpenSSL still live (the server thread may hold TLS connections of the engine).
+// Idempotent. A server still running when the process's exit handlers come is a fault: the
+// bench then says so on standard error and ends with exit code 1.
+void lokales_web_beenden();
+
 // The proxy address every page of the bench goes through ("http://127.0.0.1:PORT"), after
 // lokales_web_starten.
 QString lokales_web_proxy();

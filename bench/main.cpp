@@ -145,6 +145,11 @@ int main(int argc, char** argv) {
     QTemporaryDir umgebung;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // The local web stops after the queued work below has ended (picture fetches go through
+    // it) and before the application object goes.
+    struct Webende {
+        ~Webende() { bench::lokales_web_beenden(); }
+    } webende;
     // Work an operation left queued (picture fetches after a run) ends with the program's
     // own way out, before main returns.
     auftraege::Ausgang ausgang;

@@ -65,7 +65,8 @@ QString oder_standard(const QString& name) { return name.isEmpty() ? STANDARD : 
 // its headers as the page made them: Cache-Control is no header a cross-origin read may carry
 // unasked, the engine would first send a preflight that many shop interfaces refuse, and the
 // read would fail. Scripts, styles, fonts and pictures keep their own cache rules, which keeps
-// runs fast.
+// runs fast; that a run still reads them as they are now comes from emptying the cache as the
+// run starts (lauf_cache_leeren).
 class AktuellerStand : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;

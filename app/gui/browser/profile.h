@@ -7,7 +7,8 @@
 // The disk cache never answers for a page's content alone: every load of a page, of its frames
 // and of what its scripts fetch from the page's own origin (XMLHttpRequest, fetch()) asks the
 // shop whether the kept copy is still current, so a price check reads what the shop shows now.
-// Reads from other origins, scripts, styles, fonts and pictures follow their own cache headers.
+// Reads from other origins, scripts, styles, fonts and pictures follow their own cache headers
+// inside a run; each run that reads prices starts on an empty cache (`lauf_cache_leeren`).
 
 #include <QPointer>
 #include <QString>

@@ -21,11 +21,15 @@ QList<QPointer<BrowserSeite>>& seiten() {
 
 // Set on a profile object once it has had a page.
 constexpr char HATTE_SEITEN[] = "_kelvaro_hatte_seiten";
+// On a page: the address asked for when its last load ended.
+constexpr char GELADEN[] = "_kelvaro_geladen";
 
 void vermerken(BrowserSeite* seite) {
     seiten().removeIf([](const QPointer<BrowserSeite>& s) { return s.isNull(); });
     seiten().append(seite);
     if (QWebEngineProfile* profil = seite->profile()) profil->setProperty(HATTE_SEITEN, true);
+    QObject::connect(seite, &QWebEnginePage::loadFinished, seite,
+                     [seite] { seite->setProperty(GELADEN, seite->requestedUrl()); });
 }
 
 }  // namespace
@@ -103,6 +107,18 @@ void seiten_abbauen(const QWebEngineProfile* profil) {
 }
 
 bool hatte_seiten(const QWebEngineProfile* profil) { return profil && profil->property(HATTE_SEITEN).toBool(); }
+
+bool seite_am_netz(const QWebEngineProfile* profil) {
+    for (const QPointer<BrowserSeite>& seite : seiten()) {
+        if (!seite || seite->profile() != profil) continue;
+        // The engine reports a load's start late: an address asked for whose load has not
+        // ended counts from the call on.
+        if (seite->isLoading() || seite->property(GELADEN).toUrl() != seite->requestedUrl()) return true;
+        const QUrl adresse = seite->url();
+        if (!seite->stumm() && !adresse.isEmpty() && adresse != QUrl(QStringLiteral("about:blank"))) return true;
+    }
+    return false;
+}
 
 }  // namespace detail
 

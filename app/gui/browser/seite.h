@@ -81,6 +81,10 @@ void seiten_abbauen(const QWebEngineProfile* profil = nullptr);
 // Whether a page was ever made on `profil` in this process: only then has the engine brought
 // up its network side and opened its disk cache.
 bool hatte_seiten(const QWebEngineProfile* profil);
+// Whether a page of `profil` still needs the network it has: one at a load (asked for an
+// address whose load has not ended), or one the user works with (not muted) that shows a
+// document.
+bool seite_am_netz(const QWebEngineProfile* profil);
 }  // namespace detail
 
 }  // namespace browser

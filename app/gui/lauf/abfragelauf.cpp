@@ -10,6 +10,7 @@
 #include "browser/renderansicht.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
+#include "browser/verwerfen.h"
 #include "db/domain.h"
 #include "db/feldliste.h"
 #include "kontoschutz/kontoschutz.h"
@@ -407,6 +408,12 @@ void Abfragelauf::starten() {
         fertig_melden();
         return;
     }
+    // A file a shop serves without its own cache rule counts as fresh for days after a
+    // change; from another host or as a script it is asked for without revalidation. Emptied
+    // here, each file is fetched once in this run, so every reading sees the shop as it is.
+    QStringList profile;
+    for (const Json& p : posten_) profile << profil_von(p);
+    browser::lauf_cache_leeren(profile);
     geschuetzt("_naechster", [this] { _naechster(); });
 }
 

@@ -9,6 +9,7 @@
 #include "browser/profile.h"
 #include "browser/renderansicht.h"
 #include "browser/seite.h"
+#include "browser/verwerfen.h"
 #include "webjs/produktdaten.h"
 
 #include <QWebEngineLoadingInfo>
@@ -95,6 +96,8 @@ void Marktlauf::starten() {
         return;
     }
     if (ansicht_) ansicht_->show();
+    // Each run reads the shops as they are now, not files the cache kept from an earlier one.
+    browser::lauf_cache_leeren({profil_});
     gesamt_start_ = basis::monoton_ms();
     _schritt("Marktlauf._naechster", [this] { _naechster(); });
 }

@@ -6,6 +6,7 @@
 #include "basis/text.h"
 #include "basis/uhr.h"
 #include "basis/url.h"
+#include "browser/verwerfen.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "marktpruefung/eintraege.h"
@@ -169,6 +170,8 @@ void Marktpruefung::_profile_pruefen() {
     if (_dialog.btn_profile_pruefen) _dialog.btn_profile_pruefen->setEnabled(false);
     if (_dialog.btn_profil_neu) _dialog.btn_profil_neu->setEnabled(false);
     _marktcheck_fundknopf_aktualisieren(*_marktcheck);
+    // Each market is read as the shop shows it now, not from files the cache kept.
+    browser::lauf_cache_leeren(profile);
     if (_marktcheck->fortgesetzt) {
         _melden(t("Unterbrochene Marktprüfung wird beim nächsten offenen Dropdown-Markt fortgesetzt …"));
         _marktcheck_fortsetzung_starten(token);

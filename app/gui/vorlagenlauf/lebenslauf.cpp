@@ -6,6 +6,7 @@
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "browser/seite.h"
+#include "browser/verwerfen.h"
 #include "db/datenbank.h"
 #include "webjs/picker.h"
 #include "webjs/preisstellen.h"
@@ -122,6 +123,10 @@ void Vorlagenlauf::starten() {
             _beenden();
             return;
         }
+        // Each run reads the shop as it is now, not files the cache kept from an earlier one.
+        QStringList profile;
+        for (const db::Zeile& art : artikel) profile << db::Datenbank::profil_von(art);
+        browser::lauf_cache_leeren(profile);
         _naechster();
     });
 }

@@ -11,7 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QUrl>
 #include <QWebEngineProfile>
+
+#include <memory>
 
 namespace {
 
@@ -180,6 +183,60 @@ private slots:
         QVERIFY(!QFile::exists(im_datenordner(s("browser/cache/a"))));
         // Only the caches: cookies and logins stay.
         QVERIFY(QFile::exists(im_datenordner(s("browser_markt/") + PROBE)));
+    }
+
+    // As a run starts: only the caches of the run's profiles go ("" is the default profile),
+    // never their logins, another profile's cache, a folder that is no profile folder, or
+    // what a cache folder that is a link leads to.
+    void lauf_cache_leeren_nur_die_genannten() {
+        browser::ordnerzuordnung_setzen({{s("Markt"), s("browser_markt")}, {s("Andere"), s("browser_andere")},
+                                         {s("Falsch"), s("sicherungen")}, {s("Verlinkt"), s("browser_verlinkt")}});
+        datei_schreiben(im_datenordner(s("browser/cache/a")), 10);
+        datei_schreiben(im_datenordner(s("browser_markt/cache/b/c")), 10);
+        datei_schreiben(im_datenordner(s("browser_markt/") + PROBE), 10);
+        datei_schreiben(im_datenordner(s("browser_andere/cache/d")), 10);
+        datei_schreiben(im_datenordner(s("sicherungen/cache/e")), 10);
+        datei_schreiben(im_datenordner(s("ziel/f")), 10);
+        QDir().mkpath(im_datenordner(s("browser_verlinkt")));
+        QVERIFY(QFile::link(im_datenordner(s("ziel")), im_datenordner(s("browser_verlinkt/cache"))));
+
+        browser::lauf_cache_leeren({QString(), s("Markt"), s("Falsch"), s("Verlinkt"), s("Markt")});
+        QVERIFY(!QFileInfo::exists(im_datenordner(s("browser/cache"))));
+        QVERIFY(!QFileInfo::exists(im_datenordner(s("browser_markt/cache"))));
+        QVERIFY(QFile::exists(im_datenordner(s("browser_markt/") + PROBE)));
+        QVERIFY(QFile::exists(im_datenordner(s("browser_andere/cache/d"))));
+        QVERIFY(QFile::exists(im_datenordner(s("sicherungen/cache/e"))));
+        QVERIFY(QFile::exists(im_datenordner(s("ziel/f"))));
+    }
+
+    // A profile whose engine side is up gets a new cache folder inside "cache" for each run; the
+    // folder it leaves stays (the engine may still be closing it) and goes at the next change.
+    // While the user works with one of its pages, its cache stays: the page would lose its network.
+    void lauf_cache_neuer_ordner() {
+        browser::ordnerzuordnung_setzen({{s("Lauf"), s("browser_lauf")}});
+        QWebEngineProfile* objekt = browser::profil(s("Lauf"));
+        const QDir cache(im_datenordner(s("browser_lauf/cache")));
+        {
+            std::unique_ptr<browser::BrowserSeite> seite(browser::neue_seite(nullptr, s("Lauf")));
+            seite->stumm_setzen(true);
+            QVERIFY(testbib::laden(*seite, QUrl(s("http://www.verwerf-shop.test/"))));
+            datei_schreiben(cache.filePath(s("Cache/alt")), 10);
+            datei_schreiben(cache.filePath(s("lauf-1/Cache/rest")), 10);  // left by an earlier process
+            browser::lauf_cache_leeren({s("Lauf")});
+            QCOMPARE(QDir::cleanPath(objekt->cachePath()), cache.filePath(s("lauf-1")));
+            QVERIFY(!QFile::exists(cache.filePath(s("lauf-1/Cache/rest"))));
+            QVERIFY(QFile::exists(cache.filePath(s("Cache/alt"))));
+            browser::lauf_cache_leeren({s("Lauf")});
+            QCOMPARE(QDir::cleanPath(objekt->cachePath()), cache.filePath(s("lauf-2")));
+            QVERIFY(!QFileInfo::exists(cache.filePath(s("Cache"))));
+            QVERIFY(QFileInfo::exists(cache.filePath(s("lauf-1"))));
+            // The run's page loads on through the new cache.
+            QVERIFY(testbib::laden(*seite, QUrl(s("http://www.verwerf-shop.test/"))));
+        }
+        std::unique_ptr<browser::BrowserSeite> nutzerseite(browser::bedienseite(nullptr, s("Lauf")));
+        QVERIFY(testbib::laden(*nutzerseite, QUrl(s("http://www.verwerf-shop.test/"))));
+        browser::lauf_cache_leeren({s("Lauf")});
+        QCOMPARE(QDir::cleanPath(objekt->cachePath()), cache.filePath(s("lauf-2")));
     }
 };
 

@@ -1,9 +1,10 @@
-// A price run reads what the shop shows now. Product pages served as a plain web server serves
-// files (Last-Modified, no Cache-Control) would count as fresh in the browser's disk cache for a
-// tenth of their age, so a second run read the first run's price without asking the shop. The
-// page and what it fetches for its content are confirmed with the shop on every run; an
-// unchanged answer comes back as a 304 and the kept copy is read; the page's scripts and styles
-// still come from the cache.
+// A price run reads what the shop shows now. Files served as a plain web server serves them
+// (Last-Modified, no Cache-Control) would count as fresh in the browser's disk cache for a
+// tenth of their age, so a second run read the first run's price without asking the shop:
+// the page, what it fetches from its own or another host, the scripts that write the price.
+// Each run fetches every file once and reads it from the cache for the rest of the run; the
+// page is confirmed with the shop inside the run (an unchanged one comes back as a 304). The
+// profile's cookies outlive the emptied cache.
 
 #include "basis/uhr.h"
 #include "bib/lauffeld.h"
@@ -17,6 +18,7 @@
 #include <QLocale>
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -113,8 +115,13 @@ QString holen_fetch(const char* pfad) {
 const QString HOLEN_XHR =
     s("const x = new XMLHttpRequest(); x.open('GET', '/xhr-preis.json');"
       "x.onload = () => zeigen(JSON.parse(x.responseText).preis); x.send();");
-const QString HOLEN_FREMD =
-    s("fetch('http://api.frisch-shop.test/preis.json').then(r => r.json()).then(j => zeigen(j.preis));");
+QString holen_fremd(const char* pfad) {
+    return s("fetch('http://api.frisch-shop.test%1').then(r => r.json()).then(j => zeigen(j.preis));").arg(s(pfad));
+}
+// The page's own script file writes the price.
+const QString SKRIPTSEITE =
+    s("<html><head><title>Teekanne</title></head><body><h1>Teekanne Frisch</h1><div class='preis'></div>"
+      "<script src='/preisskript.js'></script></body></html>");
 const QString HOLEN_RAHMEN =
     s("const f = document.createElement('iframe');"
       "f.onload = () => zeigen(f.contentDocument.querySelector('.preis').textContent);"
@@ -139,22 +146,44 @@ Json posting(qint64 id, const QString& pfad, const QString& profil) {
     return p;
 }
 
-// One run over that posting; the text read for its price field, "<kein Ergebnis>" when the run
-// gave none, "<nicht fertig>" when it did not end.
-QString preis_lesen(qint64 id, const QString& pfad, const QString& profil = QString()) {
+// One run over the postings; per posting (by article id) the text read for its price field,
+// "<kein Ergebnis>" when the run gave none. Empty when the run did not end.
+std::map<qint64, QString> preise_lesen(const Json& posten) {
     basis::TestUhr uhr;
-    lauf::Abfragelauf lauf(Json::array({posting(id, pfad, profil)}), 0, 45, 0, 6000);
-    Json ergebnis;
+    lauf::Abfragelauf run(posten, 0, 45, 0, 6000);
+    std::map<qint64, QString> preise;
+    for (const Json& p : posten) preise[p["artikel"]["id"].get<qint64>()] = s("<kein Ergebnis>");
     bool fertig = false;
-    QObject::connect(&lauf, &lauf::Abfragelauf::ergebnis, [&](qint64, const Json& e) { ergebnis = e; });
-    QObject::connect(&lauf, &lauf::Abfragelauf::fertig, [&] { fertig = true; });
-    lauf.starten();
-    if (!testbib::pumpen(uhr, [&] { return fertig; })) return s("<nicht fertig>");
-    for (const Json& r : ergebnis)
-        if (r.is_object() && r.value("feld_id", Json()) == Json(id * 10 + 1))
-            return QString::fromStdString(r.value("status", std::string())) + u' ' +
-                   QString::fromStdString(r.value("wert", std::string()));
-    return s("<kein Ergebnis>");
+    QObject::connect(&run, &lauf::Abfragelauf::ergebnis, [&](qint64 id, const Json& e) {
+        for (const Json& r : e)
+            if (r.is_object() && r.value("feld_id", Json()) == Json(id * 10 + 1))
+                preise[id] = QString::fromStdString(r.value("status", std::string())) + u' ' +
+                             QString::fromStdString(r.value("wert", std::string()));
+    });
+    QObject::connect(&run, &lauf::Abfragelauf::fertig, [&] { fertig = true; });
+    run.starten();
+    if (!testbib::pumpen(uhr, [&] { return fertig; })) return {};
+    return preise;
+}
+
+// One run over one posting: the text read for its price field, "<nicht fertig>" when the run
+// did not end.
+QString preis_lesen(qint64 id, const QString& pfad, const QString& profil = QString()) {
+    const std::map<qint64, QString> preise = preise_lesen(Json::array({posting(id, pfad, profil)}));
+    return preise.empty() ? s("<nicht fertig>") : preise.at(id);
+}
+
+// A page of the profile that stays open, showing `pfad` of the shop: muted as a run's page, else
+// one the user works with, as in the shop window. Null when it did not load.
+std::unique_ptr<browser::BrowserSeite> offene_seite(const QString& profil, const QString& pfad, bool stumm) {
+    std::unique_ptr<browser::BrowserSeite> seite(browser::neue_seite(nullptr, profil.isEmpty() ? browser::STANDARD : profil));
+    seite->stumm_setzen(stumm);
+    bool geladen = false;
+    QObject::connect(seite.get(), &QWebEnginePage::loadFinished, [&](bool ok) { geladen = ok; });
+    seite->setUrl(QUrl(s("http://www.frisch-shop.test") + pfad));
+    basis::TestUhr uhr;
+    if (!testbib::pumpen(uhr, [&] { return geladen; })) return nullptr;
+    return seite;
 }
 
 }  // namespace
@@ -170,11 +199,13 @@ private slots:
         // answer can be stale.
         for (const auto& [pfad, laden] :
              {std::pair{"/fetch.html", holen_fetch("/fetch-preis.json")}, {"/xhr.html", HOLEN_XHR},
-              {"/fremd.html", HOLEN_FREMD}, {"/rahmen.html", HOLEN_RAHMEN},
+              {"/fremd.html", holen_fremd("/preis.json")}, {"/fremd-filiale.html", holen_fremd("/filiale-preis.json")},
+              {"/rahmen.html", HOLEN_RAHMEN},
               {"/fetch-becher.html", holen_fetch("/fetch-becher.json")}}) {
             const QString html = spaete_seite(laden);
             web.handler(SHOP, s(pfad), [html](const testbib::Anfrage&) { return testbib::Antwort::html(html); });
         }
+        web.handler(SHOP, s("/skript.html"), [](const testbib::Anfrage&) { return testbib::Antwort::html(SKRIPTSEITE); });
     }
     void init() {
         kontoschutz::instanz().vergessen();
@@ -195,17 +226,28 @@ private slots:
         QTest::addColumn<QString>("typ");
         QTest::addColumn<QString>("vorlage");  // its text, %1 the price
         QTest::addColumn<QString>("profil");
+        QTest::addColumn<bool>("offen");  // an earlier run's page of the profile shows the product page
         const QString json = s("application/json");
         const QString html = s("text/html; charset=utf-8");
         const QString seite = produktseite(s("%1"));
         const QString preis_json = s("{\"preis\": \"%1\"}");
-        QTest::newRow("seite") << s("/kanne.html") << SHOP << s("/kanne.html") << html << seite << QString();
+        QTest::newRow("seite") << s("/kanne.html") << SHOP << s("/kanne.html") << html << seite << QString() << false;
         QTest::newRow("seite, eigenes profil")
-            << s("/filiale.html") << SHOP << s("/filiale.html") << html << seite << s("Filiale");
-        QTest::newRow("fetch") << s("/fetch.html") << SHOP << s("/fetch-preis.json") << json << preis_json << QString();
-        QTest::newRow("xhr") << s("/xhr.html") << SHOP << s("/xhr-preis.json") << json << preis_json << QString();
+            << s("/filiale.html") << SHOP << s("/filiale.html") << html << seite << s("Filiale") << false;
+        QTest::newRow("fetch") << s("/fetch.html") << SHOP << s("/fetch-preis.json") << json << preis_json << QString() << false;
+        QTest::newRow("xhr") << s("/xhr.html") << SHOP << s("/xhr-preis.json") << json << preis_json << QString() << false;
         QTest::newRow("rahmen") << s("/rahmen.html") << SHOP << s("/rahmen-innen.html") << html
-                                << s("<html><body><div class='preis'>%1</div></body></html>") << QString();
+                                << s("<html><body><div class='preis'>%1</div></body></html>") << QString() << false;
+        QTest::newRow("anderer host") << s("/fremd.html") << API << s("/preis.json") << json << preis_json << QString() << false;
+        QTest::newRow("anderer host, eigenes profil")
+            << s("/fremd-filiale.html") << API << s("/filiale-preis.json") << json << preis_json << s("Filiale") << false;
+        QTest::newRow("skriptdatei") << s("/skript.html") << SHOP << s("/preisskript.js") << s("application/javascript")
+                                     << s("document.querySelector('.preis').textContent = '%1';") << QString() << false;
+        QTest::newRow("skriptdatei, laufseite offen")
+            << s("/skript.html") << SHOP << s("/preisskript.js") << s("application/javascript")
+            << s("document.querySelector('.preis').textContent = '%1';") << QString() << true;
+        QTest::newRow("anderer host, laufseite offen")
+            << s("/fremd-filiale.html") << API << s("/filiale-preis.json") << json << preis_json << s("Filiale") << true;
     }
     void neuer_preis_im_zweiten_lauf() {
         QFETCH(QString, seite);
@@ -214,14 +256,37 @@ private slots:
         QFETCH(QString, typ);
         QFETCH(QString, vorlage);
         QFETCH(QString, profil);
+        QFETCH(bool, offen);
         ablegen(host, pfad, vorlage.arg(s("1,19 €")), typ);
+        std::unique_ptr<browser::BrowserSeite> fenster;
+        if (offen) QVERIFY(fenster = offene_seite(profil, seite, true));
+        const int vorher = testbib::testweb().anzahl(host, pfad);
         QCOMPARE(preis_lesen(1, seite, profil), s("ok 1,19 €"));
-        QCOMPARE(testbib::testweb().anzahl(host, pfad), 1);
+        QCOMPARE(testbib::testweb().anzahl(host, pfad), vorher + 1);
 
         aendern(host, pfad, vorlage.arg(s("0,99 €")));
         QCOMPARE(preis_lesen(1, seite, profil), s("ok 0,99 €"));
-        QCOMPARE(testbib::testweb().anzahl(host, pfad), 2);
+        QCOMPARE(testbib::testweb().anzahl(host, pfad), vorher + 2);
         QCOMPARE(antworten_304(host, pfad), 0);
+    }
+
+    // A page the user works with on the run's profile (the shop window) keeps loading what its
+    // scripts ask for after a run: its profile's cache is not changed under it.
+    void nutzerseite_laedt_weiter() {
+        ablegen(SHOP, s("/tasse.js"), s("document.querySelector('.preis').textContent = '1,19 €';"),
+                s("application/javascript"));
+        testbib::testweb().handler(SHOP, s("/tasse.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(QString(SKRIPTSEITE).replace(s("/preisskript.js"), s("/tasse.js")));
+        });
+        std::unique_ptr<browser::BrowserSeite> fenster;
+        QVERIFY(fenster = offene_seite(s("Filiale"), s("/tasse.html"), false));
+        QCOMPARE(preis_lesen(8, s("/tasse.html"), s("Filiale")), s("ok 1,19 €"));
+        QString titel;
+        QObject::connect(fenster.get(), &QWebEnginePage::titleChanged, [&](const QString& t) { titel = t; });
+        fenster->runJavaScript(s("fetch('/tasse.js').then(r => r.text()).then(t => { document.title = 'geholt'; })"));
+        basis::TestUhr uhr;
+        QVERIFY(testbib::pumpen(uhr, [&] { return !titel.isEmpty(); }));
+        QCOMPARE(titel, s("geholt"));
     }
 
     // A price the page reads from another origin's interface that allows any origin but
@@ -236,8 +301,8 @@ private slots:
         QCOMPARE(testbib::testweb().anzahl(API, s("/preis.json")), 1);
     }
 
-    // Unchanged, the page is confirmed, not fetched anew: the shop answers 304 and the run
-    // reads the kept copy.
+    // Read twice in one run and unchanged, the page is confirmed, not fetched anew: the shop
+    // answers 304 and the run reads the kept copy.
     void unveraendert_bestaetigt_data() {
         QTest::addColumn<QString>("seite");
         QTest::addColumn<QString>("pfad");
@@ -254,27 +319,58 @@ private slots:
         QFETCH(QString, typ);
         QFETCH(QString, inhalt);
         ablegen(SHOP, pfad, inhalt, typ);
-        QCOMPARE(preis_lesen(2, seite), s("ok 1,19 €"));
-        QCOMPARE(preis_lesen(2, seite), s("ok 1,19 €"));
+        const std::map<qint64, QString> preise = preise_lesen(Json::array({posting(2, seite, {}), posting(5, seite, {})}));
+        QCOMPARE(preise, (std::map<qint64, QString>{{2, s("ok 1,19 €")}, {5, s("ok 1,19 €")}}));
         QCOMPARE(testbib::testweb().anzahl(SHOP, pfad), 2);
         QCOMPARE(antworten_304(SHOP, pfad), 1);
     }
 
-    // What the page only needs to show itself keeps its own cache rules: a script and a style
-    // sheet with a long max-age are fetched once over two runs, while the page is asked for
-    // each time and its new price read.
-    void skript_und_stil_aus_dem_cache() {
+    // What the page only needs to show itself comes from the cache inside a run: a script and
+    // a style sheet that two pages of a run share are fetched once in it, and once more in the
+    // next run, which reads the new prices of both pages.
+    void skript_und_stil_einmal_je_lauf() {
         ablegen(SHOP, s("/preisschild.js"), s("document.documentElement.dataset.schild = 'ja';"),
                 s("application/javascript"), s("max-age=86400"));
         ablegen(SHOP, s("/stil.css"), s("h1 { color: #123456; }"), s("text/css"), s("max-age=86400"));
         const QString kopf = s("<link rel='stylesheet' href='/stil.css'><script src='/preisschild.js'></script>");
         ablegen(SHOP, s("/dose.html"), produktseite(s("1,19 €"), kopf), s("text/html; charset=utf-8"));
-        QCOMPARE(preis_lesen(3, s("/dose.html")), s("ok 1,19 €"));
-        aendern(SHOP, s("/dose.html"), produktseite(s("0,99 €"), kopf));
-        QCOMPARE(preis_lesen(3, s("/dose.html")), s("ok 0,99 €"));
-        QCOMPARE(testbib::testweb().anzahl(SHOP, s("/dose.html")), 2);
+        ablegen(SHOP, s("/dose-gross.html"), produktseite(s("2,19 €"), kopf), s("text/html; charset=utf-8"));
+        const Json posten = Json::array({posting(3, s("/dose.html"), {}), posting(6, s("/dose-gross.html"), {})});
+        QCOMPARE(preise_lesen(posten), (std::map<qint64, QString>{{3, s("ok 1,19 €")}, {6, s("ok 2,19 €")}}));
         QCOMPARE(testbib::testweb().anzahl(SHOP, s("/preisschild.js")), 1);
         QCOMPARE(testbib::testweb().anzahl(SHOP, s("/stil.css")), 1);
+
+        aendern(SHOP, s("/dose.html"), produktseite(s("0,99 €"), kopf));
+        aendern(SHOP, s("/dose-gross.html"), produktseite(s("1,99 €"), kopf));
+        QCOMPARE(preise_lesen(posten), (std::map<qint64, QString>{{3, s("ok 0,99 €")}, {6, s("ok 1,99 €")}}));
+        QCOMPARE(testbib::testweb().anzahl(SHOP, s("/dose.html")), 2);
+        QCOMPARE(testbib::testweb().anzahl(SHOP, s("/preisschild.js")), 2);
+        QCOMPARE(testbib::testweb().anzahl(SHOP, s("/stil.css")), 2);
+    }
+
+    // Emptying the cache keeps the login: the cookie the shop set in one run is sent in the
+    // next, in the default profile and in a profile of its own.
+    void anmeldung_bleibt_data() {
+        QTest::addColumn<QString>("profil");
+        QTest::newRow("standard") << QString();
+        QTest::newRow("eigenes profil") << s("Filiale");
+    }
+    void anmeldung_bleibt() {
+        QFETCH(QString, profil);
+        const QString pfad = s("/konto-%1.html").arg(profil.isEmpty() ? s("standard") : profil);
+        auto gesendet = std::make_shared<QStringList>();
+        testbib::testweb().handler(SHOP, pfad, [gesendet](const testbib::Anfrage& a) {
+            const std::lock_guard<std::mutex> halten(sperre);
+            *gesendet << a.kopf.wert(s("Cookie"));
+            testbib::Antwort antwort = testbib::Antwort::html(produktseite(s("1,19 €")));
+            if (gesendet->size() == 1) antwort.cookies << s("sitzung=angemeldet; Path=/; Max-Age=86400");
+            return antwort;
+        });
+        QCOMPARE(preis_lesen(7, pfad, profil), s("ok 1,19 €"));
+        QCOMPARE(preis_lesen(7, pfad, profil), s("ok 1,19 €"));
+        const std::lock_guard<std::mutex> halten(sperre);
+        QCOMPARE(gesendet->size(), 2);
+        QVERIFY2(gesendet->at(1).contains(s("sitzung=angemeldet")), qPrintable(gesendet->at(1)));
     }
 };
 
