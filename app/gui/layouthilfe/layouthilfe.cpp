@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSplitter>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -77,23 +78,53 @@ public:
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override {
-        if (ereignis->type() == QEvent::Show) {
+        switch (ereignis->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize: {
             auto* fenster = qobject_cast<QWidget*>(objekt);
-            // Windows and dialogs only: menus, tooltips and list pop-ups place themselves.
-            if (fenster && fenster->isWindow() &&
-                (fenster->windowType() == Qt::Window || fenster->windowType() == Qt::Dialog))
-                einpassen(fenster);
+            // Kept for one window, its exposure reaches its platform window only.
+            if (ereignis->type() == QEvent::Show && fenster == parent() && fenster->windowHandle())
+                fenster->windowHandle()->installEventFilter(this);
+            pruefen(fenster, ereignis->type() == QEvent::Show);
+            break;
+        }
+        case QEvent::Expose:
+            // The window system shows the window; a window manager has framed it by then. Only a
+            // window that has its platform window already: asking another for its id makes one.
+            if (auto* fenster = qobject_cast<QWindow*>(objekt); fenster && fenster->handle())
+                pruefen(QWidget::find(fenster->winId()), false);
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
-    static void einpassen(QWidget* fenster) {
+    // The frame's extra size (title bar, borders) as the window system reports it. A window
+    // manager draws the frame only after the window is mapped, so at show time it reads 0 and
+    // becomes known when the window is exposed or moved by the framing: the window is then
+    // fitted again with the frame it really has. A user's own moves leave the frame as it is
+    // and are never undone; without a window manager the frame stays 0.
+    static void pruefen(QWidget* fenster, bool gezeigt) {
+        // Windows and dialogs only: menus, tooltips and list pop-ups place themselves.
+        if (!fenster || !fenster->isWindow() ||
+            (fenster->windowType() != Qt::Window && fenster->windowType() != Qt::Dialog))
+            return;
+        const QSize rand = fenster->frameGeometry().size() - fenster->geometry().size();
+        if (!gezeigt && (!fenster->isVisible() || fenster->property(RAND).toSize() == rand)) return;
+        fenster->setProperty(RAND, rand);
+        // A maximised or full-screen window is fitted by the window system itself.
+        if (!(fenster->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) einpassen(fenster, rand);
+    }
+
+    static constexpr const char* RAND = "_im_bildschirm_rand";
+
+    static void einpassen(QWidget* fenster, QSize rand) {
         QScreen* schirm = fenster->screen();
         if (!schirm) return;
         const QRect flaeche = schirm->availableGeometry();
-        // The frame's extra size (title bar, borders) as the window system reports it.
-        const QSize rand = fenster->frameGeometry().size() - fenster->geometry().size();
         const QSize hoechstens(std::max(1, flaeche.width() - std::max(0, rand.width())),
                                std::max(1, flaeche.height() - std::max(0, rand.height())));
         if (fenster->width() > hoechstens.width() || fenster->height() > hoechstens.height())
