@@ -112,11 +112,16 @@ private:
         if (!fenster || !fenster->isWindow() ||
             (fenster->windowType() != Qt::Window && fenster->windowType() != Qt::Dialog))
             return;
+        // A maximised or full-screen window is fitted by the window system itself; back in its
+        // normal state it is fitted anew.
+        if (fenster->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+            fenster->setProperty(RAND, QVariant());
+            return;
+        }
         const QSize rand = fenster->frameGeometry().size() - fenster->geometry().size();
         if (!gezeigt && (!fenster->isVisible() || fenster->property(RAND).toSize() == rand)) return;
         fenster->setProperty(RAND, rand);
-        // A maximised or full-screen window is fitted by the window system itself.
-        if (!(fenster->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) einpassen(fenster, rand);
+        einpassen(fenster, rand);
     }
 
     static constexpr const char* RAND = "_im_bildschirm_rand";

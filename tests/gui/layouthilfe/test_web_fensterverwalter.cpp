@@ -174,11 +174,14 @@ private slots:
         QTest::addColumn<bool>("verwaltet");
         QTest::addColumn<QString>("sprache");
         QTest::addColumn<Fabrik>("fabrik");
+        // Maximised and back to its normal state once shown.
+        QTest::addColumn<bool>("maximiert");
 
         struct Zeile {
             const char* name;
             const char* sprache;
             Fabrik fabrik;
+            bool maximiert = false;
         };
         const std::vector<Zeile> dialoge = {
             {"einstellungen", "de",
@@ -208,17 +211,20 @@ private slots:
         // The abbreviations in English as well: their texts wrap onto more lines.
         std::vector<Zeile> zeilen = dialoge;
         zeilen.push_back({"abkuerzungen", "en", dialoge.back().fabrik});
+        // The cockpit has a button of its own that maximises it.
+        zeilen.push_back({"cockpit maximiert und zurueck", "de", dialoge[2].fabrik, true});
         // Without a window manager first: openbox then runs for the rest of the rows.
         for (const bool verwaltet : {false, true})
             for (const Zeile& z : zeilen)
                 QTest::addRow("%s %s %s", z.name, z.sprache, verwaltet ? "openbox" : "ohne")
-                    << verwaltet << QString::fromLatin1(z.sprache) << z.fabrik;
+                    << verwaltet << QString::fromLatin1(z.sprache) << z.fabrik << z.maximiert;
     }
     void kind() {
         if (!im_kind()) QSKIP("runs in a child on its own X server");
         QFETCH(bool, verwaltet);
         QFETCH(QString, sprache);
         QFETCH(Fabrik, fabrik);
+        QFETCH(bool, maximiert);
         verwalter(verwaltet);
         if (QTest::currentTestFailed()) return;
         const testbib::Sprache gewaehlt(sprache);
@@ -235,12 +241,26 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(d.dialog.get()));
         // Under a window manager the frame comes some time after the window shows.
         if (verwaltet) QTRY_VERIFY_WITH_TIMEOUT(d.dialog->frameGeometry() != d.dialog->geometry(), 10000);
-        QTRY_VERIFY2(flaeche.contains(d.dialog->frameGeometry()),
-                     qPrintable(s("frame %1, window %2, minimum %3x%4 on %5")
-                                    .arg(beschreiben(d.dialog->frameGeometry()), beschreiben(d.dialog->geometry()))
-                                    .arg(d.dialog->minimumSizeHint().width())
-                                    .arg(d.dialog->minimumSizeHint().height())
-                                    .arg(beschreiben(flaeche))));
+        const auto lage = [&d, flaeche] {
+            return s("frame %1, window %2, minimum %3x%4 on %5")
+                .arg(beschreiben(d.dialog->frameGeometry()), beschreiben(d.dialog->geometry()))
+                .arg(d.dialog->minimumSizeHint().width())
+                .arg(d.dialog->minimumSizeHint().height())
+                .arg(beschreiben(flaeche));
+        };
+        QTRY_VERIFY2(flaeche.contains(d.dialog->frameGeometry()), qPrintable(lage()));
+        if (maximiert) {
+            // A window manager draws another frame around a maximised window; back in the
+            // normal state the window has its normal frame again, and stays within the area.
+            const auto rand = [&d] { return d.dialog->frameGeometry().size() - d.dialog->geometry().size(); };
+            const QSize normal = rand();
+            d.dialog->showMaximized();
+            // openbox leaves the borders off a maximised window.
+            QTRY_VERIFY(d.dialog->isMaximized() && (!verwaltet || rand() != normal));
+            d.dialog->showNormal();
+            QTRY_VERIFY(!d.dialog->isMaximized() && rand() == normal);
+            QTRY_VERIFY2(flaeche.contains(d.dialog->frameGeometry()), qPrintable(lage()));
+        }
         QVERIFY(d.knopf->isVisible());
         QCOMPARE(sichtbar(d.knopf), d.knopf->rect());
 
