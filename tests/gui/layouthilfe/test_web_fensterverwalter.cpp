@@ -32,6 +32,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -109,10 +110,10 @@ class TestWebFensterverwalter : public QObject {
             probe.show();
             QVERIFY(QTest::qWaitForWindowExposed(&probe));
             if (!an) {
-                QCOMPARE(probe.frameGeometry(), probe.geometry());
+                QCOMPARE(probe.windowHandle()->frameMargins(), QMargins());
                 return;
             }
-            if (QTest::qWaitFor([&probe] { return probe.frameGeometry() != probe.geometry(); }, 2000)) return;
+            if (QTest::qWaitFor([&probe] { return !probe.windowHandle()->frameMargins().isNull(); }, 2000)) return;
             QVERIFY2(uhr.elapsed() < 20000, "openbox frames no window");
         }
     }
@@ -240,7 +241,7 @@ private slots:
         d.dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.dialog.get()));
         // Under a window manager the frame comes some time after the window shows.
-        if (verwaltet) QTRY_VERIFY_WITH_TIMEOUT(d.dialog->frameGeometry() != d.dialog->geometry(), 10000);
+        if (verwaltet) QTRY_VERIFY_WITH_TIMEOUT(!d.dialog->windowHandle()->frameMargins().isNull(), 20000);
         const auto lage = [&d, flaeche] {
             return s("frame %1, window %2, minimum %3x%4 on %5")
                 .arg(beschreiben(d.dialog->frameGeometry()), beschreiben(d.dialog->geometry()))
@@ -252,13 +253,13 @@ private slots:
         if (maximiert) {
             // A window manager draws another frame around a maximised window; back in the
             // normal state the window has its normal frame again, and stays within the area.
-            const auto rand = [&d] { return d.dialog->frameGeometry().size() - d.dialog->geometry().size(); };
-            const QSize normal = rand();
+            const auto rand = [&d] { return d.dialog->windowHandle()->frameMargins(); };
+            const QMargins normal = rand();
             d.dialog->showMaximized();
             // openbox leaves the borders off a maximised window.
-            QTRY_VERIFY(d.dialog->isMaximized() && (!verwaltet || rand() != normal));
+            QTRY_VERIFY_WITH_TIMEOUT(d.dialog->isMaximized() && (!verwaltet || rand() != normal), 15000);
             d.dialog->showNormal();
-            QTRY_VERIFY(!d.dialog->isMaximized() && rand() == normal);
+            QTRY_VERIFY_WITH_TIMEOUT(!d.dialog->isMaximized() && rand() == normal, 15000);
             QTRY_VERIFY2(flaeche.contains(d.dialog->frameGeometry()), qPrintable(lage()));
         }
         QVERIFY(d.knopf->isVisible());
