@@ -9,8 +9,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
-#include <QMargins>
 #include <QLayout>
+#include <QMargins>
 #include <QPointer>
 #include <QScreen>
 #include <QSplitter>
@@ -103,9 +103,10 @@ protected:
     }
 
 private:
-    // The frame (title bar, borders) as the window system reports it. A window manager draws the frame only after the window is mapped, so at show time it reads 0 and
-    // becomes known when the window is exposed or moved by the framing: the window is then
-    // fitted again with the frame it really has. Until an event finds it within the area, the
+    // The frame (title bar, borders) as the window system reports it. A window manager draws
+    // the frame only after the window is mapped, so at show time it reads 0 and becomes known
+    // when the window is exposed or moved by the framing: the window is then fitted again with
+    // the frame it really has. Until an event finds it within the area, the
     // window manager may still be carrying out an older placement, and it is fitted again (a
     // few times at most, should the window manager insist). From then on the moves are the
     // user's and stay as they are; without a window manager the frame stays 0.
