@@ -97,6 +97,8 @@ class TestWebFensterverwalter : public QObject {
             openbox = std::make_unique<QProcess>();
             openbox->setProgram(s("openbox"));
             openbox->setArguments({s("--sm-disable")});
+            openbox->setStandardOutputFile(QProcess::nullDevice());
+            openbox->setStandardErrorFile(QProcess::nullDevice());
             openbox->start();
             QVERIFY2(openbox->waitForStarted(10000), qPrintable(openbox->errorString()));
         }
