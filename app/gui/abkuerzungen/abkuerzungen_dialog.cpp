@@ -3,6 +3,7 @@
 #include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
+#include "fenster/rollrahmen.h"
 #include "layouthilfe/layouthilfe.h"
 #include "matcher/tabellen.h"
 #include "matcher/woerter.h"
@@ -74,9 +75,10 @@ AbkuerzungenDialog::AbkuerzungenDialog(db::Datenbank& datenbank, QWidget* parent
     setSizeGripEnabled(true);
     resize(940, 720);
 
-    auto* haupt = new QVBoxLayout(this);
-    haupt->setContentsMargins(16, 14, 16, 14);
-    haupt->setSpacing(10);
+    // Everything above the closing row scrolls when the window is lower than its content
+    // (a 600-px screen): the list keeps some whole rows and no field is squeezed.
+    const fenster::Rollrahmen rahmen = fenster::rollrahmen(this, QMargins(16, 14, 16, 14), 10);
+    QVBoxLayout* haupt = rahmen.inhalt;
 
     auto* titel = new QLabel(t("Abkürzungen pflegen"), this);
     titel->setTextFormat(Qt::PlainText);
@@ -157,6 +159,9 @@ AbkuerzungenDialog::AbkuerzungenDialog(db::Datenbank& datenbank, QWidget* parent
     tabelle->setShowGrid(false);
     tabelle->verticalHeader()->setVisible(false);
     tabelle->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // The header and four whole rows at least.
+    tabelle->setMinimumHeight(tabelle->horizontalHeader()->sizeHint().height() +
+                              4 * tabelle->verticalHeader()->defaultSectionSize() + 2 * tabelle->frameWidth());
     haupt->addWidget(tabelle, 1);
 
     auto* knopfreihe = new Flussbereich(nullptr, 0, 8);
@@ -185,7 +190,7 @@ AbkuerzungenDialog::AbkuerzungenDialog(db::Datenbank& datenbank, QWidget* parent
     auto* schliessen = new QDialogButtonBox(QDialogButtonBox::Close, this);
     schliessen->button(QDialogButtonBox::Close)->setText(t("Schließen"));
     connect(schliessen, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    haupt->addWidget(schliessen);
+    rahmen.aussen->addWidget(schliessen);
 
     // Database errors of a handler are reported by the guard; the dialog stays usable.
     const auto geschuetzt = [this](const char* ort, void (AbkuerzungenDialog::*arbeit)()) {

@@ -10,9 +10,11 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLayout>
+#include <QMargins>
 #include <QPointer>
 #include <QScreen>
 #include <QSplitter>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -77,34 +79,104 @@ public:
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override {
-        if (ereignis->type() == QEvent::Show) {
+        switch (ereignis->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize: {
             auto* fenster = qobject_cast<QWidget*>(objekt);
-            // Windows and dialogs only: menus, tooltips and list pop-ups place themselves.
-            if (fenster && fenster->isWindow() &&
-                (fenster->windowType() == Qt::Window || fenster->windowType() == Qt::Dialog))
-                einpassen(fenster);
+            // Kept for one window, its exposure reaches its platform window only.
+            if (ereignis->type() == QEvent::Show && fenster == parent() && fenster->windowHandle())
+                fenster->windowHandle()->installEventFilter(this);
+            pruefen(fenster, ereignis->type() == QEvent::Show);
+            break;
+        }
+        case QEvent::Expose:
+            // The window system shows the window; a window manager has framed it by then. Only a
+            // window that has its platform window already: asking another for its id makes one.
+            if (auto* fenster = qobject_cast<QWindow*>(objekt); fenster && fenster->handle())
+                pruefen(QWidget::find(fenster->winId()), false);
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
-    static void einpassen(QWidget* fenster) {
+    // The frame (title bar, borders) as the window system reports it. A window manager draws
+    // the frame only after the window is mapped, so at show time it reads 0 and becomes known
+    // when the window is exposed or moved by the framing: the window is then fitted again with
+    // the frame it really has. Until an event finds it within the area, the
+    // window manager may still be carrying out an older placement, and it is fitted again (a
+    // few times at most, should the window manager insist). From then on the moves are the
+    // user's and stay as they are; without a window manager the frame stays 0.
+    static void pruefen(QWidget* fenster, bool gezeigt) {
+        // Windows and dialogs only: menus, tooltips and list pop-ups place themselves.
+        if (!fenster || !fenster->isWindow() ||
+            (fenster->windowType() != Qt::Window && fenster->windowType() != Qt::Dialog))
+            return;
+        // A maximised or full-screen window is fitted by the window system itself; back in its
+        // normal state it is fitted anew.
+        if (fenster->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+            fenster->setProperty(RAND, QVariant());
+            fenster->setProperty(ZURUECK, true);
+            return;
+        }
+        const QMargins rand = rand_von(fenster);
+        const QVariant bisher = fenster->property(RAND);
+        if (gezeigt) fenster->setProperty(ZURUECK, false);
+        if (gezeigt || !bisher.isValid() || bisher.value<QMargins>() != rand) {
+            fenster->setProperty(RAND, QVariant::fromValue(rand));
+            fenster->setProperty(OFFEN, 3);
+        } else {
+            const int offen = fenster->property(OFFEN).toInt();
+            if (!fenster->isVisible() || offen <= 0) return;
+            const QScreen* schirm = fenster->screen();
+            const bool innen = schirm && schirm->availableGeometry().contains(fenster->geometry().marginsAdded(rand));
+            // Back from maximised, the toolkit and the window manager may still replay the
+            // maximised geometry after the window lay within the area once.
+            if (innen) {
+                if (!fenster->property(ZURUECK).toBool()) fenster->setProperty(OFFEN, 0);
+                return;
+            }
+            fenster->setProperty(OFFEN, offen - 1);
+            if (offen == 1) fenster->setProperty(ZURUECK, false);
+        }
+        einpassen(fenster, rand);
+    }
+
+    static constexpr const char* RAND = "_im_bildschirm_rand";
+    // How many more times the window is fitted until an event finds it within the area.
+    static constexpr const char* OFFEN = "_im_bildschirm_offen";
+    // Set when the window leaves the maximised or full-screen state, until it is shown anew or
+    // its fittings are used up.
+    static constexpr const char* ZURUECK = "_im_bildschirm_zurueck";
+
+    // The frame from the platform window. QWidget::frameGeometry() can lag behind while a
+    // window manager frames a window that was placed before (it then still holds the place
+    // asked for as the frame's), so the frame is always added to the window's own geometry.
+    static QMargins rand_von(QWidget* fenster) {
+        const QWindow* plattform = fenster->windowHandle();
+        return plattform ? plattform->frameMargins() : QMargins();
+    }
+
+    static void einpassen(QWidget* fenster, const QMargins& rand) {
         QScreen* schirm = fenster->screen();
         if (!schirm) return;
         const QRect flaeche = schirm->availableGeometry();
-        // The frame's extra size (title bar, borders) as the window system reports it.
-        const QSize rand = fenster->frameGeometry().size() - fenster->geometry().size();
-        const QSize hoechstens(std::max(1, flaeche.width() - std::max(0, rand.width())),
-                               std::max(1, flaeche.height() - std::max(0, rand.height())));
+        const QSize hoechstens(std::max(1, flaeche.width() - std::max(0, rand.left() + rand.right())),
+                               std::max(1, flaeche.height() - std::max(0, rand.top() + rand.bottom())));
         if (fenster->width() > hoechstens.width() || fenster->height() > hoechstens.height())
             fenster->resize(std::min(fenster->width(), hoechstens.width()),
                             std::min(fenster->height(), hoechstens.height()));
-        QRect rahmen = fenster->frameGeometry();
-        if (rahmen.right() > flaeche.right()) rahmen.moveRight(flaeche.right());
-        if (rahmen.bottom() > flaeche.bottom()) rahmen.moveBottom(flaeche.bottom());
-        if (rahmen.left() < flaeche.left()) rahmen.moveLeft(flaeche.left());
-        if (rahmen.top() < flaeche.top()) rahmen.moveTop(flaeche.top());
-        if (rahmen.topLeft() != fenster->frameGeometry().topLeft()) fenster->move(rahmen.topLeft());
+        QRect aussen = fenster->geometry().marginsAdded(rand);
+        if (aussen.right() > flaeche.right()) aussen.moveRight(flaeche.right());
+        if (aussen.bottom() > flaeche.bottom()) aussen.moveBottom(flaeche.bottom());
+        if (aussen.left() < flaeche.left()) aussen.moveLeft(flaeche.left());
+        if (aussen.top() < flaeche.top()) aussen.moveTop(flaeche.top());
+        // Placed by its own geometry, which holds whatever the frame reads at this moment.
+        const QRect innen = aussen.marginsRemoved(rand);
+        if (innen.topLeft() != fenster->geometry().topLeft()) fenster->setGeometry(innen);
     }
 };
 

@@ -34,8 +34,11 @@ void fenster_groesse_merken(QDialog* fenster, db::Datenbank* db, const QString& 
 
 // Keeps a window within the available geometry of its screen each time it is shown: one
 // larger than that area is made as small as its layout allows, and one standing partly
-// outside is moved in, so its buttons are always reachable. `ziel` is one window, or the
-// application for every window and dialog (as the program does at its start).
+// outside is moved in, so its buttons are always reachable. The frame counts as the window
+// system draws it: a window manager's frame becomes known only after the window shows, and
+// the window is fitted again then, and again when it leaves the maximised or full-screen
+// state. A user's own moves are left as they are. `ziel` is one window, or the application
+// for every window and dialog (as the program does at its start).
 void im_bildschirm_halten(QObject* ziel);
 
 // Without a database only `standard` is applied (when given). Otherwise the state stored under

@@ -127,6 +127,28 @@ private slots:
         }
     }
 
+    // A window the user moves partly off the screen stays where it was put: only a new frame
+    // (a window manager's, known after the window shows) fits a shown window again.
+    void fenster_vom_nutzer_verschoben() {
+        QDialog dialog;
+        layouthilfe::im_bildschirm_halten(&dialog);
+        dialog.resize(300, 200);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        struct Zaehler : QObject {
+            int bewegt = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Move) ++bewegt;
+                return false;
+            }
+        } zaehler;
+        dialog.installEventFilter(&zaehler);
+        const QPoint ziel = dialog.screen()->availableGeometry().bottomRight() - QPoint(100, 50);
+        dialog.move(ziel);
+        QTRY_VERIFY(zaehler.bewegt > 0);
+        QCOMPARE(dialog.pos(), ziel);
+    }
+
     void fenster_ohne_datenbank() {
         QDialog dialog;
         dialog.resize(400, 300);

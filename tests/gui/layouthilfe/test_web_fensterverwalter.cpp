@@ -1,0 +1,292 @@
+// Dialogs that fill a small screen, on a real X server: on a 1024×600 and on a 1366×768 screen
+// (each its own Xvfb), without a window manager and with openbox, every dialog's frame as the
+// window system draws it lies within the screen's available area once shown, its closing
+// button is wholly in view and the abbreviations' trial field and list keep their height.
+// The program's set-up as at its start: the Fusion style, its style sheet, and every window
+// kept on screen (layouthilfe::im_bildschirm_halten on the application).
+//
+// The test function `schirm` starts one Xvfb per screen size and runs `kind` in a child of
+// this executable on it (a process keeps the display it started on); `kind` skips itself
+// outside such a child.
+#include "abkuerzungen/abkuerzungen_dialog.h"
+#include "bib/kindprozess.h"
+#include "bib/sprache.h"
+#include "bib/umgebung.h"
+#include "bib/webtest.h"
+#include "browser/profile.h"
+#include "db/datenbank.h"
+#include "einstellungen/einstellungen.h"
+#include "layouthilfe/layouthilfe.h"
+#include "picker/artikeldialog.h"
+#include "theme/farben.h"
+#include "zuverlaessigkeit/zuverlaessigkeit_dialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+// What one row builds: the dialog, the button at its foot the user ends it with, and for the
+// abbreviations its trial field and list.
+struct Dialog {
+    std::unique_ptr<QDialog> dialog;
+    QAbstractButton* knopf = nullptr;
+    QLineEdit* feld = nullptr;
+    QTableWidget* liste = nullptr;
+};
+using Fabrik = std::function<Dialog(db::Datenbank&)>;
+
+QAbstractButton* knopf_mit_text(QWidget* fenster, const QString& text) {
+    for (QAbstractButton* k : fenster->findChildren<QAbstractButton*>())
+        if (k->text() == text) return k;
+    return nullptr;
+}
+
+// The part of `w` (in its own coordinates) that its window shows, clipped by every parent.
+QRect sichtbar(QWidget* w) {
+    const QPoint ort = w->mapTo(w->window(), QPoint(0, 0));
+    QRect teil = w->rect().translated(ort);
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        teil &= p->rect().translated(p->mapTo(p->window(), QPoint(0, 0)));
+    return (teil & w->window()->rect()).translated(-ort);
+}
+
+QString beschreiben(const QRect& r) {
+    return s("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+// The screen sizes, each the whole screen of its own X server.
+const char* const SCHIRME[] = {"1024x600", "1366x768"};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Fabrik)
+
+class TestWebFensterverwalter : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QProcess> openbox;
+    std::unique_ptr<db::Datenbank> datenbank;
+
+    static bool im_kind() { return qEnvironmentVariableIsSet("KELVARO_KIND_SCHRITT"); }
+
+    // Starts or ends openbox as the row asks. A window shown once it runs is framed; without
+    // it none is.
+    void verwalter(bool an) {
+        if (an == (openbox != nullptr)) return;
+        if (!an) {
+            openbox->terminate();
+            QVERIFY(openbox->waitForFinished(10000));
+            openbox.reset();
+        } else {
+            openbox = std::make_unique<QProcess>();
+            openbox->setProgram(s("openbox"));
+            openbox->setArguments({s("--sm-disable")});
+            openbox->setStandardOutputFile(QProcess::nullDevice());
+            openbox->setStandardErrorFile(QProcess::nullDevice());
+            openbox->start();
+            QVERIFY2(openbox->waitForStarted(10000), qPrintable(openbox->errorString()));
+        }
+        // A window mapped while openbox is still starting may stay unframed: a new one is
+        // shown until one is framed.
+        QElapsedTimer uhr;
+        uhr.start();
+        for (;;) {
+            QWidget probe;
+            probe.resize(200, 100);
+            probe.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&probe));
+            if (!an) {
+                QCOMPARE(probe.windowHandle()->frameMargins(), QMargins());
+                return;
+            }
+            if (QTest::qWaitFor([&probe] { return !probe.windowHandle()->frameMargins().isNull(); }, 2000)) return;
+            QVERIFY2(uhr.elapsed() < 20000, "openbox frames no window");
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        if (!im_kind()) return;
+        auto* anwendung = qobject_cast<QApplication*>(QCoreApplication::instance());
+        QApplication::setStyle(s("Fusion"));
+        theme::anwenden(anwendung, false);
+        layouthilfe::im_bildschirm_halten(anwendung);
+        datenbank = std::make_unique<db::Datenbank>(QDir(QString::fromLocal8Bit(qgetenv("KELVARO_KIND_DATEN")))
+                                                        .filePath(s("fensterverwalter.db")));
+    }
+    void cleanupTestCase() {
+        if (openbox) verwalter(false);
+        datenbank.reset();
+        browser::profile_abbauen();
+    }
+
+    void schirm_data() {
+        QTest::addColumn<QString>("groesse");
+        for (const char* groesse : SCHIRME) QTest::newRow(groesse) << QString::fromLatin1(groesse);
+    }
+    void schirm() {
+        if (im_kind()) QSKIP("runs in the parent only");
+        QFETCH(QString, groesse);
+        for (const char* programm : {"Xvfb", "openbox"})
+            QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(programm)).isEmpty(),
+                     qPrintable(s("%1 is missing (Debian packages xvfb and openbox)").arg(QString::fromLatin1(programm))));
+        // Xvfb picks a free display itself and writes its number once it accepts clients.
+        QProcess xvfb;
+        xvfb.start(s("Xvfb"), {s("-displayfd"), s("1"), s("-screen"), s("0"), groesse + s("x24"), s("-nolisten"),
+                               s("tcp")});
+        QVERIFY2(xvfb.waitForStarted(10000), qPrintable(xvfb.errorString()));
+        QByteArray nummer;
+        while (!nummer.endsWith('\n') && xvfb.waitForReadyRead(15000)) nummer += xvfb.readAllStandardOutput();
+        QVERIFY2(!nummer.trimmed().isEmpty(), xvfb.readAllStandardError().constData());
+        const auto ende = qScopeGuard([&xvfb] {
+            xvfb.terminate();
+            if (!xvfb.waitForFinished(10000)) xvfb.kill();
+        });
+
+        QTemporaryDir daten;
+        const testbib::Umgebung anzeige("DISPLAY", QByteArray(":") + nummer.trimmed());
+        const testbib::Umgebung plattform("QT_QPA_PLATFORM", "xcb");
+        // The child sets up its own test web.
+        const testbib::Umgebung flaggen("QTWEBENGINE_CHROMIUM_FLAGS", std::nullopt);
+        const auto [code, text] = testbib::kindprozess(s("kind"), groesse, daten.path(), 120000);
+        // The child's verdicts without the engine's log lines.
+        QStringList urteil;
+        for (const QString& zeile : text.split(u'\n'))
+            if (zeile.startsWith(s("FAIL!")) || zeile.startsWith(s("   Loc:")) || zeile.startsWith(s("Totals:")))
+                urteil << zeile;
+        QVERIFY2(code == 0, qPrintable(urteil.isEmpty() ? text.right(3000) : urteil.join(u'\n')));
+    }
+
+    void kind_data() {
+        QTest::addColumn<bool>("verwaltet");
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<Fabrik>("fabrik");
+        // Maximised and back to its normal state once shown.
+        QTest::addColumn<bool>("maximiert");
+
+        struct Zeile {
+            const char* name;
+            const char* sprache;
+            Fabrik fabrik;
+            bool maximiert = false;
+        };
+        const std::vector<Zeile> dialoge = {
+            {"einstellungen", "de",
+             [](db::Datenbank& db) {
+                 auto* d = new einstellungen::EinstellungenDialog(&db);
+                 return Dialog{std::unique_ptr<QDialog>(d), d->btn_speichern};
+             }},
+            {"artikel", "de",
+             [](db::Datenbank& db) {
+                 picker::ArtikelDialog::Vorgaben v;
+                 v.datenbank = &db;
+                 auto* d = new picker::ArtikelDialog(v);
+                 return Dialog{std::unique_ptr<QDialog>(d), d->btn_ok};
+             }},
+            {"cockpit", "de",
+             [](db::Datenbank& db) {
+                 auto* d = new zuverlaessigkeit::ZuverlaessigkeitsDialog(db, false);
+                 return Dialog{std::unique_ptr<QDialog>(d), knopf_mit_text(d, sprache::t("Schließen"))};
+             }},
+            {"abkuerzungen", "de",
+             [](db::Datenbank& db) {
+                 auto* d = new abkuerzungen::AbkuerzungenDialog(db);
+                 return Dialog{std::unique_ptr<QDialog>(d), knopf_mit_text(d, sprache::t("Schließen")),
+                               d->findChild<QLineEdit*>(s("feld_probe")), d->findChild<QTableWidget*>(s("tabelle"))};
+             }},
+        };
+        // The abbreviations in English as well: their texts wrap onto more lines.
+        std::vector<Zeile> zeilen = dialoge;
+        zeilen.push_back({"abkuerzungen", "en", dialoge.back().fabrik});
+        // The cockpit has a button of its own that maximises it.
+        zeilen.push_back({"cockpit maximiert und zurueck", "de", dialoge[2].fabrik, true});
+        // Without a window manager first: openbox then runs for the rest of the rows.
+        for (const bool verwaltet : {false, true})
+            for (const Zeile& z : zeilen)
+                QTest::addRow("%s %s %s", z.name, z.sprache, verwaltet ? "openbox" : "ohne")
+                    << verwaltet << QString::fromLatin1(z.sprache) << z.fabrik << z.maximiert;
+    }
+    void kind() {
+        if (!im_kind()) QSKIP("runs in a child on its own X server");
+        QFETCH(bool, verwaltet);
+        QFETCH(QString, sprache);
+        QFETCH(Fabrik, fabrik);
+        QFETCH(bool, maximiert);
+        verwalter(verwaltet);
+        if (QTest::currentTestFailed()) return;
+        const testbib::Sprache gewaehlt(sprache);
+
+        QScreen* bildschirm = QGuiApplication::primaryScreen();
+        QCOMPARE(bildschirm->geometry().size(),
+                 QSize(qEnvironmentVariable("KELVARO_KIND_SCHRITT").section(u'x', 0, 0).toInt(),
+                       qEnvironmentVariable("KELVARO_KIND_SCHRITT").section(u'x', 1, 1).toInt()));
+        const QRect flaeche = bildschirm->availableGeometry();
+
+        Dialog d = fabrik(*datenbank);
+        QVERIFY(d.dialog && d.knopf);
+        d.dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.dialog.get()));
+        // Under a window manager the frame comes some time after the window shows.
+        if (verwaltet) QTRY_VERIFY_WITH_TIMEOUT(!d.dialog->windowHandle()->frameMargins().isNull(), 20000);
+        const auto lage = [&d, flaeche] {
+            return s("frame %1, window %2, minimum %3x%4 on %5")
+                .arg(beschreiben(d.dialog->frameGeometry()), beschreiben(d.dialog->geometry()))
+                .arg(d.dialog->minimumSizeHint().width())
+                .arg(d.dialog->minimumSizeHint().height())
+                .arg(beschreiben(flaeche));
+        };
+        QTRY_VERIFY2(flaeche.contains(d.dialog->frameGeometry()), qPrintable(lage()));
+        if (maximiert) {
+            // A window manager draws another frame around a maximised window; back in the
+            // normal state the window has its normal frame again, and stays within the area.
+            const auto rand = [&d] { return d.dialog->windowHandle()->frameMargins(); };
+            const QMargins normal = rand();
+            d.dialog->showMaximized();
+            // openbox leaves the borders off a maximised window.
+            QTRY_VERIFY_WITH_TIMEOUT(d.dialog->isMaximized() && (!verwaltet || rand() != normal), 15000);
+            d.dialog->showNormal();
+            QTRY_VERIFY_WITH_TIMEOUT(!d.dialog->isMaximized() && rand() == normal, 15000);
+            QTRY_VERIFY2(flaeche.contains(d.dialog->frameGeometry()), qPrintable(lage()));
+        }
+        QVERIFY(d.knopf->isVisible());
+        QCOMPARE(sichtbar(d.knopf), d.knopf->rect());
+
+        if (d.feld) {
+            // The trial field shows its text whole: never lower than it asks to be.
+            QVERIFY(d.feld->isVisible());
+            QCOMPARE(sichtbar(d.feld), d.feld->rect());
+            QVERIFY2(d.feld->height() >= d.feld->sizeHint().height(),
+                     qPrintable(s("trial field %1 px high, %2 wanted").arg(d.feld->height()).arg(d.feld->sizeHint().height())));
+        }
+        if (d.liste) {
+            // The list shows some whole rows, also on the small screen (where the dialog's
+            // content may scroll to bring it into view).
+            const int hoehe = d.liste->viewport()->height();
+            int ganz = 0;
+            for (int r = 0; r < d.liste->rowCount(); ++r)
+                if (d.liste->rowViewportPosition(r) + d.liste->rowHeight(r) <= hoehe) ++ganz;
+            QVERIFY2(ganz >= 4, qPrintable(s("%1 whole rows in a list %2 px high").arg(ganz).arg(hoehe)));
+        }
+        d.dialog->reject();
+    }
+};
+
+KELVARO_WEBTEST_MAIN(TestWebFensterverwalter)
+
+#include "test_web_fensterverwalter.moc"
