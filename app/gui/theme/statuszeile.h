@@ -19,41 +19,20 @@ namespace theme {
 // A one-message status label that wraps a long message at word boundaries and, inside a long
 // run such as a file path, after its separators ("/", ".", "_", "-" ...), never in the middle
 // of a name; text() keeps the message as it was set.
-// Set to one line, it keeps to the height of one line instead: a longer message is elided at
-// its end, and its whole text shows as the tool tip, above the label's own tool tip.
 class Meldungszeile : public QLabel {
 public:
     using QLabel::QLabel;
 
-    void einzeilig_setzen(bool einzeilig);
-    bool einzeilig() const { return einzeilig_; }
-    // One line only: the most width the label asks of its layout (0: its whole message). A
-    // layout short of room takes from every neighbour alike, so a long message that asked for
-    // all of its width would push a neighbour that gives way down to nothing.
-    void wunschbreite_begrenzen(int breite);
-    // The message as painted at the present width (line breaks as blanks on one line).
-    QString gezeigter_text() const;
-    // Whether a one-line label shows less than its message.
-    bool gekuerzt() const;
-    // The tool tip the label shows: the whole message when it is elided, else its own.
-    QString tooltip_text() const;
-
-    bool hasHeightForWidth() const override { return !einzeilig_; }
+    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int breite) const override;
-    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* ereignis) override;
-    bool event(QEvent* ereignis) override;
 
 private:
     int zeilen_hoehe(int breite) const;
     QRect textfeld() const;
-    QString eine_zeile() const;
-
-    bool einzeilig_ = false;
-    int wunschbreite_ = 0;
 };
 
 struct Statusfeld {

@@ -3,7 +3,6 @@
 #include "theme/statuszeile.h"
 #include "theme/tooltip.h"
 
-#include <QTextDocument>
 #include <QTextLayout>
 #include <QtTest>
 
@@ -79,80 +78,6 @@ private slots:
             return !z.endsWith(u' ') && !z.endsWith(u'/') && !z.endsWith(u'_') && !z.endsWith(u'-') && !z.endsWith(u'.');
         });
         QVERIFY2(mitten == roh_mitten, qPrintable(roh.join(u'|')));
-    }
-
-    // Set to one line, the label keeps one line's height at any width: a message longer than
-    // the line ends in "…" and its whole text leads the tool tip; a line break reads as a
-    // blank; a message that fits keeps the label's own tip alone.
-    void einzeilig_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("gezeigt");  // "…" at the end: elided
-        QTest::newRow("passt") << s("Bereit.") << s("Bereit.");
-        QTest::newRow("zeilenumbruch") << s("Fertig.\nGut.") << s("Fertig. Gut.");
-        QTest::newRow("zu lang") << s("Abfrage abgebrochen. Bereits gelesene Ergebnisse bleiben erhalten. 12 Preise geändert")
-                                 << s("…");
-    }
-    void einzeilig() {
-        QFETCH(QString, text);
-        QFETCH(QString, gezeigt);
-        theme::Meldungszeile zeile(text);
-        zeile.einzeilig_setzen(true);
-        zeile.setToolTip(s("Eigener Tipp"));
-        zeile.resize(200, 40);
-        const int hoehe = zeile.fontMetrics().height() + zeile.contentsMargins().top() + zeile.contentsMargins().bottom();
-        QVERIFY(!zeile.hasHeightForWidth());
-        QVERIFY(!zeile.wordWrap());
-        QCOMPARE(zeile.sizeHint().height(), hoehe);
-        QCOMPARE(zeile.minimumSizeHint(), QSize(0, hoehe));
-        QCOMPARE(zeile.text(), text);
-        const bool gekuerzt = gezeigt == s("…");
-        QCOMPARE(zeile.gekuerzt(), gekuerzt);
-        if (gekuerzt) {
-            QVERIFY(zeile.gezeigter_text().endsWith(gezeigt));
-            QVERIFY(zeile.fontMetrics().horizontalAdvance(zeile.gezeigter_text()) <= zeile.contentsRect().width());
-            QTextDocument tipp;
-            tipp.setHtml(zeile.tooltip_text());
-            QCOMPARE(tipp.toPlainText().remove(BRUCH), text + u'\n' + zeile.toolTip());
-        } else {
-            QCOMPARE(zeile.gezeigter_text(), gezeigt);
-            QCOMPARE(zeile.tooltip_text(), zeile.toolTip());
-        }
-        // Back to wrapping, the height follows the lines again.
-        zeile.einzeilig_setzen(false);
-        QVERIFY(zeile.hasHeightForWidth());
-        QVERIFY(zeile.wordWrap());
-        QCOMPARE(zeile.gezeigter_text(), text);
-        if (gekuerzt) QVERIFY(zeile.heightForWidth(200) >= 2 * zeile.fontMetrics().height());
-    }
-
-    // A one-line label given the width it asks for shows its whole message: the width is the
-    // text's own, rounded up, so the eliding, which measures fractions, never cuts its end;
-    // a width it caps keeps the message elided within it.
-    void einzeilig_in_seiner_breite_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("punkte");
-        QTest::newRow("zaehler") << s("11.303 Artikel   ·   30.000 Quellen   ·   2.052 Artikel geändert") << 9.0;
-        QTest::newRow("meldung") << s("Abfrage läuft: 705 von 30.000 Artikeln · www.shop-a.test") << 9.0;
-        QTest::newRow("halbe punkte") << s("Sicherung erstellt: kelvaro_2026-12-31_2215.db") << 10.5;
-        QTest::newRow("schmale zeichen") << s("iiiiiiiiiiiiiiiiiiiiilllllllll.,;:") << 11.3;
-    }
-    void einzeilig_in_seiner_breite() {
-        QFETCH(QString, text);
-        QFETCH(double, punkte);
-        theme::Meldungszeile zeile(text);
-        QFont schrift = zeile.font();
-        schrift.setPointSizeF(punkte);
-        zeile.setFont(schrift);
-        zeile.einzeilig_setzen(true);
-        zeile.resize(zeile.sizeHint());
-        QVERIFY2(!zeile.gekuerzt(), qPrintable(zeile.gezeigter_text()));
-        zeile.wunschbreite_begrenzen(zeile.sizeHint().width() / 2);
-        QVERIFY(zeile.sizeHint().width() > 0);
-        zeile.resize(zeile.sizeHint());
-        QVERIFY(zeile.gekuerzt());
-        zeile.wunschbreite_begrenzen(0);
-        zeile.resize(zeile.sizeHint());
-        QVERIFY(!zeile.gekuerzt());
     }
 };
 
