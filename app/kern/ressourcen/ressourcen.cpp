@@ -2,14 +2,15 @@
 
 #include "basis/fehler.h"
 #include "basis/text.h"
+#include "bilder/dekoder.h"
 #include "db/datenbank.h"
 #include "sprache/sprache.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -22,6 +23,10 @@
 namespace ressourcen {
 
 namespace {
+
+// The logo download stores at most 1 MiB as a picture of at most 256 pixels a side.
+constexpr qint64 LOGO_HOECHSTENS_BYTES = 1'048'576;
+constexpr int LOGO_KANTE = 256;
 
 QString cache_datei(const QString& ordner, const char* endung) {
     return QDir(ordner).filePath(QStringLiteral("marke_logo.") + QLatin1String(endung));
@@ -102,14 +107,27 @@ QString logo_speichern(const QByteArray& daten, const QString& content_type) {
 QIcon programm_icon() {
     const QString logo = logo_cache_suchen();
     if (!logo.isEmpty()) {
-        // QIcon accepts a file it cannot decode (it goes by the name's suffix) and then paints
-        // nothing; the logo counts only when it really reads as an image.
-        QImageReader leser(logo);
-        leser.setDecideFormatFromContent(true);
-        if (!leser.read().isNull()) {
-            QIcon icon(logo);
-            if (!icon.isNull()) return icon;
+        // The cached file may still be a server's raw bytes from an older version, so it is
+        // decoded like any picture from outside, in the picture helper. The icon is kept for as
+        // long as the file stays the same: every window asks for it.
+        static QString bekannt;
+        static QDateTime bekannt_stand;
+        static qint64 bekannt_groesse = -1;
+        static QIcon bekannt_icon;
+        const QFileInfo info(logo);
+        if (logo != bekannt || info.lastModified() != bekannt_stand || info.size() != bekannt_groesse) {
+            bekannt_icon = QIcon();
+            QFile datei(logo);
+            // A logo is small; a file far larger is no logo the job stored.
+            if (info.size() <= LOGO_HOECHSTENS_BYTES && datei.open(QIODevice::ReadOnly)) {
+                const bilder::Dekodiert bild = bilder::dekodieren(datei.readAll(), LOGO_KANTE);
+                if (!bild.bild.isNull()) bekannt_icon = QIcon(QPixmap::fromImage(bild.bild));
+            }
+            bekannt = logo;
+            bekannt_stand = info.lastModified();
+            bekannt_groesse = info.size();
         }
+        if (!bekannt_icon.isNull()) return bekannt_icon;
     }
     for (const char* name : {"kelvaro.ico", "kelvaro.png"}) {
         const QString datei = pfad({QStringLiteral("assets"), QLatin1String(name)});

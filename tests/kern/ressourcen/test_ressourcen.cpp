@@ -1,5 +1,7 @@
 // Resource paths, the brand-logo cache and the program icon's order of sources.
+#include "bib/bilddatei.h"
 #include "bib/datenordner.h"
+#include "bib/einfarbig_png.h"
 #include "db/datenbank.h"
 #include "ressourcen/ressourcen.h"
 #include "sprache/sprache.h"
@@ -169,7 +171,7 @@ private slots:
     }
 
     void programm_icon_data() {
-        QTest::addColumn<QString>("logo");  // "gruen", "kaputt", "" (none)
+        QTest::addColumn<QString>("logo");  // "gruen", "kaputt", "luegt", "gross", "" (none)
         QTest::addColumn<bool>("ico");
         QTest::addColumn<bool>("png");
         QTest::addColumn<QString>("farbe");  // "" for an empty icon
@@ -180,6 +182,12 @@ private slots:
         QTest::newRow("kaputtes logo, nur png") << "kaputt" << false << true << "#0000ff";
         QTest::newRow("gar nichts") << "" << false << false << "";
         QTest::newRow("nur kaputtes logo") << "kaputt" << false << false << "";
+        // A server's raw bytes cached by an older version: an ICO that names 16 x 16 around a
+        // 16-bit PNG of 4096 x 4096 decodes past the picture helper's bounds, so the shipped
+        // icon stands in; a GIF that names 1 x 1 on a screen of 4096 x 4096 keeps within them
+        // and is the logo, shrunk.
+        QTest::newRow("logo ueber den grenzen") << "luegt" << true << true << "#ff0000";
+        QTest::newRow("logo gross, in den grenzen") << "gross" << true << true << "#00ff00";
     }
     void programm_icon() {
         QFETCH(QString, logo);
@@ -191,6 +199,12 @@ private slots:
             QVERIFY(einfarbig(Qt::green).save(cache("png"), "PNG"));
         } else if (logo == u"kaputt") {
             schreiben(cache("png"), "kein bild");
+        } else if (logo == u"luegt") {
+            schreiben(cache("ico"), testbib::ico_mit(testbib::png_flach(4096, 4096, testbib::Pngfarbe::rgba, 16), 16, 16));
+        } else if (logo == u"gross") {
+            QImage gruen(4096, 4096, QImage::Format_RGB32);
+            gruen.fill(Qt::green);
+            QVERIFY(gruen.save(cache("png"), "PNG"));
         }
         const QIcon icon = ressourcen::programm_icon();
         if (farbe.isEmpty()) {
