@@ -13,6 +13,7 @@
 
 #include "basis/fehler.h"
 #include "bilder/bilder.h"
+#include "bilder/dekoder.h"
 
 #include "bib/bilddatei.h"
 #include "bib/datenordner.h"
@@ -27,7 +28,6 @@
 
 #include <cstdio>
 
-#include <sys/resource.h>
 
 namespace bench {
 
@@ -35,14 +35,6 @@ namespace {
 
 constexpr int JE_GROESSE = 6;
 const QString HOST = QStringLiteral("www.bildhaus.test");
-
-// The largest peak resident size of a child process that has ended, in kB (Linux); -1 where
-// it cannot be read.
-qint64 kinder_spitze_kb() {
-    rusage nutzung{};
-    if (getrusage(RUSAGE_CHILDREN, &nutzung) != 0) return -1;
-    return nutzung.ru_maxrss;
-}
 
 // A 1000 x 1000 photograph's worth of JPEG: gradients and fine detail, quality 85.
 QByteArray foto_jpeg() {
@@ -88,7 +80,7 @@ void bilder_gross(Messlauf&) {
 
     speicherspitze_zuruecksetzen();
     const qint64 vorher = speicher_kb("VmHWM");
-    const qint64 kinder_vorher = kinder_spitze_kb();
+    bilder::helferspitze_zuruecksetzen();
     QObject kontext;
     int offen = int(adressen.size());
     int gespeichert = 0;
@@ -103,16 +95,16 @@ void bilder_gross(Messlauf&) {
         throw basis::Laufzeitfehler(QStringLiteral("Nach einer Minute fehlen noch %1 Bilder.").arg(offen));
     const double ms = double(uhr.nsecsElapsed()) / 1e6;
     const qint64 nachher = speicher_kb("VmHWM");
-    // The largest decoder of this run, or of an earlier run of this process when none of this
-    // one was larger: never less than this run's.
-    const qint64 kinder = kinder_spitze_kb();
+    // The decoders' own peak: the bench's other children (the engine's processes of earlier
+    // operations) end at their own times and say nothing of the pictures.
+    const qint64 kinder = bilder::helferspitze_kb();
     const double eigen_mb = vorher < 0 || nachher < 0 ? -1.0 : double(nachher - vorher) / 1024.0;
-    const double helfer_mb = kinder < 0 ? -1.0 : double(kinder) / 1024.0;
+    if (kinder <= 0) throw basis::Laufzeitfehler(QStringLiteral("Vom Dekodierer wurde kein Speicherstand gelesen."));
+    const double helfer_mb = double(kinder) / 1024.0;
     std::fprintf(stdout,
                  "  bilder_gross: %lld Bilder, %d gespeichert, Spitze des Speichers +%.1f MB über alle Prozesse "
-                 "(Programm +%.1f MB, Dekodierer höchstens %.1f MB%s), %.1f ms\n",
-                 static_cast<long long>(adressen.size()), gespeichert, eigen_mb + helfer_mb, eigen_mb, helfer_mb,
-                 kinder > kinder_vorher ? "" : ", aus einem früheren Lauf", ms);
+                 "(Programm +%.1f MB, Dekodierer höchstens %.1f MB), %.1f ms\n",
+                 static_cast<long long>(adressen.size()), gespeichert, eigen_mb + helfer_mb, eigen_mb, helfer_mb, ms);
     std::fflush(stdout);
     if (gespeichert != erwartet)
         throw basis::Laufzeitfehler(QStringLiteral("%1 von %2 Bildern gespeichert, erwartet %3 (alle bis auf die ICOs).")

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QtEndian>
@@ -43,6 +44,30 @@ std::timed_mutex& einzeln() {
 std::atomic<int>& laufend() {
     static std::atomic<int> n{0};
     return n;
+}
+
+std::atomic<qint64>& spitze() {
+    static std::atomic<qint64> kb{0};
+    return kb;
+}
+
+// The peak resident size of a running helper in kB (Linux; elsewhere 0). Sampled while it
+// runs, as it is reaped at once when it ends.
+void spitze_ablesen(qint64 pid) {
+#ifdef Q_OS_LINUX
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return;
+    for (const QByteArray& zeile : status.readAll().split('\n')) {
+        if (!zeile.startsWith("VmHWM:")) continue;
+        const qint64 kb = zeile.mid(6).trimmed().split(' ').value(0).toLongLong();
+        qint64 bisher = spitze().load();
+        while (kb > bisher && !spitze().compare_exchange_weak(bisher, kb)) {
+        }
+        return;
+    }
+#else
+    Q_UNUSED(pid);
+#endif
 }
 
 // Waits for the one helper's turn; false once the program quits.
@@ -88,6 +113,10 @@ QString dekoder_programm() {
 
 int dekodierende() { return laufend().load(); }
 
+qint64 helferspitze_kb() { return spitze().load(); }
+
+void helferspitze_zuruecksetzen() { spitze().store(0); }
+
 Dekodiert dekodieren(const QByteArray& daten, int kante) {
     if (daten.isEmpty() || daten.size() > p::EINGABE_MAX_BYTES || kante < 1 || kante > p::KANTE_MAX) return {};
     const QString programm = dekoder_programm();
@@ -130,6 +159,7 @@ Dekodiert dekodieren(const QByteArray& daten, int kante) {
             return {};
         }
         if (fertig) break;
+        spitze_ablesen(prozess.processId());
         if (uhr.elapsed() >= HOECHSTENS_MS || auftraege::ausgang_begonnen()) {
             beenden();
             return {};

@@ -43,5 +43,9 @@ Dekodiert dekodieren(const QByteArray& daten, int kante);
 QString dekoder_programm();
 // Helpers running right now (0 or 1).
 int dekodierende();
+// The largest peak resident size of a helper since the last reset, in kB, sampled every few
+// milliseconds while helpers run (Linux; 0 elsewhere).
+qint64 helferspitze_kb();
+void helferspitze_zuruecksetzen();
 
 }  // namespace bilder
