@@ -5,6 +5,7 @@
 // height. The two screens are those of the offscreen platform, set up before the application.
 #include "auswertungen/auswertungen_fenster.h"
 #include "bib/datenordner.h"
+#include "bib/sichtbar.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
@@ -48,6 +49,9 @@
 
 namespace {
 
+using testbib::knopf_mit_text;
+using testbib::sichtbar;
+
 QString s(const char* text) { return QString::fromUtf8(text); }
 
 // What one row builds: the window, the button that closes it, and the widget the user works
@@ -58,22 +62,6 @@ struct Fenster {
     QWidget* arbeit = nullptr;
 };
 using Fabrik = std::function<Fenster(db::Datenbank&)>;
-
-QAbstractButton* knopf_mit_text(QWidget* fenster, const QString& text) {
-    for (QAbstractButton* k : fenster->findChildren<QAbstractButton*>())
-        if (k->text() == text) return k;
-    return nullptr;
-}
-
-// The part of `w` (in its own coordinates) that its window shows: clipped by every parent,
-// a scroll area's viewport included.
-QRect sichtbar(QWidget* w) {
-    QRect teil = w->rect().translated(w->mapTo(w->window(), QPoint(0, 0)));
-    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
-        teil &= p->rect().translated(p->mapTo(p->window(), QPoint(0, 0)));
-    teil &= w->window()->rect();
-    return teil.translated(-w->mapTo(w->window(), QPoint(0, 0)));
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 // outside such a child.
 #include "abkuerzungen/abkuerzungen_dialog.h"
 #include "bib/kindprozess.h"
+#include "bib/sichtbar.h"
 #include "bib/sprache.h"
 #include "bib/umgebung.h"
 #include "bib/webtest.h"
@@ -39,6 +40,9 @@
 
 namespace {
 
+using testbib::knopf_mit_text;
+using testbib::sichtbar;
+
 QString s(const char* text) { return QString::fromUtf8(text); }
 
 // What one row builds: the dialog, the button at its foot the user ends it with, and for the
@@ -50,21 +54,6 @@ struct Dialog {
     QTableWidget* liste = nullptr;
 };
 using Fabrik = std::function<Dialog(db::Datenbank&)>;
-
-QAbstractButton* knopf_mit_text(QWidget* fenster, const QString& text) {
-    for (QAbstractButton* k : fenster->findChildren<QAbstractButton*>())
-        if (k->text() == text) return k;
-    return nullptr;
-}
-
-// The part of `w` (in its own coordinates) that its window shows, clipped by every parent.
-QRect sichtbar(QWidget* w) {
-    const QPoint ort = w->mapTo(w->window(), QPoint(0, 0));
-    QRect teil = w->rect().translated(ort);
-    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
-        teil &= p->rect().translated(p->mapTo(p->window(), QPoint(0, 0)));
-    return (teil & w->window()->rect()).translated(-ort);
-}
 
 QString beschreiben(const QRect& r) {
     return s("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
