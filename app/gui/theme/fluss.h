@@ -52,12 +52,6 @@ public:
     void addStretch(int faktor = 0);
 
     int abstand() const { return abstand_; }
-    // A new gap between the items (a fold step of a short row may take part of it).
-    void abstand_setzen(int abstand) {
-        if (abstand_ == abstand) return;
-        abstand_ = abstand;
-        invalidate();
-    }
     // Start of the right-aligned tail, or none. Removing items never adjusts it: an owner that
     // empties the layout and fills it again resets it first.
     std::optional<int> rechts_ab() const { return rechts_ab_; }

@@ -1,6 +1,7 @@
 #include "ressourcen/ressourcen.h"
 
 #include "basis/fehler.h"
+#include "auftraege/auftraege.h"
 #include "basis/text.h"
 #include "bilder/dekoder.h"
 #include "db/datenbank.h"
@@ -23,10 +24,6 @@
 namespace ressourcen {
 
 namespace {
-
-// The logo download stores at most 1 MiB as a picture of at most 256 pixels a side.
-constexpr qint64 LOGO_HOECHSTENS_BYTES = 1'048'576;
-constexpr int LOGO_KANTE = 256;
 
 QString cache_datei(const QString& ordner, const char* endung) {
     return QDir(ordner).filePath(QStringLiteral("marke_logo.") + QLatin1String(endung));
@@ -118,9 +115,9 @@ QIcon programm_icon() {
         if (logo != bekannt || info.lastModified() != bekannt_stand || info.size() != bekannt_groesse) {
             bekannt_icon = QIcon();
             QFile datei(logo);
-            // A logo is small; a file far larger is no logo the job stored.
-            if (info.size() <= LOGO_HOECHSTENS_BYTES && datei.open(QIODevice::ReadOnly)) {
-                const bilder::Dekodiert bild = bilder::dekodieren(datei.readAll(), LOGO_KANTE);
+            // A file larger than the logo download takes is no logo it stored.
+            if (info.size() <= auftraege::LogoAuftrag::MAX_BYTES && datei.open(QIODevice::ReadOnly)) {
+                const bilder::Dekodiert bild = bilder::dekodieren(datei.readAll(), auftraege::LogoAuftrag::BILD_KANTE);
                 if (!bild.bild.isNull()) bekannt_icon = QIcon(QPixmap::fromImage(bild.bild));
             }
             bekannt = logo;

@@ -510,15 +510,16 @@ QString schreibgrund(int nummer, const QString& qt_text) {
     return mit_technischer_angabe(grund, nummer != 0 ? qt_error_string(nummer) : qt_text);
 }
 
+basis::Laufzeitfehler lesefehler(const QFile& datei) {
+    return basis::Laufzeitfehler(sprache::t("Die Datei {pfad} kann nicht gelesen werden: {fehler}",
+                                            {{u"pfad", QDir::toNativeSeparators(datei.fileName())}, {u"fehler", datei.errorString()}}));
+}
+
 // Copies the first `laenge` bytes of the file `von` to `nach`. The copy can be written whatever
 // `von` allows: SQLite rolls an interrupted change back in it.
 void datei_kopieren(const QString& von, const QString& nach, qint64 laenge, const std::atomic<bool>* abbruch) {
     QFile quelle(von);
-    const auto lesefehler = [&quelle, &von] {
-        return basis::Laufzeitfehler(sprache::t("Die Datei {pfad} kann nicht gelesen werden: {fehler}",
-                                                {{u"pfad", QDir::toNativeSeparators(von)}, {u"fehler", quelle.errorString()}}));
-    };
-    if (!quelle.open(QIODevice::ReadOnly)) throw lesefehler();
+    if (!quelle.open(QIODevice::ReadOnly)) throw lesefehler(quelle);
     QFile ziel(nach);
     int nummer = 0;
     const auto schreibfehler = [&] {
@@ -536,7 +537,7 @@ void datei_kopieren(const QString& von, const QString& nach, qint64 laenge, cons
     for (qint64 rest = laenge; rest > 0;) {
         basis::abbruch_pruefen(abbruch);
         const qint64 n = quelle.read(block.data(), std::min<qint64>(block.size(), rest));
-        if (n < 0) throw lesefehler();
+        if (n < 0) throw lesefehler(quelle);
         if (n == 0) break;
         errno = 0;
         if (ziel.write(block.constData(), n) != n) {
@@ -675,9 +676,7 @@ void mit_log_kopieren(const QString& pfad, const QString& ziel, const std::atomi
         const QString begleiter = pfad + QLatin1String(endung);
         if (!QFileInfo(begleiter).isFile()) continue;
         QFile datei(begleiter);
-        if (!datei.open(QIODevice::ReadOnly))
-            throw basis::Laufzeitfehler(sprache::t("Die Datei {pfad} kann nicht gelesen werden: {fehler}",
-                                                   {{u"pfad", QDir::toNativeSeparators(begleiter)}, {u"fehler", datei.errorString()}}));
+        if (!datei.open(QIODevice::ReadOnly)) throw lesefehler(datei);
         const bool log = qstrcmp(endung, "-wal") == 0;
         qint64 nutzbar = log ? log_nutzbar(datei, abbruch) : journal_nutzbar(datei, seite == 1 ? 65536 : seite, abbruch);
         if (nutzbar == 0) continue;
@@ -807,9 +806,7 @@ std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seiteng
     // Told in the program's words here: opening it would put SQLite's words in the message.
     if (!QFileInfo(echt).isFile())
         throw basis::Eingabefehler(sprache::t("Die ausgewählte Sicherungsdatei ist nicht mehr vorhanden."));
-    if (QFile probe(echt); !probe.open(QIODevice::ReadOnly))
-        throw basis::Laufzeitfehler(sprache::t("Die Datei {pfad} kann nicht gelesen werden: {fehler}",
-                                               {{u"pfad", QDir::toNativeSeparators(echt)}, {u"fehler", probe.errorString()}}));
+    if (QFile probe(echt); !probe.open(QIODevice::ReadOnly)) throw lesefehler(probe);
     const QString daten = db::data_dir();
     pruefkopien_entfernen(daten);
     auto kopie = std::make_unique<basis::Arbeitsrest>(daten, PRUEFKOPIE_STAMM, PRUEFKOPIE_ENDUNG);
