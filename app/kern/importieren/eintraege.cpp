@@ -242,12 +242,17 @@ bool negativ(const QString& text, const QString& roh) {
 // and its kin, which a range is set with as well.
 bool spannenstrich(QChar c) { return minuszeichen(c) || c == QChar(0x2014) || c == QChar(0x2015) || c == QChar(0xFE58); }
 
-// Amounts joined by a dash in `eingabe`: nullopt when no two amounts are (the price reader then
-// reads the text). Between the two only blanks, currencies (signs and codes) and one dash or
-// one run of dashes ("--") may stand; a German amount without cents may end the first
-// ("5,– – 10,– €"); a number before a percent sign is no amount. A clear range is exactly two
-// amounts so joined with the lower end first (equal ends too); its lower end is the first
-// amount, negative by the same marks as a single amount.
+// A cell that is a range: its only amounts are two joined by a dash, with nothing but blanks,
+// currencies (signs and codes) and one dash or one run of dashes ("--") between them; words
+// elsewhere do not count ("Preis 12,99 – 14,99 €"), nor does a number before a percent sign,
+// which is a share ("12,99 € - 10 %"). A German amount without cents may end the first
+// ("5,– – 10,– €"). Its value is the lower end, the first, negative by the same marks as a
+// single amount. nullopt where the cell is no range: a pair joined beside further amounts is a
+// quantity, a delivery time or an article number ("4,99 € (10-19 Stk.)", "Art. 12-34: 5,00 €"),
+// and the price reader reads the cell. No clear range (unten empty): the larger end first, a
+// second dash ("5 – -3"), three amounts so joined, a joined pair whose amounts touch a further
+// one with no blank between ("10:00-12:00"), or one the price reader would take an end of
+// beside further amounts: which number is the price cannot be told.
 struct Spanne {
     std::optional<double> unten;  // nullopt: no clear range
 };
@@ -256,9 +261,18 @@ std::optional<Spanne> spanne(const QString& eingabe) {
     // As much as the price reader reads of a text.
     const QString text = eingabe.left(preise::MAX_PREISTEXT);
     const auto zahlen = preise::alle(preise::NUM_RE(), text);
-    if (zahlen.size() < 2) return std::nullopt;
+    // A number before a percent sign is a share, no amount.
+    auto anteil = [&](const QRegularExpressionMatch& zahl) {
+        qsizetype i = zahl.capturedEnd();
+        while (i < text.size() && text[i].isSpace()) ++i;
+        return i < text.size() && text[i] == u'%';
+    };
+    std::vector<const QRegularExpressionMatch*> betraege;
+    for (const auto& zahl : zahlen)
+        if (!anteil(zahl)) betraege.push_back(&zahl);
+    if (betraege.size() < 2) return std::nullopt;
     const auto waehrungen = waehrungen_in(text);
-    // The dash runs between two numbers, or -1 where anything but blanks, currencies and dashes
+    // The dash runs between two amounts, or -1 where anything but blanks, currencies and dashes
     // stands between them.
     auto striche = [&](qsizetype von, qsizetype bis) {
         if (bis - von >= 2 && (text[von] == u',' || text[von] == u'.') && spannenstrich(text[von + 1]) &&
@@ -279,27 +293,44 @@ std::optional<Spanne> spanne(const QString& eingabe) {
         }
         return laeufe;
     };
-    // A number before a percent sign is a share, no amount ("12,99 € - 10 %").
-    auto anteil = [&](const QRegularExpressionMatch& zahl) {
-        qsizetype i = zahl.capturedEnd();
-        while (i < text.size() && text[i].isSpace()) ++i;
-        return i < text.size() && text[i] == u'%';
+    // Two amounts with only signs between them, no blank, letter or currency: "10:00", "3/4".
+    auto beruehren = [&](qsizetype von, qsizetype bis) {
+        if (von >= bis) return false;
+        for (qsizetype i = von; i < bis; ++i)
+            if (leer(text[i]) || text[i].isLetter() || waehrung_ab(waehrungen, i)) return false;
+        return true;
     };
-    int verbindungen = 0;
-    int laeufe = 0;  // of the first joint
-    std::size_t erste = 0;
-    for (std::size_t k = 0; k + 1 < zahlen.size(); ++k) {
-        if (anteil(zahlen[k]) || anteil(zahlen[k + 1])) continue;
-        const int n = striche(zahlen[k].capturedEnd(), zahlen[k + 1].capturedStart());
-        if (n <= 0) continue;
-        if (verbindungen++ == 0) erste = k, laeufe = n;
+    const std::size_t n = betraege.size();
+    std::vector<int> laeufe(n - 1);
+    std::size_t verbunden = 0;
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        laeufe[k] = striche(betraege[k]->capturedEnd(), betraege[k + 1]->capturedStart());
+        if (laeufe[k] > 0) ++verbunden;
     }
-    if (verbindungen == 0) return std::nullopt;
-    // A third amount, or a second dash ("5 – -3"), makes no clear range.
-    if (verbindungen > 1 || laeufe > 1) return Spanne{};
-    const auto& a = zahlen[erste];
+    if (verbunden == 0) return std::nullopt;
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        if (laeufe[k] <= 0) continue;
+        const bool davor = k > 0 && laeufe[k - 1] < 0 &&
+                           beruehren(betraege[k - 1]->capturedEnd(), betraege[k]->capturedStart());
+        const bool danach = k + 2 < n && laeufe[k + 1] < 0 &&
+                            beruehren(betraege[k + 1]->capturedEnd(), betraege[k + 2]->capturedStart());
+        if (davor || danach) return Spanne{};
+    }
+    if (verbunden < n - 1) {
+        // Joined pairs beside further amounts: no range, unless the amount the price reader
+        // would take is an end of one ("4,99 – 5,99 € (10-19 Stk.)" gives the upper end).
+        const qsizetype gewaehlt = text.indexOf(preise::find_price(text).roh);
+        auto in = [&](std::size_t k) {
+            return betraege[k]->capturedStart() <= gewaehlt && gewaehlt < betraege[k]->capturedEnd();
+        };
+        for (std::size_t k = 0; k + 1 < n; ++k)
+            if (laeufe[k] > 0 && (in(k) || in(k + 1))) return Spanne{};
+        return std::nullopt;
+    }
+    if (n > 2 || laeufe[0] > 1) return Spanne{};
+    const auto& a = *betraege[0];
     std::optional<double> unten = preise::_to_float(a.capturedView());
-    const std::optional<double> oben = preise::_to_float(zahlen[erste + 1].capturedView());
+    const std::optional<double> oben = preise::_to_float(betraege[1]->capturedView());
     if (!unten || !oben) return Spanne{};
     if (negativ(text, a.capturedStart(), a.capturedEnd())) unten = -*unten;
     if (*unten > *oben) return Spanne{};

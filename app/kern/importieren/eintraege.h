@@ -49,8 +49,8 @@ inline const QString FEHLER_ZAHL = QStringLiteral("Die Zahl in einer Zelle läss
 // A spreadsheet makes a typed "1.5" the 1st of May, whose text would read as 2026.
 QString fehler_datum(const QString& feld);
 // The reason for a text in number field `feld` that joins amounts by a dash without making a
-// clear range (the larger end first, three amounts, a second dash), naming the column the same
-// way: "Unklare Spanne in Spalte Eigener VK (…)."
+// clear range (the larger end first, three amounts, a second dash, amounts run together as in
+// "10:00-12:00"), naming the column the same way: "Unklare Spanne in Spalte Eigener VK (…)."
 QString fehler_spanne(const QString& feld);
 
 bool ist_uebersprungen(const QString& status);  // begins with "übersprungen"
@@ -129,11 +129,12 @@ QString hole(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld
 // "–5,00 €", "5,00 EUR-"; blanks, currency signs and codes between; the dashes a minus is
 // typed as count) or brackets around it ("(5,00 €)", "(EUR 5,00)", as accounting programs
 // write a negative amount) making it negative; a dash between blanks with a word beyond it
-// parts the amount from that word ("Preis – 12,99 €" is 12,99). Two amounts joined by a dash
-// are a range, whatever the dash and with or without blanks and currencies on either end
-// ("5–10 €", "12,99 € – 14,99 €", "9,99 - 12,99", "12,99 — 14,99"): its lower end, which is
-// the first; equal ends are that amount. nullopt when the cell is empty, holds a date or time
-// or a text of a date's shape (ist_datumstext), joins amounts by a dash in no clear range
+// parts the amount from that word ("Preis – 12,99 €" is 12,99). A cell whose only amounts are
+// two joined by a dash is a range, whatever the dash and with or without blanks and currencies
+// on either end ("5–10 €", "12,99 € – 14,99 €", "9,99 - 12,99", "12,99 — 14,99"): its lower
+// end, which is the first; equal ends are that amount. A pair so joined beside further amounts
+// is no range ("4,99 € (10-19 Stk.)" is 4,99). nullopt when the cell is empty, holds a date or
+// time or a text of a date's shape (ist_datumstext), joins amounts by a dash in no clear range
 // (fehler_spanne), or holds no (finite) number ("—", "k. A."). The master data's bounds are
 // the caller's to check.
 std::optional<double> betrag(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld);

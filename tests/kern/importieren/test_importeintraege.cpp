@@ -4,9 +4,11 @@
 #include "importieren/eintraege.h"
 
 #include "importdaten.h"
+#include "preise/preistext.h"
 #include "sprache/sprache.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QtTest>
 
 using importieren::Importeintrag;
@@ -172,6 +174,47 @@ private slots:
         QFETCH(QString, erwartet);
         const importieren::Zuordnung karte = {{s("eigener_preis"), 0}};
         QCOMPARE(opt(importieren::betrag(Zeile{zelle}, karte, s("eigener_preis"))), erwartet);
+    }
+
+    // Generated cells of the shapes price lists write: an amount with its currency beside a
+    // pair joined by a dash (quantities, delivery days, a month and year, an article number)
+    // reads as that amount, as the price reader reads it; a cell that is a range reads its
+    // lower end, whatever the numbers. A fixed seed keeps the cells the same on every run.
+    void erzeugte_preiszellen_data() {
+        QTest::addColumn<QString>("form");  // %P the price, %A and %B the pair, lower first
+        QTest::addColumn<bool>("spanne");   // the cell is a range from %A to %B
+        QTest::newRow("mengen in klammern") << s("%P € (%A-%B Stk.)") << false;
+        QTest::newRow("lieferzeit") << s("%P € inkl. Versand %A-%B Werktage") << false;
+        QTest::newRow("monat und jahr") << s("%P € (Stand %M-20%J)") << false;
+        QTest::newRow("artikelnummer davor") << s("Art. %A-%B: %P €") << false;
+        QTest::newRow("mengen davor") << s("ab %A\u2013%B Stück %P EUR") << false;
+        QTest::newRow("spanne halbgeviert") << s("%A \u2013 %B €") << true;
+        QTest::newRow("spanne bindestrich") << s("%A-%B") << true;
+        QTest::newRow("spanne euro vorn") << s("€ %A - € %B") << true;
+        QTest::newRow("spanne mit wort") << s("Preis %A\u2014%B EUR") << true;
+    }
+    void erzeugte_preiszellen() {
+        QFETCH(QString, form);
+        QFETCH(bool, spanne);
+        QRandomGenerator zufall(20240501);
+        const importieren::Zuordnung karte = {{s("eigener_preis"), 0}};
+        auto betrag_text = [&](int cent) { return s("%1,%2").arg(cent / 100).arg(cent % 100, 2, 10, QLatin1Char('0')); };
+        for (int i = 0; i < 500; ++i) {
+            const int preis = zufall.bounded(1, 100000);
+            const int a = zufall.bounded(1, 500);
+            const int b = a + zufall.bounded(0, 500);
+            QString zelle = form;
+            zelle.replace(s("%P"), betrag_text(preis))
+                .replace(s("%M"), s("%1").arg(zufall.bounded(1, 13), 2, 10, QLatin1Char('0')))
+                .replace(s("%J"), s("%1").arg(zufall.bounded(0, 100), 2, 10, QLatin1Char('0')));
+            // A range's ends are prices too; a pair beside a price is whole numbers.
+            zelle.replace(s("%A"), spanne ? betrag_text(a * 10) : QString::number(a))
+                .replace(s("%B"), spanne ? betrag_text(b * 10) : QString::number(b));
+            const std::optional<double> ist = importieren::betrag(Zeile{Zellwert(zelle)}, karte, s("eigener_preis"));
+            const double soll = spanne ? a / 10.0 : preis / 100.0;
+            QVERIFY2(ist && qFuzzyCompare(*ist, soll), qPrintable(zelle + s(" read as ") + opt(ist)));
+            if (!spanne) QCOMPARE(ist, preise::find_price(zelle).betrag);
+        }
     }
 
     // A workbook row: numbers for price, VAT and tiers, a truth value for the priority.

@@ -186,6 +186,61 @@ private slots:
         QCOMPARE(zahl(b, "SELECT COUNT(*) FROM vk_verlauf WHERE eigene_nummer = 'A-1' AND vk = 4.5"), 1);
     }
 
+    // Price cells as shops and price lists write them, through the import into the store: a
+    // pair joined by a dash beside an amount (quantities, delivery days, a month, an article
+    // number, a time) never becomes the price; a cell that is a range stores its lower end; a
+    // cell that cannot be read for certain skips its row, naming the column, and stores nothing.
+    void preiszellen_im_lauf_data() {
+        QTest::addColumn<QString>("vk");         // the own price cell
+        QTest::addColumn<QString>("stufe");      // the price cell of tier 1 (quantity 10)
+        QTest::addColumn<QString>("erwartet");   // stored "VK | tiers", or the skip status
+        const QString unklar_vk = s("übersprungen – ") + importieren::fehler_spanne(s("eigener_preis"));
+        const QString datum_vk = s("übersprungen – ") + importieren::fehler_datum(s("eigener_preis"));
+        QTest::newRow("staffel in klammern") << s("4,99 € (10-19 Stk.)") << QString() << s("4.99 | ");
+        QTest::newRow("ab eins") << s("12,00 € (1-9 Stk.)") << QString() << s("12 | ");
+        QTest::newRow("lieferzeit") << s("19,99 € inkl. Versand 2-3 Werktage") << QString() << s("19.99 | ");
+        QTest::newRow("stand monat") << s("9,99 € (Stand 05-2024)") << QString() << s("9.99 | ");
+        QTest::newRow("artikelnummer") << s("Art. 12-34: 5,00 €") << QString() << s("5 | ");
+        QTest::newRow("staffelpreis mit mengen") << QString() << s("5,49 € (1-9 Stk.)") << s("- | 10:5.49");
+        QTest::newRow("mengen vor dem betrag") << s("(10-19 Stk.) 4,99 €") << QString() << s("4.99 | ");
+        QTest::newRow("spanne neben mengen") << s("4,99 \u2013 5,99 € (10-19 Stk.)") << QString() << unklar_vk;
+        QTest::newRow("uhrzeiten") << s("10:00-12:00") << QString() << unklar_vk;
+        QTest::newRow("uhrzeiten mit blanks") << s("10:00 - 12:00") << QString() << unklar_vk;
+        // What held before stays.
+        QTest::newRow("spanne halbgeviert") << s("12,99 \u2013 14,99 €") << QString() << s("12.99 | ");
+        QTest::newRow("spanne bindestrich") << s("9,99 - 12,99") << QString() << s("9.99 | ");
+        QTest::newRow("spanne geviert ohne blanks") << s("12,99\u201414,99") << QString() << s("12.99 | ");
+        QTest::newRow("spanne minuszeichen") << s("12,99 \u2212 14,99 €") << QString() << s("12.99 | ");
+        QTest::newRow("spanne wort davor") << s("ab 12,99 - 14,99 EUR") << QString() << s("12.99 | ");
+        QTest::newRow("staffelpreis spanne") << QString() << s("4,99 \u2013 5,49 €") << s("- | 10:4.99");
+        QTest::newRow("absteigend") << s("10\u20135") << QString() << unklar_vk;
+        QTest::newRow("drei enden") << s("5 - 10 - 15 €") << QString() << unklar_vk;
+        QTest::newRow("datum") << s("05-01-2024") << QString() << datum_vk;
+        QTest::newRow("prozent") << s("12,99 € - 10 %") << QString() << s("12.99 | ");
+    }
+    void preiszellen_im_lauf() {
+        QFETCH(QString, vk);
+        QFETCH(QString, stufe);
+        QFETCH(QString, erwartet);
+        importtest::Bestand b;
+        const QString text = s("SAP;URL;VK;Staffelmenge 1;Staffelpreis 1\nN-1;https://www.shop-c.test/p;") + vk + u';' +
+                             (stufe.isEmpty() ? QString() : s("10")) + u';' + stufe + u'\n';
+        const auto e = bilden(b, importtest::tabelle(text.toUtf8().constData()));
+        QCOMPARE(int(e.size()), 1);
+        importieren::importieren(*b.db, e);
+        const qint64 id = id_von(b, "https://www.shop-c.test/p");
+        if (importieren::ist_uebersprungen(e[0].status)) {
+            QCOMPARE(e[0].status, erwartet);
+            QCOMPARE(id, qint64(-1));
+            return;
+        }
+        QVERIFY2(id > 0, qPrintable(e[0].status));
+        const std::optional<double> preis = db::als_zahl(spalte(b, id, "eigener_preis"));
+        QStringList stufen;
+        for (const auto& [menge, p] : b.db->eigene_staffel_holen(s("N-1"))) stufen << s("%1:%2").arg(menge).arg(p);
+        QCOMPARE((preis ? QString::number(*preis) : s("-")) + s(" | ") + stufen.join(u' '), erwartet);
+    }
+
     // Skipped entries are passed over; nothing to do still gives the result line.
     void nur_uebersprungene() {
         importtest::Bestand b;
