@@ -85,10 +85,13 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
 
     setWindowTitle(basis::PROGRAMM);
     setWindowIcon(ressourcen::programm_icon());
+    // Every timer of the start-up schedule is bound to this object: closing deletes it, so no
+    // check of the schedule runs on the way out against the closed store.
+    startplan_ = new QObject(this);
     // Registered before everything else, so the logo fetch fires before the backup check
     // although both wait 1500 ms.
     serverdienste_ = new serverdienste::Serverdienste(this, *db, shopregeln::SERVER_URL(), this);
-    basis::einmal(1500, serverdienste_, [this] { serverdienste_->_logo_vom_server_aktualisieren(); });
+    basis::einmal(1500, startplan_, [this] { serverdienste_->_logo_vom_server_aktualisieren(); });
     serverdienste::Aktualisierung::Anbindung update;
     update.fenster = this;
     update.db = db.get();
@@ -122,12 +125,12 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     _zurueck_anzeigen();
 
     if (!still_) {
-        basis::einmal(2500, this, [this] { steuerung_->_zugang_startpruefung(); });
-        basis::einmal(3000, serverdienste_, [this] { serverdienste_->_mitteilungen_pruefen(); });
-        basis::einmal(4500, serverdienste_, [this] { serverdienste_->_shopregeln_pruefen(); });
-        basis::einmal(7500, serverdienste_, [this] { serverdienste_->_agb_pruefen(); });
-        basis::einmal(8500, serverdienste_, [this] { serverdienste_->_konfig_pruefen(); });
-        basis::einmal(1200, aktualisierung_, [this] { aktualisierung_->_versionspflicht_pruefen(); });
+        basis::einmal(2500, startplan_, [this] { steuerung_->_zugang_startpruefung(); });
+        basis::einmal(3000, startplan_, [this] { serverdienste_->_mitteilungen_pruefen(); });
+        basis::einmal(4500, startplan_, [this] { serverdienste_->_shopregeln_pruefen(); });
+        basis::einmal(7500, startplan_, [this] { serverdienste_->_agb_pruefen(); });
+        basis::einmal(8500, startplan_, [this] { serverdienste_->_konfig_pruefen(); });
+        basis::einmal(1200, startplan_, [this] { aktualisierung_->_versionspflicht_pruefen(); });
         _mitteilungswecker = new QTimer(this);
         _mitteilungswecker->setObjectName(QStringLiteral("mitteilungswecker"));
         _mitteilungswecker->setInterval(1800000);
@@ -142,13 +145,13 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     _zeitplanwecker->start();
 
     _ablage_einrichten();
-    basis::einmal(1500, this, [this] { datenpflege_->_automatische_sicherung_pruefen(); });
-    basis::einmal(11000, this, [this] {
+    basis::einmal(1500, startplan_, [this] { datenpflege_->_automatische_sicherung_pruefen(); });
+    basis::einmal(11000, startplan_, [this] {
         basis::geschuetzt("_automatische_speicherpflege_pruefen", [this] { datenpflege_->_automatische_speicherpflege_pruefen(); });
     });
     // Leftovers of a process that ended mid-work, once the window is up: the receipt folder
     // is walked, which must not hold the first paint.
-    basis::einmal(2000, this, [this] {
+    basis::einmal(2000, startplan_, [this] {
         if (db && schritte) datenpflege::nach_abbruch_aufraeumen(*db, *schritte);
     });
 
@@ -185,9 +188,9 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     }
 
     _fenstergroesse_anwenden();
-    basis::einmal(0, this, [this] { _detailbreite_sicherstellen(); });
+    basis::einmal(0, startplan_, [this] { _detailbreite_sicherstellen(); });
     // The engine's processes start now, not with the first run's first page.
-    basis::einmal(0, this, [] { browser::motor_vorwaermen(); });
+    basis::einmal(0, startplan_, [] { browser::motor_vorwaermen(); });
 
     // The ribbon chose the remembered tab before the retailer page existed; finish that choice.
     if (!still_ && _reiter == QLatin1String("shops")) {
@@ -196,7 +199,7 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
         band_zustand();
     }
     if (!still_ && db->einstellung(QStringLiteral("tour_gemacht"), QStringLiteral("0")) != EIN)
-        basis::einmal(1400, this, [this] {
+        basis::einmal(1400, startplan_, [this] {
             if (tutorials_) tutorials_->_tour_beim_erststart();
         });
 }

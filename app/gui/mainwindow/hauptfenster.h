@@ -183,7 +183,8 @@ public:
 signals:
     // A price run and its follow-up work have ended.
     void lauf_beendet();
-    // The window asks the application to quit with `code` (after a quiet run).
+    // The window asks the application to quit with `code`: after a quiet run, and with 0 when
+    // a close ends the program (before the store closes).
     void beenden_angefordert(int code);
 
 protected:
@@ -237,6 +238,8 @@ private:
     // schedule every minute.
     QTimer* _mitteilungswecker = nullptr;
     QTimer* _zeitplanwecker = nullptr;
+    // The context of the start-up schedule's single-shot timers; deleted when a close quits.
+    QObject* startplan_ = nullptr;
 
     // Header bar, shortcuts, command buttons (kopf.cpp, leisten.cpp).
     // The central widget's rows, top to bottom.

@@ -170,7 +170,12 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
         if (nicht_mehr) db->einstellung_setzen(QStringLiteral("schliessen_bestaetigen"), QStringLiteral("0"));
     }
 
-    // Quitting: the run is taken out first, so its end cannot reach a closing window.
+    // Quitting. Nothing of the start-up schedule runs from here on: its checks would meet the
+    // closed store, and a message box of theirs would hold the program on its way out.
+    emit beenden_angefordert(0);
+    delete startplan_;
+    startplan_ = nullptr;
+    // The run is taken out first, so its end cannot reach a closing window.
     if (QObject* laufend = lauf.data()) {
         lauf = nullptr;
         QObject::disconnect(laufend, nullptr, this, nullptr);
@@ -191,6 +196,16 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
             // One window that fails to close must not keep the program alive.
         }
     }
+    // A zoom of the last moments is stored now; then no timer of the window or of its
+    // dialogs fires any more.
+    if (_zoom_speichertakt && _zoom_speichertakt->isActive()) {
+        try {
+            db->einstellung_setzen(QStringLiteral("listen_zoom"), listenzoom->value());
+        } catch (...) {
+            // Only costs the zoom on the next start.
+        }
+    }
+    for (QTimer* takt : findChildren<QTimer*>()) takt->stop();
     if (db) db->schliessen();
     ereignis->accept();
     basis::einmal(0, this, [] { QCoreApplication::quit(); });

@@ -8,12 +8,12 @@
 #include "basis/programm.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/programmstart.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
 #include "db/verbindung.h"
 #include "mainwindow/hauptfenster.h"
 #include "plattform/instanz.h"
-#include "plattform/rechte.h"
 #include "sprache/sprache.h"
 #include "start/start.h"
 #include "uebergabe/uebernahme.h"
@@ -92,25 +92,7 @@ const QString FEHLERTITEL = QStringLiteral("AGB konnten nicht geöffnet werden")
 const QString FEHLERANFANG = QStringLiteral(
     "Die erforderlichen AGB konnten nicht sicher angezeigt werden. Kelvaro wird deshalb nicht gestartet.\n\n");
 
-QString programm() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/kelvaro");
-}
-
-// The environment of a started program: the test's data folders, no display, a German
-// system locale (the language "auto" picks), and a runtime folder of its own so that no
-// other program instance on this machine interferes.
-QProcessEnvironment programmumgebung(const testbib::Datenordner& ordner) {
-    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-    umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // Only the superuser goes without the engine's sandbox, as in the program itself.
-    if (plattform::als_root()) umgebung.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    umgebung.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
-    umgebung.insert(QStringLiteral("XDG_RUNTIME_DIR"), ordner.datei(QStringLiteral("laufzeit")));
-    QDir().mkpath(ordner.datei(QStringLiteral("laufzeit")));
-    QFile::setPermissions(ordner.datei(QStringLiteral("laufzeit")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return umgebung;
-}
+using testbib::programmumgebung;
 
 // A data folder with the data "BISHER" and a staged package whose database holds the article
 // "AUS-DEM-PAKET", its browser folder and a log beside the current database that is not the
@@ -156,7 +138,7 @@ struct Ergebnis {
 Ergebnis starten(const testbib::Datenordner& ordner, const QStringList& argumente) {
     QProcess p;
     p.setProcessEnvironment(programmumgebung(ordner));
-    p.start(programm(), argumente);
+    p.start(testbib::programmdatei(), argumente);
     Ergebnis e;
     if (!p.waitForStarted(10000) || !p.waitForFinished(90000)) {
         p.kill();
