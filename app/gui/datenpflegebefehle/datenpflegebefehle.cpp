@@ -228,6 +228,9 @@ bool Datenpflegebefehle::_sicherung_starten(std::function<void(const QString&)> 
     _im_hintergrund([plan] { sicherungen::kopieren_und_begrenzen(plan); },
                     [this, plan, gemacht = std::move(gemacht)](const QString& fehler) {
                         sicherung_laeuft_ = false;
+                        // Quitting closed the store before the copy reported: the copy is on
+                        // disk; the next start's check makes and records a new one.
+                        if (!db_.con.offen()) return;
                         if (!fehler.isEmpty()) {
                             // No time recorded: the next check tries again.
                             _letzter_sicherungsfehler = fehler;

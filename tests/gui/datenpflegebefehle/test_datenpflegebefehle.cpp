@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -231,6 +232,22 @@ private slots:
         ruhig_abwarten();
         QCOMPARE(gemacht, 1);
         QVERIFY(befehle->_letzter_sicherungsfehler.isEmpty());
+    }
+
+    // A copy that reports after quitting closed the store records nothing and says nothing:
+    // the program is on its way out.
+    void automatische_sicherung_nach_dem_schliessen() {
+        db->einstellung_setzen(s("sicherung_aktiv"), s("1"));
+        int gemacht = 0;
+        QVERIFY(befehle->_automatische_sicherung_pruefen([&](const QString&) { ++gemacht; }));
+        db->schliessen();
+        // The cleanup's check would meet the closed store.
+        const auto weg = qScopeGuard([this] { befehle.reset(); });
+        ruhig_abwarten();
+        QCOMPARE(gemacht, 0);
+        QVERIFY(meldungen.isEmpty());
+        QVERIFY(befehle->_letzter_sicherungsfehler.isEmpty());
+        QVERIFY(antworten->gefragt().isEmpty());
     }
 
     // --- backup on demand and the folder ----------------------------------------------------

@@ -1,6 +1,7 @@
 // The main window's shell: its place on screen, the tray icon and the way back from it, and
 // the close rules (run question, hiding for the schedule, confirmation, quitting).
 #include "ablage/ablage.h"
+#include "basis/fehler.h"
 #include "basis/programm.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
@@ -15,9 +16,11 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <map>
 
@@ -333,6 +336,42 @@ private slots:
         QCOMPARE(uhr.registrierte(), QList<int>{0});
         // Quiet mode never stores a geometry.
         QCOMPARE(gespeichert(QStringLiteral("fenster_geometrie")) == QLatin1String("<keiner>"), still);
+    }
+
+    // A close that quits at any moment of the start-up schedule: no check of the schedule and
+    // no recurring timer of the window runs afterwards against the closed store, and the window
+    // asks the application to quit before the store closes.
+    void beenden_waehrend_des_startplans_data() {
+        QTest::addColumn<int>("nach_ms");
+        for (int ms : {0, 1200, 1500, 2600, 10999}) QTest::newRow(qPrintable(s("%1 ms").arg(ms))) << ms;
+    }
+    void beenden_waehrend_des_startplans() {
+        QFETCH(int, nach_ms);
+        testbib::Datenordner ordner;
+        vorher_einstellen({{QStringLiteral("schliessen_bestaetigen"), QStringLiteral("0")},
+                           {QStringLiteral("tour_gemacht"), QStringLiteral("1")}});
+        QStringList gemeldet;
+        basis::fehlermelder_setzen([&](const QString& ort, const QString& meldung) { gemeldet << ort + u':' + meldung; });
+        const auto melder_zurueck = qScopeGuard([] { basis::fehlermelder_setzen(nullptr); });
+        basis::TestUhr uhr;
+        testbib::Antworten antworten;
+        FalscheFabrik fabrik(false);
+        Hauptfenster fenster(false);
+        fenster.show();
+        uhr.vorspulen(nach_ms);
+        const QStringList vorher = gemeldet;
+        QSignalSpy beenden(&fenster, &Hauptfenster::beenden_angefordert);
+        connect(&fenster, &Hauptfenster::beenden_angefordert, this,
+                [&] { QVERIFY(fenster.db->con.offen()); }, Qt::DirectConnection);
+
+        QVERIFY(fenster.close());
+        QCOMPARE(beenden.count(), 1);
+        QCOMPARE(beenden.at(0).at(0).toInt(), 0);
+        for (const QTimer* takt : fenster.findChildren<QTimer*>()) QVERIFY2(!takt->isActive(), qPrintable(takt->objectName()));
+        // Beyond the schedule's last check (11 s) and a turn of the schedule's minute timer.
+        uhr.vorspulen(70000);
+        QCOMPARE(gemeldet, vorher);
+        QVERIFY(antworten.gefragt().isEmpty());
     }
 
     void zeitplan_versteckt_in_der_ablage_data() {
