@@ -94,12 +94,20 @@ void Hauptfenster::closeEvent(QCloseEvent* ereignis) {
 // then quit.
 void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
     _fenstergroesse_merken();
-    // A splitter move of the last moments is stored now, not lost with the pending timer.
+    // A splitter move or a zoom of the last moments is stored now, not lost with the pending
+    // timer.
     if (_teilertakt && _teilertakt->isActive()) {
         try {
             _teiler_stand_sichern();
         } catch (...) {
             // Only costs the splitter's place on the next start.
+        }
+    }
+    if (_zoom_speichertakt && _zoom_speichertakt->isActive()) {
+        try {
+            db->einstellung_setzen(QStringLiteral("listen_zoom"), listenzoom->value());
+        } catch (...) {
+            // Only costs the zoom on the next start.
         }
     }
     const QString ein = QStringLiteral("1");
@@ -196,15 +204,7 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
             // One window that fails to close must not keep the program alive.
         }
     }
-    // A zoom of the last moments is stored now; then no timer of the window or of its
-    // dialogs fires any more.
-    if (_zoom_speichertakt && _zoom_speichertakt->isActive()) {
-        try {
-            db->einstellung_setzen(QStringLiteral("listen_zoom"), listenzoom->value());
-        } catch (...) {
-            // Only costs the zoom on the next start.
-        }
-    }
+    // No timer of the window or of its dialogs fires any more.
     for (QTimer* takt : findChildren<QTimer*>()) takt->stop();
     if (db) db->schliessen();
     ereignis->accept();

@@ -295,10 +295,8 @@ std::optional<Spanne> spanne(const QString& eingabe) {
     };
     // Two amounts with only signs between them, no blank, letter or currency: "10:00", "3/4".
     auto beruehren = [&](qsizetype von, qsizetype bis) {
-        if (von >= bis) return false;
-        for (qsizetype i = von; i < bis; ++i)
-            if (leer(text[i]) || text[i].isLetter() || waehrung_ab(waehrungen, i)) return false;
-        return true;
+        return von < bis && std::none_of(text.begin() + von, text.begin() + bis,
+                                         [](QChar c) { return leer(c) || c.isLetter(); });
     };
     const std::size_t n = betraege.size();
     std::vector<int> laeufe(n - 1);

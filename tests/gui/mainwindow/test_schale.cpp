@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSlider>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -359,6 +360,8 @@ private slots:
         Hauptfenster fenster(false);
         fenster.show();
         uhr.vorspulen(nach_ms);
+        // A zoom of the last moment is stored by the close, not lost with its timer.
+        fenster.findChild<QSlider*>(QStringLiteral("listenzoom"))->setValue(130);
         const QStringList vorher = gemeldet;
         QSignalSpy beenden(&fenster, &Hauptfenster::beenden_angefordert);
         connect(&fenster, &Hauptfenster::beenden_angefordert, this,
@@ -372,6 +375,7 @@ private slots:
         uhr.vorspulen(70000);
         QCOMPARE(gemeldet, vorher);
         QVERIFY(antworten.gefragt().isEmpty());
+        QCOMPARE(gespeichert(QStringLiteral("listen_zoom")), QStringLiteral("130"));
     }
 
     void zeitplan_versteckt_in_der_ablage_data() {
