@@ -183,9 +183,12 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
     emit beenden_angefordert(0);
     delete startplan_;
     startplan_ = nullptr;
-    // The run is taken out first, so its end cannot reach a closing window.
-    if (QObject* laufend = lauf.data()) {
-        lauf = nullptr;
+    // The runs are taken out first, the price run and the start-up access check, so that no
+    // result or end of theirs reaches a closing window.
+    for (QPointer<QObject>* zeiger : {&lauf, &_zugangscheck_lauf}) {
+        QObject* laufend = zeiger->data();
+        if (!laufend) continue;
+        *zeiger = nullptr;
         QObject::disconnect(laufend, nullptr, this, nullptr);
         if (steuerung_) QObject::disconnect(laufend, nullptr, steuerung_, nullptr);
         if (laufend->metaObject()->indexOfMethod("abbrechen()") >= 0)

@@ -7,6 +7,7 @@
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
+#include "laufsteuerung/laufsteuerung.h"
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/rahmen.h"
 #include "sprache/sprache.h"
@@ -363,6 +364,11 @@ private slots:
         // A zoom of the last moment is stored by the close, not lost with its timer.
         fenster.findChild<QSlider*>(QStringLiteral("listenzoom"))->setValue(130);
         const QStringList vorher = gemeldet;
+        // The start-up access check under way is ended with the window, and no end of it arrives.
+        QPointer<Laufattrappe> zugangscheck = new Laufattrappe(&fenster);
+        fenster._zugangscheck_lauf = zugangscheck.data();
+        connect(zugangscheck.data(), &Laufattrappe::fertig, fenster.laufsteuerung(),
+                [&] { gemeldet << s("Zugangsprüfung beendet"); });
         QSignalSpy beenden(&fenster, &Hauptfenster::beenden_angefordert);
         connect(&fenster, &Hauptfenster::beenden_angefordert, this,
                 [&] { QVERIFY(fenster.db->con.offen()); }, Qt::DirectConnection);
@@ -370,6 +376,9 @@ private slots:
         QVERIFY(fenster.close());
         QCOMPARE(beenden.count(), 1);
         QCOMPARE(beenden.at(0).at(0).toInt(), 0);
+        QVERIFY(fenster._zugangscheck_lauf.isNull());
+        QCOMPARE(zugangscheck->abgebrochen, 1);
+        emit zugangscheck->fertig();
         for (const QTimer* takt : fenster.findChildren<QTimer*>()) QVERIFY2(!takt->isActive(), qPrintable(takt->objectName()));
         // Beyond the schedule's last check (11 s) and a turn of the schedule's minute timer.
         uhr.vorspulen(70000);
