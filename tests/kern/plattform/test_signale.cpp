@@ -47,7 +47,7 @@ private slots:
     }
 
     // The quiet start, every write of it over the limit: the program ends with its own
-    // message, not by the signal.
+    // message that its store cannot be opened, not by the signal.
     void programm_unter_der_grenze() {
 #ifdef Q_OS_WIN
         QSKIP("no limit on the size of a file here");
@@ -76,6 +76,8 @@ private slots:
         }
         const QString fehler = QString::fromUtf8(p.readAllStandardError());
         QVERIFY2(p.exitStatus() == QProcess::NormalExit, qPrintable(fehler));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(fehler.contains(QStringLiteral("Die Datenbank konnte nicht geöffnet werden.")), qPrintable(fehler));
 #endif
     }
 };

@@ -190,7 +190,6 @@ QStringList artikel_von(Datenbank& d) {
 
 // Copies of the files of a database at one moment.
 struct Schnappschuss {
-    QString ordner;
     bool genommen = false;
     // `quelle`, its log and journal (as far as they are there) to `ziel` and the same names
     // beside it.
@@ -370,8 +369,6 @@ class TestSicherungWieSqlite : public QObject {
         QVERIFY(!QFileInfo::exists(super));
         if (vorher) QVERIFY(super_inhalt.contains(QFileInfo(pfad).fileName().toUtf8() + "-journal"));
     }
-
-    static qint64 zahl(Verbindung& con, const QString& sql) { return db::als_ganz(con.wert(sql)).value_or(-1); }
 
 private slots:
     void initTestCase() { Beobachtung::einrichten(); }
