@@ -777,9 +777,10 @@ void mit_log_kopieren(const QString& pfad, const QString& ziel, const std::atomi
                 if (!QFileInfo(liste).isFile()) throw basis::Eingabefehler(beschaedigt);
                 if (!liste.open(QIODevice::ReadOnly)) throw lesefehler(liste);
             }
-            // Up to the header's length on a disk of the largest sectors, in zeros: they hold
-            // no name. At the cut itself, only a crafted journal has the magic number that
-            // would read as the end of one.
+            // Zeros after the cut, as far as the file reaches, up to SQLite's largest sector
+            // size: a reader with such sectors asks for that much of a first header, and zeros
+            // hold no name. Where the copy ends at the cut, only a crafted journal has the magic
+            // number there that would read as the end of one.
             nullen = std::min(datei.size(), GROESSTER_SEKTOR) - nutzbar;
             if (nullen <= 0 && datei.seek(nutzbar - 8) && datei.read(8) == JOURNAL_KENNUNG) throw basis::Eingabefehler(beschaedigt);
         }
