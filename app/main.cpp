@@ -11,6 +11,7 @@
 #include "mainwindow/hauptfenster.h"
 #include "marktlauf/marktlauf.h"
 #include "plattform/instanz.h"
+#include "plattform/signale.h"
 #include "plattform/taskleiste.h"
 #include "ressourcen/ressourcen.h"
 #include "rueckfrage/rueckfrage.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
     QStringList argumente;
     for (int i = 0; i < argc; ++i) argumente << QString::fromLocal8Bit(argv[i]);
 
+    // Before anything writes a file: a file-size limit gives a write error with its reason.
+    plattform::dateigrenze_als_fehler();
     start::programmpfad_festlegen(argumente.value(0));
     start::umgebung_vorbereiten();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -39,16 +40,28 @@ const QString PRUEFKOPIE_STAMM = QStringLiteral("_wiederherstellung_");
 const QString PRUEFKOPIE_REST = QStringLiteral("_wiederherstellung_*.db");
 const QString PRUEFKOPIE_ENDUNG = QStringLiteral(".db");
 
+// The absolute path with links resolved, as far as the file exists.
+QString echter_pfad(const QString& pfad) {
+    const QFileInfo info(pfad);
+    const QString echt = info.canonicalFilePath();
+    return echt.isEmpty() ? info.absoluteFilePath() : echt;
+}
+
 // The check copies in `daten` that no running job holds, with any copy on its way under them.
 // Only an entry with its lock beside it is one: a check takes the lock before the file comes,
 // and gives it up only once the file is gone, so a killed one leaves both. A file of the user's
-// under such a name (a backup chosen for this very restore, perhaps) has none and stays.
-void pruefkopien_entfernen(const QString& daten) {
+// under such a name has none and stays; the backup being restored (`gewaehlt`, resolved)
+// stays even with a stale lock beside it, and so does the entry it belongs to.
+void pruefkopien_entfernen(const QString& daten, const QString& gewaehlt = QString()) {
     const QString sperre = QStringLiteral(".lock");
     const QDir dir(daten);
     for (const QString& name : dir.entryList({PRUEFKOPIE_REST + sperre, PRUEFKOPIE_REST + QStringLiteral(".tmp") + sperre},
-                                             QDir::Files | QDir::Hidden | QDir::System))
-        basis::rest_entfernen(dir.filePath(name.chopped(sperre.size())));
+                                             QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString eintrag = dir.filePath(name.chopped(sperre.size()));
+        bool gewaehlt_dabei = echter_pfad(eintrag) == gewaehlt;
+        for (const char* endung : db::BEGLEITER) gewaehlt_dabei = gewaehlt_dabei || echter_pfad(eintrag + QLatin1String(endung)) == gewaehlt;
+        if (!gewaehlt_dabei) basis::rest_entfernen(eintrag);
+    }
 }
 
 QDateTime zeitpunkt(const std::optional<QDateTime>& jetzt) { return jetzt ? *jetzt : basis::jetzt(); }
@@ -93,13 +106,6 @@ void neueste_zuerst(QFileInfoList& dateien) {
 int gesetzte_grenze(db::Datenbank& db, const std::optional<QVariant>& maximum) {
     if (maximum && maximum->isValid() && !maximum->isNull()) return grenze(maximum->toString());
     return grenze(db.einstellung(QStringLiteral("sicherung_max"), QStringLiteral("14")));
-}
-
-// The absolute path with links resolved, as far as the file exists.
-QString echter_pfad(const QString& pfad) {
-    const QFileInfo info(pfad);
-    const QString echt = info.canonicalFilePath();
-    return echt.isEmpty() ? info.absoluteFilePath() : echt;
 }
 
 }  // namespace
@@ -515,9 +521,10 @@ basis::Laufzeitfehler lesefehler(const QFile& datei) {
                                             {{u"pfad", QDir::toNativeSeparators(datei.fileName())}, {u"fehler", datei.errorString()}}));
 }
 
-// Copies the first `laenge` bytes of the file `von` to `nach`. The copy can be written whatever
-// `von` allows: SQLite rolls an interrupted change back in it.
-void datei_kopieren(const QString& von, const QString& nach, qint64 laenge, const std::atomic<bool>* abbruch) {
+// Copies the first `laenge` bytes of the file `von` to `nach`, then `nullen` zero bytes. The
+// copy can be written whatever `von` allows: SQLite rolls an interrupted change back in it.
+void datei_kopieren(const QString& von, const QString& nach, qint64 laenge, const std::atomic<bool>* abbruch,
+                    qint64 nullen = 0) {
     QFile quelle(von);
     if (!quelle.open(QIODevice::ReadOnly)) throw lesefehler(quelle);
     QFile ziel(nach);
@@ -534,18 +541,24 @@ void datei_kopieren(const QString& von, const QString& nach, qint64 laenge, cons
         throw schreibfehler();
     }
     QByteArray block(1 << 20, Qt::Uninitialized);
-    for (qint64 rest = laenge; rest > 0;) {
-        basis::abbruch_pruefen(abbruch);
-        const qint64 n = quelle.read(block.data(), std::min<qint64>(block.size(), rest));
-        if (n < 0) throw lesefehler(quelle);
-        if (n == 0) break;
+    const auto schreiben = [&](qint64 n) {
         errno = 0;
         if (ziel.write(block.constData(), n) != n) {
             nummer = errno;
             throw schreibfehler();
         }
+    };
+    for (qint64 rest = laenge; rest > 0;) {
+        basis::abbruch_pruefen(abbruch);
+        const qint64 n = quelle.read(block.data(), std::min<qint64>(block.size(), rest));
+        if (n < 0) throw lesefehler(quelle);
+        if (n == 0) break;
+        schreiben(n);
         rest -= n;
     }
+    if (nullen <= 0) return;
+    block.fill('\0', qsizetype(std::min<qint64>(block.size(), nullen)));
+    for (qint64 rest = nullen; rest > 0; rest -= block.size()) schreiben(std::min<qint64>(block.size(), rest));
 }
 
 // What SQLite can use of the files beside a database, read as it reads them: the bytes from
@@ -570,21 +583,28 @@ void log_pruefsumme(const QByteArray& daten, bool gross, quint32& s1, quint32& s
     }
 }
 
+// What log_nutzbar answers for a log that SQLite refuses to open with its database.
+constexpr qint64 LOG_ABGELEHNT = -1;
+
 // The write-ahead log: its header and its frames up to the last commit, as long as each frame
 // carries the header's salts, a page number and the checksum that continues the chain. SQLite
 // replays no frame after the first that breaks the chain, nor any after the last commit; a log
-// with a broken header it ignores whole (0).
+// no longer than its header, or with a broken one, it ignores whole (0). A whole header of
+// another format version it refuses, and with it the database (LOG_ABGELEHNT).
 qint64 log_nutzbar(QFile& log, const std::atomic<bool>* abbruch) {
     constexpr qint64 KOPF = 32, RAHMENKOPF = 24;
+    if (log.size() <= KOPF) return 0;
     const QByteArray kopf = log.read(KOPF);
     if (kopf.size() < KOPF) return 0;
     const quint32 kennung = gross_endian(kopf, 0);
     const quint32 seite = gross_endian(kopf, 8);
-    if ((kennung & ~1u) != 0x377f0682u || gross_endian(kopf, 4) != 3007000u || !zweierpotenz(seite, 512, 65536)) return 0;
+    if ((kennung & ~1u) != 0x377f0682u || !zweierpotenz(seite, 512, 65536)) return 0;
     const bool gross = kennung & 1u;
     quint32 s1 = 0, s2 = 0;
     log_pruefsumme(kopf.left(24), gross, s1, s2);
     if (s1 != gross_endian(kopf, 24) || s2 != gross_endian(kopf, 28)) return 0;
+    // Only once the header holds together does its version count.
+    if (gross_endian(kopf, 4) != 3007000u) return LOG_ABGELEHNT;
     qint64 nutzbar = 0;
     for (qint64 stelle = KOPF;; stelle += RAHMENKOPF + seite) {
         basis::abbruch_pruefen(abbruch);
@@ -659,13 +679,76 @@ qint64 journal_nutzbar(QFile& journal, quint32 seite_der_datei, const std::atomi
     return nutzbar;
 }
 
+// SQLite's largest sector size: a reader on a disk of that size asks for a first journal header
+// as long, and leaves a shorter journal alone.
+constexpr qint64 GROESSTER_SEKTOR = 65536;
+
+db::SqlFehler sqlite_fehler(int rc) { return db::SqlFehler(QString::fromUtf8(sqlite3_errstr(rc)), rc); }
+
+// Whether SQLite counts the file `name` (its bytes as SQLite gets them) as there: its own
+// file system layer decides, which takes an empty file for none and a folder for one.
+bool sqlite_findet(const QByteArray& name) {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    int da = 0;
+    const int rc = vfs->xAccess(vfs, name.constData(), SQLITE_ACCESS_EXISTS, &da);
+    if (rc != SQLITE_OK) throw sqlite_fehler(rc);
+    return da != 0;
+}
+
+// Whether a connection holds the lock of a writer on the database `pfad`, as SQLite asks before
+// it plays a journal back: the journal beside it is that writer's, not an interrupted one.
+bool schreibsperre_gehalten(const QString& pfad) {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    const QByteArray name = pfad.toUtf8();
+    const sqlite3_filename dateiname = sqlite3_create_filename(name.constData(), "", "", 0, nullptr);
+    auto* datei = static_cast<sqlite3_file*>(sqlite3_malloc(vfs->szOsFile));
+    if (!dateiname || !datei) {
+        sqlite3_free(datei);
+        sqlite3_free_filename(dateiname);
+        throw sqlite_fehler(SQLITE_NOMEM);
+    }
+    std::memset(datei, 0, size_t(vfs->szOsFile));
+    int gehalten = 0;
+    int rc = vfs->xOpen(vfs, dateiname, datei, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, nullptr);
+    if (rc == SQLITE_OK) rc = datei->pMethods->xCheckReservedLock(datei, &gehalten);
+    if (datei->pMethods) datei->pMethods->xClose(datei);
+    sqlite3_free(datei);
+    sqlite3_free_filename(dateiname);
+    if (rc != SQLITE_OK) throw sqlite_fehler(rc);
+    return gehalten != 0;
+}
+
+// The name of a super-journal at the end of `journal` (of a change to several files), read as
+// SQLite reads it: length, checksum and magic number in the last 16 bytes, the name before
+// them, no longer than a path of SQLite's. Empty when there is none, or its checksum fails.
+QByteArray super_journal(QFile& journal) {
+    const qint64 groesse = journal.size();
+    if (groesse < 16 || !journal.seek(groesse - 16)) return {};
+    const QByteArray ende = journal.read(16);
+    if (ende.size() < 16 || ende.mid(8) != JOURNAL_KENNUNG) return {};
+    const quint32 laenge = gross_endian(ende, 0);
+    quint32 summe = gross_endian(ende, 4);
+    if (laenge == 0 || laenge >= quint32(sqlite3_vfs_find(nullptr)->mxPathname) + 1 || laenge > groesse - 16) return {};
+    if (!journal.seek(groesse - 16 - laenge)) return {};
+    const QByteArray name = journal.read(laenge);
+    if (name.size() != qsizetype(laenge)) return {};
+    // SQLite subtracts each byte as a char of this platform.
+    for (const char c : name) summe -= quint32(c);
+    if (summe != 0) return {};
+    // Read up to its first zero byte, as a file name.
+    return QByteArray(name.constData());
+}
+
 // The database `pfad` with what SQLite can use of its write-ahead log and its rollback journal,
 // as plain files, to `ziel` and the same names beside it. SQLite opened at `pfad` would create
 // its own files beside it (or fail in a folder the user may only read) and, for an interrupted
 // change, write the file itself; the copy is the program's own. The shared-memory index of the
-// log is SQLite's to build anew. The journal's copy never holds the name of a super-journal
-// (the last bytes of a journal of a change to several files): SQLite would look for that file
-// wherever the name points and delete it afterwards; without it, the change is rolled back.
+// log is SQLite's to build anew. A log or journal SQLite would refuse to open refuses the
+// backup (`beschaedigt`). A journal is copied only where SQLite would play it back: not while
+// a writer holds the database, nor when it names a super-journal (the last bytes of a journal
+// of a change to several files) that SQLite does not find, which means that change was
+// committed. The journal's copy never holds that name: SQLite would delete the file wherever
+// the name points; without it, the change is rolled back, as SQLite rolls it back.
 void mit_log_kopieren(const QString& pfad, const QString& ziel, const std::atomic<bool>* abbruch,
                       const QString& beschaedigt) {
     db::begleiter_entfernen(ziel);
@@ -674,23 +757,34 @@ void mit_log_kopieren(const QString& pfad, const QString& ziel, const std::atomi
     const quint32 seite = kopf.size() >= 18 ? qFromBigEndian<quint16>(kopf.constData() + 16) : 0;
     for (const char* endung : {"-wal", "-journal"}) {
         const QString begleiter = pfad + QLatin1String(endung);
-        if (!QFileInfo(begleiter).isFile()) continue;
+        const bool log = qstrcmp(endung, "-wal") == 0;
+        if (!sqlite_findet(begleiter.toUtf8())) continue;
+        if (!log && schreibsperre_gehalten(pfad)) continue;
+        // A folder, or anything else SQLite cannot read as its file, fails its opening.
+        if (!QFileInfo(begleiter).isFile()) throw basis::Eingabefehler(beschaedigt);
         QFile datei(begleiter);
         if (!datei.open(QIODevice::ReadOnly)) throw lesefehler(datei);
-        const bool log = qstrcmp(endung, "-wal") == 0;
         qint64 nutzbar = log ? log_nutzbar(datei, abbruch) : journal_nutzbar(datei, seite == 1 ? 65536 : seite, abbruch);
+        if (nutzbar == LOG_ABGELEHNT) throw basis::Eingabefehler(beschaedigt);
         if (nutzbar == 0) continue;
+        qint64 nullen = 0;
         if (!log) {
-            const auto endet_mit_kennung = [&datei](qint64 ende) { return datei.seek(ende - 8) && datei.read(8) == JOURNAL_KENNUNG; };
-            // SQLite first asks for a header of its own sector size, up to the largest: a
-            // journal shorter than that it leaves alone. The bytes up to there go as they
-            // stand, unless a super-journal's name ends there.
-            const qint64 mindestens = std::min<qint64>(datei.size(), 65536);
-            if (mindestens > nutzbar && !endet_mit_kennung(mindestens)) nutzbar = mindestens;
-            // Only a crafted journal has the magic number at the end of its last record.
-            if (endet_mit_kennung(nutzbar)) throw basis::Eingabefehler(beschaedigt);
+            if (const QByteArray super = super_journal(datei); !super.isEmpty()) {
+                if (!sqlite_findet(super)) continue;
+                // After the rollback SQLite reads the super-journal, to delete it once no
+                // journal it lists needs it; one it cannot read fails the opening.
+                QFile liste(QString::fromUtf8(super));
+                if (!QFileInfo(liste).isFile()) throw basis::Eingabefehler(beschaedigt);
+                if (!liste.open(QIODevice::ReadOnly)) throw lesefehler(liste);
+            }
+            // Zeros after the cut, as far as the file reaches, up to SQLite's largest sector
+            // size: a reader with such sectors asks for that much of a first header, and zeros
+            // hold no name. Where the copy ends at the cut, only a crafted journal has the magic
+            // number there that would read as the end of one.
+            nullen = std::min(datei.size(), GROESSTER_SEKTOR) - nutzbar;
+            if (nullen <= 0 && datei.seek(nutzbar - 8) && datei.read(8) == JOURNAL_KENNUNG) throw basis::Eingabefehler(beschaedigt);
         }
-        datei_kopieren(begleiter, ziel + QLatin1String(endung), nutzbar, abbruch);
+        datei_kopieren(begleiter, ziel + QLatin1String(endung), nutzbar, abbruch, std::max<qint64>(nullen, 0));
     }
 }
 
@@ -808,7 +902,7 @@ std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seiteng
         throw basis::Eingabefehler(sprache::t("Die ausgewählte Sicherungsdatei ist nicht mehr vorhanden."));
     if (QFile probe(echt); !probe.open(QIODevice::ReadOnly)) throw lesefehler(probe);
     const QString daten = db::data_dir();
-    pruefkopien_entfernen(daten);
+    pruefkopien_entfernen(daten, echt);
     auto kopie = std::make_unique<basis::Arbeitsrest>(daten, PRUEFKOPIE_STAMM, PRUEFKOPIE_ENDUNG);
     // A single file is read where it lies: the rows come out of it into the new store at once,
     // without a whole copy of it first.
@@ -822,6 +916,9 @@ std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seiteng
             mit_log_kopieren(echt, kopie->pfad(), abbruch, meldungen.beschaedigt);
         } catch (const basis::Abgebrochen&) {
             throw db::SqlFehler(QStringLiteral("interrupted"), SQLITE_INTERRUPT);
+        } catch (const db::SqlFehler& f) {
+            // SQLite's file system layer failed to answer where SQLite would fail to open.
+            throw basis::Laufzeitfehler(sql_grund(f));
         }
         ohne_eltern = kopie_pruefen(kopie->pfad(), meldungen, abbruch, seitengroesse);
     }

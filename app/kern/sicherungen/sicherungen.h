@@ -145,7 +145,9 @@ void reste_entfernen(const QString& ordner);
 // restore's own. A single file with nothing of SQLite's beside it is read where it lies; any
 // other (one in the write-ahead log, one with a journal beside it) is first copied there as
 // plain files with as much of its log and journal as SQLite reads, and opened there, where an
-// interrupted change is rolled back. The file at `pfad` is only read, and nothing is created beside it. The messages are
+// interrupted change is rolled back; a log or journal SQLite refuses to open refuses the file
+// as damaged. The file at `pfad` is only read, and nothing is created beside it; the tidying of
+// check copies that killed processes left never takes it. The messages are
 // "Die Datei ist keine vollständige Kelvaro-Sicherung.", "Die Sicherungsdatei ist
 // beschädigt.", one for texts in UTF-16, one naming the table of a row the schema refuses and
 // one naming the table of a key beyond the range, and "Die ausgewählte Sicherungsdatei ist

@@ -32,6 +32,7 @@
 #include <mutex>
 
 #ifndef Q_OS_WIN
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #endif
@@ -1090,10 +1091,12 @@ private slots:
             const Dateigrenze grenze(art == u"datei" ? datei_bytes / 2 : datei_bytes + 50000);
             text = testbib::fehler_von([&] { sicherungen::wiederherstellen(d, sicherung); });
         }
+        // The German reason, then the system's own words for the error.
         const QRegularExpression erwartet(s("^Die Datei .*_wiederherstellung_[a-z0-9]+\\.db%1 kann nicht geschrieben werden: "
                                             "Die Datei würde größer, als das System einer Datei erlaubt \\(technische Angabe: "
-                                            ".+\\)\\.$")
-                                              .arg(art == u"log" ? s("-wal") : QString()));
+                                            "%2\\)\\.$")
+                                              .arg(art == u"log" ? s("-wal") : QString(),
+                                                   QRegularExpression::escape(qt_error_string(EFBIG))));
         QVERIFY2(erwartet.match(text).hasMatch(), qPrintable(text));
         QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'L-1'")), 1);
         QCOMPARE(QDir(db::data_dir()).entryList({s("_wiederherstellung_*")}, QDir::AllEntries | QDir::Hidden), QStringList());
@@ -1101,14 +1104,22 @@ private slots:
     }
 
     // A backup the user keeps in the data folder under a name like the restore's own
-    // temporaries is read like any other and stays as it is, alone or with its log.
+    // temporaries is read like any other and stays as it is, alone or with its log, also with
+    // the lock beside it that a killed check leaves, chosen by its name or through a link.
     void sicherung_unter_dem_namen_einer_pruefkopie_data() {
         QTest::addColumn<bool>("mit_log");
-        QTest::newRow("einzeln") << false;
-        QTest::newRow("mit log") << true;
+        QTest::addColumn<bool>("mit_sperre");
+        QTest::addColumn<bool>("durch_verweis");
+        QTest::newRow("einzeln") << false << false << false;
+        QTest::newRow("mit log") << true << false << false;
+        QTest::newRow("einzeln mit verwaister sperre") << false << true << false;
+        QTest::newRow("mit log und verwaister sperre") << true << true << false;
+        QTest::newRow("durch verweis mit verwaister sperre") << true << true << true;
     }
     void sicherung_unter_dem_namen_einer_pruefkopie() {
         QFETCH(bool, mit_log);
+        QFETCH(bool, mit_sperre);
+        QFETCH(bool, durch_verweis);
         const QString live = ordner->datei(s("live.db"));
         Datenbank l(live);
         testbib::quelle_mit_verlauf(l, s("A-1"));
@@ -1125,10 +1136,18 @@ private slots:
             con.schliessen();
             anlegen(sicherung, inhalt_von(live));
         }
+        // What a process killed while it checked a file of that name leaves: no process of it
+        // holds the lock.
+        if (mit_sperre) anlegen(sicherung + s(".lock"), QByteArray());
+        QString gewaehlt = sicherung;
+        if (durch_verweis) {
+            gewaehlt = ordner->datei(s("verweis.db"));
+            QVERIFY(QFile::link(sicherung, gewaehlt));
+        }
         const QStringList vorher = dateien_in(db::data_dir());
         Datenbank d(datei);
         d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
-        QCOMPARE(meldung_von([&] { sicherungen::wiederherstellen(d, sicherung); }), s("kein Fehler"));
+        QCOMPARE(meldung_von([&] { sicherungen::wiederherstellen(d, gewaehlt); }), s("kein Fehler"));
         QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 2);
         QCOMPARE(dateien_in(db::data_dir()), vorher);
     }
