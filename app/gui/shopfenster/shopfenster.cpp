@@ -14,6 +14,7 @@
 #include "symbole/symbole.h"
 #include "theme/einrichtung.h"
 #include "theme/fluss.h"
+#include "theme/kurzwahl.h"
 #include "theme/statuszeile.h"
 #include "wege/wege.h"
 
@@ -194,8 +195,12 @@ void ShopFenster::_bauen(const QString& start_url, const QString& profilname) {
     zeilen->setSpacing(6);
     auto* shopzeile = new QHBoxLayout;
     shopzeile->addWidget(picker::beschriftung(t("Händler"), QStringLiteral("feldname")));
-    shopwahl = new QComboBox(schritt2);
+    // A long retailer name is elided in the middle and never widens the window past a small
+    // screen; the open list shows every name whole.
+    shopwahl = new theme::Kurzwahl(schritt2);
     shopwahl->setObjectName(QStringLiteral("shopwahl"));
+    shopwahl->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    shopwahl->setMinimumContentsLength(20);
     _shops_fuellen();
     shopzeile->addWidget(shopwahl, 1);
     zeilen->addLayout(shopzeile);

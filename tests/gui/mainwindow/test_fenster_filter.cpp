@@ -283,6 +283,45 @@ private slots:
         leistenpruefung::geordnet_pruefen(fenster, leistenpruefung::suchzeile(fenster));
     }
 
+    // Each choice is as wide as its current text needs (never below its least width, never
+    // beyond the cap), not as its longest entry: beside a long retailer, "Alle Händler" keeps
+    // the bar from wrapping more than it must. Choosing the long entry widens the choice to
+    // the cap, choosing the short one again narrows it back.
+    void auswahl_breite_folgt_dem_text_data() {
+        QTest::addColumn<QSize>("groesse");
+        QTest::newRow("1024x600") << QSize(1000, 570);
+        QTest::newRow("1366x768") << QSize(1340, 720);
+    }
+    void auswahl_breite_folgt_dem_text() {
+        QFETCH(QSize, groesse);
+        testbib::Fensterordner ordner;
+        leistenpruefung::laden_anlegen();
+        Hauptfenster fenster(false);
+        QVERIFY(leistenpruefung::zeigen(fenster, groesse));
+        const auto erwartet = [](const QComboBox* feld) {
+            return std::max(feld->property("grundbreite").toInt(),
+                            std::min(theme::klappliste_textbreite(feld), theme::AUSWAHL_HOECHSTBREITE));
+        };
+        for (const char* name : {"ansichtswahl", "filter_shop", "filter_bereich", "filter_profil", "filter_zustand"}) {
+            auto* feld = teil<QComboBox>(fenster, name);
+            QVERIFY2(feld && feld->count() > 1, name);
+            QTRY_VERIFY2(feld->width() == erwartet(feld),
+                         qPrintable(QStringLiteral("%1: %2 px for „%3“, %4 px wanted")
+                                        .arg(QString::fromLatin1(name))
+                                        .arg(feld->width())
+                                        .arg(feld->currentText())
+                                        .arg(erwartet(feld))));
+        }
+        auto* shop = teil<QComboBox>(fenster, "filter_shop");
+        const int kurz = shop->width();
+        QVERIFY2(kurz < std::min(theme::klappliste_eintragsbreite(shop), theme::AUSWAHL_HOECHSTBREITE),
+                 qPrintable(QString::number(kurz)));
+        shop->setCurrentIndex(shop->findText(leistenpruefung::LANGER_HAENDLER, Qt::MatchContains));
+        QTRY_COMPARE(shop->width(), theme::AUSWAHL_HOECHSTBREITE);
+        shop->setCurrentIndex(0);
+        QTRY_COMPARE(shop->width(), kurz);
+    }
+
     // A retailer with a long name keeps its choice within the cap of 180 px: the name is
     // elided in the middle, so that two long names of one beginning stay apart, with the whole
     // name as tool tip; the open list is as wide as its longest entry, and the bar keeps
