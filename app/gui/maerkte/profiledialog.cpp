@@ -61,9 +61,10 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
     setSizeGripEnabled(true);
     resize(1020, 620);
 
-    auto* aufbau = new QVBoxLayout(this);
-    aufbau->setContentsMargins(16, 14, 16, 14);
-    aufbau->setSpacing(10);
+    // Below the content's least height (the table's four rows, a line of each box) the content
+    // scrolls and the closing row stays in view.
+    const fenster::Rollrahmen rahmen = fenster::rollrahmen(this, QMargins(16, 14, 16, 14), 10);
+    QVBoxLayout* aufbau = rahmen.inhalt;
 
     auto* kopf = new QHBoxLayout();
     auto* titel = new QLabel(t("Märkte und Anmeldungen"), this);
@@ -148,7 +149,7 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
 
     auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Close, this);
     knoepfe->button(QDialogButtonBox::Close)->setText(t("Schließen"));
-    aufbau->addWidget(knoepfe);
+    rahmen.aussen->addWidget(knoepfe);
 
     connect(knoepfe, &QDialogButtonBox::rejected, this, &QDialog::accept);
     connect(tabelle, &QTableWidget::itemSelectionChanged, this,

@@ -101,7 +101,7 @@ public:
     // The whole rows the table keeps at every window height, and the lines each box above and
     // below it keeps before its text scrolls.
     static constexpr int MINDESTZEILEN = 4;
-    static constexpr int KASTEN_ZEILEN = 2;
+    static constexpr int KASTEN_ZEILEN = 1;
 
 public slots:
     // Refused while a state copy waits: the copy runs in nested event loops and goes on

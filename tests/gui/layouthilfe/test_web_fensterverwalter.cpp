@@ -30,6 +30,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -97,13 +98,24 @@ void laden_fuellen(db::Datenbank& db) {
     db.con.commit();
 }
 
-// The part of `w` in view lies within its scroll area's viewport's width.
-void ganz_breit(QWidget* w) {
-    QVERIFY2(sichtbar(w).width() == w->width(),
-             qPrintable(s("%1 (%2) %3 px wide, %4 px in view")
+// `w` lies within the width of the scroll area's viewport `sicht`: nothing of it is cut at
+// the sides (what is scrolled out of view upwards or downwards still counts).
+void ganz_breit(QWidget* w, QWidget* sicht) {
+    const QRect ort(w->mapTo(sicht, QPoint(0, 0)), w->size());
+    QVERIFY2(ort.left() >= 0 && ort.right() < sicht->width(),
+             qPrintable(s("%1 (%2) at x %3, %4 px wide, in a viewport of %5 px")
                             .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()))
+                            .arg(ort.x())
                             .arg(w->width())
-                            .arg(sichtbar(w).width())));
+                            .arg(sicht->width())));
+}
+
+// Whole in view, or within the window's content that scrolls to bring it into view.
+void erreichbar(QWidget* w) {
+    auto* flaeche = w->window()->findChild<QScrollArea*>(s("rollflaeche"));
+    const bool rollt = flaeche && flaeche->verticalScrollBar()->isVisible() && flaeche->widget()->isAncestorOf(w);
+    QVERIFY2(w->isVisible() && (sichtbar(w) == w->rect() || rollt), qPrintable(w->metaObject()->className()));
+    if (rollt) ganz_breit(w, flaeche->viewport());
 }
 
 // The market profiles: every command whole in view, and each box's text either whole or
@@ -111,18 +123,20 @@ void ganz_breit(QWidget* w) {
 void maerkte_pruefen(maerkte::ProfileDialog* d) {
     QVERIFY(d->tabelle->rowCount() >= 6);
     for (QWidget* w : std::initializer_list<QWidget*>{d->haendlerwahl, d->btn_anmelden, d->btn_neu, d->btn_umbenennen,
-                                                      d->btn_notiz, d->btn_loeschen, d->status}) {
-        QVERIFY2(w->isVisible() && sichtbar(w) == w->rect(), qPrintable(w->metaObject()->className()));
-    }
+                                                      d->btn_notiz, d->btn_loeschen, d->status})
+        erreichbar(w);
     const QList<QScrollArea*> kaesten = d->findChildren<QScrollArea*>(s("rolltext"));
     QCOMPARE(kaesten.size(), 2);
     for (QScrollArea* kasten : kaesten) {
         QVERIFY(kasten->isVisible());
         QCOMPARE(sichtbar(kasten), kasten->rect());
         QVERIFY(kasten->viewport()->height() > 0);
-        const bool ganz = kasten->widget()->height() <= kasten->viewport()->height();
-        QVERIFY2(ganz || kasten->verticalScrollBar()->isVisible(),
-                 qPrintable(s("text %1 px high in a box of %2 px").arg(kasten->widget()->height()).arg(kasten->viewport()->height())));
+        const auto ganz_oder_rollt = [kasten] {
+            return kasten->widget()->height() <= kasten->viewport()->height() || kasten->verticalScrollBar()->isVisible();
+        };
+        QTRY_VERIFY2(ganz_oder_rollt(), qPrintable(s("text %1 px high in a box of %2 px")
+                                                   .arg(kasten->widget()->height())
+                                                   .arg(kasten->viewport()->height())));
         QVERIFY(!kasten->horizontalScrollBar()->isVisible());
     }
 }
@@ -134,10 +148,10 @@ void shopfenster_pruefen(shopfenster::ShopFenster* d) {
     QVERIFY(flaeche);
     QVERIFY2(!flaeche->horizontalScrollBar()->isVisible(),
              qPrintable(s("content %1 px wide in %2 px").arg(flaeche->widget()->width()).arg(flaeche->viewport()->width())));
-    for (QLabel* text : d->findChildren<QLabel*>())
-        if (text->isVisible() && text->wordWrap()) ganz_breit(text);
-    for (QGroupBox* kasten : d->findChildren<QGroupBox*>())
-        if (kasten->isVisible()) ganz_breit(kasten);
+    for (QLabel* text : flaeche->widget()->findChildren<QLabel*>())
+        if (text->isVisible() && text->wordWrap()) ganz_breit(text, flaeche->viewport());
+    for (QGroupBox* kasten : flaeche->widget()->findChildren<QGroupBox*>())
+        if (kasten->isVisible()) ganz_breit(kasten, flaeche->viewport());
     const int seite = sichtbar(d->ansicht).height();
     QLayout* inhalt = flaeche->widget()->layout();
     for (int i = 0; i < inhalt->count(); ++i) {
