@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -481,8 +482,16 @@ private slots:
         zustand->setCurrentIndex(zustand->findData(QStringLiteral("fehler")));
         QVERIFY(tabelle->rowCount() > 0 && tabelle->rowCount() < 10);
         gesetzt(false);
+        const bool passt = !tabelle->horizontalScrollBar()->isVisible();
         teil<QPushButton>(fenster, "btn_filter_weg")->click();
         QCOMPARE(zustand->currentIndex(), 0);
+        // The reload fills the free width at once for the viewport the scroll bar will leave:
+        // filled for the wider one, the columns would scroll sideways until the bar shows.
+        if (passt && !tabelle->verticalScrollBar()->isVisible()) {
+            const int breite = tabelle->viewport()->width() - tabelle->verticalScrollBar()->sizeHint().width();
+            QVERIFY2(tabelle->horizontalHeader()->length() <= breite,
+                     qPrintable(QStringLiteral("%1 px of columns for %2 px").arg(tabelle->horizontalHeader()->length()).arg(breite)));
+        }
         gesetzt(true);
         QCOMPARE(breiten(), start);
     }
