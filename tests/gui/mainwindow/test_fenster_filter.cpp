@@ -182,7 +182,7 @@ private slots:
         QVERIFY(rahmen);
         QCOMPARE(rahmen->contentsMargins(), QMargins(0, 8, 0, 2));
         QCOMPARE(rahmen->spacing(), 8);
-        QCOMPARE(rahmen->count(), 2);
+        QCOMPARE(rahmen->count(), 1);
         auto* suchzeile = qobject_cast<Flussbereich*>(rahmen->itemAt(0)->widget());
         QVERIFY(suchzeile);
         QCOMPARE(suchzeile->zeile->abstand(), 8);
@@ -197,8 +197,9 @@ private slots:
         // Details button and counter stand flush right, the counter at the end.
         QCOMPARE(suchzeile->zeile->rechts_ab(), std::optional<int>(9));
 
+        // The chip area belongs to the row, and stands in it only while it has chips.
         auto* filterchips = teil<Flussbereich>(fenster, "filterchips");
-        QCOMPARE(rahmen->itemAt(1)->widget(), static_cast<QWidget*>(filterchips));
+        QCOMPARE(filterchips->parentWidget(), static_cast<QWidget*>(suchzeile));
         QVERIFY(filterchips->isHidden());
         QCOMPARE(filterchips->zeile->abstand(), 6);
         QCOMPARE(filterchips->zeile->contentsMargins(), QMargins(0, 0, 0, 0));
@@ -239,6 +240,18 @@ private slots:
         leistenpruefung::filterleiste_pruefen(fenster, bildschirm, reihen);
         if (QTest::currentTestFailed()) return;
         QCOMPARE(teil<QLabel>(fenster, "zaehler")->parentWidget(), static_cast<QWidget*>(leistenpruefung::suchzeile(fenster)));
+    }
+
+    // One filter chosen on a large store: the list keeps six whole rows on the small screen,
+    // eight on the larger one.
+    void liste_mit_filter_data() { leistenpruefung::bildschirme(); }
+    void liste_mit_filter() {
+        QFETCH(QSize, groesse);
+        testbib::Fensterordner ordner;
+        leistenpruefung::grossen_laden_anlegen();
+        Hauptfenster fenster(false);
+        QVERIFY(leistenpruefung::zeigen(fenster, groesse));
+        leistenpruefung::liste_mit_filter_pruefen(fenster, groesse.width() < 1100 ? 6 : 8);
     }
 
     // Each choice shows its current text whole on both screens, also after another (longer)
