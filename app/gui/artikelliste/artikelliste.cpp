@@ -6,6 +6,7 @@
 
 #include "artikelliste/ansichten.h"
 #include "artikelliste/sperre.h"
+#include "artikelliste/zaehlerzeile.h"
 #include "basis/fehler.h"
 #include "db/datenbank.h"
 #include "layouthilfe/layouthilfe.h"
@@ -158,9 +159,11 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
     btn_details_->setChecked(details_gewuenscht_);  // before its toggled connection: writes nothing
     suchzeile->addWidget(btn_details_);
 
-    // The counter ends the row. It is never cut: the row gives it the width of its whole text
-    // and wraps before it when the window is too narrow.
-    zaehler_ = new QLabel(suchzeile);
+    // The counter ends the row. It is never cut mid-word: where the row leaves it less than
+    // its whole line, it drops its last parts (the whole line as tool tip), and the row wraps
+    // before it only when even its first part does not fit.
+    zaehler_ = new Zaehlerzeile(suchzeile);
+    zaehler_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     zaehler_->setObjectName(QStringLiteral("zaehler"));
     zaehler_->setProperty("rolle", QStringLiteral("hinweis"));
     suchzeile->addWidget(zaehler_);
@@ -173,10 +176,12 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
     _breiten_setzen();
     theme::klappliste_einrichten({ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_});
 
-    filterchips_ = new Flussbereich(filterleiste_, 0, 6);
+    // The chips stand in the bar's row after its buttons, before the right-aligned tail, while
+    // there are any (_filterchips_aktualisieren): a chosen filter adds no band of its own as
+    // long as the row has room.
+    filterchips_ = new Flussbereich(suchzeile, 0, 6);
     filterchips_->setObjectName(QStringLiteral("filterchips"));
     filterchips_->hide();
-    rahmen_filter->addWidget(filterchips_);
 
     connect(btn_filter_weg_, &QPushButton::clicked, this,
             basis::geschuetzt_ohne_argumente("filter_zuruecksetzen", [this] { filter_zuruecksetzen(); }));

@@ -99,7 +99,15 @@ void Artikelliste::_filterchips_aktualisieren() {
         filterchips_->addWidget(knopf);
     }
 
-    filterchips_->setVisible(!gruppen.isEmpty() || !chips.empty());
+    // A hidden item of the bar's row would still take a gap: the area is in the row only while
+    // it shows.
+    const bool zeigen = !gruppen.isEmpty() || !chips.empty();
+    if (auto* leiste = qobject_cast<Flussbereich*>(filterchips_->parentWidget())) {
+        Flusszeile* reihe = leiste->zeile;
+        reihe->herausnehmen(filterchips_);
+        if (zeigen) reihe->einfuegen(reihe->rechts_ab().value_or(reihe->count()), filterchips_);
+    }
+    filterchips_->setVisible(zeigen);
     filterchips_->updateGeometry();
 }
 

@@ -91,7 +91,7 @@ QString zaehler_text(const Zaehlstand& stand, const QString& ansicht) {
             teile << sprache::t_n("{n} Quelle geändert", "{n} Quellen geändert", stand.geaendert);
         }
     }
-    return teile.join(QStringLiteral("   \u00B7   "));
+    return teile.join(ZAEHLER_TRENNER);
 }
 
 int eingerichtete_felder(const std::vector<db::Zeile>& felder) {

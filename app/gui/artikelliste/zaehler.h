@@ -19,6 +19,9 @@ struct Gruppe;
 
 namespace artikelliste {
 
+// What joins the counter line's parts.
+inline const QString ZAEHLER_TRENNER = QStringLiteral("   \u00B7   ");
+
 // The group key of a source row: its own number through the program-wide number key; rows
 // without a number share "".
 QString gruppenschluessel(const db::Zeile& zeile);

@@ -198,9 +198,9 @@ Detailbereich::Detailbereich(db::Datenbank& datenbank, const theme::Palette& far
     quellentabelle_->setAlternatingRowColors(true);
     QHeaderView* quellenkopf = quellentabelle_->horizontalHeader();
     tabellen::ZoomTabelle::kopf_kuerzen_lassen(quellenkopf);
-    quellenkopf->setSectionResizeMode(0, QHeaderView::Stretch);
-    quellenkopf->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    quellenkopf->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    // Fitted to the table's width (_quellenspalten_einpassen), at every fill and resize.
+    for (int spalte = 0; spalte < 3; ++spalte) quellenkopf->setSectionResizeMode(spalte, QHeaderView::Fixed);
+    quellentabelle_->viewport()->installEventFilter(this);
     quellen_reiter_aufbau->addWidget(quellentabelle_, 1);
 
     detail_reiter_->addTab(details_seite, t("Details"));
@@ -351,9 +351,50 @@ void Detailbereich::_feldnamen_begrenzen() {
     if (feldtabelle_->columnWidth(0) > hoechstens) feldtabelle_->setColumnWidth(0, hoechstens);
 }
 
+void Detailbereich::_quellenspalten_einpassen() {
+    if (!quellentabelle_) return;
+    const int platz = quellentabelle_->viewport()->width();
+    if (platz <= 0) return;
+    const QHeaderView* kopf = quellentabelle_->horizontalHeader();
+    // The widest cell of a column (public in the view base only).
+    const QAbstractItemView* ansicht = quellentabelle_;
+    const auto zellen = [ansicht](int spalte) { return std::max(0, ansicht->sizeHintForColumn(spalte)); };
+    // What a column needs to show its caption and every cell whole.
+    const auto bedarf = [&](int spalte) { return std::max(kopf->sectionSizeHint(spalte), zellen(spalte)); };
+    // A cell's padding under the style sheet (8 px on each side) and the style's text margin
+    // (3 px on each side).
+    constexpr int ZELLRAND = 22;
+    const int zeichen = quellentabelle_->fontMetrics().averageCharWidth();
+    const int haendler = bedarf(0), preis = bedarf(1), zustand = bedarf(2);
+    // The floors: a retailer name's start; the prices whole, as a cut price says nothing; a
+    // state's mark and first letters.
+    const int boden_haendler = std::min(haendler, QUELLEN_HAENDLER_ZEICHEN * zeichen + ZELLRAND);
+    const int boden_preis = std::min(preis, std::max(4 * zeichen + ZELLRAND, zellen(1)));
+    const int boden_zustand = std::min(zustand, 4 * zeichen + ZELLRAND);
+    int breite_preis = preis, breite_zustand = zustand;
+    const int ueber = preis + zustand - (platz - boden_haendler);
+    if (ueber > 0) {
+        // Price and state give way in proportion to what each can spare above its floor.
+        const int spiel_preis = preis - boden_preis, spiel_zustand = zustand - boden_zustand;
+        if (spiel_preis + spiel_zustand <= ueber) {
+            breite_preis = boden_preis;
+            breite_zustand = boden_zustand;
+        } else {
+            const int preis_gibt = static_cast<int>(qint64(ueber) * spiel_preis / (spiel_preis + spiel_zustand));
+            breite_preis = preis - preis_gibt;
+            breite_zustand = zustand - (ueber - preis_gibt);
+        }
+    }
+    quellentabelle_->setColumnWidth(1, breite_preis);
+    quellentabelle_->setColumnWidth(2, breite_zustand);
+    quellentabelle_->setColumnWidth(0, std::max(boden_haendler, platz - breite_preis - breite_zustand));
+}
+
 bool Detailbereich::eventFilter(QObject* objekt, QEvent* ereignis) {
     if (objekt == feldtabelle_ && ereignis->type() == QEvent::Resize)
         basis::geschuetzt("_feldnamen_begrenzen", [this] { _feldnamen_begrenzen(); });
+    if (quellentabelle_ && objekt == quellentabelle_->viewport() && ereignis->type() == QEvent::Resize)
+        basis::geschuetzt("_quellenspalten_einpassen", [this] { _quellenspalten_einpassen(); });
     return QScrollArea::eventFilter(objekt, ereignis);
 }
 

@@ -59,6 +59,8 @@ class Detailbereich : public QScrollArea {
 public:
     // The column's least width in pixels.
     static constexpr int MINDESTBREITE = 400;
+    // The characters of a retailer's name the sources table always shows.
+    static constexpr int QUELLEN_HAENDLER_ZEICHEN = 16;
 
     // Builds the whole pane as children of this column (`eltern` is the column's parent until
     // the window places it). `farben` is the palette in force.
@@ -137,6 +139,11 @@ protected:
     // The fields table's name column as wide as its names, but at most 55 % of the table, so
     // a value always has room beside its name (a cut name shows whole as tooltip).
     void _feldnamen_begrenzen();
+    // The sources table's columns at the table's width: price and state as wide as their
+    // contents and captions and the retailer the rest, as long as the retailer keeps its floor
+    // (QUELLEN_HAENDLER_ZEICHEN characters of a name); where that does not hold, the retailer
+    // keeps the floor and price and state give way, their captions and texts elided.
+    void _quellenspalten_einpassen();
 
     // --- master card, promotion and product hints, product picture ---------------------
     // Fills the card for the source row `artikel` (the group's master data `stamm` when a

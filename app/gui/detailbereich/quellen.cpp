@@ -118,13 +118,16 @@ void Detailbereich::_quellentabelle_fuellen(const std::vector<db::Zeile>& artike
             tipp += QLatin1Char('\n') + t("Vergleich brutto") + QStringLiteral(": ") + preise::betrag_anzeige(z.vergleich) +
                     QLatin1Char(' ') + heim;
         }
-        // Profile names and currencies are outside text: shown literally.
-        const QString tooltip = theme::fremdtext_tooltip(tipp);
+        // A narrow pane cuts the retailer and the state: the tool tip names both whole first.
+        // Domains, profile names and currencies are outside text: shown literally.
+        const QString tooltip = theme::fremdtext_tooltip(haendler->text() + QLatin1Char('\n') + zustand->text() +
+                                                         QLatin1Char('\n') + tipp);
         for (QTableWidgetItem* zelle : {haendler, preis, zustand}) zelle->setToolTip(tooltip);
         quellentabelle_->setItem(r, 0, haendler);
         quellentabelle_->setItem(r, 1, preis);
         quellentabelle_->setItem(r, 2, zustand);
     }
+    _quellenspalten_einpassen();
 }
 
 }  // namespace detailbereich

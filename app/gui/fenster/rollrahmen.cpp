@@ -5,9 +5,12 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -52,7 +55,59 @@ protected:
     }
 };
 
+// The text lies in a holder with a layout: a changed text then reaches the holder as a layout
+// request, and the area asks its own layout for the new height.
+class Rolltext : public QScrollArea {
+public:
+    Rolltext(QLabel* text, int zeilen, QWidget* eltern) : QScrollArea(eltern), text_(text), zeilen_(std::max(1, zeilen)) {
+        setObjectName(QStringLiteral("rolltext"));
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        auto* halter = new QWidget(this);
+        auto* aufbau = new QVBoxLayout(halter);
+        aufbau->setContentsMargins(0, 0, 0, 0);
+        aufbau->addWidget(text);
+        setWidget(halter);
+        halter->installEventFilter(this);
+    }
+
+    QSize sizeHint() const override { return {widget()->sizeHint().width(), textbedarf()}; }
+    QSize minimumSizeHint() const override {
+        // A line as the label lays it out: the font's line spacing and the label's margins.
+        const int zeilen = zeilen_ * text_->fontMetrics().lineSpacing() + 2 * text_->margin() +
+                           text_->contentsMargins().top() + text_->contentsMargins().bottom();
+        return {0, std::min(textbedarf(), zeilen)};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* ereignis) override {
+        QScrollArea::resizeEvent(ereignis);
+        // Narrower, the text takes more lines.
+        if (ereignis->oldSize().width() != ereignis->size().width()) updateGeometry();
+    }
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+        const bool ergebnis = QScrollArea::eventFilter(objekt, ereignis);
+        if (objekt == widget() && ereignis->type() == QEvent::LayoutRequest) updateGeometry();
+        return ergebnis;
+    }
+
+private:
+    // The whole text's height at the area's width (before its first layout, at the text's own
+    // preferred width).
+    int textbedarf() const {
+        const int breite = width() > 0 && testAttribute(Qt::WA_Resized) ? width() : widget()->sizeHint().width();
+        const QLayout* aufbau = widget()->layout();
+        return aufbau->hasHeightForWidth() ? aufbau->totalHeightForWidth(breite) : widget()->sizeHint().height();
+    }
+
+    QLabel* text_;
+    int zeilen_;
+};
+
 }  // namespace
+
+QScrollArea* rolltext(QLabel* text, int zeilen, QWidget* eltern) { return new Rolltext(text, zeilen, eltern); }
 
 Rollrahmen rollrahmen(QWidget* fenster, const QMargins& raender, int abstand) {
     Rollrahmen rahmen;

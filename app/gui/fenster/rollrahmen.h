@@ -11,6 +11,7 @@
 #include <QMargins>
 
 class QDialogButtonBox;
+class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
@@ -26,6 +27,12 @@ struct Rollrahmen {
 // Gives `fenster` (which has no layout yet) its layout with `raender` and `abstand`, and puts
 // the scroll area into it with stretch 1. The content's layout spaces by `abstand` too.
 Rollrahmen rollrahmen(QWidget* fenster, const QMargins& raender, int abstand);
+
+// A frameless scroll area around the word-wrapped `text` for a box that must give way to a
+// table beside it on a low screen: it asks for the height the whole text needs at its width,
+// can shrink to `zeilen` lines (or the whole text when that is less) and then scrolls, never
+// sideways. A changed text asks for its new height. The object name is "rolltext".
+QScrollArea* rolltext(QLabel* text, int zeilen, QWidget* eltern = nullptr);
 
 // The row with the one button "Schließen" that closes `fenster` as the title bar's box does;
 // never the default button, so Enter in a field does not close the window.

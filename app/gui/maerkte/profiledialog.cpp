@@ -5,10 +5,12 @@
 #include "basis/text.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
+#include "fenster/rollrahmen.h"
 #include "haendler/katalog.h"
 #include "rundgang/tour_knopf.h"
 #include "sprache/sprache.h"
 #include "theme/fluss.h"
+#include "theme/kurzwahl.h"
 #include "theme/statuszeile.h"
 
 #include <QComboBox>
@@ -20,6 +22,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -57,9 +61,10 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
     setSizeGripEnabled(true);
     resize(1020, 620);
 
-    auto* aufbau = new QVBoxLayout(this);
-    aufbau->setContentsMargins(16, 14, 16, 14);
-    aufbau->setSpacing(10);
+    // Below the content's least height (the table's four rows, a line of each box) the content
+    // scrolls and the closing row stays in view.
+    const fenster::Rollrahmen rahmen = fenster::rollrahmen(this, QMargins(16, 14, 16, 14), 10);
+    QVBoxLayout* aufbau = rahmen.inhalt;
 
     auto* kopf = new QHBoxLayout();
     auto* titel = new QLabel(t("Märkte und Anmeldungen"), this);
@@ -74,16 +79,18 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
     kopf->addWidget(btn_tour);
     aufbau->addLayout(kopf);
 
+    // Both boxes ask for their whole text and scroll in a low window, so that the table keeps
+    // its rows: it alone takes the spare height.
     auto* hinweiskasten = new QGroupBox(t("Wofür das gut ist"), this);
     auto* hinweis_aufbau = new QVBoxLayout(hinweiskasten);
     hinweis_aufbau->setContentsMargins(12, 8, 12, 8);
-    hinweis_aufbau->addWidget(fabrik(
+    hinweis_aufbau->addWidget(fenster::rolltext(fabrik(
         t("Ein Eintrag hier ist ein eigener angemeldeter Zustand: eigene Anmeldung, eigene Cookies, eigene "
           "Marktauswahl.\n\nSolange alle Artikel im selben Markt verglichen werden, genügt „Standard“ – dann ist hier "
           "nichts zu tun. Ein zweiter Eintrag lohnt genau dann, wenn derselbe Händler in zwei Zuständen gebraucht wird, "
           "etwa dieselbe Kette in zwei Filialen (Stadt A und Stadt B) nebeneinander. Jeder Artikel gehört zu genau "
           "einem Eintrag und wird immer in dessen Zustand abgefragt."),
-        QStringLiteral("hinweis")));
+        QStringLiteral("hinweis")), KASTEN_ZEILEN));
     aufbau->addWidget(hinweiskasten);
 
     tabelle = new QTableWidget(0, static_cast<int>(SPALTEN().size()), this);
@@ -96,6 +103,8 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
     tabelle->verticalHeader()->hide();
     tabelle->verticalHeader()->setDefaultSectionSize(32);
     aufbau->addWidget(tabelle, 1);
+    connect(tabelle->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            basis::geschuetzt_ohne_argumente("ProfileDialog::_tabellenhoehe_setzen", [this] { _tabellenhoehe_setzen(); }));
 
     kasten_inhalt = new QGroupBox(t("Was in diesem Eintrag gespeichert ist"), this);
     auto* inhalt_aufbau = new QVBoxLayout(kasten_inhalt);
@@ -105,14 +114,17 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
     // Rich text written by the content box, with every stored value escaped.
     inhaltsliste->setTextFormat(Qt::RichText);
     inhaltsliste->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    inhalt_aufbau->addWidget(inhaltsliste);
+    inhalt_aufbau->addWidget(fenster::rolltext(inhaltsliste, KASTEN_ZEILEN));
     aufbau->addWidget(kasten_inhalt);
 
     auto* befehle = new Flussbereich(nullptr, 0, 8);
     auto* haendler_label = new QLabel(t("Händler:"), befehle);
     haendler_label->setTextFormat(Qt::PlainText);
     befehle->addWidget(haendler_label);
-    haendlerwahl = new QComboBox(befehle);
+    // A long retailer name is elided in the middle, so the command row wraps no more than it
+    // must; the open list shows every name whole.
+    haendlerwahl = new theme::Kurzwahl(befehle);
+    haendlerwahl->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     haendlerwahl->setMinimumWidth(240);
     _haendlerwahl_fuellen();
     befehle->addWidget(haendlerwahl);
@@ -137,7 +149,7 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
 
     auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Close, this);
     knoepfe->button(QDialogButtonBox::Close)->setText(t("Schließen"));
-    aufbau->addWidget(knoepfe);
+    rahmen.aussen->addWidget(knoepfe);
 
     connect(knoepfe, &QDialogButtonBox::rejected, this, &QDialog::accept);
     connect(tabelle, &QTableWidget::itemSelectionChanged, this,
@@ -155,7 +167,18 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
     connect(btn_loeschen, &QPushButton::clicked, this,
             basis::geschuetzt_ohne_argumente("ProfileDialog::loeschen", [this] { loeschen(); }));
 
+    _tabellenhoehe_setzen();
     tabelle_laden();
+}
+
+void ProfileDialog::_tabellenhoehe_setzen() {
+    // The header as the style sheet draws it, the rows and the frame, and the sideways bar
+    // while the columns are wider than the table.
+    tabelle->horizontalHeader()->ensurePolished();
+    int hoehe = tabelle->horizontalHeader()->sizeHint().height() +
+                MINDESTZEILEN * tabelle->verticalHeader()->defaultSectionSize() + 2 * tabelle->frameWidth();
+    if (tabelle->horizontalScrollBar()->maximum() > 0) hoehe += tabelle->horizontalScrollBar()->sizeHint().height();
+    tabelle->setMinimumHeight(hoehe);
 }
 
 void ProfileDialog::_haendlerwahl_fuellen() {

@@ -98,6 +98,11 @@ public:
     QLabel* status = nullptr;
     QPushButton* btn_tour = nullptr;
 
+    // The whole rows the table keeps at every window height, and the lines each box above and
+    // below it keeps before its text scrolls.
+    static constexpr int MINDESTZEILEN = 4;
+    static constexpr int KASTEN_ZEILEN = 1;
+
 public slots:
     // Refused while a state copy waits: the copy runs in nested event loops and goes on
     // using the dialog when it returns.
@@ -105,6 +110,7 @@ public slots:
 
 private:
     void _haendlerwahl_fuellen();
+    void _tabellenhoehe_setzen();
     // The same with the addresses of the profile's sources and its accesses (profilzugaenge),
     // read once by the caller.
     void _inhalt_zeigen(const std::optional<QString>& name, const QStringList& adressen,

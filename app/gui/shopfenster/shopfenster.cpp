@@ -14,6 +14,7 @@
 #include "symbole/symbole.h"
 #include "theme/einrichtung.h"
 #include "theme/fluss.h"
+#include "theme/kurzwahl.h"
 #include "theme/statuszeile.h"
 #include "wege/wege.h"
 
@@ -24,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QWebEngineView>
 
@@ -133,6 +135,8 @@ void ShopFenster::_bauen(const QString& start_url, const QString& profilname) {
     auto* kopf = new QLabel(t("Händler öffnen und einrichten"), this);
     kopf->setProperty("rolle", QStringLiteral("ueberschrift"));
     aufbau->addWidget(kopf);
+    // On a low screen the title bar names the window already: its height goes to the page.
+    if (const QScreen* schirm = screen(); schirm && schirm->availableGeometry().height() < NIEDRIGER_SCHIRM) kopf->hide();
 
     aufbau->addWidget(picker::beschriftung(
         t("Hier alles erledigen, was der Händler einmalig verlangt: anmelden, Cookie-Hinweis bestätigen, Postleitzahl "
@@ -158,10 +162,13 @@ void ShopFenster::_bauen(const QString& start_url, const QString& profilname) {
     auto* kopfzeile = new QHBoxLayout();
     kopfzeile->addWidget(picker::beschriftung(t("Markt / Anmeldung"), QStringLiteral("feldname")), 1);
     raster->addLayout(kopfzeile, 0, 0);
-    auto* profilzeile = new Flussbereich(schritt1, 0, 14);
-    profilwahl = new QComboBox(profilzeile);
+    // The list and the test button share one line at half the width of a small screen; a long
+    // profile name is elided in the middle there.
+    auto* profilzeile = new Flussbereich(schritt1, 0, 8);
+    profilwahl = new theme::Kurzwahl(profilzeile);
     profilwahl->setObjectName(QStringLiteral("profilwahl"));
-    profilwahl->setMinimumWidth(240);
+    profilwahl->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    profilwahl->setMinimumWidth(200);
     profilzeile->addWidget(profilwahl, 1);
     raster->addWidget(profilzeile, 1, 0);
     btn_neues_profil = new QPushButton(t("Anderen Markt sicher testen …"), profilzeile);
@@ -185,7 +192,9 @@ void ShopFenster::_bauen(const QString& start_url, const QString& profilname) {
     raster->setRowStretch(3, 1);
     auto* schritte = new QHBoxLayout();
     schritte->setSpacing(10);
-    schritte->addWidget(schritt1, 1);
+    // Step 1 holds two controls side by side, step 2 one stretching line: step 1 takes the larger
+    // share, so neither wraps at the width of a small screen.
+    schritte->addWidget(schritt1, 3);
 
     // Step 2: the retailer and the address.
     auto* schritt2 = new QGroupBox(t("Schritt 2  –  Händler öffnen und Zugang herstellen"), this);
@@ -194,8 +203,12 @@ void ShopFenster::_bauen(const QString& start_url, const QString& profilname) {
     zeilen->setSpacing(6);
     auto* shopzeile = new QHBoxLayout;
     shopzeile->addWidget(picker::beschriftung(t("Händler"), QStringLiteral("feldname")));
-    shopwahl = new QComboBox(schritt2);
+    // A long retailer name is elided in the middle and never widens the window past a small
+    // screen; the open list shows every name whole.
+    shopwahl = new theme::Kurzwahl(schritt2);
     shopwahl->setObjectName(QStringLiteral("shopwahl"));
+    shopwahl->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    shopwahl->setMinimumContentsLength(20);
     _shops_fuellen();
     shopzeile->addWidget(shopwahl, 1);
     zeilen->addLayout(shopzeile);
@@ -217,7 +230,7 @@ void ShopFenster::_bauen(const QString& start_url, const QString& profilname) {
     adresszeile->addWidget(btn_oeffnen);
     zeilen->addLayout(adresszeile);
     zeilen->addStretch(1);
-    schritte->addWidget(schritt2, 1);
+    schritte->addWidget(schritt2, 2);
     aufbau->addLayout(schritte);
 
     ansicht = new QWebEngineView(this);

@@ -143,6 +143,9 @@ public:
                          std::optional<bool> dunkel = std::nullopt);
     ~ShopFenster() override;
 
+    // Screens of an available height below this show the window without its heading.
+    static constexpr int NIEDRIGER_SCHIRM = 700;
+
     // Confirms the access shown in the page for the current profile (slot of "Zugang bestätigen").
     void anmeldung_sichern();
 

@@ -162,31 +162,46 @@ int Flusszeile::_verteilen(const QRect& flaeche, bool nur_rechnen) const {
         zeilenhoehe = std::max(zeilenhoehe, mass.height());
     };
     // Left-aligned flow: an item wraps only when the row has content and it would pass the
-    // right limit; an item wider than the whole row keeps its width.
+    // right limit; an item wider than the whole row keeps its width, unless it wraps itself
+    // (a nested flow area): it then takes the row's width and the height it needs there.
     const auto fliessen = [&](QLayoutItem* teil, QSize mass) {
+        if (mass.width() > innen.width() && teil->hasHeightForWidth())
+            mass = QSize(innen.width(), teil->heightForWidth(innen.width()));
         if (x > links && x + mass.width() > grenze) neue_zeile();
         anhaengen(teil, mass);
     };
 
     for (int i = 0; i < trenn; ++i) fliessen(teile_.at(i), _masse(teile_.at(i)));
 
-    if (trenn < n) {
+    std::vector<QLayoutItem*> hinten;
+    for (int i = trenn; i < n; ++i) hinten.push_back(teile_.at(i));
+    if (!hinten.empty()) {
         std::vector<QSize> masse_hinten;
         int gesamt = 0;
-        for (int i = trenn; i < n; ++i) {
-            masse_hinten.push_back(_masse(teile_.at(i)));
+        for (QLayoutItem* teil : hinten) {
+            masse_hinten.push_back(_masse(teil));
             gesamt += masse_hinten.back().width();
         }
-        gesamt += abstand_ * (n - trenn - 1);
+        gesamt += abstand_ * int(hinten.size() - 1);
 
         if (gesamt <= innen.width()) {
-            // The tail fits into one row: flush right as one block, alone on a new row if it
-            // does not fit after the front entries.
-            if (x > links && x + gesamt > grenze) neue_zeile();
+            // The tail fits into one row: flush right as one block after the front entries.
+            // Where it does not fit there, its last item may give up width down to its least
+            // (a text that has a shorter form); else the tail stands alone on a new row.
+            if (x > links && x + gesamt > grenze) {
+                const int fehlt = x + gesamt - grenze;
+                QSize& letzte = masse_hinten.back();
+                if (letzte.width() - std::max(0, hinten.back()->minimumSize().width()) >= fehlt) {
+                    letzte.rwidth() -= fehlt;
+                    gesamt -= fehlt;
+                } else {
+                    neue_zeile();
+                }
+            }
             x = grenze - gesamt;
-            for (int i = trenn; i < n; ++i) anhaengen(teile_.at(i), masse_hinten[std::size_t(i - trenn)]);
+            for (std::size_t i = 0; i < hinten.size(); ++i) anhaengen(hinten[i], masse_hinten[i]);
         } else {
-            for (int i = trenn; i < n; ++i) fliessen(teile_.at(i), masse_hinten[std::size_t(i - trenn)]);
+            for (std::size_t i = 0; i < hinten.size(); ++i) fliessen(hinten[i], masse_hinten[i]);
         }
     }
     zeile_abschliessen();

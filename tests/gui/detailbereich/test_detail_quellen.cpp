@@ -2,7 +2,9 @@
 // texts of the sources, the comparison's lines and height, the count on the button and the
 // evidence windows it opens.
 #include "bib/datenordner.h"
+#include "bib/sprache.h"
 #include "db/datenbank.h"
+#include "db/domain.h"
 #include "detailbereich/detailbereich.h"
 #include "messnachweise_dialog/messnachweise_dialog.h"
 #include "theme/farben.h"
@@ -12,6 +14,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextDocument>
@@ -154,16 +159,19 @@ private slots:
         QVERIFY(t->item(2, 2)->foreground().color() != fehler);
         QVERIFY(t->item(4, 2)->foreground().color() != fehler);
 
-        // Tool tips: the same on all three cells; the price lines only with a price.
+        // Tool tips: the same on all three cells, naming retailer and state whole first; the
+        // price lines only with a price.
         st.datenbank->con.ausfuehren(u"UPDATE artikel SET letzte_pruefung = '2026-03-01T08:15:00' WHERE id = ?", {netto});
         st.datenbank->con.commit();
         st.bereich->_quellen_anzeigen({netto, ohne});
         QCOMPARE(sichtbar(t->item(0, 0)->toolTip()),
-                 s("Markt / Profil: Standard\nLetzte Abfrage: 2026-03-01T08:15:00\nGelesen: 10,00 € (netto)\n"
-                   "Vergleich brutto: 11,90 €"));
+                 s("netto.test\n!  Timeout\nMarkt / Profil: Standard\nLetzte Abfrage: 2026-03-01T08:15:00\n"
+                   "Gelesen: 10,00 € (netto)\nVergleich brutto: 11,90 €"));
         QCOMPARE(t->item(0, 1)->toolTip(), t->item(0, 0)->toolTip());
         QCOMPARE(t->item(0, 2)->toolTip(), t->item(0, 0)->toolTip());
-        QCOMPARE(sichtbar(t->item(1, 2)->toolTip()), s("Markt / Profil: Standard\nLetzte Abfrage: noch nicht abgefragt"));
+        QCOMPARE(sichtbar(t->item(1, 2)->toolTip()),
+                 s("ohne.test\n") + vokabular::status_mit_symbol(s("neu")) +
+                     s("\nMarkt / Profil: Standard\nLetzte Abfrage: noch nicht abgefragt"));
 
         st.bereich->_quellen_anzeigen({});
         QCOMPARE(t->rowCount(), 0);
@@ -214,9 +222,77 @@ private slots:
         st.bereich->_quellen_anzeigen({id});
         QCOMPARE(st.quellen()->item(0, 1)->text(), zelle);
         const QStringList zeilen = sichtbar(st.quellen()->item(0, 1)->toolTip()).split(u'\n');
-        QCOMPARE(zeilen.size(), 4);
-        QCOMPARE(zeilen[2], gelesen);
-        QCOMPARE(zeilen[3], vergleich);
+        QCOMPARE(zeilen.size(), 6);
+        QCOMPARE(zeilen[0], db::domain_von(url));
+        QCOMPARE(zeilen[4], gelesen);
+        QCOMPARE(zeilen[5], vergleich);
+    }
+
+    // At the pane's width in the window (its least on both screens) and wider, in German and
+    // in English (whose price caption is much longer): the columns fill the table without a
+    // sideways scroll bar, the retailer keeps the start of its name, the prices stay whole,
+    // and where the room holds it every caption and state shows whole.
+    void quellenspalten_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<int>("breite");
+        QTest::addColumn<bool>("alles_ganz");
+        for (const char* sprache : {"de", "en"}) {
+            QTest::addRow("%s schmal", sprache) << s(sprache) << detailbereich::Detailbereich::MINDESTBREITE << false;
+            QTest::addRow("%s breit", sprache) << s(sprache) << 900 << true;
+        }
+    }
+    void quellenspalten() {
+        QFETCH(QString, sprache);
+        QFETCH(int, breite);
+        QFETCH(bool, alles_ganz);
+        sprache::programmordner_setzen(QString());
+        const testbib::Sprache gewaehlt(sprache);
+        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+        const auto ohne_stil = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        Stand st;
+        st.heim = s("€");
+        const QString lang = s("gastro-einkaufsgemeinschaft-grosshandel-nord.de");
+        QList<qint64> ids;
+        ids << st.quelle(s("A"), s("https://www.%1/p/1").arg(lang),
+                         {{s("letzter_preis"), 1234.5}, {s("letzter_status"), s("Zeitüberschreitung beim Laden")}});
+        ids << st.quelle(s("A"), s("https://www.kuechenprofi-grosshandel.test/p"),
+                         {{s("letzter_preis"), 9.99}, {s("letzter_status"), s("ok")}});
+        ids << st.quelle(s("A"), s("https://www.b.test/p"));
+        st.bereich->resize(breite, 700);
+        st.bereich->show();
+        QVERIFY(QTest::qWaitForWindowExposed(st.bereich.get()));
+        st.bereich->findChild<QTabWidget*>(s("detail_reiter"))->setCurrentIndex(1);
+        st.bereich->_quellen_anzeigen(ids);
+        QTableWidget* t = st.quellen();
+        // The widest cell of a column (public in the view base only).
+        const auto zellen = [view = static_cast<const QAbstractItemView*>(t)](int spalte) { return view->sizeHintForColumn(spalte); };
+        QTRY_VERIFY(t->isVisible() && t->viewport()->width() > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(t->horizontalHeaderItem(1)->text(), sprache::t("Preis (brutto Vgl.)"));
+        const QHeaderView* kopf = t->horizontalHeader();
+        const auto lage = [&] {
+            return s("columns %1 + %2 + %3 in a viewport of %4 px")
+                .arg(t->columnWidth(0))
+                .arg(t->columnWidth(1))
+                .arg(t->columnWidth(2))
+                .arg(t->viewport()->width());
+        };
+        QTRY_COMPARE(t->horizontalScrollBar()->maximum(), 0);
+        QVERIFY2(kopf->length() == t->viewport()->width(), qPrintable(lage()));
+        // The retailer's first characters, beside its cell's padding.
+        const QString anfang = lang.left(detailbereich::Detailbereich::QUELLEN_HAENDLER_ZEICHEN - 4);
+        QVERIFY2(t->columnWidth(0) >= t->fontMetrics().horizontalAdvance(anfang) + 22, qPrintable(lage()));
+        // A cut price says nothing: the values keep their width, only the caption may shorten.
+        QVERIFY2(t->columnWidth(1) >= zellen(1), qPrintable(lage()));
+        if (alles_ganz) {
+            QVERIFY2(t->columnWidth(1) >= kopf->sectionSizeHint(1) && t->columnWidth(2) >= kopf->sectionSizeHint(2) &&
+                         t->columnWidth(2) >= zellen(2),
+                     qPrintable(lage()));
+            QVERIFY2(t->columnWidth(0) >= zellen(0), qPrintable(lage()));
+        }
+        // Whatever is cut is named whole by the tool tip.
+        for (int r = 0; r < t->rowCount(); ++r)
+            QVERIFY(sichtbar(t->item(r, 1)->toolTip()).startsWith(t->item(r, 0)->text() + u'\n' + t->item(r, 2)->text()));
     }
 
     void quellen_fremdtext() {
@@ -229,6 +305,7 @@ private slots:
         QTableWidgetItem* zelle = st.quellen()->item(0, 2);
         QCOMPARE(zelle->text(), s("!  <b>kaputt</b>"));
         QVERIFY(!zelle->toolTip().contains(s("<b>")));
+        QVERIFY(sichtbar(zelle->toolTip()).contains(s("!  <b>kaputt</b>\nMarkt / Profil")));
         QVERIFY(sichtbar(zelle->toolTip()).contains(s("Markt / Profil: <i>p</i>")));
         QVERIFY(sichtbar(zelle->toolTip()).contains(s("Gelesen: 1,00 <b>x</b> (brutto)")));
         // No home currency known: the euro sign.

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSplitter>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -147,6 +148,39 @@ private slots:
         dialog.move(ziel);
         QTRY_VERIFY(zaehler.bewegt > 0);
         QCOMPARE(dialog.pos(), ziel);
+    }
+
+    // The window system may carry out an older placement once the window shows, with the
+    // frame it had: such a move puts it outside, and it is fitted again. Back from the
+    // maximised state, the toolkit may replay a geometry outside the area after the window lay
+    // within it once: it is fitted again too.
+    void fenster_nach_dem_zeigen_hinaus_data() {
+        QTest::addColumn<bool>("maximiert");
+        QTest::newRow("nach dem zeigen") << false;
+        QTest::newRow("zurueck aus maximiert") << true;
+    }
+    void fenster_nach_dem_zeigen_hinaus() {
+        QFETCH(bool, maximiert);
+        QDialog dialog;
+        dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowMinMaxButtonsHint);
+        layouthilfe::im_bildschirm_halten(&dialog);
+        const QRect flaeche = dialog.screen()->availableGeometry();
+        dialog.resize(300, 200);
+        dialog.show();
+        if (maximiert) {
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            dialog.showMaximized();
+            QTRY_VERIFY(dialog.isMaximized());
+            dialog.showNormal();
+            QTRY_VERIFY(!dialog.isMaximized() && dialog.size() == QSize(300, 200));
+            QTRY_VERIFY(flaeche.contains(dialog.frameGeometry()));
+        }
+        const QMargins rand = dialog.windowHandle()->frameMargins();
+        dialog.move(flaeche.bottomRight() + QPoint(200, 100));
+        QTRY_VERIFY2(flaeche.contains(dialog.frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4").arg(dialog.x()).arg(dialog.y()).arg(dialog.width()).arg(dialog.height())));
+        QCOMPARE(dialog.windowHandle()->frameMargins(), rand);
+        QCOMPARE(dialog.size(), QSize(300, 200));
     }
 
     void fenster_ohne_datenbank() {

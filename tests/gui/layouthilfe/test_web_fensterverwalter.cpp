@@ -1,13 +1,16 @@
 // Dialogs that fill a small screen, on a real X server: on a 1024×600 and on a 1366×768 screen
 // (each its own Xvfb), without a window manager and with openbox, every dialog's frame as the
 // window system draws it lies within the screen's available area once shown, its closing
-// button is wholly in view and the abbreviations' trial field and list keep their height.
+// button is wholly in view and the abbreviations' trial field and list keep their height; the
+// market profiles keep four whole rows of their table beside boxes that scroll, and the shop
+// window needs no sideways scroll bar and leaves its page the most height.
 // The program's set-up as at its start: the Fusion style, its style sheet, and every window
 // kept on screen (layouthilfe::im_bildschirm_halten on the application).
 //
 // The test function `schirm` starts one Xvfb per screen size and runs `kind` in a child of
-// this executable on it (a process keeps the display it started on); `kind` skips itself
-// outside such a child.
+// this executable on it (a process keeps the display it started on), one child per language
+// (a window's captions are fixed at its first opening in a process); `kind` skips itself
+// outside such a child and skips the rows of the other language.
 #include "abkuerzungen/abkuerzungen_dialog.h"
 #include "bib/kindprozess.h"
 #include "bib/sichtbar.h"
@@ -18,21 +21,30 @@
 #include "db/datenbank.h"
 #include "einstellungen/einstellungen.h"
 #include "layouthilfe/layouthilfe.h"
+#include "maerkte/profiledialog.h"
 #include "picker/artikeldialog.h"
+#include "shopfenster/shopfenster.h"
 #include "theme/farben.h"
 #include "zuverlaessigkeit/zuverlaessigkeit_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QWebEngineView>
 #include <QWindow>
 
 #include <functional>
@@ -45,13 +57,15 @@ using testbib::sichtbar;
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
-// What one row builds: the dialog, the button at its foot the user ends it with, and for the
-// abbreviations its trial field and list.
+// What one row builds: the dialog, the button at its foot the user ends it with, for the
+// abbreviations its trial field, a list that keeps four whole rows, and checks of the
+// dialog's own once it is on screen.
 struct Dialog {
     std::unique_ptr<QDialog> dialog;
     QAbstractButton* knopf = nullptr;
     QLineEdit* feld = nullptr;
     QTableWidget* liste = nullptr;
+    std::function<void()> pruefen = {};
 };
 using Fabrik = std::function<Dialog(db::Datenbank&)>;
 
@@ -61,6 +75,92 @@ QString beschreiben(const QRect& r) {
 
 // The screen sizes, each the whole screen of its own X server.
 const char* const SCHIRME[] = {"1024x600", "1366x768"};
+
+// A store as a retailer's: profiles for several markets with notes, and sources at retailers
+// of long names, some of them in every profile. Made once per child.
+void laden_fuellen(db::Datenbank& db) {
+    if (db.profilnamen().size() > 1) return;
+    const QStringList maerkte{s("Metro Köln-Ossendorf"), s("Metro Düsseldorf-Flingern"), s("Transgourmet Bonn"),
+                              s("Selgros Frechen"), s("Handelshof Leverkusen")};
+    const QStringList haendler{s("gastro-einkaufsgemeinschaft-grosshandel-nord.de"),
+                               s("gastro-einkaufsgemeinschaft-grosshandel-west.de"),
+                               s("kuechenprofi-grosshandel-rheinland.de"), s("metro.de"), s("transgourmet.de"),
+                               s("selgros.de"), s("handelshof.de")};
+    for (const QString& markt : maerkte)
+        db.profil_anlegen(markt, s("Filiale für die Kunden im Umkreis von %1, Preise mit Kundenkarte").arg(markt));
+    QStringList profile = maerkte;
+    profile << s("Standard");
+    for (int i = 0; i < 140; ++i)
+        db.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, bezeichnung, url, browserprofil) VALUES (?, ?, ?, ?)",
+                          {s("A-%1").arg(1000 + i), s("Pommes frites 9 mm 2,5 kg, Sorte %1").arg(i),
+                           s("https://www.%1/p/%2").arg(haendler.at(i % haendler.size())).arg(i),
+                           profile.at(i % profile.size())});
+    db.con.commit();
+}
+
+// `w` lies within the width of the scroll area's viewport `sicht`: nothing of it is cut at
+// the sides (what is scrolled out of view upwards or downwards still counts).
+void ganz_breit(QWidget* w, QWidget* sicht) {
+    const QRect ort(w->mapTo(sicht, QPoint(0, 0)), w->size());
+    QVERIFY2(ort.left() >= 0 && ort.right() < sicht->width(),
+             qPrintable(s("%1 (%2) at x %3, %4 px wide, in a viewport of %5 px")
+                            .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()))
+                            .arg(ort.x())
+                            .arg(w->width())
+                            .arg(sicht->width())));
+}
+
+// Whole in view, or within the window's content that scrolls to bring it into view.
+void erreichbar(QWidget* w) {
+    auto* flaeche = w->window()->findChild<QScrollArea*>(s("rollflaeche"));
+    const bool rollt = flaeche && flaeche->verticalScrollBar()->isVisible() && flaeche->widget()->isAncestorOf(w);
+    QVERIFY2(w->isVisible() && (sichtbar(w) == w->rect() || rollt), qPrintable(w->metaObject()->className()));
+    if (rollt) ganz_breit(w, flaeche->viewport());
+}
+
+// The market profiles: every command whole in view, and each box's text either whole or
+// scrolling within its box, never cut by the window.
+void maerkte_pruefen(maerkte::ProfileDialog* d) {
+    QVERIFY(d->tabelle->rowCount() >= 6);
+    for (QWidget* w : std::initializer_list<QWidget*>{d->haendlerwahl, d->btn_anmelden, d->btn_neu, d->btn_umbenennen,
+                                                      d->btn_notiz, d->btn_loeschen, d->status})
+        erreichbar(w);
+    const QList<QScrollArea*> kaesten = d->findChildren<QScrollArea*>(s("rolltext"));
+    QCOMPARE(kaesten.size(), 2);
+    for (QScrollArea* kasten : kaesten) {
+        QVERIFY(kasten->isVisible());
+        QCOMPARE(sichtbar(kasten), kasten->rect());
+        QVERIFY(kasten->viewport()->height() > 0);
+        const auto ganz_oder_rollt = [kasten] {
+            return kasten->widget()->height() <= kasten->viewport()->height() || kasten->verticalScrollBar()->isVisible();
+        };
+        QTRY_VERIFY2(ganz_oder_rollt(), qPrintable(s("text %1 px high in a box of %2 px")
+                                                   .arg(kasten->widget()->height())
+                                                   .arg(kasten->viewport()->height())));
+        QVERIFY(!kasten->horizontalScrollBar()->isVisible());
+    }
+}
+
+// The shop window: nothing needs a sideways scroll bar, every wrapped text breaks within the
+// window, and the shop page is the highest part of the content.
+void shopfenster_pruefen(shopfenster::ShopFenster* d) {
+    auto* flaeche = d->findChild<QScrollArea*>(s("rollflaeche"));
+    QVERIFY(flaeche);
+    QVERIFY2(!flaeche->horizontalScrollBar()->isVisible(),
+             qPrintable(s("content %1 px wide in %2 px").arg(flaeche->widget()->width()).arg(flaeche->viewport()->width())));
+    for (QLabel* text : flaeche->widget()->findChildren<QLabel*>())
+        if (text->isVisible() && text->wordWrap()) ganz_breit(text, flaeche->viewport());
+    for (QGroupBox* kasten : flaeche->widget()->findChildren<QGroupBox*>())
+        if (kasten->isVisible()) ganz_breit(kasten, flaeche->viewport());
+    const int seite = sichtbar(d->ansicht).height();
+    QLayout* inhalt = flaeche->widget()->layout();
+    for (int i = 0; i < inhalt->count(); ++i) {
+        QLayoutItem* teil = inhalt->itemAt(i);
+        if (teil->widget() == d->ansicht || teil->isEmpty()) continue;
+        QVERIFY2(teil->geometry().height() < seite,
+                 qPrintable(s("page %1 px in view, item %2 of the content %3 px high").arg(seite).arg(i).arg(teil->geometry().height())));
+    }
+}
 
 }  // namespace
 
@@ -109,29 +209,8 @@ class TestWebFensterverwalter : public QObject {
         }
     }
 
-private slots:
-    void initTestCase() {
-        if (!im_kind()) return;
-        auto* anwendung = qobject_cast<QApplication*>(QCoreApplication::instance());
-        QApplication::setStyle(s("Fusion"));
-        theme::anwenden(anwendung, false);
-        layouthilfe::im_bildschirm_halten(anwendung);
-        datenbank = std::make_unique<db::Datenbank>(QDir(QString::fromLocal8Bit(qgetenv("KELVARO_KIND_DATEN")))
-                                                        .filePath(s("fensterverwalter.db")));
-    }
-    void cleanupTestCase() {
-        if (openbox) verwalter(false);
-        datenbank.reset();
-        browser::profile_abbauen();
-    }
-
-    void schirm_data() {
-        QTest::addColumn<QString>("groesse");
-        for (const char* groesse : SCHIRME) QTest::newRow(groesse) << QString::fromLatin1(groesse);
-    }
-    void schirm() {
-        if (im_kind()) QSKIP("runs in the parent only");
-        QFETCH(QString, groesse);
+    // Starts an X server of the size and runs the child on it.
+    void kind_starten(const QString& groesse) {
         for (const char* programm : {"Xvfb", "openbox"})
             QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(programm)).isEmpty(),
                      qPrintable(s("%1 is missing (Debian packages xvfb and openbox)").arg(QString::fromLatin1(programm))));
@@ -162,6 +241,36 @@ private slots:
         QVERIFY2(code == 0, qPrintable(urteil.isEmpty() ? text.right(3000) : urteil.join(u'\n')));
     }
 
+private slots:
+    void initTestCase() {
+        if (!im_kind()) return;
+        auto* anwendung = qobject_cast<QApplication*>(QCoreApplication::instance());
+        QApplication::setStyle(s("Fusion"));
+        theme::anwenden(anwendung, false);
+        layouthilfe::im_bildschirm_halten(anwendung);
+        datenbank = std::make_unique<db::Datenbank>(QDir(QString::fromLocal8Bit(qgetenv("KELVARO_KIND_DATEN")))
+                                                        .filePath(s("fensterverwalter.db")));
+    }
+    void cleanupTestCase() {
+        if (openbox) verwalter(false);
+        datenbank.reset();
+        browser::profile_abbauen();
+    }
+
+    void schirm_data() {
+        QTest::addColumn<QString>("groesse");
+        for (const char* groesse : SCHIRME) QTest::newRow(groesse) << QString::fromLatin1(groesse);
+    }
+    void schirm() {
+        if (im_kind()) QSKIP("runs in the parent only");
+        QFETCH(QString, groesse);
+        // Each language in a child of its own, on an X server of its own.
+        for (const char* sprache : {"de", "en"}) {
+            const testbib::Umgebung kindsprache("KELVARO_KIND_SPRACHE", QByteArray(sprache));
+            kind_starten(groesse);
+            if (QTest::currentTestFailed()) return;
+        }
+    }
     void kind_data() {
         QTest::addColumn<bool>("verwaltet");
         QTest::addColumn<QString>("sprache");
@@ -200,9 +309,27 @@ private slots:
                                d->findChild<QLineEdit*>(s("feld_probe")), d->findChild<QTableWidget*>(s("tabelle"))};
              }},
         };
+        // The market profiles and the shop window in both languages, on a store with several
+        // markets and long retailer names.
+        const Fabrik maerkte = [](db::Datenbank& db) {
+            laden_fuellen(db);
+            auto* d = new maerkte::ProfileDialog(db);
+            return Dialog{std::unique_ptr<QDialog>(d), knopf_mit_text(d, sprache::t("Schließen")), nullptr, d->tabelle,
+                          [d] { maerkte_pruefen(d); }};
+        };
+        const Fabrik shop = [](db::Datenbank& db) {
+            laden_fuellen(db);
+            auto* d = new shopfenster::ShopFenster(nullptr, QString(), &db, s("Standard"), false);
+            return Dialog{std::unique_ptr<QDialog>(d), d->btn_fertig, nullptr, nullptr, [d] { shopfenster_pruefen(d); }};
+        };
         // The abbreviations in English as well: their texts wrap onto more lines.
         std::vector<Zeile> zeilen = dialoge;
         zeilen.push_back({"abkuerzungen", "en", dialoge.back().fabrik});
+        for (const char* sprache : {"de", "en"}) {
+            zeilen.push_back({"maerkte", sprache, maerkte});
+            zeilen.push_back({"maerkte maximiert und zurueck", sprache, maerkte, true});
+            zeilen.push_back({"haendler oeffnen und einrichten", sprache, shop});
+        }
         // The cockpit has a button of its own that maximises it.
         zeilen.push_back({"cockpit maximiert und zurueck", "de", dialoge[2].fabrik, true});
         // Without a window manager first: openbox then runs for the rest of the rows.
@@ -217,6 +344,7 @@ private slots:
         QFETCH(QString, sprache);
         QFETCH(Fabrik, fabrik);
         QFETCH(bool, maximiert);
+        if (sprache != qEnvironmentVariable("KELVARO_KIND_SPRACHE", s("de"))) QSKIP("in the other language's child");
         verwalter(verwaltet);
         if (QTest::currentTestFailed()) return;
         const testbib::Sprache gewaehlt(sprache);
@@ -272,6 +400,7 @@ private slots:
                 if (d.liste->rowViewportPosition(r) + d.liste->rowHeight(r) <= hoehe) ++ganz;
             QVERIFY2(ganz >= 4, qPrintable(s("%1 whole rows in a list %2 px high").arg(ganz).arg(hoehe)));
         }
+        if (d.pruefen) d.pruefen();
         d.dialog->reject();
     }
 };

@@ -3,6 +3,9 @@
 // tests share: the window's texts are fixed at the first window of a process, so each language
 // runs in a test program of its own.
 
+#include "artikelliste/zaehler.h"
+#include "artikelliste/zaehlerzeile.h"
+#include "bib/sichtbar.h"
 #include "db/datenbank.h"
 #include "mainwindow/hauptfenster.h"
 #include "theme/einrichtung.h"
@@ -17,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QTableWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -45,6 +49,25 @@ inline void laden_anlegen() {
         datenbank.artikel_anlegen(neu);
     }
     datenbank.con.ausfuehren(u"UPDATE artikel SET letzter_status = 'Zeitüberschreitung beim Laden' WHERE id = 1");
+    datenbank.con.commit();
+}
+
+// A retailer's store: 1,205 articles with 3,200 sources at retailers of long names, 667 of the
+// articles changed, so the counter of a filtered list is long ("257 von 1.205 Artikeln · ...").
+inline void grossen_laden_anlegen() {
+    db::Datenbank datenbank;
+    const QStringList haendler{LANGER_HAENDLER, QStringLiteral("kuechenprofi-grosshandel-rheinland.de"),
+                               QStringLiteral("metro.de"), QStringLiteral("transgourmet.de")};
+    int quellen = 0;
+    for (int i = 0; i < 1205; ++i)
+        for (int j = 0; j < (i < 790 ? 3 : 2); ++j, ++quellen)
+            datenbank.con.ausfuehren(
+                u"INSERT INTO artikel (eigene_nummer, nummer_schluessel, bezeichnung, url, geaendert, sortierung) "
+                u"VALUES (?, ?, ?, ?, ?, ?)",
+                {QStringLiteral("A-%1").arg(10000 + i), QStringLiteral("a-%1").arg(10000 + i),
+                 QStringLiteral("Pommes frites 9 mm 2,5 kg, Sorte %1").arg(i),
+                 QStringLiteral("https://www.%1/p/%2-%3").arg(haendler.at((i + j) % haendler.size())).arg(i).arg(j),
+                 qint64(i < 667 ? 1 : 0), qint64(quellen)});
     datenbank.con.commit();
 }
 
@@ -113,10 +136,24 @@ inline void geordnet_pruefen(const Hauptfenster& fenster, const Flussbereich* ze
     }
 }
 
+// The counter shows whole parts of its line: the whole line, or (where its row leaves less
+// room) its first parts, each whole, at least the first.
+inline void zaehler_pruefen(QLabel* zaehler) {
+    auto* zeile = dynamic_cast<artikelliste::Zaehlerzeile*>(zaehler);
+    QVERIFY(zeile);
+    const QString gezeigt = zeile->gezeigter_text();
+    QVERIFY2(zaehler->text().startsWith(gezeigt) &&
+                 (gezeigt == zaehler->text() || zaehler->text().mid(gezeigt.size()).startsWith(artikelliste::ZAEHLER_TRENNER)),
+             qPrintable(QStringLiteral("„%1“ of „%2“").arg(gezeigt, zaehler->text())));
+    QVERIFY2(zaehler->width() >= zaehler->fontMetrics().horizontalAdvance(gezeigt) &&
+                 zaehler->width() >= zaehler->minimumSizeHint().width(),
+             qPrintable(QStringLiteral("„%1“ in %2 px").arg(gezeigt).arg(zaehler->width())));
+}
+
 // The filter bar as a user meets it, a long retailer and "Nur mit Problemen" chosen: the
 // search field at least 220 px with a hint, each choice at most 180 px and its text whole
 // where that fits the cap, the bar wrapping (at least `mindestens_reihen` rows) with nothing
-// cut or overlapped, and the counter whole at the end of its last row.
+// cut or overlapped, and the counter (whole parts of its line) at the end of its last row.
 inline void filterleiste_pruefen(Hauptfenster& fenster, int bildschirm, int mindestens_reihen) {
     Flussbereich* zeile = suchzeile(fenster);
     auto* shop = qobject_cast<theme::Kurzwahl*>(teil<QComboBox>(fenster, "filter_shop"));
@@ -152,8 +189,7 @@ inline void filterleiste_pruefen(Hauptfenster& fenster, int bildschirm, int mind
     auto* zaehler = teil<QLabel>(fenster, "zaehler");
     auto* details = teil<QPushButton>(fenster, "btn_details");
     QVERIFY(!zaehler->text().isEmpty());
-    QVERIFY2(zaehler->width() >= zaehler->fontMetrics().horizontalAdvance(zaehler->text()),
-             qPrintable(QStringLiteral("„%1“ in %2 px").arg(zaehler->text()).arg(zaehler->width())));
+    zaehler_pruefen(zaehler);
     // The counter ends the last row, flush right, the details button before it.
     QCOMPARE(zaehler->geometry().right(), zeile->rect().right());
     QCOMPARE(zaehler->geometry().center().y(), details->geometry().center().y());
@@ -206,6 +242,37 @@ inline void statuszeile_pruefen(Hauptfenster& fenster, const QStringList& meldun
     meldung->setText(QStringLiteral("OK."));
     setzen_lassen();
     QCOMPARE(meldung->height(), eine_zeile);
+}
+
+// With one filter chosen ("Nur geänderte") on a large store, the list keeps `mindestzeilen`
+// whole rows: the filter's chip and the long counter take no band of their own beyond the
+// bar's rows.
+inline void liste_mit_filter_pruefen(Hauptfenster& fenster, int mindestzeilen) {
+    auto* zustand = teil<QComboBox>(fenster, "filter_zustand");
+    auto* zaehler = teil<QLabel>(fenster, "zaehler");
+    auto* tabelle = teil<QTableWidget>(fenster, "tabelle");
+    QVERIFY(zustand && zaehler && tabelle);
+    zustand->setCurrentIndex(zustand->findData(QStringLiteral("geaendert")));
+    QVERIFY(zustand->currentIndex() > 0);
+    QTRY_VERIFY(teil<QWidget>(fenster, "filterchips")->isVisible());
+    setzen_lassen();
+    QVERIFY2(zaehler->text().count(artikelliste::ZAEHLER_TRENNER) == 2, qPrintable(zaehler->text()));
+    zaehler_pruefen(zaehler);
+    geordnet_pruefen(fenster, suchzeile(fenster));
+    if (QTest::currentTestFailed()) return;
+    const auto ganze_zeilen = [tabelle] {
+        const QRect ansicht = testbib::sichtbar(tabelle->viewport());
+        int zeilen = 0;
+        for (int r = 0; r < tabelle->rowCount(); ++r)
+            if (ansicht.contains(QRect(0, tabelle->rowViewportPosition(r), ansicht.width(), tabelle->rowHeight(r)))) ++zeilen;
+        return zeilen;
+    };
+    QTRY_VERIFY2(ganze_zeilen() >= mindestzeilen,
+                 qPrintable(QStringLiteral("%1 whole rows in a window of %2x%3, counter „%4“")
+                                .arg(ganze_zeilen())
+                                .arg(fenster.width())
+                                .arg(fenster.height())
+                                .arg(zaehler->text())));
 }
 
 }  // namespace leistenpruefung

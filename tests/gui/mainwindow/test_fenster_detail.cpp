@@ -348,9 +348,9 @@ private slots:
         QVERIFY(tabelle->verticalHeader()->isHidden());
         QVERIFY(!tabelle->showGrid());
         QVERIFY(tabelle->alternatingRowColors());
-        QCOMPARE(tabelle->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
-        QCOMPARE(tabelle->horizontalHeader()->sectionResizeMode(1), QHeaderView::ResizeToContents);
-        QCOMPARE(tabelle->horizontalHeader()->sectionResizeMode(2), QHeaderView::ResizeToContents);
+        // The pane fits the three columns to its width itself (test_detail_quellen).
+        for (int spalte = 0; spalte < 3; ++spalte)
+            QCOMPARE(tabelle->horizontalHeader()->sectionResizeMode(spalte), QHeaderView::Fixed);
     }
 
     void felderkarte() {

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -181,7 +182,7 @@ private slots:
         QVERIFY(rahmen);
         QCOMPARE(rahmen->contentsMargins(), QMargins(0, 8, 0, 2));
         QCOMPARE(rahmen->spacing(), 8);
-        QCOMPARE(rahmen->count(), 2);
+        QCOMPARE(rahmen->count(), 1);
         auto* suchzeile = qobject_cast<Flussbereich*>(rahmen->itemAt(0)->widget());
         QVERIFY(suchzeile);
         QCOMPARE(suchzeile->zeile->abstand(), 8);
@@ -196,8 +197,9 @@ private slots:
         // Details button and counter stand flush right, the counter at the end.
         QCOMPARE(suchzeile->zeile->rechts_ab(), std::optional<int>(9));
 
+        // The chip area belongs to the row, and stands in it only while it has chips.
         auto* filterchips = teil<Flussbereich>(fenster, "filterchips");
-        QCOMPARE(rahmen->itemAt(1)->widget(), static_cast<QWidget*>(filterchips));
+        QCOMPARE(filterchips->parentWidget(), static_cast<QWidget*>(suchzeile));
         QVERIFY(filterchips->isHidden());
         QCOMPARE(filterchips->zeile->abstand(), 6);
         QCOMPARE(filterchips->zeile->contentsMargins(), QMargins(0, 0, 0, 0));
@@ -238,6 +240,18 @@ private slots:
         leistenpruefung::filterleiste_pruefen(fenster, bildschirm, reihen);
         if (QTest::currentTestFailed()) return;
         QCOMPARE(teil<QLabel>(fenster, "zaehler")->parentWidget(), static_cast<QWidget*>(leistenpruefung::suchzeile(fenster)));
+    }
+
+    // One filter chosen on a large store: the list keeps six whole rows on the small screen,
+    // eight on the larger one.
+    void liste_mit_filter_data() { leistenpruefung::bildschirme(); }
+    void liste_mit_filter() {
+        QFETCH(QSize, groesse);
+        testbib::Fensterordner ordner;
+        leistenpruefung::grossen_laden_anlegen();
+        Hauptfenster fenster(false);
+        QVERIFY(leistenpruefung::zeigen(fenster, groesse));
+        leistenpruefung::liste_mit_filter_pruefen(fenster, groesse.width() < 1100 ? 6 : 8);
     }
 
     // Each choice shows its current text whole on both screens, also after another (longer)
@@ -281,6 +295,45 @@ private slots:
         // Nothing of the bar is cut or overlapped.
         leistenpruefung::setzen_lassen();
         leistenpruefung::geordnet_pruefen(fenster, leistenpruefung::suchzeile(fenster));
+    }
+
+    // Each choice is as wide as its current text needs (never below its least width, never
+    // beyond the cap), not as its longest entry: beside a long retailer, "Alle Händler" keeps
+    // the bar from wrapping more than it must. Choosing the long entry widens the choice to
+    // the cap, choosing the short one again narrows it back.
+    void auswahl_breite_folgt_dem_text_data() {
+        QTest::addColumn<QSize>("groesse");
+        QTest::newRow("1024x600") << QSize(1000, 570);
+        QTest::newRow("1366x768") << QSize(1340, 720);
+    }
+    void auswahl_breite_folgt_dem_text() {
+        QFETCH(QSize, groesse);
+        testbib::Fensterordner ordner;
+        leistenpruefung::laden_anlegen();
+        Hauptfenster fenster(false);
+        QVERIFY(leistenpruefung::zeigen(fenster, groesse));
+        const auto erwartet = [](const QComboBox* feld) {
+            return std::max(feld->property("grundbreite").toInt(),
+                            std::min(theme::klappliste_textbreite(feld), theme::AUSWAHL_HOECHSTBREITE));
+        };
+        for (const char* name : {"ansichtswahl", "filter_shop", "filter_bereich", "filter_profil", "filter_zustand"}) {
+            auto* feld = teil<QComboBox>(fenster, name);
+            QVERIFY2(feld && feld->count() > 1, name);
+            QTRY_VERIFY2(feld->width() == erwartet(feld),
+                         qPrintable(QStringLiteral("%1: %2 px for „%3“, %4 px wanted")
+                                        .arg(QString::fromLatin1(name))
+                                        .arg(feld->width())
+                                        .arg(feld->currentText())
+                                        .arg(erwartet(feld))));
+        }
+        auto* shop = teil<QComboBox>(fenster, "filter_shop");
+        const int kurz = shop->width();
+        QVERIFY2(kurz < std::min(theme::klappliste_eintragsbreite(shop), theme::AUSWAHL_HOECHSTBREITE),
+                 qPrintable(QString::number(kurz)));
+        shop->setCurrentIndex(shop->findText(leistenpruefung::LANGER_HAENDLER, Qt::MatchContains));
+        QTRY_COMPARE(shop->width(), theme::AUSWAHL_HOECHSTBREITE);
+        shop->setCurrentIndex(0);
+        QTRY_COMPARE(shop->width(), kurz);
     }
 
     // A retailer with a long name keeps its choice within the cap of 180 px: the name is
@@ -442,8 +495,16 @@ private slots:
         zustand->setCurrentIndex(zustand->findData(QStringLiteral("fehler")));
         QVERIFY(tabelle->rowCount() > 0 && tabelle->rowCount() < 10);
         gesetzt(false);
+        const bool passt = !tabelle->horizontalScrollBar()->isVisible();
         teil<QPushButton>(fenster, "btn_filter_weg")->click();
         QCOMPARE(zustand->currentIndex(), 0);
+        // The reload fills the free width at once for the viewport the scroll bar will leave:
+        // filled for the wider one, the columns would scroll sideways until the bar shows.
+        if (passt && !tabelle->verticalScrollBar()->isVisible()) {
+            const int breite = tabelle->viewport()->width() - tabelle->verticalScrollBar()->sizeHint().width();
+            QVERIFY2(tabelle->horizontalHeader()->length() <= breite,
+                     qPrintable(QStringLiteral("%1 px of columns for %2 px").arg(tabelle->horizontalHeader()->length()).arg(breite)));
+        }
         gesetzt(true);
         QCOMPARE(breiten(), start);
     }

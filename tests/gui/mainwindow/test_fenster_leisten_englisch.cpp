@@ -49,6 +49,16 @@ private slots:
         leistenpruefung::filterleiste_pruefen(fenster, bildschirm, reihen);
     }
 
+    void liste_mit_filter_data() { leistenpruefung::bildschirme(); }
+    void liste_mit_filter() {
+        QFETCH(QSize, groesse);
+        testbib::Fensterordner ordner;
+        leistenpruefung::grossen_laden_anlegen();
+        Hauptfenster fenster(false);
+        QVERIFY(leistenpruefung::zeigen(fenster, groesse));
+        leistenpruefung::liste_mit_filter_pruefen(fenster, groesse.width() < 1100 ? 6 : 8);
+    }
+
     void statuszeile_data() { leistenpruefung::bildschirme(); }
     void statuszeile() {
         QFETCH(QSize, groesse);

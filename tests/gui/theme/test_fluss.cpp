@@ -199,6 +199,15 @@ private slots:
         QTest::newRow("schwanz passt nicht dahinter: allein rechts in zeile zwei")
             << "60x20 | 40x20 40x20" << 0 << 8 << o << 150
             << QList<QRect>{{0, 0, 60, 20}, {62, 28, 40, 20}, {110, 28, 40, 20}} << 48;
+        // 60 + 8 + 40 + 8 + 50 = 166 in 150: the tail's last item (a text with a shorter form)
+        // gives up the 16 px it can spare above its least width, and the tail stays in the row;
+        // one that can spare only 10 px leaves the tail to a new row.
+        QTest::newRow("schwanz: letztes gibt breite her bis zu seinem minimum")
+            << "60x20 | 40x20 50x20:20x20:100x20" << 0 << 8 << o << 150
+            << QList<QRect>{{0, 0, 60, 20}, {68, 0, 40, 20}} << 20;
+        QTest::newRow("schwanz: letztes kann nicht genug hergeben")
+            << "60x20 | 40x20 50x20:40x20:100x20" << 0 << 8 << o << 150
+            << QList<QRect>{{0, 0, 60, 20}, {52, 28, 40, 20}} << 48;
         QTest::newRow("schwanz breiter als die zeile: fliesst linksbuendig")
             << "60x20 | 40x20 40x20" << 0 << 8 << o << 80
             << QList<QRect>{{0, 0, 60, 20}, {0, 28, 40, 20}, {0, 56, 40, 20}} << 76;
