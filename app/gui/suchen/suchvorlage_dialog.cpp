@@ -61,7 +61,7 @@ SuchvorlageDialog::SuchvorlageDialog(db::Datenbank& datenbank, const QString& do
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     resize(1240, 880);
-    setMinimumHeight(580);
+    layouthilfe::mindesthoehe_setzen(this, 580);
 
     auto* wurzel = new QVBoxLayout(this);
     wurzel->setContentsMargins(12, 10, 12, 10);
