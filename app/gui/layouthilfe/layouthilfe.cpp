@@ -204,7 +204,9 @@ int mindesthoehe_fuer(const QWidget* fenster, int hoehe) {
         const QMargins m = plattform->frameMargins();
         rand = std::max(rand, m.top() + m.bottom());
     }
-    return std::max(1, std::min(hoehe, schirm->availableGeometry().height() - rand));
+    // Never below what the layout needs: its rows would be pressed over each other.
+    const int platz = std::max(schirm->availableGeometry().height() - rand, fenster->minimumSizeHint().height());
+    return std::max(1, std::min(hoehe, platz));
 }
 
 class Mindesthoehe : public QObject {

@@ -47,7 +47,8 @@ void im_bildschirm_halten(QObject* ziel);
 
 // `hoehe` as the window's minimum height where its screen has room for it and a window
 // frame; on a smaller screen the minimum is lowered so that the frame, too, stays on the
-// screen. Set again each time the window is shown (it may be shown on another screen).
+// screen, but not below what the window's layout needs. Set again each time the window is
+// shown (it may be shown on another screen). Call it once the window's layout is built.
 void mindesthoehe_setzen(QWidget* fenster, int hoehe);
 
 // Keeps the dialog's size grip off the last widget of `zeile`, the button row at the dialog's
