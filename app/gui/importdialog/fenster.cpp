@@ -114,7 +114,8 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
         // Folded, the frame closes right under the title: no margins and, under the program's
         // style sheet, no padding above and below the hidden text.
         kasten_aufbau->setContentsMargins(offen ? rand_offen : QMargins(rand_offen.left(), 0, rand_offen.right(), 0));
-        hilfe_kasten_->setStyleSheet(offen ? QString() : QStringLiteral("QGroupBox { padding-top: 0px; padding-bottom: 0px; }"));
+        hilfe_kasten_->setStyleSheet(offen ? QString()
+                                           : QStringLiteral("QGroupBox { padding-top: 0px; padding-bottom: 0px; }"));
         if (offen) {
             rollbereich->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             rollbereich->setMinimumHeight(90);

@@ -46,7 +46,8 @@ void VorlagenDialog::umbenennen() {
     }
     geaendert = true;
     tabelle_laden();
-    status->setText(t("Vorlage heißt jetzt „{name}“.", {{u"name", vokabular::vorlagenname_gezeigt(neu.trimmed())}}));
+    status->setText(
+        t("Vorlage heißt jetzt „{name}“.", {{u"name", vokabular::vorlagenname_gezeigt(neu.trimmed())}}));
 }
 
 void VorlagenDialog::loeschen() {

@@ -150,7 +150,8 @@ void VorlagenDialog::pruefend_uebertragen() {
     }
 
     QStringList namen;
-    for (const Json& v : varianten) namen << anfuehrung(vokabular::vorlagenname_gezeigt(basis::json_feld_text(v, "name")));
+    for (const Json& v : varianten)
+        namen << anfuehrung(vokabular::vorlagenname_gezeigt(basis::json_feld_text(v, "name")));
     rueckfrage::Meldung m;
     m.art = rueckfrage::Art::frage;
     m.titel = t("Prüfend übertragen");

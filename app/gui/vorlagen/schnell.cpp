@@ -31,7 +31,8 @@ void VorlagenDialog::schnell_uebertragen() {
     rueckfrage::Meldung m;
     m.art = rueckfrage::Art::frage;
     m.titel = t("Ohne Prüfen übertragen");
-    m.text = t("Vorlage „{name}“ auf Artikel von {domain} kopieren.", {{u"name", vokabular::vorlagenname_gezeigt(name)}, {u"domain", domain}});
+    m.text = t("Vorlage „{name}“ auf Artikel von {domain} kopieren.",
+               {{u"name", vokabular::vorlagenname_gezeigt(name)}, {u"domain", domain}});
     m.informativ = t("Die Seiten werden dabei nicht geöffnet. Hat der Händler mehrere Seitenaufbauten, bekommt ein Teil "
                      "der Artikel die falsche Vorlage.\n\nWorauf soll übertragen werden?");
     int knopf_offen = -1, knopf_alle = -1;

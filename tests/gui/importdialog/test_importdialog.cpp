@@ -314,8 +314,8 @@ private slots:
             QVERIFY2(hilfe->height() >= hilfe->sizeHint().height(),
                      qPrintable(s("%1 px of %2").arg(hilfe->height()).arg(hilfe->sizeHint().height())));
             const int unten = hilfe->mapTo(d, QPoint(0, hilfe->height())).y();
-            QVERIFY2(d->btn_datei->mapTo(d, QPoint(0, 0)).y() >= unten,
-                     qPrintable(s("file row at %1, box ends at %2").arg(d->btn_datei->mapTo(d, QPoint(0, 0)).y()).arg(unten)));
+            const int datei = d->btn_datei->mapTo(d, QPoint(0, 0)).y();
+            QVERIFY2(datei >= unten, qPrintable(s("file row at %1, box ends at %2").arg(datei).arg(unten)));
         }
         QTableWidget* t = d->tabelle;
         QVERIFY2(t->viewport()->height() >= zeilen * t->rowHeight(0),
