@@ -11,6 +11,7 @@
 #include "rueckgaengig/beschreibung.h"
 #include "sprache/sprache.h"
 #include "vokabular/feldwerte.h"
+#include "vokabular/vokabular.h"
 #include "wege/wege.h"
 
 #include <QStringList>
@@ -159,7 +160,7 @@ void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& f
             vorlagen_dialog->vorlage_aus_bearbeitung_uebernommen(domain, name, artikel_id);
             melden(t("Vorlage „{name}“ gespeichert. Im geöffneten Preisstellenfenster kann sie jetzt gezielt auf die "
                      "Problemartikel geprüft werden.",
-                     {{u"name", name}}));
+                     {{u"name", vokabular::vorlagenname_gezeigt(name)}}));
             return;
         }
         // Which template fits which article the template manager finds out: offered only where
@@ -167,7 +168,7 @@ void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& f
         if (!d_.vorlagen_verwalten || !wege::erreichbar(wege::Ziel::preisstelle)) {
             melden(t("Vorlage „{name}“ gespeichert. Für {domain} gibt es jetzt mehrere Vorlagen; die übrigen Artikel "
                      "behalten ihre eingerichteten Felder.",
-                     {{u"name", name}, {u"domain", domain}}));
+                     {{u"name", vokabular::vorlagenname_gezeigt(name)}, {u"domain", domain}}));
             return;
         }
         // {name} is filled before {domain}.
@@ -176,13 +177,13 @@ void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& f
             t("Gespeichert als „{name}“.\n\nFür {domain} gibt es jetzt mehrere Vorlagen. Welche zu welchem Artikel passt, "
               "lässt sich nicht raten – das Programm kann aber jede Artikelseite öffnen und es ausprobieren.\n\nDas jetzt "
               "starten?",
-              {{u"name", name}, {u"domain", domain}}),
+              {{u"name", vokabular::vorlagenname_gezeigt(name)}, {u"domain", domain}}),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (antwort == QMessageBox::Yes) {
             if (d_.vorlagen_verwalten) d_.vorlagen_verwalten(domain);
         } else {
             melden(t("Vorlage „{name}“ gespeichert. Zuordnen lässt sich das später über Händler → Preisstelle.",
-                     {{u"name", name}}));
+                     {{u"name", vokabular::vorlagenname_gezeigt(name)}}));
         }
         return;
     }

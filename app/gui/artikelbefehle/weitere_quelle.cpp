@@ -4,6 +4,7 @@
 #include "arbeitsfenster/arbeitsfenster.h"
 
 #include "artikelbefehle/werte.h"
+#include "layouthilfe/layouthilfe.h"
 #include "picker/vorschlaege.h"
 #include "db/domain.h"
 #include "db/feldliste.h"
@@ -87,6 +88,8 @@ void Artikelbefehle::quelle_hinzufuegen() {
     dialog->feld_marke->setText(stamm ? stamm->marke : QString());
     dialog->feld_inhalt->setText(stamm ? stamm->inhalt : QString());
     dialog->feld_notiz->setText(stamm ? stamm->notiz : QString());
+    layouthilfe::anfang_zeigen({dialog->feld_nummer, dialog->feld_bezeichnung, dialog->feld_bereich, dialog->feld_ean,
+                                dialog->feld_marke, dialog->feld_inhalt, dialog->feld_notiz});
     dialog->feld_url->clear();
     dialog->feld_url->setPlaceholderText(t("Adresse desselben Artikels bei einem anderen Händler"));
     dialog->feld_url->setFocus();

@@ -433,6 +433,7 @@ void Artikelliste::_einzeln_zeigen(const std::vector<db::Zeile>& daten) {
     const int anzahl = static_cast<int>(spalten.size());
     tabelle_->setColumnCount(anzahl);
     tabelle_->setHorizontalHeaderLabels(spalten);
+    tabelle_->haendlerspalten_setzen({SPALTE_SHOP});
     tabelle_->setRowCount(static_cast<int>(daten.size()));
 
     auto fuellung = std::make_shared<Einzelfuellung>();
@@ -577,6 +578,7 @@ void Artikelliste::_gruppen_zeigen(const std::vector<db::Zeile>& daten) {
     const QStringList& spalten = GRUPPEN_SPALTEN();
     tabelle_->setColumnCount(static_cast<int>(spalten.size()));
     tabelle_->setHorizontalHeaderLabels(spalten);
+    tabelle_->haendlerspalten_setzen({GRUPPE_SHOP()});
     for (const auto& [name, anzeige] : GRUPPEN_ANZEIGENAMEN()) {
         const int stelle = static_cast<int>(spalten.indexOf(name));
         if (stelle < 0) continue;

@@ -137,7 +137,7 @@ void AuswertungenFenster::_bauen() {
     alarm->setEnabled(static_cast<bool>(_einstellungen));
     if (_einstellungen)
         connect(alarm, &QPushButton::clicked, this, basis::geschuetzt_ohne_argumente("Auswertungen: Preisalarm", [this] {
-                    if (_einstellungen) _einstellungen(std::nullopt);
+                    if (_einstellungen) _einstellungen(std::nullopt, this);
                 }));
     spalte->addWidget(aktionen);
 

@@ -53,8 +53,9 @@ class AuswertungenFenster : public QDialog {
 public:
     // Opens an article (own article number) in the main window.
     using Oeffnen = std::function<void(const QString&)>;
-    // The main window's settings dialog, at the tab of this key when one is given.
-    using Einstellungen = std::function<void(const std::optional<QString>& reiter)>;
+    // The main window's settings dialog, at the tab of this key when one is given, opened
+    // over `ueber` (this window), which is in front again once the settings close.
+    using Einstellungen = std::function<void(const std::optional<QString>& reiter, QWidget* ueber)>;
     // A tile builder: returns the new content widget of its tile, without parent.
     using Bauer = QWidget* (AuswertungenFenster::*)();
 

@@ -83,7 +83,8 @@ void AuswertungenFenster::_mail_einrichten_hinweis() {
                      "die Absender- und SMTP-Zugangsdaten.");
     m.eigene_knoepfe = {{t("E-Mail einrichten …"), QMessageBox::AcceptRole}, {t("Abbrechen"), QMessageBox::RejectRole}};
     // Nothing is sent afterwards, also when the settings were completed: the user clicks again.
-    if (rueckfrage::dienst().meldung_wahl(this, m) == 0 && _einstellungen) _einstellungen(QStringLiteral("automatik"));
+    if (rueckfrage::dienst().meldung_wahl(this, m) == 0 && _einstellungen)
+        _einstellungen(QStringLiteral("automatik"), this);
 }
 
 void AuswertungenFenster::_per_mail() {

@@ -68,8 +68,8 @@ void Auswertungsbefehle::auswertungen_zeigen() {
     } else {
         auswertungen_fenster_ = std::make_unique<auswertungen::AuswertungenFenster>(
             db_, a_.dunkel && a_.dunkel(), a_.fenster, [this](const QString& kennung) { _cockpit_artikel_oeffnen(kennung); },
-            [this](const std::optional<QString>& reiter) {
-                if (a_.einstellungen) a_.einstellungen(reiter);
+            [this](const std::optional<QString>& reiter, QWidget* ueber) {
+                if (a_.einstellungen) a_.einstellungen(reiter, ueber);
             },
             a_.berichtversand);
     }

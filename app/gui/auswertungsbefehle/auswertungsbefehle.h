@@ -60,7 +60,8 @@ public:
         std::function<bool(const QString& kennung)> zeile_waehlen;
         // The settings dialog, which the dashboard may ask for, at the tab of this key when
         // one is given.
-        std::function<void(const std::optional<QString>& reiter)> einstellungen;
+        // The settings dialog over `ueber` (the main window when null).
+        std::function<void(const std::optional<QString>& reiter, QWidget* ueber)> einstellungen;
         // The dashboard's report mail; empty until the mail unit plugs it in.
         auswertungen::Berichtversand berichtversand;
     };

@@ -307,7 +307,10 @@ void Datenpflegebefehle::sicherungsordner_oeffnen(const std::optional<QString>& 
 bool Datenpflegebefehle::sicherung_wiederherstellen(QWidget* dialog_eltern, const std::optional<QString>& zielordner) {
     rueckfrage::Dateiwahl wahl;
     wahl.titel = t("Sicherung wiederherstellen");
-    wahl.ordner = sicherungen::ordner(db_, zielordner);
+    // A folder that does not exist yet (before the first backup) would make the file dialog
+    // start in the home folder with its last part filled in as a file name.
+    const QString ordner = sicherungen::ordner(db_, zielordner);
+    wahl.ordner = QFileInfo(ordner).isDir() ? ordner : db::data_dir();
     wahl.filter = t("Kelvaro-Datenbank (*.db);;Alle Dateien (*)");
     const QString pfad = rueckfrage::dienst().datei_oeffnen(eltern(dialog_eltern), wahl);
     if (pfad.isEmpty()) return false;

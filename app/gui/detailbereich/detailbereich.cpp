@@ -5,6 +5,7 @@
 #include "basis/fehler.h"
 #include "picker/beschriftung.h"
 #include "sprache/sprache.h"
+#include "tabellen/tabellenklassen.h"
 #include "tabellen/zoomtabelle.h"
 #include "theme/einrichtung.h"
 #include "verlaufsdiagramm/verlaufsdiagramm.h"
@@ -190,6 +191,7 @@ Detailbereich::Detailbereich(db::Datenbank& datenbank, const theme::Palette& far
     quellentabelle_ = new QTableWidget(0, 3, quellen_seite);
     quellentabelle_->setObjectName(QStringLiteral("quellentabelle"));
     quellentabelle_->setHorizontalHeaderLabels({t("Händler"), t("Preis (brutto Vgl.)"), t("Zustand")});
+    quellentabelle_->setItemDelegateForColumn(0, new tabellen::HaendlerDelegate(quellentabelle_));
     quellentabelle_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     quellentabelle_->setSelectionBehavior(QAbstractItemView::SelectRows);
     quellentabelle_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -7,9 +7,10 @@ namespace einstellungen {
 Einstellungsbefehl::Einstellungsbefehl(db::Datenbank& datenbank, Anbindung anbindung, QObject* parent)
     : QObject(parent), db_(datenbank), a_(std::move(anbindung)) {}
 
-void Einstellungsbefehl::einstellungen(const std::optional<QString>& start_reiter) {
+void Einstellungsbefehl::einstellungen(const std::optional<QString>& start_reiter, QWidget* ueber) {
+    QPointer<QWidget> vorne(ueber);
     // On the heap with a guard: a quit while the dialog runs may delete the window first.
-    QPointer<EinstellungenDialog> dialog = new EinstellungenDialog(&db_, a_.eltern, start_reiter);
+    QPointer<EinstellungenDialog> dialog = new EinstellungenDialog(&db_, ueber ? ueber : a_.eltern, start_reiter);
     dialog->loeschumfeld.lauf_aktiv = a_.lauf_aktiv;
     dialog->loeschumfeld.schritte = a_.schritte;
     dialog->loeschumfeld.neu_laden = a_.neu_laden;
@@ -20,6 +21,10 @@ void Einstellungsbefehl::einstellungen(const std::optional<QString>& start_reite
     const int ergebnis = dialog->exec();
     if (!dialog) return;
     delete dialog.data();
+    if (vorne && vorne->isVisible()) {
+        vorne->raise();
+        vorne->activateWindow();
+    }
     if (ergebnis != QDialog::Accepted) return;
     if (a_.zeitplan_anzeigen) a_.zeitplan_anzeigen();
     if (a_.schritte_anzeigen) a_.schritte_anzeigen();

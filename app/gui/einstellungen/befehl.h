@@ -46,8 +46,10 @@ public:
 
     Einstellungsbefehl(db::Datenbank& datenbank, Anbindung anbindung, QObject* parent = nullptr);
 
-    // `start_reiter`: the key of the tab to open on; none opens the first.
-    void einstellungen(const std::optional<QString>& start_reiter = std::nullopt);
+    // `start_reiter`: the key of the tab to open on; none opens the first. `ueber`: the window
+    // the dialog opens over (the main window when null); a window manager would otherwise bring
+    // the main window in front of it, and once the dialog closes `ueber` is in front again.
+    void einstellungen(const std::optional<QString>& start_reiter = std::nullopt, QWidget* ueber = nullptr);
 
 private:
     db::Datenbank& db_;

@@ -105,19 +105,24 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
     aufbau->addWidget(rollbereich);
     // The box's tick folds the help to its title line, which gives its height to the preview.
     aufbau_kasten->setCheckable(true);
-    const auto aufklappen = [rollbereich, aufbau_kasten, erste_zeile, spaltenliste](bool offen) {
+    const QMargins rand_offen = kasten_aufbau->contentsMargins();
+    hilfe_rolle_ = rollbereich;
+    hilfe_kasten_ = aufbau_kasten;
+    const auto aufklappen = [this, rollbereich, kasten_aufbau, rand_offen, erste_zeile, spaltenliste](bool offen) {
         erste_zeile->setVisible(offen);
         spaltenliste->setVisible(offen);
+        // Folded, the frame closes right under the title: no margins and, under the program's
+        // style sheet, no padding above and below the hidden text.
+        kasten_aufbau->setContentsMargins(offen ? rand_offen : QMargins(rand_offen.left(), 0, rand_offen.right(), 0));
+        hilfe_kasten_->setStyleSheet(offen ? QString()
+                                           : QStringLiteral("QGroupBox { padding-top: 0px; padding-bottom: 0px; }"));
         if (offen) {
             rollbereich->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             rollbereich->setMinimumHeight(90);
             rollbereich->setMaximumHeight(HILFE_HOEHE);
         } else {
-            // Only the title line stays in view; the empty frame below it would hold nothing.
-            const int titel = aufbau_kasten->fontMetrics().height() + 12;
             rollbereich->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            rollbereich->setMinimumHeight(titel);
-            rollbereich->setMaximumHeight(titel);
+            _hilfe_gefaltet_einpassen();
         }
     };
     aufbau_kasten->setChecked(!knapp);
@@ -237,8 +242,22 @@ void ImportDialog::done(int ergebnis) {
     QDialog::done(ergebnis);
 }
 
+void ImportDialog::_hilfe_gefaltet_einpassen() {
+    if (!hilfe_kasten_ || !hilfe_rolle_ || hilfe_kasten_->isChecked()) return;
+    // Only the title line stays in view, in the box's whole frame as the style draws it around
+    // that line: a fixed guess cut the frame off below the title, and the next row lay over it.
+    // The style's measures are final only once the window is polished for showing, so this
+    // runs again when the dialog is shown and resized.
+    hilfe_kasten_->layout()->invalidate();
+    const int titel = std::max(hilfe_kasten_->sizeHint().height(), hilfe_kasten_->minimumSizeHint().height());
+    if (hilfe_rolle_->minimumHeight() == titel && hilfe_rolle_->maximumHeight() == titel) return;
+    hilfe_rolle_->setMinimumHeight(titel);
+    hilfe_rolle_->setMaximumHeight(titel);
+}
+
 void ImportDialog::resizeEvent(QResizeEvent* ereignis) {
     QDialog::resizeEvent(ereignis);
+    _hilfe_gefaltet_einpassen();
     // Lower than its full size, or on a screen too low for it, the dialog gives the rows'
     // gaps and a hint its tool tip repeats to the preview.
     const bool niedrig = knapper_schirm_ || height() < 720;

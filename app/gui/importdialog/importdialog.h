@@ -22,10 +22,12 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QResizeEvent;
+class QScrollArea;
 class QTableWidget;
 
 namespace db {
@@ -133,8 +135,13 @@ private:
     // The window's controls that the running import switches off.
     std::vector<QWidget*> bedienelemente() const;
 
+    // Folded, the file-structure help keeps the height of its title line in its frame.
+    void _hilfe_gefaltet_einpassen();
+
     // The screen was too low for the full dialog when it opened.
     bool knapper_schirm_ = false;
+    QScrollArea* hilfe_rolle_ = nullptr;
+    QGroupBox* hilfe_kasten_ = nullptr;
     QLabel* vorlage_hinweis_ = nullptr;
 
     // The rows and column map of the last file that passed the checks; nullopt until a file

@@ -5,14 +5,17 @@
 #include "db/datenbank.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QByteArray>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMargins>
 #include <QPointer>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QSplitter>
 #include <QWindow>
 
@@ -186,6 +189,69 @@ void im_bildschirm_halten(QObject* ziel) {
     if (!ziel || ziel->property("_im_bildschirm").toBool()) return;
     ziel->setProperty("_im_bildschirm", true);
     ziel->installEventFilter(new Bildschirmhalter(ziel));
+}
+
+namespace {
+
+// Room kept for a window manager's frame (title bar and borders) before the frame is known.
+constexpr int RAHMENRESERVE = 60;
+
+int mindesthoehe_fuer(const QWidget* fenster, int hoehe) {
+    const QScreen* schirm = fenster->screen();
+    if (!schirm) return hoehe;
+    int rand = RAHMENRESERVE;
+    if (const QWindow* plattform = fenster->windowHandle()) {
+        const QMargins m = plattform->frameMargins();
+        rand = std::max(rand, m.top() + m.bottom());
+    }
+    // Never below what the layout needs: its rows would be pressed over each other.
+    const int platz = std::max(schirm->availableGeometry().height() - rand, fenster->minimumSizeHint().height());
+    return std::max(1, std::min(hoehe, platz));
+}
+
+class Mindesthoehe : public QObject {
+public:
+    Mindesthoehe(QWidget* fenster, int hoehe) : QObject(fenster), hoehe_(hoehe) {
+        setObjectName(QStringLiteral("_mindesthoehe"));
+    }
+
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+        if (ereignis->type() == QEvent::Show && objekt == parent()) {
+            auto* fenster = static_cast<QWidget*>(objekt);
+            fenster->setMinimumHeight(mindesthoehe_fuer(fenster, hoehe_));
+        }
+        return false;
+    }
+
+private:
+    int hoehe_;
+};
+
+}  // namespace
+
+void mindesthoehe_setzen(QWidget* fenster, int hoehe) {
+    if (!fenster) return;
+    fenster->setMinimumHeight(mindesthoehe_fuer(fenster, hoehe));
+    // Set again, the new height replaces the one watched so far.
+    delete fenster->findChild<QObject*>(QStringLiteral("_mindesthoehe"), Qt::FindDirectChildrenOnly);
+    fenster->installEventFilter(new Mindesthoehe(fenster, hoehe));
+}
+
+void griff_freihalten(QDialog* dialog, QBoxLayout* zeile) {
+    if (!dialog || !zeile || !dialog->isSizeGripEnabled()) return;
+    const auto* griff = dialog->findChild<QSizeGrip*>(QString(), Qt::FindDirectChildrenOnly);
+    const QLayout* wurzel = dialog->layout();
+    if (!griff || !wurzel) return;
+    // The grip sits in the dialog's bottom right corner, over whatever lies there.
+    const QSize masse = griff->sizeHint();
+    const QMargins rand = wurzel->contentsMargins();
+    if (rand.bottom() >= masse.height()) return;
+    zeile->addSpacing(std::max(0, masse.width() - rand.right()));
+}
+
+void anfang_zeigen(std::initializer_list<QLineEdit*> felder) {
+    for (QLineEdit* feld : felder)
+        if (feld) feld->setCursorPosition(0);
 }
 
 void fenster_groesse_merken(QDialog* fenster, db::Datenbank* db, const QString& schluessel) {

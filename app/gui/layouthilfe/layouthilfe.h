@@ -6,9 +6,13 @@
 #include <QList>
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
 
 class QAbstractButton;
+class QBoxLayout;
+class QLineEdit;
+class QWidget;
 class QComboBox;
 class QDialog;
 class QVariant;
@@ -40,6 +44,21 @@ void fenster_groesse_merken(QDialog* fenster, db::Datenbank* db, const QString& 
 // state. A user's own moves are left as they are. `ziel` is one window, or the application
 // for every window and dialog (as the program does at its start).
 void im_bildschirm_halten(QObject* ziel);
+
+// `hoehe` as the window's minimum height where its screen has room for it and a window
+// frame; on a smaller screen the minimum is lowered so that the frame, too, stays on the
+// screen, but not below what the window's layout needs. Set again each time the window is
+// shown (it may be shown on another screen). Call it once the window's layout is built.
+void mindesthoehe_setzen(QWidget* fenster, int hoehe);
+
+// Keeps the dialog's size grip off the last widget of `zeile`, the button row at the dialog's
+// foot: where the grip reaches into the row, the row ends with a gap as wide as the grip.
+// Call it after the row's last widget is added.
+void griff_freihalten(QDialog* dialog, QBoxLayout* zeile);
+
+// Lets each field show the start of its text: setText leaves the cursor at the end, and a
+// text longer than the field is shown from there.
+void anfang_zeigen(std::initializer_list<QLineEdit*> felder);
 
 // Without a database only `standard` is applied (when given). Otherwise the state stored under
 // `schluessel` is restored; when there is none, it is no hexadecimal text or the splitter

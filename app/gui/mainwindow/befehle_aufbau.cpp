@@ -324,7 +324,9 @@ void Hauptfenster::_abschnitt_befehle() {
     w.shopfenster_zeigen = [this](const QString& profil, const QString& adresse) { _shop_fenster_zeigen(profil, adresse); };
     w.suchfeld = [this] { return liste_->suchfeld(); };
     w.zeile_waehlen = [this](const QString& kennung) { return liste_->zeile_waehlen(kennung); };
-    w.einstellungen = [this](const std::optional<QString>& reiter) { einstellungsbefehl_->einstellungen(reiter); };
+    w.einstellungen = [this](const std::optional<QString>& reiter, QWidget* ueber) {
+        einstellungsbefehl_->einstellungen(reiter, ueber);
+    };
     w.berichtversand = {benachrichtigungen::konfiguration, benachrichtigungen::pdf_bericht_senden};
     // Without a parent: the window destroys it before the database (see the member).
     auswertungsbefehle_ = std::make_unique<auswertungsbefehle::Auswertungsbefehle>(*db, std::move(w));

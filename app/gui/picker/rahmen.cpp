@@ -174,6 +174,7 @@ void ArtikelDialog::_schritt1_aufbauen(const Vorgaben& vorgaben) {
     feld_url->setPlaceholderText(t("https://www.beispiel-shop.de/produkt/12345"));
     feld_bereich = new QLineEdit(spalte_text(_artikel, "bereich"), kasten);
     feld_bereich->setPlaceholderText(t("z. B. Molkerei"));
+    layouthilfe::anfang_zeigen({feld_nummer, feld_bezeichnung, feld_url, feld_bereich});
     if (db) {
         const QStringList bereiche = db->alle_bereiche();
         if (!bereiche.isEmpty()) {

@@ -214,6 +214,7 @@ void ArtikelDialog::_schritt2_aufbauen() {
     unten->addWidget(btn_abbruch);
     unten->addWidget(btn_ok);
     wurzel->addLayout(unten);
+    layouthilfe::griff_freihalten(this, unten);
 
     // --- Wiring. Widgets of step 1 that are not there are skipped.
     auto knopf = [this](QAbstractButton* quelle, const char* ort, std::function<void()> ziel) {

@@ -13,6 +13,7 @@
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 #include "vokabular/feldwerte.h"
+#include "vokabular/vokabular.h"
 #include "webjs/feldlesen.h"
 #include "wege/wege.h"
 
@@ -209,7 +210,7 @@ void ArtikelDialog::_vorlage_bewerten(const QVariant& rohdaten) {
     const QString frage =
         t("Diese Seite passt zur Vorlage „{name}“.\n\nFelder: {felder}\nAuf dieser Seite gelesen: {treffer} von "
           "{pflicht}\n\n",
-          {{u"name", name},
+          {{u"name", vokabular::vorlagenname_gezeigt(name)},
            {u"felder", namen_der(gezaehlt)},
            {u"treffer", basis::ganz_anzeige(treffer)},
            {u"pflicht", basis::ganz_anzeige(pflichtfelder)}}) +
@@ -248,7 +249,8 @@ void ArtikelDialog::_vorlage_bewerten(const QVariant& rohdaten) {
     _felder_geaendert();
     tabelle_fuellen();
     _melden(t("Vorlage „{name}“ von {domain} übernommen – die Werte werden gleich getestet.",
-              {{u"name", name}, {u"domain", db::domain_von(feld_url ? feld_url->text() : QString())}}),
+              {{u"name", vokabular::vorlagenname_gezeigt(name)},
+               {u"domain", db::domain_von(feld_url ? feld_url->text() : QString())}}),
             QStringLiteral("gut"));
     const Vorlagenstand uebernommen = _vorlage_jetzt();
     basis::einmal(400, this, [this, uebernommen] {
@@ -293,7 +295,7 @@ void ArtikelDialog::als_vorlage_speichern() {
 
     rueckfrage::Eingabe eingabe;
     eingabe.titel = t("Vorlage speichern");
-    eingabe.vorgabe = vorschlag;
+    eingabe.vorgabe = vokabular::vorlagenname_gezeigt(vorschlag);
     eingabe.beschriftung =
         t("Diese Felder werden als Vorlage für „{domain}“ gemerkt:\n  {felder}\n\nEin Händler kann mehrere Vorlagen haben "
           "– etwa eine für Staffel- und\neine für Einzelpreisartikel. Wie soll diese heißen?",
@@ -301,8 +303,9 @@ void ArtikelDialog::als_vorlage_speichern() {
     QPointer<ArtikelDialog> selbst(this);
     const std::optional<QString> eingegeben = rueckfrage::dienst().text_eingabe(this, eingabe);
     if (!selbst || !eingegeben) return;
-    const QString name = basis::trimmen(*eingegeben);
+    const QString name = vokabular::vorlagenname_gespeichert(basis::trimmen(*eingegeben), vorschlag);
     if (name.isEmpty()) return;
+    const QString gezeigt = vokabular::vorlagenname_gezeigt(name);
 
     Json herkunft = Json::object();
     herkunft["id"] = artikel_id ? Json(*artikel_id) : Json(nullptr);
@@ -318,9 +321,9 @@ void ArtikelDialog::als_vorlage_speichern() {
         _melden(wege::erreichbar(wege::Ziel::preisstelle)
                     ? t("Vorlage „{name}“ gespeichert. Für {domain} gibt es jetzt {zahl} Vorlagen – welche zu welchem "
                         "Artikel passt, ermittelt „Händler → Preisstelle → Prüfend übertragen“.",
-                        {{u"name", name}, {u"domain", domain}, {u"zahl", basis::ganz_anzeige(anzahl)}})
+                        {{u"name", gezeigt}, {u"domain", domain}, {u"zahl", basis::ganz_anzeige(anzahl)}})
                     : t("Vorlage „{name}“ gespeichert. Für {domain} gibt es jetzt {zahl} Vorlagen.",
-                        {{u"name", name}, {u"domain", domain}, {u"zahl", basis::ganz_anzeige(anzahl)}}),
+                        {{u"name", gezeigt}, {u"domain", domain}, {u"zahl", basis::ganz_anzeige(anzahl)}}),
                 QStringLiteral("gut"));
         return;
     }
@@ -330,7 +333,7 @@ void ArtikelDialog::als_vorlage_speichern() {
         this, t("Vorlage gespeichert"),
         t("Die Vorlage „{name}“ für „{domain}“ wurde gespeichert.\n\nSoll sie auch auf bereits vorhandene Artikel "
           "dieses Händlers angewendet werden, bei denen noch nichts markiert ist?",
-          {{u"name", name}, {u"domain", domain}}),
+          {{u"name", gezeigt}, {u"domain", domain}}),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (!selbst) return;
     if (antwort == QMessageBox::Yes) {

@@ -4,6 +4,7 @@
 #include "basis/text.h"
 #include "basis/zahlen.h"
 #include "db/stammdatengrenzen.h"
+#include "layouthilfe/layouthilfe.h"
 #include "picker/beschriftung.h"
 #include "preise/preistext.h"
 #include "rueckfrage/rueckfrage.h"
@@ -51,6 +52,7 @@ StammdatenDialog::StammdatenDialog(db::Datenbank& db, const QString& nummer, QWi
 
 QLineEdit* StammdatenDialog::_feld(QFormLayout* formular, const QString& beschriftung, const QString& wert) {
     auto* feld = new QLineEdit(wert);
+    layouthilfe::anfang_zeigen({feld});
     formular->addRow(beschriftung, feld);
     return feld;
 }

@@ -61,7 +61,6 @@ SuchvorlageDialog::SuchvorlageDialog(db::Datenbank& datenbank, const QString& do
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     resize(1240, 880);
-    setMinimumHeight(580);
 
     auto* wurzel = new QVBoxLayout(this);
     wurzel->setContentsMargins(12, 10, 12, 10);
@@ -196,6 +195,8 @@ SuchvorlageDialog::SuchvorlageDialog(db::Datenbank& datenbank, const QString& do
             basis::geschuetzt_ohne_argumente("Suchvorlage.speichern", [this] { speichern(); }));
 
     _art_gewechselt();
+    // After the layout: on a small screen the minimum leaves room for a window frame.
+    layouthilfe::mindesthoehe_setzen(this, 580);
 }
 
 SuchvorlageDialog::~SuchvorlageDialog() {

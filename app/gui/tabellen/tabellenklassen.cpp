@@ -1,8 +1,10 @@
 #include "tabellen/tabellenklassen.h"
 
 #include "tabellen/zoomtabelle.h"
+#include "vokabular/vokabular.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMetaType>
 #include <QMouseEvent>
 #include <QPainter>
@@ -67,6 +69,14 @@ void box_malen(QPainter* maler, const QRectF& box, Boxart art, const theme::Pale
 // The article table behind a delegate, when the delegate has one as its parent.
 ZoomTabelle* tabelle_von(const QObject* delegate) {
     return qobject_cast<ZoomTabelle*>(delegate->parent());
+}
+
+// Paints a filled option as QStyledItemDelegate::paint does, with a retailer's name cut as
+// every retailer's name is.
+void haendlerzelle_malen(QPainter* maler, QStyleOptionViewItem opt) {
+    haendlertext_einpassen(opt);
+    const QStyle* stil = opt.widget ? opt.widget->style() : QApplication::style();
+    stil->drawControl(QStyle::CE_ItemViewItem, &opt, maler, opt.widget);
 }
 
 } // namespace
@@ -216,6 +226,26 @@ int HakenDelegate::_stand_int(const QVariant& stand) {
     return 0;
 }
 
+void haendlertext_einpassen(QStyleOptionViewItem& option) {
+    // Should the text's room differ by a pixel from what the style draws into, it cuts in the
+    // middle as well.
+    option.textElideMode = Qt::ElideMiddle;
+    if (!(option.features & QStyleOptionViewItem::HasDisplay) || option.text.isEmpty() || option.rect.width() <= 0)
+        return;
+    const QWidget* fenster = option.widget;
+    const QStyle* stil = fenster ? fenster->style() : QApplication::style();
+    const QRect feld = stil->subElementRect(QStyle::SE_ItemViewItemText, &option, fenster);
+    // The margin the style keeps on each side of an item's text.
+    const int rand = stil->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, fenster) + 1;
+    option.text = vokabular::haendler_gekuerzt(option.text, QFontMetrics(option.font), feld.width() - 2 * rand);
+}
+
+void HaendlerDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    haendlerzelle_malen(maler, opt);
+}
+
 }  // namespace tabellen
 
 namespace tabellen {
@@ -275,7 +305,13 @@ void ZoomZellDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option
         QStyledItemDelegate::paint(maler, option, index);
         return;
     }
-    QStyledItemDelegate::paint(maler, tabelle->aktive_zeile_option(option, index), index);
+    if (tabelle->haendlerspalten().contains(index.column())) {
+        QStyleOptionViewItem opt = tabelle->aktive_zeile_option(option, index);
+        initStyleOption(&opt, index);
+        haendlerzelle_malen(maler, opt);
+    } else {
+        QStyledItemDelegate::paint(maler, tabelle->aktive_zeile_option(option, index), index);
+    }
     if (index == tabelle->currentIndex()) tabelle->aktuelle_zelle_umrahmen(maler, option.rect);
 }
 

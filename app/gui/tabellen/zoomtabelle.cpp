@@ -418,6 +418,13 @@ int ZoomTabelle::fixierte_breite(const QList<int>& spalten) const {
     return breite;
 }
 
+void ZoomTabelle::haendlerspalten_setzen(const QSet<int>& spalten) {
+    if (spalten == _haendlerspalten) return;
+    _haendlerspalten = spalten;
+    viewport()->update();
+    if (fixieransicht) fixieransicht->viewport()->update();
+}
+
 void ZoomTabelle::fixierte_spalten_setzen(const QList<int>& spalten) {
     QScrollBar* waagrecht = horizontalScrollBar();
     // The distance scrolled past the frozen strip survives the change.

@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QSet>
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
 
@@ -98,6 +99,11 @@ public:
     void fixierte_spalten_setzen(const QList<int>& spalten);
     const QList<int>& fixierte_spalten() const { return _fixierte_spalten; }
 
+    // The logical columns that hold retailers' names: their cells are cut as every retailer's
+    // name is (tabellen::haendlertext_einpassen), in both views.
+    void haendlerspalten_setzen(const QSet<int>& spalten);
+    const QSet<int>& haendlerspalten() const { return _haendlerspalten; }
+
     // ---- current row and back-to-selection button ----
     // Takes the palette: the focus frame's colour ("akzent") and the colours of the frozen
     // view's check boxes; repaints both viewports.
@@ -162,6 +168,7 @@ private:
     bool _zoom_breiten_sperre = false;
     QColor _fokusfarbe;
     QList<int> _fixierte_spalten;
+    QSet<int> _haendlerspalten;
     bool _fix_scroll_sperre = false;
     bool _fix_breiten_sperre = false;
     QList<QMetaObject::Connection> _kopf_verbindungen;

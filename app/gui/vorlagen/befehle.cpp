@@ -4,6 +4,7 @@
 #include "db/feldliste.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "vokabular/vokabular.h"
 
 #include <QLabel>
 #include <QSet>
@@ -31,10 +32,12 @@ void VorlagenDialog::umbenennen() {
     rueckfrage::Eingabe e;
     e.titel = t("Vorlage umbenennen");
     e.beschriftung = t("Ein sprechender Name hilft später:\n„Staffelpreis“, „Einzelpreis“, „Aktionsware“ …");
-    e.vorgabe = alt;
-    const std::optional<QString> neu = _rueckfrage().text_eingabe(this, e);
-    if (!neu) return;
-    if (!db.variante_umbenennen(domain, alt, *neu)) {
+    e.vorgabe = vokabular::vorlagenname_gezeigt(alt);
+    const std::optional<QString> eingabe = _rueckfrage().text_eingabe(this, e);
+    if (!eingabe) return;
+    // Left as shown, the name stays as stored.
+    const QString neu = vokabular::vorlagenname_gespeichert(*eingabe, alt);
+    if (!db.variante_umbenennen(domain, alt, neu)) {
         rueckfrage::Meldung m;
         m.titel = t("Name nicht möglich");
         m.text = t("Der Name ist leer oder für diesen Händler schon vergeben.");
@@ -43,7 +46,8 @@ void VorlagenDialog::umbenennen() {
     }
     geaendert = true;
     tabelle_laden();
-    status->setText(t("Vorlage heißt jetzt „{name}“.", {{u"name", neu->trimmed()}}));
+    status->setText(
+        t("Vorlage heißt jetzt „{name}“.", {{u"name", vokabular::vorlagenname_gezeigt(neu.trimmed())}}));
 }
 
 void VorlagenDialog::loeschen() {
@@ -55,14 +59,14 @@ void VorlagenDialog::loeschen() {
     m.art = rueckfrage::Art::frage;
     m.titel = t("Vorlage löschen");
     m.text = t("Die Vorlage „{name}“ für {domain} löschen?\n\nBereits eingerichtete Artikel bleiben unverändert.",
-               {{u"name", name}, {u"domain", domain}});
+               {{u"name", vokabular::vorlagenname_gezeigt(name)}, {u"domain", domain}});
     m.knoepfe = QMessageBox::Yes | QMessageBox::No;
     m.vorgabe = QMessageBox::No;
     if (_rueckfrage().meldung(this, m) != QMessageBox::Yes) return;
     db.variante_loeschen(domain, name);
     geaendert = true;
     tabelle_laden();
-    status->setText(t("Vorlage „{name}“ gelöscht.", {{u"name", name}}));
+    status->setText(t("Vorlage „{name}“ gelöscht.", {{u"name", vokabular::vorlagenname_gezeigt(name)}}));
 }
 
 void VorlagenDialog::aus_artikel_holen() {
@@ -107,10 +111,10 @@ void VorlagenDialog::aus_artikel_holen() {
     e.beschriftung = t("Aus dem eingerichteten Artikel entsteht eine Vorlage mit den Feldern:\n  {felder}\n\nWie soll "
                        "sie heißen?",
                        {{u"felder", namen}});
-    e.vorgabe = name;
+    e.vorgabe = vokabular::vorlagenname_gezeigt(name);
     const std::optional<QString> eingabe = _rueckfrage().text_eingabe(this, e);
     if (!eingabe || eingabe->trimmed().isEmpty()) return;
-    const QString neu = eingabe->trimmed();
+    const QString neu = vokabular::vorlagenname_gespeichert(eingabe->trimmed(), name);
 
     // A typed name that the shop has already would replace that template without a word.
     if (vorhandene.contains(neu)) {
@@ -119,7 +123,7 @@ void VorlagenDialog::aus_artikel_holen() {
         m.titel = t("Vorlage überschreiben");
         m.text = t("Die Vorlage „{name}“ gibt es für {domain} schon. Soll sie durch die Felder dieses Artikels "
                    "ersetzt werden?",
-                   {{u"name", neu}, {u"domain", domain}});
+                   {{u"name", vokabular::vorlagenname_gezeigt(neu)}, {u"domain", domain}});
         m.knoepfe = QMessageBox::Yes | QMessageBox::No;
         m.vorgabe = QMessageBox::No;
         if (_rueckfrage().meldung(this, m) != QMessageBox::Yes) return;
@@ -139,7 +143,7 @@ void VorlagenDialog::aus_artikel_holen() {
     geaendert = true;
     tabelle_laden();
     status->setText(t("Vorlage „{name}“ für {domain} angelegt: {felder}",
-                      {{u"name", neu}, {u"domain", domain}, {u"felder", namen}}));
+                      {{u"name", vokabular::vorlagenname_gezeigt(neu)}, {u"domain", domain}, {u"felder", namen}}));
 }
 
 }  // namespace vorlagen

@@ -6,6 +6,7 @@
 
 #include "sprache/sprache.h"
 #include "theme/tooltip.h"
+#include "vokabular/vokabular.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -50,7 +51,8 @@ QString herkunftstext(const basis::Json& variante) {
     const QString geaendert_am = feldtext(variante, "geaendert_am");
     const qint64 artikel = variante.value("artikel", qint64(0));
     QStringList zeilen;
-    zeilen << QStringLiteral("<b>") + esc(feldtext(variante, "name")) + QStringLiteral("</b> – ") + esc(art_text(art));
+    zeilen << QStringLiteral("<b>") + esc(vokabular::vorlagenname_gezeigt(feldtext(variante, "name"))) +
+                  QStringLiteral("</b> – ") + esc(art_text(art));
     if (!nr.isEmpty()) zeilen << t("Angelegt anhand von Artikel <b>{nr}</b>", {{u"nr", esc(nr)}});
     if (!url.isEmpty()) zeilen << QStringLiteral("<span>") + esc(url) + QStringLiteral("</span>");
     zeilen << t("Zuletzt geändert: {zeit}", {{u"zeit", esc(_zeitpunkt(geaendert_am))}});
@@ -65,7 +67,8 @@ QString VorlagenDialog::_vorlagen_text(const basis::Json& variante) {
                               ? static_cast<qint64>(variante["felder"].size())
                               : 0;
     const qint64 artikel = variante.value("artikel", qint64(0));
-    QString text = feldtext(variante, "name") + QStringLiteral("   ·   ") + t_n("{n} Feld", "{n} Felder", felder);
+    QString text = vokabular::vorlagenname_gezeigt(feldtext(variante, "name")) + QStringLiteral("   ·   ") +
+                   t_n("{n} Feld", "{n} Felder", felder);
     if (artikel != 0) text += QStringLiteral("   ·   ") + t_n("{n} Artikel", "{n} Artikel", artikel);
     return text;
 }

@@ -6,6 +6,7 @@
 #include "rueckfrage/rueckfrage.h"
 #include "rundgang/tour_knopf.h"
 #include "sprache/sprache.h"
+#include "tabellen/tabellenklassen.h"
 #include "theme/einrichtung.h"
 #include "theme/fluss.h"
 
@@ -111,6 +112,7 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     links_aufbau->addWidget(haendler_kopf);
     tabelle = new QTableWidget(0, static_cast<int>(SPALTEN().size()), links);
     tabelle->setHorizontalHeaderLabels(SPALTEN());
+    tabelle->setItemDelegateForColumn(0, new tabellen::HaendlerDelegate(tabelle));
     tabelle->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabelle->setSelectionMode(QAbstractItemView::SingleSelection);
     tabelle->setEditTriggers(QAbstractItemView::NoEditTriggers);

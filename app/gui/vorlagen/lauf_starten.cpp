@@ -10,6 +10,7 @@
 #include "db/zeilen.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "vokabular/vokabular.h"
 #include "vorlagen/handlungsbedarf.h"
 #include "vorlagen/laufbericht.h"
 #include "vorlagenlauf/vorlagenlauf.h"
@@ -149,7 +150,8 @@ void VorlagenDialog::pruefend_uebertragen() {
     }
 
     QStringList namen;
-    for (const Json& v : varianten) namen << anfuehrung(basis::json_feld_text(v, "name"));
+    for (const Json& v : varianten)
+        namen << anfuehrung(vokabular::vorlagenname_gezeigt(basis::json_feld_text(v, "name")));
     rueckfrage::Meldung m;
     m.art = rueckfrage::Art::frage;
     m.titel = t("Prüfend übertragen");

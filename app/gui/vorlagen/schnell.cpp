@@ -6,6 +6,7 @@
 #include "db/verbindung.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "vokabular/vokabular.h"
 
 #include <QLabel>
 
@@ -30,7 +31,8 @@ void VorlagenDialog::schnell_uebertragen() {
     rueckfrage::Meldung m;
     m.art = rueckfrage::Art::frage;
     m.titel = t("Ohne Prüfen übertragen");
-    m.text = t("Vorlage „{name}“ auf Artikel von {domain} kopieren.", {{u"name", name}, {u"domain", domain}});
+    m.text = t("Vorlage „{name}“ auf Artikel von {domain} kopieren.",
+               {{u"name", vokabular::vorlagenname_gezeigt(name)}, {u"domain", domain}});
     m.informativ = t("Die Seiten werden dabei nicht geöffnet. Hat der Händler mehrere Seitenaufbauten, bekommt ein Teil "
                      "der Artikel die falsche Vorlage.\n\nWorauf soll übertragen werden?");
     int knopf_offen = -1, knopf_alle = -1;
@@ -69,7 +71,7 @@ void VorlagenDialog::schnell_uebertragen() {
         db.con.commit();
     } catch (const std::exception& fehler) {
         status->setText(t("Vorlage „{name}“ auf {n} von {m} Artikeln kopiert, dann brach das Kopieren ab: {fehler}",
-                          {{u"name", name},
+                          {{u"name", vokabular::vorlagenname_gezeigt(name)},
                            {u"n", basis::ganz_anzeige(kopiert)},
                            {u"m", basis::ganz_anzeige(ziele.size())},
                            {u"fehler", QString::fromUtf8(fehler.what())}}));
@@ -80,7 +82,7 @@ void VorlagenDialog::schnell_uebertragen() {
                         "das nachholen.",
                         "Vorlage „{name}“ auf {n} Artikel kopiert – ungeprüft. Mit „Prüfend übertragen“ lässt sich "
                         "das nachholen.",
-                        kopiert, {{u"name", name}}));
+                        kopiert, {{u"name", vokabular::vorlagenname_gezeigt(name)}}));
 }
 
 }  // namespace vorlagen

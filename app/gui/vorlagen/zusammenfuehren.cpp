@@ -4,6 +4,7 @@
 #include "basis/anzeige.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "vokabular/vokabular.h"
 
 #include <QLabel>
 #include <QMap>
@@ -42,13 +43,14 @@ void VorlagenDialog::aehnliche_zusammenfuehren(bool automatisch) {
         if (gruppe.contains("namen") && gruppe["namen"].is_array())
             for (const auto& n : gruppe["namen"]) namen << basis::json_wert_text(n, basis::JsonStil::kompakt);
         for (const auto& n : namen) in_gruppen.insert(n);
+        for (QString& n : namen) n = vokabular::vorlagenname_gezeigt(n);
         QStringList nachweis;
         if (gruppe.contains("nachweis") && gruppe["nachweis"].is_array())
             for (const auto& r : gruppe["nachweis"]) {
                 const QString rolle = basis::json_wert_text(r, basis::JsonStil::kompakt);
                 nachweis << rollen.value(rolle, rolle);
             }
-        const QString ziel = basis::json_feld_text(gruppe, "ziel");
+        const QString ziel = vokabular::vorlagenname_gezeigt(basis::json_feld_text(gruppe, "ziel"));
         zeilen << t("{art}: {anzahl} → 1 Vorlage „{ziel}“ · {artikel} Artikel",
                     {{u"art", art},
                      {u"anzahl", basis::ganz_anzeige(namen.size())},
@@ -62,7 +64,7 @@ void VorlagenDialog::aehnliche_zusammenfuehren(bool automatisch) {
         const QString art = db::Datenbank::_technische_variantenart(v);
         const QString name = basis::json_feld_text(v, "name");
         if ((art == QStringLiteral("einzel") || art == QStringLiteral("staffel")) && !in_gruppen.contains(name))
-            abweichend << name;
+            abweichend << vokabular::vorlagenname_gezeigt(name);
     }
     if (!abweichend.isEmpty()) {
         zeilen << t_n("{n} technisch abweichende Vorlage bleiben unverändert",

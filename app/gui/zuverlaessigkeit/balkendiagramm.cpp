@@ -2,6 +2,7 @@
 #include "zuverlaessigkeit/balkendiagramm.h"
 
 #include "basis/zahlen.h"
+#include "vokabular/vokabular.h"
 #include "zuverlaessigkeit/malen.h"
 
 #include <QColor>
@@ -54,11 +55,6 @@ int Balkendiagramm::balkenlaenge(int breite) {
     return std::max(KUERZESTER_BALKEN, breite - NAMENSPALTE - RESERVE_RECHTS);
 }
 
-QString Balkendiagramm::name_kuerzen(const QString& name) {
-    if (name.size() <= 19) return name;
-    return name.left(17) + QChar(0x2026);
-}
-
 QString Balkendiagramm::quotentext(double quote) { return basis::zahl_anzeige(quote, 0, false) + u'%'; }
 
 void Balkendiagramm::paintEvent(QPaintEvent*) {
@@ -75,7 +71,7 @@ void Balkendiagramm::paintEvent(QPaintEvent*) {
         maler.setPen(farbe(farben, "schrift_leise"));
         // Right-aligned, a name wider than its box would lose its start at the widget's edge.
         const QString name =
-            maler.fontMetrics().elidedText(name_kuerzen(fach.shop), Qt::ElideRight, NAMENSPALTE - NAMENSABSTAND);
+            vokabular::haendler_gekuerzt(fach.shop, maler.fontMetrics(), NAMENSPALTE - NAMENSABSTAND);
         maler.drawText(QRect(0, y, NAMENSPALTE - NAMENSABSTAND, zh), Qt::AlignRight | Qt::AlignVCenter, name);
 
         maler.setPen(Qt::NoPen);

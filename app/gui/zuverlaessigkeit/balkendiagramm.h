@@ -30,8 +30,6 @@ public:
     // `hoehe` (20 to 30), and the bar length at widget width `breite` (at least 30).
     static int zeilenhoehe(int hoehe, int zeilen);
     static int balkenlaenge(int breite);
-    // Names longer than 19 characters: the first 17 and "…".
-    static QString name_kuerzen(const QString& name);
     // "92%": whole per cent, half to even.
     static QString quotentext(double quote);
 

@@ -6,6 +6,7 @@
 #include "basis/fehler.h"
 #include "fenster/rollrahmen.h"
 #include "sprache/sprache.h"
+#include "tabellen/tabellenklassen.h"
 #include "theme/fluss.h"
 #include "zuverlaessigkeit/balkendiagramm.h"
 #include "zuverlaessigkeit/trenddiagramm.h"
@@ -114,6 +115,7 @@ void ZuverlaessigkeitsDialog::_bauen() {
     shoptabelle = _tabelle({t("Händler"), t("Artikel"), t("Abfragen"), t("OK"), t("Auffällig"), t("Fehler"),
                             t("Erfolgsquote"), t("Letzte Prüfung"), t("Empfehlung")});
     shoptabelle->setObjectName(QStringLiteral("shoptabelle"));
+    shoptabelle->setItemDelegateForColumn(0, new tabellen::HaendlerDelegate(shoptabelle));
     shoptabelle->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(shoptabelle, &QTableWidget::itemSelectionChanged, this, [this] { _reparatur_aktualisieren(); });
     shopgruppe = _gruppe(t("Händlerdetails"), shoptabelle);

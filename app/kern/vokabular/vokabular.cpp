@@ -5,6 +5,8 @@
 #include "sprache/sprache.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QRegularExpression>
 #include <QtGlobal>
 
 #include <array>
@@ -315,6 +317,45 @@ QString preisbasis_gezeigt(const QString& basis) {
     if (basis == u"brutto") return t("brutto");
     if (basis == u"netto") return t("netto");
     return basis;
+}
+
+QString haendler_gekuerzt(const QString& name, const QFontMetrics& masse, int breite) {
+    if (masse.horizontalAdvance(name) <= breite) return name;
+    const QString auslassung(QChar(0x2026));
+    // Never between the two halves of a surrogate pair.
+    const auto ganz = [&name](qsizetype stelle) {
+        return stelle > 0 && stelle < name.size() && name.at(stelle).isLowSurrogate() ? stelle - 1 : stelle;
+    };
+    const auto gekuerzt = [&](qsizetype behalten) {
+        const qsizetype vorn = ganz(behalten * 2 / 5);
+        const qsizetype hinten = name.size() - ganz(name.size() - (behalten - behalten * 2 / 5));
+        return name.left(vorn) + auslassung + name.right(hinten);
+    };
+    // The most characters kept that still fit; the width grows with their number.
+    qsizetype unten = 0, oben = name.size() - 1;
+    while (unten < oben) {
+        const qsizetype mitte = (unten + oben + 1) / 2;
+        if (masse.horizontalAdvance(gekuerzt(mitte)) <= breite)
+            unten = mitte;
+        else
+            oben = mitte - 1;
+    }
+    if (unten == 0) return masse.horizontalAdvance(auslassung) <= breite ? auslassung : QString();
+    return gekuerzt(unten);
+}
+
+QString vorlagenname_gezeigt(const QString& name) {
+    static const QRegularExpression preisart(QStringLiteral("^(Einzelpreis|Staffelpreis)( [1-9][0-9]{0,5})?$"));
+    static const QRegularExpression erkannt(QStringLiteral("^Automatisch erkannt ([0-9a-f]{10}|[1-9][0-9]{0,5})$"));
+    if (const QRegularExpressionMatch m = preisart.match(name); m.hasMatch())
+        return (m.captured(1) == u"Einzelpreis" ? t("Einzelpreis") : t("Staffelpreis")) + m.captured(2);
+    if (const QRegularExpressionMatch m = erkannt.match(name); m.hasMatch())
+        return t("Automatisch erkannt {kennung}", {{u"kennung", m.captured(1)}});
+    return name;
+}
+
+QString vorlagenname_gespeichert(const QString& eingabe, const QString& vorschlag) {
+    return eingabe == vorlagenname_gezeigt(vorschlag) ? vorschlag : eingabe;
 }
 
 bool status_nie_gelesen(const QString& status) { return status.isEmpty() || status == u"neu"; }

@@ -16,6 +16,8 @@
 #include <optional>
 #include <utility>
 
+class QFontMetrics;
+
 class QFont;
 
 namespace vokabular {
@@ -122,6 +124,22 @@ QString status_gezeigt(const QString& status);
 // other value ("auto" reads alike in both languages, a value the program did not write) as it
 // stands.
 QString preisbasis_gezeigt(const QString& basis);
+
+// A template's name as every window shows it. The names the program gives templates itself
+// ("Einzelpreis" and "Staffelpreis", each also with a number after a blank, and
+// "Automatisch erkannt" with a number or a ten-digit key) are stored in German and shown in the
+// interface language; any other name, typed by a user or brought by a package, as it stands.
+QString vorlagenname_gezeigt(const QString& name);
+// The name to store for `eingabe`, the text of a name field that was preset with the shown form
+// of the program's own proposal `vorschlag`: the proposal as stored when the field was left as
+// shown (so it keeps showing in either language), else `eingabe` as the user typed it.
+QString vorlagenname_gespeichert(const QString& eingabe, const QString& vorschlag);
+
+// A retailer's name (mostly its domain) cut to `breite` pixels in `masse`: the middle goes and
+// "…" takes its place, so the start and the domain's end stay and two retailers with the same
+// start still look apart ("kuechen…profi.de", "kuechen…welt.de"). The end keeps the larger
+// share. Every place that cuts a retailer's name cuts it so; a name that fits stays whole.
+QString haendler_gekuerzt(const QString& name, const QFontMetrics& masse, int breite);
 
 // Mark, two blanks and display text; an empty status counts as "neu", an unknown one shows
 // itself after "!".

@@ -162,12 +162,17 @@ class TestBerichtBefehle : public QObject {
     std::unique_ptr<Probefenster> fenster;
     std::unique_ptr<QTemporaryDir> ablage;
     QList<std::optional<QString>> einstellungen;
+    // The window each settings call opens over.
+    QList<QWidget*> einstellungen_ueber;
 
     void fenster_bauen(bool mit_versand = true) {
         fenster.reset();
         fenster = std::make_unique<Probefenster>(
             *db, false, nullptr, AuswertungenFenster::Oeffnen{},
-            [this](const std::optional<QString>& reiter) { einstellungen << reiter; },
+            [this](const std::optional<QString>& reiter, QWidget* ueber) {
+                einstellungen << reiter;
+                einstellungen_ueber << ueber;
+            },
             mit_versand ? versand(post) : auswertungen::Berichtversand{});
         QVERIFY(testbib::geladen(*fenster));
     }
@@ -190,6 +195,7 @@ private slots:
         post = std::make_shared<Postfach>();
         post->konfiguration = konfiguration("smtp.test", {s("a@firma.test"), s("b@firma.test")}, "kelvaro@firma.test", "");
         einstellungen.clear();
+        einstellungen_ueber.clear();
         ablage = std::make_unique<QTemporaryDir>();
         fenster_bauen();
     }
@@ -351,7 +357,10 @@ private slots:
             QCOMPARE(box.titel, s("PDF-Bericht per E-Mail senden?"));
         }
         QCOMPARE(this->einstellungen.size(), einstellungen);
-        if (einstellungen) QCOMPARE(this->einstellungen.at(0), std::optional<QString>(s("automatik")));
+        if (einstellungen) {
+            QCOMPARE(this->einstellungen.at(0), std::optional<QString>(s("automatik")));
+            QCOMPARE(einstellungen_ueber.at(0), static_cast<QWidget*>(fenster.get()));
+        }
         QVERIFY(fenster->pfade.isEmpty());
         QThreadPool::globalInstance()->waitForDone();
         QCOMPARE(post->aufrufe, 0);

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -517,6 +518,33 @@ private slots:
         QCOMPARE(antworten->gefragt().size(), 2);
         QCOMPARE(antworten->gefragt()[1].art, s("datei_oeffnen"));
         QCOMPARE(antworten->gefragt()[1].titel, s("Sicherung wiederherstellen"));
+    }
+
+    // The file choice starts in the backup folder once it exists, before that in the data
+    // folder: a missing folder would leave the dialog in the home folder with its last part
+    // as the file name.
+    void wiederherstellen_startordner_data() {
+        QTest::addColumn<bool>("eingetragen");  // the backup folder set in the settings
+        QTest::addColumn<bool>("angelegt");
+        QTest::newRow("eingetragen, fehlt") << true << false;
+        QTest::newRow("eingetragen, angelegt") << true << true;
+        QTest::newRow("automatisch, fehlt") << false << false;
+        QTest::newRow("automatisch, angelegt") << false << true;
+    }
+    void wiederherstellen_startordner() {
+        QFETCH(bool, eingetragen);
+        QFETCH(bool, angelegt);
+        if (!eingetragen) db->einstellung_setzen(s("sicherung_ordner"), QString());
+        const QString sicherungen = sicherungen::ordner(*db, std::nullopt);
+        QCOMPARE(QDir(sicherungen).exists(), false);
+        if (angelegt) QVERIFY(QDir().mkpath(sicherungen));
+        antworten->datei(QString());
+        QVERIFY(!befehle->sicherung_wiederherstellen());
+        QCOMPARE(antworten->gefragt().size(), 1);
+        QCOMPARE(antworten->gefragt()[0].art, s("datei_oeffnen"));
+        const QString start = antworten->gefragt()[0].text;
+        QVERIFY2(QFileInfo(start).isDir(), qPrintable(start));
+        QCOMPARE(QDir::cleanPath(start), QDir::cleanPath(angelegt ? sicherungen : db::data_dir()));
     }
 
     // --- storage upkeep --------------------------------------------------------------------------

@@ -768,6 +768,28 @@ private slots:
         QCOMPARE(reiter, 5);
         QCOMPARE(aufrufe, speichern ? (QStringList{s("zeitplan"), s("schritte")}) : QStringList{});
     }
+
+    // Opened from a window other than the main window (the cockpit), the settings open over
+    // that window; without one, over the main window.
+    void befehl_ueber_einem_fenster() {
+        testbib::Antworten antworten;
+        QWidget haupt;
+        QDialog cockpit;
+        einstellungen::Einstellungsbefehl::Anbindung a;
+        a.eltern = &haupt;
+        einstellungen::Einstellungsbefehl b(*datenbank, std::move(a));
+        for (QWidget* ueber : {static_cast<QWidget*>(&cockpit), static_cast<QWidget*>(nullptr)}) {
+            QWidget* eltern = nullptr;
+            QTimer::singleShot(0, this, [&] {
+                auto* d = qobject_cast<EinstellungenDialog*>(QApplication::activeModalWidget());
+                if (!d) return;
+                eltern = d->parentWidget();
+                d->btn_abbrechen->click();
+            });
+            b.einstellungen(std::nullopt, ueber);
+            QCOMPARE(eltern, ueber ? ueber : &haupt);
+        }
+    }
 };
 
 QTEST_MAIN(TestEinstellungsdialog)

@@ -9,6 +9,7 @@
 #include "rueckgaengig/schrittverlauf.h"
 
 #include "bib/antworten.h"
+#include "bib/sichtbar.h"
 #include "kern/importieren/importdaten.h"
 #include "importieren/leser.h"
 #include "importieren/spalten.h"
@@ -306,6 +307,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QVERIFY(f.waehlen(f.datei(s("liste.csv"), mit_langen_zeilen())));
         QCoreApplication::processEvents();
+        if (!hilfe_offen) {
+            // Folded, the box is drawn whole around its title and the file row starts below
+            // its frame.
+            QCOMPARE(testbib::sichtbar(hilfe), hilfe->rect());
+            QVERIFY2(hilfe->height() >= hilfe->sizeHint().height(),
+                     qPrintable(s("%1 px of %2").arg(hilfe->height()).arg(hilfe->sizeHint().height())));
+            const int unten = hilfe->mapTo(d, QPoint(0, hilfe->height())).y();
+            const int datei = d->btn_datei->mapTo(d, QPoint(0, 0)).y();
+            QVERIFY2(datei >= unten, qPrintable(s("file row at %1, box ends at %2").arg(datei).arg(unten)));
+        }
         QTableWidget* t = d->tabelle;
         QVERIFY2(t->viewport()->height() >= zeilen * t->rowHeight(0),
                  qPrintable(s("%1 px für Zeilen von %2 px").arg(t->viewport()->height()).arg(t->rowHeight(0))));

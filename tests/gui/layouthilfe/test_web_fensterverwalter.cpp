@@ -12,6 +12,7 @@
 // (a window's captions are fixed at its first opening in a process); `kind` skips itself
 // outside such a child and skips the rows of the other language.
 #include "abkuerzungen/abkuerzungen_dialog.h"
+#include "auswertungen/auswertungen_fenster.h"
 #include "bib/kindprozess.h"
 #include "bib/sichtbar.h"
 #include "bib/sprache.h"
@@ -19,11 +20,13 @@
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
+#include "einstellungen/befehl.h"
 #include "einstellungen/einstellungen.h"
 #include "layouthilfe/layouthilfe.h"
 #include "maerkte/profiledialog.h"
 #include "picker/artikeldialog.h"
 #include "shopfenster/shopfenster.h"
+#include "suchen/suchvorlage_dialog.h"
 #include "theme/farben.h"
 #include "zuverlaessigkeit/zuverlaessigkeit_dialog.h"
 
@@ -44,6 +47,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -59,13 +63,15 @@ QString s(const char* text) { return QString::fromUtf8(text); }
 
 // What one row builds: the dialog, the button at its foot the user ends it with, for the
 // abbreviations its trial field, a list that keeps four whole rows, and checks of the
-// dialog's own once it is on screen.
+// dialog's own once it is on screen; `beiwerk` lives as long as the row (a window behind the
+// dialog, say).
 struct Dialog {
     std::unique_ptr<QDialog> dialog;
     QAbstractButton* knopf = nullptr;
     QLineEdit* feld = nullptr;
     QTableWidget* liste = nullptr;
     std::function<void()> pruefen = {};
+    std::shared_ptr<QObject> beiwerk = {};
 };
 using Fabrik = std::function<Dialog(db::Datenbank&)>;
 
@@ -241,6 +247,44 @@ class TestWebFensterverwalter : public QObject {
         QVERIFY2(code == 0, qPrintable(urteil.isEmpty() ? text.right(3000) : urteil.join(u'\n')));
     }
 
+    // Clicks the cockpit's price alarm: the settings come up over the cockpit, not over the main
+    // window behind it, and once they close the cockpit is the active window again. The
+    // settings run modally, so they are looked at and closed from their own event loop.
+    static void einstellungen_ueber(QDialog* cockpit, QWidget* haupt) {
+        QVERIFY(QTest::qWaitForWindowExposed(haupt));
+        cockpit->raise();
+        cockpit->activateWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), cockpit, 15000);
+        auto* knopf = cockpit->findChild<QPushButton*>(s("btn_preisalarm"));
+        QVERIFY(knopf && knopf->isEnabled());
+        bool gesehen = false;
+        QWindow* ueber = nullptr;
+        QElapsedTimer uhr;
+        uhr.start();
+        QTimer blick;
+        blick.setInterval(50);
+        QObject::connect(&blick, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<einstellungen::EinstellungenDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            // A dialog that never comes to the front is closed too, so the row fails and ends.
+            const bool vorne = dialog->windowHandle() && dialog->windowHandle()->isExposed() &&
+                               QApplication::activeWindow() == dialog;
+            if (!vorne && uhr.elapsed() < 20000) return;
+            gesehen = vorne;
+            ueber = dialog->windowHandle() ? dialog->windowHandle()->transientParent() : nullptr;
+            blick.stop();
+            dialog->reject();
+        });
+        blick.start();
+        knopf->click();
+        blick.stop();
+        QVERIFY2(gesehen, "the settings did not come up in front");
+        QCOMPARE(ueber, cockpit->windowHandle());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), cockpit, 15000);
+        // Whatever the window manager did with the main window meanwhile, it is behind again.
+        QVERIFY(QApplication::activeWindow() != haupt);
+    }
+
 private slots:
     void initTestCase() {
         if (!im_kind()) return;
@@ -322,6 +366,29 @@ private slots:
             auto* d = new shopfenster::ShopFenster(nullptr, QString(), &db, s("Standard"), false);
             return Dialog{std::unique_ptr<QDialog>(d), d->btn_fertig, nullptr, nullptr, [d] { shopfenster_pruefen(d); }};
         };
+        // The shop search set-up asks for a minimum height near that of the small screen.
+        const Fabrik suche = [](db::Datenbank& db) {
+            auto* d = new suchen::SuchvorlageDialog(db, s("kuechenprofi-shop.de"));
+            return Dialog{std::unique_ptr<QDialog>(d), d->btn_speichern};
+        };
+        // The cockpit over the main window: its price alarm opens the settings over it, and
+        // it is in front again once they close.
+        const Fabrik preisalarm = [](db::Datenbank& db) {
+            auto haupt = std::make_shared<QWidget>();
+            haupt->setObjectName(s("hauptfenster"));
+            haupt->resize(900, 500);
+            haupt->show();
+            auto befehl = std::make_shared<einstellungen::Einstellungsbefehl>(
+                db, einstellungen::Einstellungsbefehl::Anbindung{haupt.get()});
+            auto* cockpit = new auswertungen::AuswertungenFenster(
+                db, false, haupt.get(), {}, [befehl](const std::optional<QString>& reiter, QWidget* ueber) {
+                    befehl->einstellungen(reiter, ueber);
+                });
+            Dialog d{std::unique_ptr<QDialog>(cockpit), knopf_mit_text(cockpit, sprache::t("Schließen"))};
+            d.beiwerk = std::shared_ptr<QObject>(befehl, befehl.get());
+            d.pruefen = [cockpit, haupt, befehl] { einstellungen_ueber(cockpit, haupt.get()); };
+            return d;
+        };
         // The abbreviations in English as well: their texts wrap onto more lines.
         std::vector<Zeile> zeilen = dialoge;
         zeilen.push_back({"abkuerzungen", "en", dialoge.back().fabrik});
@@ -329,6 +396,8 @@ private slots:
             zeilen.push_back({"maerkte", sprache, maerkte});
             zeilen.push_back({"maerkte maximiert und zurueck", sprache, maerkte, true});
             zeilen.push_back({"haendler oeffnen und einrichten", sprache, shop});
+            zeilen.push_back({"suche einrichten", sprache, suche});
+            zeilen.push_back({"preisalarm", sprache, preisalarm});
         }
         // The cockpit has a button of its own that maximises it.
         zeilen.push_back({"cockpit maximiert und zurueck", "de", dialoge[2].fabrik, true});
@@ -400,7 +469,10 @@ private slots:
                 if (d.liste->rowViewportPosition(r) + d.liste->rowHeight(r) <= hoehe) ++ganz;
             QVERIFY2(ganz >= 4, qPrintable(s("%1 whole rows in a list %2 px high").arg(ganz).arg(hoehe)));
         }
-        if (d.pruefen) d.pruefen();
+        if (d.pruefen) {
+            d.pruefen();
+            if (QTest::currentTestFailed()) return;
+        }
         d.dialog->reject();
     }
 };

@@ -18,6 +18,7 @@
 #include "theme/farben.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
@@ -30,7 +31,9 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSizeGrip>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStringListModel>
@@ -147,6 +150,42 @@ private slots:
         leer.nur_quelle = nur_quelle;
         ArtikelDialog ohne(leer);
         QCOMPARE(ohne.windowTitle(), nur_quelle ? s("Händlerquelle anlegen") : s("Artikel anlegen"));
+    }
+
+    // The size grip in the window's corner stays off "Speichern", at a small and a large size,
+    // in both languages and under the program's style sheet; long names show their start.
+    void griff_und_namensanfang_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QSize>("groesse");
+        for (const char* sprache : {"de", "en"}) {
+            QTest::addRow("%s 1024x600", sprache) << QString::fromLatin1(sprache) << QSize(1000, 560);
+            QTest::addRow("%s 1366x768", sprache) << QString::fromLatin1(sprache) << QSize(1340, 720);
+        }
+    }
+    void griff_und_namensanfang() {
+        QFETCH(QString, sprache);
+        QFETCH(QSize, groesse);
+        const testbib::Sprache gewaehlt(sprache);
+        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+        const auto ohne_stil = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        const qint64 id = anlegen(s("100"));
+        const QString lang = s("Pflanzenmargarine aus Sonnenblumenöl im Großgebinde für Bäckereien und Konditoreien, "
+                               "ungekühlt lagerfähig, mit Vitaminen A und D, im wiederverschließbaren Eimer zu 10 kg");
+        setzen(id, "bezeichnung", db::Wert(lang));
+        auto d = oeffnen(id, false);
+        d->resize(groesse);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        auto* griff = d->findChild<QSizeGrip*>();
+        QVERIFY(griff && griff->isVisible());
+        const QRect knopf(d->btn_ok->mapTo(d.get(), QPoint(0, 0)), d->btn_ok->size());
+        QVERIFY2(!griff->geometry().intersects(knopf),
+                 qPrintable(s("grip %1,%2 %3x%4 over the button ending at %5,%6")
+                                .arg(griff->x()).arg(griff->y()).arg(griff->width()).arg(griff->height())
+                                .arg(knopf.right()).arg(knopf.bottom())));
+        QCOMPARE(d->feld_bezeichnung->text(), lang);
+        QVERIFY(d->feld_bezeichnung->fontMetrics().horizontalAdvance(lang) > d->feld_bezeichnung->width());
+        QCOMPARE(d->feld_bezeichnung->cursorPosition(), 0);
     }
 
     // Without fields: "Preis" then the image field, each with all five keys, afresh per dialog.

@@ -211,6 +211,21 @@ private slots:
         QCOMPARE(dlg.staffel(), (Stufen{{2, 5.555}, {5, 4.5}, {10, 4.0}, {20, 3.0}}));
     }
 
+    // A long name opens at its start, not scrolled to its end.
+    void lange_namen_zeigen_ihren_anfang() {
+        const QString lang = s("Röstkaffee ganze Bohne Espresso Italiano kräftig aus Hochlandlagen im Vorteilspack");
+        quelle(s("A-1"), {{s("bezeichnung"), lang}, {s("marke"), s("Röstwerk Rheinhessen und Söhne Kaffeemanufaktur und Feinkosthandel seit 1921, Mainz am Rhein")}});
+        StammdatenDialog dlg(*d, s("A-1"));
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        for (const char* name : {"bezeichnung", "marke"}) {
+            auto* f = feld<QLineEdit>(dlg, name);
+            QVERIFY2(f->fontMetrics().horizontalAdvance(f->text()) > f->width(), name);
+            QCOMPARE(f->cursorPosition(), 0);
+        }
+        QCOMPARE(feld<QLineEdit>(dlg, "bezeichnung")->text(), lang);
+    }
+
     // The own price and the tiers show in the interface language's form and come back as
     // stored while untouched; a price typed in that form reads as shown.
     void zahlen_in_sprache_data() {

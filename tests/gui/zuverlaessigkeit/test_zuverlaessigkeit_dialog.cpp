@@ -306,8 +306,6 @@ private slots:
     }
 
     void balken_namen() {
-        QCOMPARE(Balkendiagramm::name_kuerzen(s("abcdefghijklmnopqrs")), s("abcdefghijklmnopqrs"));
-        QCOMPARE(Balkendiagramm::name_kuerzen(s("abcdefghijklmnopqrst")), s("abcdefghijklmnopq…"));
         QCOMPARE(Balkendiagramm::balkenlaenge(150), 30);
         QCOMPARE(Balkendiagramm::zeilenhoehe(180, 1), 30);
         QCOMPARE(Balkendiagramm::zeilenhoehe(180, 10), 20);

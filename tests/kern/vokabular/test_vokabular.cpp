@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QFontMetrics>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -178,6 +179,103 @@ private slots:
 
     // A stored state as the list, its copied rows and the exports show it, in the language of
     // the call; the stored German texts of a price run included.
+    // The names the program gives templates show in the interface language; a name a user
+    // typed, or one that only looks like a given one, stays as stored.
+    void vorlagenname_gezeigt_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("einzel de") << "de" << "Einzelpreis" << "Einzelpreis";
+        QTest::newRow("einzel en") << "en" << "Einzelpreis" << "Single price";
+        QTest::newRow("staffel 2 en") << "en" << "Staffelpreis 2" << "Tier price 2";
+        QTest::newRow("staffel 12 en") << "en" << "Staffelpreis 12" << "Tier price 12";
+        QTest::newRow("erkannt nummer en") << "en" << "Automatisch erkannt 3" << "Detected automatically 3";
+        QTest::newRow("erkannt schluessel en")
+            << "en" << "Automatisch erkannt 0a1b2c3d4e" << "Detected automatically 0a1b2c3d4e";
+        QTest::newRow("erkannt de") << "de" << "Automatisch erkannt 3" << "Automatisch erkannt 3";
+        QTest::newRow("eigener name en") << "en" << "Aktionsware" << "Aktionsware";
+        QTest::newRow("mit zusatz en") << "en" << "Einzelpreis – Aktion" << "Einzelpreis – Aktion";
+        QTest::newRow("null en") << "en" << "Einzelpreis 0" << "Einzelpreis 0";
+        QTest::newRow("klein en") << "en" << "einzelpreis" << "einzelpreis";
+        QTest::newRow("leerzeichen en") << "en" << "Einzelpreis " << "Einzelpreis ";
+        QTest::newRow("kurzer schluessel en") << "en" << "Automatisch erkannt 0a1b" << "Automatisch erkannt 0a1b";
+        QTest::newRow("englisch getippt en") << "en" << "Single price" << "Single price";
+    }
+    void vorlagenname_gezeigt() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, name);
+        QFETCH(QString, erwartet);
+        const auto [gezeigt, fehlend] = testbib::in(sprache, [&] { return vokabular::vorlagenname_gezeigt(name); });
+        QCOMPARE(gezeigt, erwartet);
+        QVERIFY2(fehlend.isEmpty(), qPrintable(fehlend.join(u'|')));
+    }
+
+    // A proposal left as shown is stored in its given form, so it keeps following the
+    // language; whatever the user changed is stored as typed.
+    void vorlagenname_gespeichert() {
+        const auto in_englisch = [](const QString& eingabe, const QString& vorschlag) {
+            return testbib::in(QStringLiteral("en"),
+                               [&] { return vokabular::vorlagenname_gespeichert(eingabe, vorschlag); })
+                .first;
+        };
+        QCOMPARE(in_englisch(QStringLiteral("Single price 2"), QStringLiteral("Einzelpreis 2")),
+                 QStringLiteral("Einzelpreis 2"));
+        QCOMPARE(in_englisch(QStringLiteral("Single price 3"), QStringLiteral("Einzelpreis 2")),
+                 QStringLiteral("Single price 3"));
+        QCOMPARE(in_englisch(QStringLiteral("Aktionsware"), QStringLiteral("Aktionsware")), QStringLiteral("Aktionsware"));
+        QCOMPARE(vokabular::vorlagenname_gespeichert(QStringLiteral("Einzelpreis"), QStringLiteral("Einzelpreis")),
+                 QStringLiteral("Einzelpreis"));
+    }
+
+    // A retailer's name that does not fit loses its middle: its start and the domain's end
+    // stay, it never takes more than the room, and two retailers alike at the start stay apart.
+    void haendler_gekuerzt_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("weniger");  // pixels less room than the whole name needs
+        QTest::newRow("passt genau") << "kuechenprofi-shop.de" << 0;
+        QTest::newRow("ein pixel zu wenig") << "kuechenprofi-shop.de" << 1;
+        QTest::newRow("halb") << "kuechenprofi-shop.de" << -2;  // -2: half the width
+        QTest::newRow("lang") << "www.kuechen-und-haushaltswaren-fachmarkt-online.de" << -2;
+        QTest::newRow("zeichen ausserhalb der grundebene") << "\U0001F373\U0001F373\U0001F373kochwelt-shop.de" << -2;
+    }
+    void haendler_gekuerzt() {
+        QFETCH(QString, name);
+        QFETCH(int, weniger);
+        const QFontMetrics masse{QFont()};
+        const int ganz = masse.horizontalAdvance(name);
+        const int breite = weniger == -2 ? ganz / 2 : ganz - weniger;
+        const QString kurz = vokabular::haendler_gekuerzt(name, masse, breite);
+        QVERIFY2(masse.horizontalAdvance(kurz) <= breite, qPrintable(kurz));
+        if (weniger == 0) {
+            QCOMPARE(kurz, name);
+            return;
+        }
+        const qsizetype punkt = kurz.indexOf(QChar(0x2026));
+        QVERIFY2(punkt > 0 && punkt < kurz.size() - 1, qPrintable(kurz));
+        QVERIFY(name.startsWith(kurz.left(punkt)));
+        QVERIFY(name.endsWith(kurz.mid(punkt + 1)));
+        // The end keeps at least as much as the start.
+        QVERIFY2(kurz.size() - punkt - 1 >= punkt, qPrintable(kurz));
+        QVERIFY2(kurz.endsWith(QStringLiteral(".de")), qPrintable(kurz));
+        for (qsizetype i = 0; i < kurz.size(); ++i) {
+            if (kurz.at(i).isHighSurrogate()) QVERIFY(i + 1 < kurz.size() && kurz.at(i + 1).isLowSurrogate());
+            if (kurz.at(i).isLowSurrogate()) QVERIFY(i > 0 && kurz.at(i - 1).isHighSurrogate());
+        }
+    }
+    void haendler_gekuerzt_haelt_aehnliche_auseinander() {
+        const QFontMetrics masse{QFont()};
+        const QString a = QStringLiteral("kuechenprofi-shop.de");
+        const QString b = QStringLiteral("kuechenwelt-markt.de");
+        // Room for about half of each: cut at the end, both would read "kuechenp…" alike.
+        const int breite = masse.horizontalAdvance(QStringLiteral("kuechenpro…"));
+        QCOMPARE(masse.elidedText(a, Qt::ElideRight, breite).left(7), masse.elidedText(b, Qt::ElideRight, breite).left(7));
+        QVERIFY(vokabular::haendler_gekuerzt(a, masse, breite) != vokabular::haendler_gekuerzt(b, masse, breite));
+        // No room at all: nothing, and just the mark where only it fits.
+        QCOMPARE(vokabular::haendler_gekuerzt(a, masse, 0), QString());
+        const int punkt = masse.horizontalAdvance(QString(QChar(0x2026)));
+        QCOMPARE(vokabular::haendler_gekuerzt(a, masse, punkt), QString(QChar(0x2026)));
+    }
+
     void status_mit_symbol_data() {
         QTest::addColumn<QString>("sprache");
         QTest::addColumn<QString>("status");
