@@ -25,6 +25,7 @@
 #include <io.h>
 #endif
 #ifdef Q_OS_LINUX
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -197,6 +198,12 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     if (!speicher_begrenzen(speicher)) return 4;
+#ifdef Q_OS_LINUX
+    // A picture and its answer pass in one piece, not in turns of the pipe's 64 KiB (where
+    // the system allows the size; nothing depends on it).
+    fcntl(STDIN_FILENO, F_SETPIPE_SZ, 1 << 20);
+    fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+#endif
 
     Auftrag auftrag;
     while (auftrag_lesen(auftrag)) {

@@ -285,8 +285,8 @@ private:
                 warum = ausgefallen(uhr, cpu_vorher);
                 return false;
             }
-            prozess_->waitForReadyRead(BLICK_MS);
-            spitze_ablesen(prozess_->processId());
+            // A decode that takes a while is looked at while it runs; a quick one after its answer.
+            if (!prozess_->waitForReadyRead(BLICK_MS)) spitze_ablesen(prozess_->processId());
         }
     }
 

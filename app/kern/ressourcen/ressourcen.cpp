@@ -170,8 +170,11 @@ void spaet_melden(const QByteArray& pruefsumme) {
 }
 
 // The cached logo's icon: the decode of these bytes, started now when it was not started
-// for them, waited for at most LOGO_WARTEN_MS. Null when the logo is refused or still decoding.
+// for them, waited for until LOGO_WARTEN_MS after the call. Null when the logo is refused or
+// still decoding.
 QIcon logo_icon(const QString& logo) {
+    // The bound counts reading and hashing the file too.
+    const auto bis = std::chrono::steady_clock::now() + std::chrono::milliseconds(LOGO_WARTEN_MS);
     QFile datei(logo);
     // A file larger than the logo download takes is no logo it stored.
     if (!datei.open(QIODevice::ReadOnly) || datei.size() > auftraege::LogoAuftrag::MAX_BYTES) return {};
@@ -210,7 +213,7 @@ QIcon logo_icon(const QString& logo) {
             if (melden && app) QMetaObject::invokeMethod(app, [pruefsumme] { spaet_melden(pruefsumme); }, Qt::QueuedConnection);
         });
     }
-    if (!stand.fertig.wait_for(sperre, std::chrono::milliseconds(LOGO_WARTEN_MS), [&] { return !stand.laeuft; })) {
+    if (!stand.fertig.wait_until(sperre, bis, [&] { return !stand.laeuft; })) {
         stand.zu_spaet = true;
         return {};
     }

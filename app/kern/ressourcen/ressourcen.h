@@ -41,10 +41,11 @@ QString endung_fuer(const QString& content_type);
 
 // The icon of every window and of the tray entry: the cached logo when it loads as an image,
 // else assets/kelvaro.ico, else assets/kelvaro.png (when present), else an empty icon. The
-// logo is decoded in the picture helper on a pool thread; the GUI thread waits for it at most
-// LOGO_WARTEN_MS and gets the shipped icon meanwhile, and the icon, or the refusal, is kept
+// logo is decoded in the picture helper on a pool thread; a call returns within LOGO_WARTEN_MS
+// (with the shipped icon while the decode runs on), and the icon, or the refusal, is kept
 // while the file's bytes stay the same. GUI thread.
-inline constexpr int LOGO_WARTEN_MS = 100;
+// Below the 100 ms the GUI thread may wait, with room for the shipped icon's loading.
+inline constexpr int LOGO_WARTEN_MS = 90;
 QIcon programm_icon();
 // Whether no decode of the cached logo is under way (for tests).
 bool logo_geprueft();
