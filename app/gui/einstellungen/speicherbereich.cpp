@@ -74,6 +74,8 @@ Bildpflege bilder_bereinigen(QWidget* eltern, const QStringList& adressen) {
     QProgressDialog fortschritt(t("Produktvorschaubilder werden geprüft …"), t("Abbrechen"), 0, 0, eltern);
     fortschritt.setObjectName(QStringLiteral("speicher_fortschritt"));
     fortschritt.setWindowTitle(t("Speicher sicher optimieren"));
+    // Wide enough for its title.
+    fortschritt.setMinimumWidth(fortschritt.fontMetrics().horizontalAdvance(fortschritt.windowTitle()) + 160);
     fortschritt.setWindowModality(Qt::ApplicationModal);
     fortschritt.setMinimumDuration(0);
     fortschritt.setAutoClose(false);
