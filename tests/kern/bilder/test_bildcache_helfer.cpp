@@ -12,14 +12,12 @@
 #include "bib/einfarbig_png.h"
 #include "bib/kindprozess.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,22 +39,6 @@ void schreiben(const QString& pfad, const QByteArray& bytes) {
     QFile f(pfad);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray kodiert(const QImage& bild, const char* format, bool progressiv = false) {
-    QByteArray bytes;
-    QBuffer puffer(&bytes);
-    puffer.open(QIODevice::WriteOnly);
-    QImageWriter schreiber(&puffer, format);
-    schreiber.setProgressiveScanWrite(progressiv);
-    schreiber.write(bild);
-    return bytes;
-}
-
-QImage bild(int b, int h) {
-    QImage i(b, h, QImage::Format_RGB32);
-    i.fill(Qt::darkCyan);
-    return i;
 }
 
 }  // namespace
@@ -130,9 +112,9 @@ private slots:
     void bereinigen_ohne_helfer() {
         const QString gross = s("https://x.test/gross.png");
         const QString breit = s("https://x.test/breit.jpg");
-        schreiben(bilder::_dateiname(gross), kodiert(bild(300, 300), "PNG") + QByteArray(200000, '\0'));
-        schreiben(bilder::_dateiname(breit), kodiert(bild(640, 100), "JPEG"));
-        schreiben(bilder::_ordner() + s("/fremd.jpg"), kodiert(bild(10, 10), "JPEG"));
+        schreiben(bilder::_dateiname(gross), testbib::bilddatei("PNG", 300, 300) + QByteArray(200000, '\0'));
+        schreiben(bilder::_dateiname(breit), testbib::bilddatei("JPEG", 640, 100));
+        schreiben(bilder::_ordner() + s("/fremd.jpg"), testbib::bilddatei("JPEG", 10, 10));
         helfer_waehlen(s("fehlt"));
         const QByteArray gross_vorher = lesen(bilder::_dateiname(gross));
         const bilder::Bereinigung b = bilder::bereinigen({gross, breit});
@@ -146,11 +128,11 @@ private slots:
     void kopfgroesse_data() {
         QTest::addColumn<QByteArray>("kopf");
         QTest::addColumn<QSize>("groesse");
-        const QByteArray png = kodiert(bild(200, 100), "PNG");
-        const QByteArray jpeg = kodiert(bild(320, 90), "JPEG");
+        const QByteArray png = testbib::bilddatei("PNG", 200, 100);
+        const QByteArray jpeg = testbib::bilddatei("JPEG", 320, 90);
         QTest::newRow("png") << png << QSize(200, 100);
         QTest::newRow("jpeg") << jpeg << QSize(320, 90);
-        QTest::newRow("jpeg progressiv") << kodiert(bild(321, 90), "JPEG", true) << QSize(321, 90);
+        QTest::newRow("jpeg progressiv") << testbib::bilddatei("JPEG", 321, 90, {}, true) << QSize(321, 90);
         QTest::newRow("jpeg mit segment davor") << QByteArray("\xff\xd8\xff\xe1\x00\x10", 6) + QByteArray(14, 'E') + jpeg.mid(2)
                                                 << QSize(320, 90);
         QTest::newRow("jpeg mit fuellbytes") << QByteArray("\xff\xd8\xff\xff", 4) + jpeg.mid(2) << QSize(320, 90);
@@ -173,7 +155,7 @@ private slots:
     void bereinigen_liest_den_kopf() {
         const QString passt = s("https://x.test/passt.jpg");
         const QString namenlos = s("https://x.test/namenlos.jpg");
-        const QByteArray kopf_passt = kodiert(bild(100, 100), "JPEG").left(600) + QByteArray(3000, 'x');
+        const QByteArray kopf_passt = testbib::bilddatei("JPEG", 100, 100).left(600) + QByteArray(3000, 'x');
         schreiben(bilder::_dateiname(passt), kopf_passt);
         schreiben(bilder::_dateiname(namenlos), QByteArray(3000, 'x'));
         const bilder::Bereinigung b = bilder::bereinigen({passt, namenlos});
@@ -187,7 +169,7 @@ private slots:
         QStringList adressen;
         for (int i = 0; i < 6; ++i) {
             adressen << QStringLiteral("https://x.test/%1.png").arg(i);
-            schreiben(bilder::_dateiname(adressen.last()), kodiert(bild(20, 20), "PNG"));
+            schreiben(bilder::_dateiname(adressen.last()), testbib::bilddatei("PNG", 20, 20));
         }
         QList<int> gemeldet;
         bilder::Bereinigung b = bilder::bereinigen(adressen, bilder::CACHE_MAX_BYTES, [&](int erledigt, int gesamt) {
@@ -210,7 +192,7 @@ private slots:
         for (int i = 0; i < 40; ++i) {
             adressen << QStringLiteral("https://x.test/%1.png").arg(i);
             const QString pfad = bilder::_dateiname(adressen.last());
-            schreiben(pfad, kodiert(bild(640, 480), "PNG"));  // too wide: decoded
+            schreiben(pfad, testbib::bilddatei("PNG", 640, 480));  // too wide: decoded
             vorher.insert(pfad, lesen(pfad));
         }
         helfer_waehlen(s("angehalten"));
