@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QVariant>
+#include <QWidget>
 
 #include <atomic>
 #include <cstdio>
@@ -107,6 +108,11 @@ int main(int argc, char** argv) {
     plattform::desktop_dateiname_setzen();
     sprache::qt_uebersetzung_laden(&anwendung);
     QApplication::setWindowIcon(ressourcen::programm_icon());
+    // A cached logo decoded after the first windows took the shipped icon reaches them then.
+    ressourcen::bei_spaetem_logo(&anwendung, [](const QIcon& icon) {
+        QApplication::setWindowIcon(icon);
+        for (QWidget* fenster : QApplication::topLevelWidgets()) fenster->setWindowIcon(icon);
+    });
     QObject* filter = fenster::taskleisten_dialoge_installieren(&anwendung);
     anwendung.setProperty("_taskleisten_dialogfilter", QVariant::fromValue(filter));
     QObject::connect(&anwendung, &QCoreApplication::aboutToQuit, [] {

@@ -154,9 +154,21 @@ void lauf_verarbeiten(Messlauf& lauf);
 // read or decoded whole at the bound, ICOs that lie), fetched at once: the rise of the peak
 // memory (bilder_gross.cpp).
 void bilder_gross(Messlauf& lauf);
-// One ordinary 1000 x 1000 JPEG from the downloaded bytes to the stored picture, the decoder
-// process's start included (bilder_gross.cpp).
+// One ordinary 1000 x 1000 JPEG from the downloaded bytes to the stored picture, in the
+// decoder process, started for it when none is running (bilder_gross.cpp).
 void bild_1000_jpeg(Messlauf& lauf);
+// 200 photographs of 800 x 600 fetched at once through the local web and stored; prints the
+// time of the same files decoded and stored one after another inside this process beside it,
+// and the ratio (bilder_stapel.cpp). That in-process way as a row of its own, for comparison
+// only.
+void bilder_200(Messlauf& lauf);
+void bilder_200_im_programm(Messlauf& lauf);
+// The clean-up of 2,000 cached pictures, all in use, and 100 no article uses (bilder_stapel.cpp).
+void bilder_bereinigen_2000(Messlauf& lauf);
+// The longest pause of the GUI thread's event loop while 300 cached pictures too wide are
+// re-encoded in a job, the program icon meets a hostile cached logo, and then 200 photographs
+// are fetched; prints it and the program icon's time (bilder_stapel.cpp).
+void gui_wartezeit_bilder(Messlauf& lauf);
 
 // 1,000 own articles (all of a smaller file) each scored against 30 hits made from other own
 // articles (trefferbewertung.cpp).

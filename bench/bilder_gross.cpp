@@ -5,8 +5,8 @@
 // that name 16 x 16 and hold 8192 x 4096, refused at the decoder's memory bound. The figure is
 // the rise of the peak memory summed over the program's processes while they are fetched and
 // stored: the bench process's own rise and the largest peak of a decoder process (one runs at
-// a time). And one ordinary 1000 x 1000 JPEG from downloaded bytes to stored picture, the
-// decoder's start included.
+// a time). And one ordinary 1000 x 1000 JPEG from downloaded bytes to stored picture, in the
+// decoder that stays for a batch (started for the first run).
 
 #include "bench.h"
 #include "lokales_web.h"

@@ -1,8 +1,9 @@
-// kelvaro-bilddekoder: decodes one picture from outside in a process of its own, so that a
-// file that lies about its size or makes its decoder work without end costs this short-lived
-// process, under the limits its starter set and the memory cap it sets itself, and never the
-// program. What it hands back is only the shrunk picture's raw pixels, which the program
-// copies without decoding anything. The exchange is told in bilder/dekoder_protokoll.h.
+// kelvaro-bilddekoder: decodes pictures from outside in a process of its own, so that a file
+// that lies about its size or makes its decoder work without end costs this process, under
+// the limits its starter set, the memory cap it sets itself and the processor time it grants
+// each picture, and never the program. It stays for a batch and takes picture after picture;
+// what it hands back is only the shrunk picture's raw pixels, which the program copies without
+// decoding anything. The exchange is told in bilder/dekoder_protokoll.h.
 
 #include "bilder/dekoder_protokoll.h"
 
@@ -14,14 +15,18 @@
 #include <QThreadPool>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
 #include <io.h>
 #endif
 #ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -30,17 +35,54 @@ namespace {
 
 namespace p = bilder::protokoll;
 
-// All of standard input, or nothing when it holds more than the cap.
-bool eingabe_lesen(QByteArray& daten) {
-    char puffer[65536];
-    for (;;) {
-        const size_t n = std::fread(puffer, 1, sizeof puffer, stdin);
-        if (n > 0) {
-            if (daten.size() + qint64(n) > p::EINGABE_MAX_BYTES) return false;
-            daten.append(puffer, qsizetype(n));
-        }
-        if (n < sizeof puffer) return !std::ferror(stdin);
-    }
+// Exactly `n` bytes of standard input; false at its end or on an error.
+bool genau_lesen(char* ziel, size_t n) { return n == 0 || std::fread(ziel, 1, n, stdin) == n; }
+
+quint32 wort(const char* stelle) { return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(stelle)); }
+
+struct Auftrag {
+    int kante = 0;
+    QByteArray format;
+    QByteArray daten;
+};
+
+// The next request; false at the end of the input (the program is done) or on a malformed one.
+bool auftrag_lesen(Auftrag& auftrag) {
+    char kopf[p::AUFTRAG_KOPF_BYTES];
+    if (!genau_lesen(kopf, sizeof kopf) || std::memcmp(kopf, p::AUFTRAG_MAGIE, sizeof p::AUFTRAG_MAGIE) != 0) return false;
+    const quint32 kante = wort(kopf + 4);
+    const quint32 format_laenge = wort(kopf + 8);
+    const quint32 laenge = wort(kopf + 12);
+    if (kante < 1 || kante > quint32(p::KANTE_MAX) || format_laenge > quint32(p::FORMAT_MAX) || laenge < 1 ||
+        laenge > quint64(p::EINGABE_MAX_BYTES))
+        return false;
+    auftrag.kante = int(kante);
+    auftrag.format.resize(qsizetype(format_laenge));
+    auftrag.daten.resize(qsizetype(laenge));
+    return genau_lesen(auftrag.format.data(), format_laenge) && p::format_gueltig(auftrag.format) &&
+           genau_lesen(auftrag.daten.data(), laenge);
+}
+
+// Grants the next picture `sekunden` of processor time from what the process has used so
+// far: the soft limit, past which the kernel ends the process. False when the hard limit, the
+// processor time of the helper's whole life, leaves less: a fresh helper takes the picture.
+bool zeit_gewaehren(int sekunden) {
+#ifdef Q_OS_LINUX
+    rusage verbrauch{};
+    rlimit grenze{};
+    if (getrusage(RUSAGE_SELF, &verbrauch) != 0 || getrlimit(RLIMIT_CPU, &grenze) != 0) return false;
+    const double bisher = double(verbrauch.ru_utime.tv_sec + verbrauch.ru_stime.tv_sec) +
+                          double(verbrauch.ru_utime.tv_usec + verbrauch.ru_stime.tv_usec) / 1e6;
+    const rlim_t neu = rlim_t(std::ceil(bisher)) + rlim_t(sekunden);
+    // The hard limit ends the process with SIGKILL: the soft one stays below it.
+    if (grenze.rlim_max != RLIM_INFINITY && neu >= grenze.rlim_max) return false;
+    grenze.rlim_cur = neu;
+    return setrlimit(RLIMIT_CPU, &grenze) == 0;
+#else
+    // The starter's job object holds the helper's processor time over its life.
+    Q_UNUSED(sekunden);
+    return true;
+#endif
 }
 
 // From here on the process may grow to `gesamt` bytes resident at most: its address space is
@@ -83,19 +125,49 @@ QImage verkleinert(QImage bild, int kante) {
     return bild;
 }
 
-bool ausgeben(const QImage& bild, QSize roh) {
-    const bool alpha = bild.hasAlphaChannel();
-    const QImage aus = bild.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (aus.isNull()) return false;
+// The picture at `daten`, shrunk to `kante` a side, and its own size in `roh`; null when there
+// is none. `format`: the reader the bytes are read with (empty: the one their content names).
+QImage lesen(QByteArray& daten, const QByteArray& format, int kante, QSize& roh) {
+    QBuffer puffer(&daten);
+    if (!puffer.open(QIODevice::ReadOnly)) return {};
+    QImageReader leser(&puffer, format);
+    // A vector drawing costs what its drawing costs, which nothing tells up front.
+    const QByteArray gelesen = leser.format();
+    if (gelesen.isEmpty() || gelesen.startsWith("svg")) return {};
+    leser.setAutoTransform(true);
+    // Qt's own cap on one image reckons 4 bytes a pixel whatever the format and would refuse a
+    // grey picture that fits; the process's limit is the fence.
+    leser.setAllocationLimit(0);
+    // A reader that shrinks while it reads is asked for the stored size straight away where
+    // that saves memory: a JPEG's (decoded at down to an eighth of its edges) and one that
+    // decodes at 32 bits a pixel anyway (PNG colour rows shrunk as they are read); any other
+    // would shrink a copy at 32 bits a pixel of the whole, and is shrunk here after a decode
+    // in its own format. What the header names only steers that: the process's limits bound
+    // what the decode really does. The size is the picture's as stored, before its orientation.
+    const QSize genannt = leser.size();
+    const bool beim_lesen = genannt.isValid() && std::max(genannt.width(), genannt.height()) > kante &&
+                            leser.supportsOption(QImageIOHandler::ScaledSize) &&
+                            (gelesen == "jpeg" || QImage::toPixelFormat(leser.imageFormat()).bitsPerPixel() == 32);
+    if (beim_lesen) leser.setScaledSize(p::eingepasst(genannt, kante));
+    QImage bild = leser.read();
+    if (bild.isNull()) return {};
+    roh = beim_lesen ? genannt : bild.size();
+    return verkleinert(std::move(bild), kante);
+}
+
+bool schreiben(const char* daten, size_t n) { return std::fwrite(daten, 1, n, stdout) == n; }
+
+bool antworten(p::Status status, const QImage& bild = QImage(), QSize roh = QSize(0, 0)) {
+    const bool alpha = !bild.isNull() && bild.hasAlphaChannel();
     char kopf[p::KOPF_BYTES];
-    std::copy(std::begin(p::MAGIE), std::end(p::MAGIE), kopf);
-    const quint32 werte[5] = {quint32(roh.width()), quint32(roh.height()), quint32(aus.width()), quint32(aus.height()),
-                              alpha ? 1u : 0u};
-    for (int i = 0; i < 5; ++i) qToLittleEndian(werte[i], kopf + 4 + 4 * i);
-    if (std::fwrite(kopf, 1, sizeof kopf, stdout) != sizeof kopf) return false;
-    const size_t zeile = size_t(aus.width()) * 4;
-    for (int y = 0; y < aus.height(); ++y)
-        if (std::fwrite(aus.constScanLine(y), 1, zeile, stdout) != zeile) return false;
+    std::copy(std::begin(p::ANTWORT_MAGIE), std::end(p::ANTWORT_MAGIE), kopf);
+    const quint32 werte[6] = {quint32(status),         quint32(roh.width()),  quint32(roh.height()),
+                              quint32(bild.width()), quint32(bild.height()), alpha ? 1u : 0u};
+    for (int i = 0; i < 6; ++i) qToLittleEndian(werte[i], kopf + 4 + 4 * i);
+    if (!schreiben(kopf, sizeof kopf)) return false;
+    const size_t zeile = size_t(bild.width()) * 4;
+    for (int y = 0; y < bild.height(); ++y)
+        if (!schreiben(reinterpret_cast<const char*>(bild.constScanLine(y)), zeile)) return false;
     return std::fflush(stdout) == 0;
 }
 
@@ -110,46 +182,50 @@ int main(int argc, char** argv) {
     // installation beside the program keeps Qt's image readers.
     QCoreApplication anwendung(argc, argv);
     if (argc != 3) return 2;
-    bool ok_kante = false;
     bool ok_speicher = false;
-    const int kante = QByteArray(argv[1]).toInt(&ok_kante);
-    const qint64 speicher = QByteArray(argv[2]).toLongLong(&ok_speicher);
-    if (!ok_kante || !ok_speicher || kante < 1 || kante > p::KANTE_MAX || speicher <= 0) return 2;
+    bool ok_zeit = false;
+    const qint64 speicher = QByteArray(argv[1]).toLongLong(&ok_speicher);
+    const int sekunden = QByteArray(argv[2]).toInt(&ok_zeit);
+    if (!ok_speicher || !ok_zeit || speicher <= 0 || sekunden < 1) return 2;
 
     // Shrinking and converting spread large pictures over the global pool; here one helper
     // thread with a small stack does, which keeps the address space to the picture's own.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     QThreadPool::globalInstance()->setStackSize(512 * 1024);
-
-    QByteArray daten;
-    if (!eingabe_lesen(daten) || daten.isEmpty()) return 3;
+#ifdef Q_OS_LINUX
+    // Large blocks always come from and go back to the system, so a picture leaves the next
+    // one the whole room under the cap, not a heap cut into pieces.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     if (!speicher_begrenzen(speicher)) return 4;
+#ifdef Q_OS_LINUX
+    // A picture and its answer pass in one piece, not in turns of the pipe's 64 KiB (where
+    // the system allows the size; nothing depends on it).
+    fcntl(STDIN_FILENO, F_SETPIPE_SZ, 1 << 20);
+    fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+#endif
 
-    QBuffer puffer(&daten);
-    if (!puffer.open(QIODevice::ReadOnly)) return 3;
-    QImageReader leser(&puffer);
-    // A vector drawing costs what its drawing costs, which nothing tells up front.
-    const QByteArray format = leser.format();
-    if (format.isEmpty() || format.startsWith("svg")) return 5;
-    leser.setAutoTransform(true);
-    // Qt's own cap on one image reckons 4 bytes a pixel whatever the format and would refuse a
-    // grey picture that fits; the process's limit is the fence.
-    leser.setAllocationLimit(0);
-    // A reader that shrinks while it reads is asked for the stored size straight away where
-    // that saves memory: a JPEG's (decoded at down to an eighth of its edges) and one that
-    // decodes at 32 bits a pixel anyway (PNG colour rows shrunk as they are read); any other
-    // would shrink a copy at 32 bits a pixel of the whole, and is shrunk here after a decode
-    // in its own format. What the header names only steers that: the process's limits bound
-    // what the decode really does. The size is the picture's as stored, before its orientation.
-    const QSize genannt = leser.size();
-    const bool beim_lesen = genannt.isValid() && std::max(genannt.width(), genannt.height()) > kante &&
-                            leser.supportsOption(QImageIOHandler::ScaledSize) &&
-                            (format == "jpeg" || QImage::toPixelFormat(leser.imageFormat()).bitsPerPixel() == 32);
-    if (beim_lesen) leser.setScaledSize(p::eingepasst(genannt, kante));
-    QImage bild = leser.read();
-    if (bild.isNull()) return 6;
-    const QSize roh = beim_lesen ? genannt : bild.size();
-    bild = verkleinert(std::move(bild), kante);
-    if (bild.isNull()) return 6;
-    return ausgeben(bild, roh) ? 0 : 7;
+    Auftrag auftrag;
+    while (auftrag_lesen(auftrag)) {
+        if (!zeit_gewaehren(sekunden)) return antworten(p::Status::erschoepft) ? 0 : 7;
+        QSize roh;
+        QImage bild = lesen(auftrag.daten, QByteArray(), auftrag.kante, roh);
+        // Where the content names no reader, or the one it names fails, the reader the
+        // address or the response named (an uncompressed TGA looks like an icon to the guess).
+        if (bild.isNull() && !auftrag.format.isEmpty() && !auftrag.format.startsWith("svg"))
+            bild = lesen(auftrag.daten, auftrag.format, auftrag.kante, roh);
+        bool ok = false;
+        if (!bild.isNull()) {
+            const QImage aus = bild.convertToFormat(bild.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+            ok = aus.isNull() ? antworten(p::Status::unlesbar) : antworten(p::Status::bild, aus, roh);
+        } else {
+            ok = antworten(p::Status::unlesbar);
+        }
+        if (!ok) return 7;
+        auftrag = Auftrag();
+#ifdef Q_OS_LINUX
+        malloc_trim(0);
+#endif
+    }
+    return 0;
 }

@@ -3,8 +3,8 @@
 // whose last scan is repeated (each repeat a few bytes, each one decoded over the whole
 // picture), a JPEG whose frame hides behind a stuffed byte pair, an ICO whose directory names
 // another size than the picture it holds, GIFs of any screen and frame (one hidden behind an
-// empty control block), an honest GIF whose codes each stand for thousands of pixels, and an
-// honest GIF87a picture.
+// empty control block), an honest GIF whose codes each stand for thousands of pixels, an
+// honest GIF87a picture, and an uncompressed TGA.
 //
 //   const QByteArray jpeg = testbib::bilddatei("JPEG", 6000, 4000);
 //   const QByteArray lang = testbib::mit_scans(testbib::bilddatei("JPEG", 64, 64, {}, true), 1000);
@@ -224,6 +224,21 @@ inline QByteArray gif_lzw_bombe(int kante, qsizetype bytes) {
     while (c.bytes() < bytes) c.schreiben(4095);
     c.schreiben(GifCodes::ENDE);
     return gif_mit(QSize(kante, kante), QSize(kante, kante), c);
+}
+
+// An uncompressed true-colour TGA (version 2.0), stored top row first, its upper half red and its lower half
+// blue. Qt's guess from the content takes it for another format.
+inline QByteArray tga_bild(int breite, int hoehe) {
+    QByteArray b(18, '\0');
+    b[2] = 2;  // uncompressed true colour
+    qToLittleEndian(quint16(breite), b.data() + 12);
+    qToLittleEndian(quint16(hoehe), b.data() + 14);
+    b[16] = 24;
+    b[17] = 0x20;  // top-left origin
+    for (int y = 0; y < hoehe; ++y)
+        for (int x = 0; x < breite; ++x) b.append(y < hoehe / 2 ? QByteArray("\x00\x00\xff", 3) : QByteArray("\xff\x00\x00", 3));
+    // The TrueVision 2.0 footer, without which Qt's reader takes no TGA.
+    return b + QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.", 18);
 }
 
 }  // namespace testbib

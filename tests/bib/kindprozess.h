@@ -7,6 +7,7 @@
 //   QVERIFY2(code == 0, qPrintable(text.right(2000)));
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 
@@ -25,6 +26,15 @@ inline std::pair<int, QString> kindprozess(const QString& funktion, const QStrin
     p.start(QCoreApplication::applicationFilePath(), {funktion});
     if (!p.waitForFinished(zeit_ms)) p.kill();
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+}
+
+// Whether the process `pid` is gone, or only waits to be reaped (Linux).
+inline bool prozess_beendet(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype ende = text.lastIndexOf(')');
+    return ende < 0 || text.mid(ende + 2, 1) == "Z";
 }
 
 }  // namespace testbib

@@ -459,21 +459,27 @@ void Datenpflegebefehle::_automatische_speicherpflege_pruefen() {
     }
     // The image cache is files only: its trimming runs in a job. The browser caches, the
     // evidence folder (whose rows decide) and the database follow on this thread.
-    _im_hintergrund([adressen] { bilder::bereinigen(adressen); }, [this, misslungen](const QString& fehler) {
-        if (!fehler.isEmpty()) {
-            misslungen(fehler);
-            return;
-        }
-        try {
-            browser::cache_leeren();
-            db_.preisbelege_platz();
-            db_.verdichten_wenn_noetig();
-            db_.einstellung_setzen(QStringLiteral("speicher_auto_zuletzt"), basis::iso_jetzt());
-            _letzter_speicherfehler.clear();
-        } catch (const std::exception& e) {
-            misslungen(basis::fehlertext(e));
-        }
-    });
+    _im_hintergrund(
+        [adressen] {
+            // Stopped at the way out: the upkeep counts as not done and is tried at the next start.
+            if (!bilder::bereinigen(adressen).vollstaendig)
+                throw basis::Laufzeitfehler(t("Die Bereinigung der Produktvorschaubilder wurde unterbrochen."));
+        },
+        [this, misslungen](const QString& fehler) {
+            if (!fehler.isEmpty()) {
+                misslungen(fehler);
+                return;
+            }
+            try {
+                browser::cache_leeren();
+                db_.preisbelege_platz();
+                db_.verdichten_wenn_noetig();
+                db_.einstellung_setzen(QStringLiteral("speicher_auto_zuletzt"), basis::iso_jetzt());
+                _letzter_speicherfehler.clear();
+            } catch (const std::exception& e) {
+                misslungen(basis::fehlertext(e));
+            }
+        });
 }
 
 }  // namespace datenpflegebefehle

@@ -12,11 +12,17 @@
 #include "sprache/sprache.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QThreadPool>
+#include <QTimer>
 #include <QPushButton>
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 namespace einstellungen {
@@ -48,6 +54,76 @@ private:
     bool aktiv_ = true;
 };
 
+// How the image cache's clean-up in its job ended.
+struct Bildpflege {
+    bool abgebrochen = false;
+    QString fehler;  // empty on success
+};
+
+// The image cache trimmed to `adressen` in a pool job, while a progress dialog over `eltern`
+// counts its files and offers to stop; returns when the job has ended.
+Bildpflege bilder_bereinigen(QWidget* eltern, const QStringList& adressen) {
+    struct Stand {
+        std::atomic<bool> abbruch = false;
+        std::atomic<bool> fertig = false;
+        std::atomic<int> erledigt = 0;
+        std::atomic<int> gesamt = 0;
+        QString fehler;  // written before `fertig`
+    };
+    auto stand = std::make_shared<Stand>();
+    QProgressDialog fortschritt(t("Produktvorschaubilder werden geprüft …"), t("Abbrechen"), 0, 0, eltern);
+    fortschritt.setObjectName(QStringLiteral("speicher_fortschritt"));
+    fortschritt.setWindowTitle(t("Speicher sicher optimieren"));
+    // Wide enough for its title.
+    fortschritt.setMinimumWidth(fortschritt.fontMetrics().horizontalAdvance(fortschritt.windowTitle()) + 160);
+    fortschritt.setWindowModality(Qt::ApplicationModal);
+    fortschritt.setMinimumDuration(0);
+    fortschritt.setAutoClose(false);
+    fortschritt.setAutoReset(false);
+    QObject::connect(&fortschritt, &QProgressDialog::canceled, &fortschritt, [&] {
+        stand->abbruch.store(true);
+        fortschritt.setLabelText(t("Wird abgebrochen …"));
+        fortschritt.show();
+    });
+    QEventLoop schleife;
+    QTimer takt;
+    takt.setInterval(50);
+    QObject::connect(&takt, &QTimer::timeout, &schleife, [&] {
+        if (stand->fertig.load()) {
+            schleife.quit();
+            return;
+        }
+        if (stand->abbruch.load()) return;
+        const int gesamt = stand->gesamt.load();
+        fortschritt.setMaximum(std::max(0, gesamt));
+        if (gesamt > 0) fortschritt.setValue(std::min(gesamt, stand->erledigt.load()));
+    });
+    rueckfrage::bedienbar_machen(&fortschritt);
+    fortschritt.show();
+    QThreadPool::globalInstance()->start([stand, adressen] {
+        QString fehler;
+        try {
+            bilder::bereinigen(adressen, bilder::CACHE_MAX_BYTES, [&](int erledigt, int gesamt) {
+                stand->erledigt.store(erledigt);
+                stand->gesamt.store(gesamt);
+                return !stand->abbruch.load();
+            });
+        } catch (const std::exception& e) {
+            fehler = basis::fehlertext(e);
+            if (fehler.isEmpty()) fehler = QStringLiteral("?");
+        } catch (...) {
+            fehler = QStringLiteral("?");
+        }
+        stand->fehler = fehler;
+        stand->fertig.store(true);
+    });
+    takt.start();
+    schleife.exec();
+    takt.stop();
+    fortschritt.hide();
+    return {stand->abbruch.load(), stand->fehler};
+}
+
 }  // namespace
 
 void speicher_aktualisieren(db::Datenbank& db, QLabel* speicher_stand) {
@@ -66,24 +142,40 @@ void speicher_optimieren(QWidget* eltern, db::Datenbank& db, QPushButton* knopf,
     const speicher::Stand vorher = speicher::stand(db);
     std::optional<speicher::Stand> nachher;
     {
-        Wartezeit warten(knopf);
+        QPointer<QPushButton> knopf_da(knopf);
+        if (knopf) knopf->setEnabled(false);
+        struct Wieder {
+            QPointer<QPushButton>& k;
+            ~Wieder() {
+                if (k) k->setEnabled(true);
+            }
+        } wieder{knopf_da};
         QString fehler;
         try {
             QStringList adressen;
             for (const db::Zeile& zeile : db.alle_artikel())
                 adressen << (zeile.hat(u"bild_url") ? db::als_text(zeile[u"bild_url"]) : QString());
-            bilder::bereinigen(adressen);
-            browser::cache_leeren();
-            db.preisbelege_platz();  // for its tidying of stray evidence files only
-            db.datenbank_optimieren();
-            nachher = speicher::stand(db);
+            const Bildpflege pflege = bilder_bereinigen(eltern, adressen);
+            if (pflege.abgebrochen && pflege.fehler.isEmpty()) {
+                speicher_aktualisieren(db, speicher_stand);
+                rueckfrage::information(eltern, t("Optimierung abgebrochen"),
+                                        t("Die Optimierung wurde abgebrochen. Was bis dahin entfernt wurde, bleibt entfernt."));
+                return;
+            }
+            fehler = pflege.fehler;
+            if (fehler.isEmpty()) {
+                Wartezeit warten(nullptr);
+                browser::cache_leeren();
+                db.preisbelege_platz();  // for its tidying of stray evidence files only
+                db.datenbank_optimieren();
+                nachher = speicher::stand(db);
+            }
         } catch (const basis::Laufzeitfehler& e) {
             fehler = e.meldung();
         } catch (const std::filesystem::filesystem_error& e) {
             fehler = QString::fromLocal8Bit(e.what());
         }
         if (!nachher) {
-            // The warning comes while the wait cursor is still up; both go back after it.
             rueckfrage::warnung(eltern, t("Optimierung nicht abgeschlossen"), fehler);
             return;
         }

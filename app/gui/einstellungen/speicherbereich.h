@@ -17,11 +17,13 @@ namespace einstellungen {
 void speicher_aktualisieren(db::Datenbank& db, QLabel* speicher_stand);
 
 // Asks, then frees what can go without losing data: product images no article uses, the
-// browser caches, stray evidence files and the database's free pages. `knopf` is disabled and
-// the wait cursor shown meanwhile. Success refreshes `speicher_stand` and reports the freed
-// amount; a file-system or runtime error stops the steps and shows a warning with its text
-// (what earlier steps did stays done). Other errors restore the button and cursor and go on to
-// the caller's guard.
+// browser caches, stray evidence files and the database's free pages. The image cache is
+// trimmed in a pool job under a progress dialog with a cancel button (the window stays
+// responsive; a cancel skips the later steps); the other steps follow on this thread under the
+// wait cursor. `knopf` is disabled meanwhile. Success refreshes `speicher_stand` and reports
+// the freed amount; a file-system or runtime error stops the steps and shows a warning with its
+// text (what earlier steps did stays done). Other errors restore the button and cursor and go
+// on to the caller's guard.
 void speicher_optimieren(QWidget* eltern, db::Datenbank& db, QPushButton* knopf, QLabel* speicher_stand);
 
 // "Derzeit: … Nachweise, … Bilder, … MB" for the evidence status line (MiB, one decimal).

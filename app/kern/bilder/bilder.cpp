@@ -43,6 +43,9 @@ namespace {
 
 // File size above which a picture is re-encoded even when its edges fit.
 constexpr qint64 GROSS_BYTES = 122880;
+// What the clean-up reads of a file for its header: the program's own files name their
+// size within the first few hundred bytes.
+constexpr qint64 KOPF_LESEN = 4096;
 constexpr int JPEG_QUALITAET = 84;
 constexpr int UMLEITUNGEN = 5;
 // Pictures fetched at once; the others wait for a free fetch thread.
@@ -239,7 +242,7 @@ QString laden(const QString& url, const QUrl& seite, int sekunden, const QString
     if (antwort.gekappt || !typ.contains(u"image") || antwort.koerper.isEmpty()) return QString();
     // Decoding, shrinking and writing take a while for a large picture: here, not on the
     // application's thread. The address counts as on its way until the file is there.
-    const Dekodiert bild = dekodieren(antwort.koerper, KANTENLAENGE);
+    const Dekodiert bild = dekodieren(antwort.koerper, KANTENLAENGE, format_aus(url, typ));
     if (bild.bild.isNull() || !kodieren(bild.bild, ziel)) return QString();
     begrenzen_in(ordner, CACHE_MAX_BYTES);
     return im_cache(ziel) ? ziel : QString();
@@ -352,20 +355,63 @@ void holen(const QString& adresse, int zeitgrenze_s) { holen(adresse, QString(),
 QString _verkleinern(const QString& pfad, bool immer) {
     Dekodiert bild;
     {
-        // The cache writes small pictures only; a file above the download cap is no copy of its own.
         QFile datei(pfad);
-        if (datei.open(QIODevice::ReadOnly) && datei.size() <= HOECHSTENS_BYTES)
+        if (!datei.open(QIODevice::ReadOnly)) return QFileInfo::exists(pfad) ? pfad : QString();
+        // The cache writes small pictures only; a file above the download cap is no copy of its own.
+        if (datei.size() > HOECHSTENS_BYTES)
+            bild.befund = Befund::ueber_grenze;
+        else
             bild = dekodieren(datei.readAll(), KANTENLAENGE);
     }
-    if (bild.bild.isNull()) {
+    // Only the decoder's own verdict condemns the file: a helper that is missing, ended
+    // because the program quits or late on a busy machine leaves it as it is.
+    if (bild.verworfen()) {
         QFile::remove(pfad);
         return QString();
     }
+    if (bild.befund != Befund::bild) return QFileInfo::exists(pfad) ? pfad : QString();
     const QFileInfo info(pfad);
     const bool gross = !info.exists() || info.size() > GROSS_BYTES;
     if (!immer && !gross && std::max(bild.roh.width(), bild.roh.height()) <= KANTENLAENGE) return pfad;
     kodieren(bild.bild, pfad);
     return QFileInfo::exists(pfad) ? pfad : QString();
+}
+
+QSize _kopfgroesse(const QByteArray& kopf) {
+    const auto wort16 = [&](qsizetype i) { return (uchar(kopf[i]) << 8) | uchar(kopf[i + 1]); };
+    const auto wort32 = [&](qsizetype i) { return (quint32(wort16(i)) << 16) | quint32(wort16(i + 2)); };
+    const auto passend = [](quint32 b, quint32 h) {
+        return b >= 1 && h >= 1 && b <= 0x7fffffff && h <= 0x7fffffff ? QSize(int(b), int(h)) : QSize();
+    };
+    if (kopf.startsWith("\x89PNG\r\n\x1a\n")) {
+        // The first chunk is the header: length 13, "IHDR", width and height.
+        if (kopf.size() < 24 || wort32(8) != 13 || kopf.mid(12, 4) != "IHDR") return {};
+        return passend(wort32(16), wort32(20));
+    }
+    if (!kopf.startsWith("\xff\xd8")) return {};
+    qsizetype i = 2;
+    while (i + 4 <= kopf.size()) {
+        if (uchar(kopf[i]) != 0xff) return {};
+        const uchar marke = uchar(kopf[i + 1]);
+        if (marke == 0xff) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marke == 0x01 || (marke >= 0xd0 && marke <= 0xd7)) {  // no length
+            i += 2;
+            continue;
+        }
+        if (marke == 0xd9 || marke == 0xda) return {};  // end, or the data before any frame
+        const int laenge = wort16(i + 2);
+        if (laenge < 2) return {};
+        const bool rahmen = marke >= 0xc0 && marke <= 0xcf && marke != 0xc4 && marke != 0xc8 && marke != 0xcc;
+        if (rahmen) {
+            if (laenge < 7 || i + 9 > kopf.size()) return {};
+            return passend(quint32(wort16(i + 7)), quint32(wort16(i + 5)));
+        }
+        i += 2 + laenge;
+    }
+    return {};
 }
 
 qint64 _groesse_begrenzen(qint64 max_bytes) {
@@ -387,22 +433,40 @@ qint64 _belegt() {
     }
 }
 
-Bereinigung bereinigen(const QStringList& adressen, qint64 max_bytes) {
+Bereinigung bereinigen(const QStringList& adressen, qint64 max_bytes, const Fortschritt& fortschritt) {
     QSet<QString> gewollt;
     for (const QString& a : adressen)
         if (!a.isEmpty()) gewollt.insert(dateiname_ohne_ordner(a));
     Bereinigung b;
     b.vorher = _belegt();
     const QString ordner = _ordner();
-    for (const QFileInfo& d : QDir(ordner).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+    const QFileInfoList eintraege = QDir(ordner).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    const int gesamt = int(eintraege.size());
+    for (int i = 0; i < gesamt; ++i) {
+        // The way out and the user's stop leave the rest as it is.
+        if (auftraege::ausgang_begonnen() || (fortschritt && !fortschritt(i, gesamt))) {
+            b.vollstaendig = false;
+            break;
+        }
+        const QFileInfo& d = eintraege[i];
         if (!d.isFile()) continue;
         if (d.fileName().endsWith(u".tmp") || !gewollt.contains(d.fileName())) {
             if (QFile::remove(d.absoluteFilePath())) ++b.verwaist;
-        } else {
-            _verkleinern(d.absoluteFilePath(), false);
+            continue;
         }
+        // The cache's own files: a small one whose header names edges that fit needs no
+        // decoding; anything else is decoded and re-encoded, or deleted when it is none.
+        if (d.size() <= GROSS_BYTES) {
+            QFile datei(d.absoluteFilePath());
+            const QSize kopf = datei.open(QIODevice::ReadOnly) ? _kopfgroesse(datei.read(KOPF_LESEN)) : QSize();
+            if (kopf.isValid() && std::max(kopf.width(), kopf.height()) <= KANTENLAENGE) continue;
+        }
+        _verkleinern(d.absoluteFilePath(), false);
     }
-    _groesse_begrenzen(max_bytes);
+    if (b.vollstaendig) {
+        if (fortschritt) fortschritt(gesamt, gesamt);
+        _groesse_begrenzen(max_bytes);
+    }
     b.nachher = _belegt();
     b.frei = std::max<qint64>(0, b.vorher - b.nachher);
     return b;

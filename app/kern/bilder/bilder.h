@@ -4,6 +4,7 @@
 // kept in memory apart from the transfers on their way. Fetching never blocks the caller.
 
 #include <QPointer>
+#include <QSize>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -59,11 +60,20 @@ struct Bereinigung {
     qint64 nachher = 0;
     qint64 frei = 0;
     qint64 verwaist = 0;
+    // False when the way out or the caller stopped it: the files not reached yet stay as they
+    // are, and the folder was not trimmed to its cap.
+    bool vollstaendig = true;
 };
+// Told before each file (`erledigt` of `gesamt`) and once at the end; false stops the clean-up.
+using Fortschritt = std::function<bool(int erledigt, int gesamt)>;
 // Removes every file that none of `adressen` (the picture addresses in use, exactly as
 // stored; empty entries are skipped) names and every leftover ".tmp" file, re-encodes kept
-// pictures that are too big, and keeps the folder under `max_bytes`, oldest files first.
-Bereinigung bereinigen(const QStringList& adressen = {}, qint64 max_bytes = CACHE_MAX_BYTES);
+// pictures that are too big, and keeps the folder under `max_bytes`, oldest files first. A
+// kept file is decoded only when it is over 120 KiB or its header names no edges that fit.
+// Stops at the way out (auftraege::ausgang). Any thread but the GUI thread: it may wait for
+// the decoder.
+Bereinigung bereinigen(const QStringList& adressen = {}, qint64 max_bytes = CACHE_MAX_BYTES,
+                       const Fortschritt& fortschritt = {});
 // Deletes everything in the folder that can be deleted; returns how many entries went.
 int platz_freigeben();
 
@@ -73,9 +83,13 @@ QString _ordner();
 // The file of an address in the folder, whether or not it exists.
 QString _dateiname(const QString& adresse);
 // Re-encodes the picture at `pfad` when `immer` or when it is too big; deletes a file that
-// is no picture or one the cache does not decode within the bounds (see holen). The path when
-// a file is there afterwards, else the empty text.
+// the decoder finds no picture or over its bounds (see holen), and leaves it as it is when
+// the decoder fails (bilder::Befund). The path when a file is there afterwards, else the
+// empty text.
 QString _verkleinern(const QString& pfad, bool immer = false);
+// The edges a PNG's or a JPEG's header names (the first chunk, the first frame), read from the
+// file's first bytes without decoding anything; invalid when they name none.
+QSize _kopfgroesse(const QByteArray& kopf);
 // Deletes the oldest files until the folder holds at most `max_bytes`; the bytes removed.
 qint64 _groesse_begrenzen(qint64 max_bytes = CACHE_MAX_BYTES);
 // Bytes of the regular files directly in the folder.

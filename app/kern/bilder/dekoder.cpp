@@ -1,6 +1,8 @@
-// The program's side of the picture decoder: one helper process at a time, started under the
-// operating system's limits, fed the bytes, watched against the wall clock and the program's
-// way out, and read back as raw pixels checked against what was asked for.
+// The program's side of the picture decoder: one worker thread that holds one helper process
+// at a time, started under the operating system's limits, and hands it the pictures in the
+// order they were asked, each watched against its own wall-clock bound and the program's way
+// out, and read back as raw pixels checked against what was asked for, never more bytes than
+// the answer can hold.
 
 #include "bilder/dekoder.h"
 
@@ -14,12 +16,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QUrl>
 #include <QtEndian>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <mutex>
+
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
 
 namespace bilder {
 
@@ -27,21 +38,60 @@ namespace {
 
 namespace p = protokoll;
 
-// The program's share of one picture: the bytes it hands over, and the answer twice (as it
-// arrives and as the picture made of it).
-static_assert(HELFER_SPEICHER + p::EINGABE_MAX_BYTES + 2LL * p::KOPF_BYTES + 2LL * p::KANTE_MAX * p::KANTE_MAX * 4 <=
+// The bytes go to the helper in pieces of this size, so the pipe's write buffer holds at most
+// two of them.
+constexpr qint64 STUECK_BYTES = 256 * 1024;
+// The program's share of one picture: the bytes it hands over, the write buffer, and the
+// answer's pixels once.
+static_assert(HELFER_SPEICHER + p::EINGABE_MAX_BYTES + 2 * STUECK_BYTES + p::KOPF_BYTES +
+                  1LL * p::KANTE_MAX * p::KANTE_MAX * 4 <=
               HOECHSTENS_SPEICHER);
+static_assert(HOECHSTENS_MS % 1000 == 0 && HELFER_CPU_SEKUNDEN > 2 * HOECHSTENS_MS / 1000);
 
-// How often a running helper is looked at: the way out waits this long at most before the
-// helper is ended.
+// How often a waiting caller and the worker look at the way out: the way out waits this
+// long at most before the helper is ended.
 constexpr int BLICK_MS = 20;
+// How long an idle helper waits for the next picture before it is ended.
+constexpr int RUHE_MS = 3000;
+// A picture that passed the wall-clock bound after using this share of it as processor time
+// was the decode's own cost, not a busy machine's.
+constexpr int EIGENE_ZEIT_PROZENT = 80;
 
-std::timed_mutex& einzeln() {
-    static std::timed_mutex sperre;
-    return sperre;
+struct Auftrag {
+    QByteArray daten;
+    int kante = 0;
+    QByteArray format;
+    bool fertig = false;
+    Dekodiert ergebnis;
+};
+
+struct Zustand {
+    std::mutex sperre;
+    std::condition_variable neu;       // the worker: a picture is queued
+    std::condition_variable erledigt;  // the callers: a picture is done
+    std::deque<std::shared_ptr<Auftrag>> schlange;
+    bool arbeiter = false;
+    QString programm;  // set by a test; empty: beside the program
+    int programmstand = 0;
+};
+
+// Never destroyed: a worker that ends after main still finds it.
+Zustand& zustand() {
+    static Zustand* z = new Zustand;
+    return *z;
 }
 
 std::atomic<int>& laufend() {
+    static std::atomic<int> n{0};
+    return n;
+}
+
+std::atomic<qint64>& laufende_pid() {
+    static std::atomic<qint64> pid{0};
+    return pid;
+}
+
+std::atomic<int>& genommen() {
     static std::atomic<int> n{0};
     return n;
 }
@@ -51,8 +101,26 @@ std::atomic<qint64>& spitze() {
     return kb;
 }
 
-// The peak resident size of a running helper in kB (Linux; elsewhere 0). Sampled while it
-// runs, as it is reaped at once when it ends.
+// The decoder's own thread: a pool of one, which the way out waits for.
+auftraege::Eigenpool& arbeiterpool() {
+    static auftraege::Eigenpool pool(1);
+    return pool;
+}
+
+QString programm_daneben() {
+    static const QString programm = [] {
+        if (!QCoreApplication::instance()) return QString();
+#ifdef Q_OS_WIN
+        const QString name = QStringLiteral("kelvaro-bilddekoder.exe");
+#else
+        const QString name = QStringLiteral("kelvaro-bilddekoder");
+#endif
+        return QCoreApplication::applicationDirPath() + u'/' + name;
+    }();
+    return programm;
+}
+
+// The peak resident size of a running helper in kB (Linux; elsewhere nothing).
 void spitze_ablesen(qint64 pid) {
 #ifdef Q_OS_LINUX
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -70,103 +138,326 @@ void spitze_ablesen(qint64 pid) {
 #endif
 }
 
-// Waits for the one helper's turn; false once the program quits.
-bool zug_nehmen(std::unique_lock<std::timed_mutex>& zug) {
-    while (!zug.try_lock_for(std::chrono::milliseconds(BLICK_MS)))
-        if (auftraege::ausgang_begonnen()) return false;
-    return !auftraege::ausgang_begonnen();
+// The processor time a process has used, in ms; -1 where it cannot be read.
+qint64 cpu_ms(qint64 pid) {
+#ifdef Q_OS_LINUX
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray text = stat.read(1024);
+    // The name in parentheses may hold blanks: the fields count from its end.
+    const qsizetype ende = text.lastIndexOf(')');
+    if (ende < 0) return -1;
+    const QList<QByteArray> felder = text.mid(ende + 2).split(' ');
+    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
+    if (felder.size() < 13) return -1;
+    const long takt = sysconf(_SC_CLK_TCK);
+    if (takt <= 0) return -1;
+    return (felder[11].toLongLong() + felder[12].toLongLong()) * 1000 / takt;
+#else
+    Q_UNUSED(pid);
+    return -1;
+#endif
 }
 
-// The helper's answer, taken only when it is exactly what the exchange allows.
-Dekodiert auslesen(const QByteArray& aus, int kante) {
-    if (aus.size() < p::KOPF_BYTES || std::memcmp(aus.constData(), p::MAGIE, sizeof p::MAGIE) != 0) return {};
-    const uchar* kopf = reinterpret_cast<const uchar*>(aus.constData()) + sizeof p::MAGIE;
-    quint32 werte[5];
-    for (int i = 0; i < 5; ++i) werte[i] = qFromLittleEndian<quint32>(kopf + 4 * i);
-    const auto [roh_b, roh_h, breite, hoehe, alpha] = werte;
-    if (roh_b < 1 || roh_h < 1 || roh_b > 0x7fffffff || roh_h > 0x7fffffff || breite < 1 || hoehe < 1 ||
-        breite > quint32(kante) || hoehe > quint32(kante) || alpha > 1)
-        return {};
-    const qsizetype zeile = qsizetype(breite) * 4;
-    if (aus.size() != p::KOPF_BYTES + zeile * qsizetype(hoehe)) return {};
-    QImage bild(int(breite), int(hoehe), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (bild.isNull()) return {};
-    const char* pixel = aus.constData() + p::KOPF_BYTES;
-    for (int y = 0; y < int(hoehe); ++y) std::memcpy(bild.scanLine(y), pixel + y * zeile, size_t(zeile));
-    return {bild, QSize(int(roh_b), int(roh_h))};
+Dekodiert befund(Befund b) {
+    Dekodiert d;
+    d.befund = b;
+    return d;
+}
+
+// The one helper, on the worker's thread only.
+class Helfer {
+public:
+    ~Helfer() { beenden(); }
+
+    bool laeuft() const { return prozess_ != nullptr; }
+
+    void beenden() {
+        if (!prozess_) return;
+        prozess_->kill();
+        prozess_->waitForFinished(1000);
+        prozess_.reset();
+        grenzen_.reset();
+        laufende_pid().store(0);
+        --laufend();
+        bilder_ = 0;
+    }
+
+    // One picture: a helper that has decoded others before and finds no picture in it, or
+    // fails, leaves the verdict to a fresh one, so that what one picture left behind in a
+    // helper never condemns the next.
+    Dekodiert dekodieren(const Auftrag& auftrag, int programmstand) {
+        if (programmstand != stand_) {
+            beenden();
+            stand_ = programmstand;
+        }
+        QElapsedTimer uhr;
+        uhr.start();
+        for (int versuch = 0;; ++versuch) {
+            if (!prozess_) {
+                const Befund start = starten(uhr);
+                if (start != Befund::bild) return befund(start);
+            }
+            const bool frisch = bilder_ == 0;
+            bool erschoepft = false;
+            const Dekodiert d = austauschen(auftrag, uhr, erschoepft);
+            ++bilder_;
+            if (erschoepft && frisch) {
+                beenden();
+                return befund(Befund::helferfehler);
+            }
+            const bool nochmal = erschoepft || (!frisch && (d.befund == Befund::unlesbar || d.befund == Befund::helferfehler));
+            if (!nochmal || versuch > 0) {
+                if (d.befund != Befund::bild && d.befund != Befund::unlesbar) beenden();
+                return d;
+            }
+            beenden();
+        }
+    }
+
+private:
+    std::unique_ptr<QProcess> prozess_;
+    std::unique_ptr<plattform::Begrenzung> grenzen_;
+    // The picture's bytes on their way to the helper, and how many of them went.
+    QByteArray offen_;
+    qint64 gesendet_ = 0;
+    int bilder_ = 0;  // pictures the running helper took
+    int stand_ = 0;   // the test's choice of program it was started from
+
+    Befund starten(const QElapsedTimer& uhr) {
+        const QString programm = dekoder_programm();
+        if (programm.isEmpty() || !QFileInfo(programm).isExecutable()) return Befund::kein_helfer;
+        grenzen_ = std::make_unique<plattform::Begrenzung>(
+            plattform::Kindgrenzen{HELFER_SPEICHER, HOECHSTENS_MS / 1000, HELFER_CPU_SEKUNDEN});
+        prozess_ = std::make_unique<QProcess>();
+        prozess_->setProgram(programm);
+        prozess_->setArguments({QString::number(HELFER_SPEICHER), QString::number(HOECHSTENS_MS / 1000)});
+        // The readers' warnings about broken files are nobody's business.
+        prozess_->setStandardErrorFile(QProcess::nullDevice());
+        grenzen_->vorbereiten(*prozess_);
+        prozess_->start(QIODevice::ReadWrite);
+        ++laufend();
+        const bool gestartet = prozess_->waitForStarted(int(std::max<qint64>(1, HOECHSTENS_MS - uhr.elapsed())));
+        const bool nicht_startbar = !gestartet && prozess_->error() == QProcess::FailedToStart &&
+                                    prozess_->state() == QProcess::NotRunning;
+        if (!gestartet || !grenzen_->anwenden(*prozess_)) {
+            beenden();
+            // A helper without its limits is never handed a picture.
+            return nicht_startbar || gestartet ? Befund::kein_helfer : Befund::verspaetet;
+        }
+        laufende_pid().store(prozess_->processId());
+        return Befund::bild;
+    }
+
+    // Why the helper gave no answer in time: ended by its processor-time limit, ended
+    // otherwise, or still running past the wall-clock bound (then ended here). `cpu_vorher`:
+    // its processor time when it took the picture.
+    Befund ausgefallen(const QElapsedTimer& uhr, qint64 cpu_vorher) {
+        if (auftraege::ausgang_begonnen()) return Befund::ausgang;
+        if (prozess_->state() == QProcess::NotRunning) {
+#ifdef SIGXCPU
+            if (prozess_->exitStatus() == QProcess::CrashExit && prozess_->exitCode() == SIGXCPU) return Befund::ueber_grenze;
+#endif
+            return Befund::helferfehler;
+        }
+        if (uhr.elapsed() < HOECHSTENS_MS) return Befund::helferfehler;
+        const qint64 cpu = cpu_ms(prozess_->processId());
+        const bool eigene = cpu_vorher >= 0 && cpu >= 0 && (cpu - cpu_vorher) * 100 >= qint64(HOECHSTENS_MS) * EIGENE_ZEIT_PROZENT;
+        return eigene ? Befund::ueber_grenze : Befund::verspaetet;
+    }
+
+    // Waits until at least `n` bytes of the answer are there, and never lets more than
+    // `hoechstens` gather. False when the helper failed: `warum` then says how.
+    bool warten(qint64 n, qint64 hoechstens, const QElapsedTimer& uhr, qint64 cpu_vorher, Befund& warum) {
+        for (;;) {
+            while (gesendet_ < offen_.size() && prozess_->bytesToWrite() < STUECK_BYTES) {
+                const qint64 stueck = std::min<qint64>(STUECK_BYTES, offen_.size() - gesendet_);
+                if (prozess_->write(offen_.constData() + gesendet_, stueck) != stueck) break;
+                gesendet_ += stueck;
+            }
+            const qint64 da = prozess_->bytesAvailable();
+            if (da > hoechstens) {
+                warum = Befund::helferfehler;
+                return false;
+            }
+            if (da >= n) return true;
+            if (auftraege::ausgang_begonnen() || prozess_->state() == QProcess::NotRunning || uhr.elapsed() >= HOECHSTENS_MS) {
+                warum = ausgefallen(uhr, cpu_vorher);
+                return false;
+            }
+            // A decode that takes a while is looked at while it runs; a quick one after its answer.
+            if (!prozess_->waitForReadyRead(BLICK_MS)) spitze_ablesen(prozess_->processId());
+        }
+    }
+
+    Dekodiert austauschen(const Auftrag& a, const QElapsedTimer& uhr, bool& erschoepft) {
+        const qint64 cpu_vorher = cpu_ms(prozess_->processId());
+        char kopf[p::AUFTRAG_KOPF_BYTES];
+        std::memcpy(kopf, p::AUFTRAG_MAGIE, sizeof p::AUFTRAG_MAGIE);
+        qToLittleEndian(quint32(a.kante), kopf + 4);
+        qToLittleEndian(quint32(a.format.size()), kopf + 8);
+        qToLittleEndian(quint32(a.daten.size()), kopf + 12);
+        prozess_->write(kopf, sizeof kopf);
+        prozess_->write(a.format);
+        offen_ = a.daten;
+        gesendet_ = 0;
+        struct Gesendet {
+            Helfer& h;
+            ~Gesendet() { h.offen_ = QByteArray(); }
+        } gesendet{*this};
+
+        const qint64 pixel_max = qint64(a.kante) * a.kante * 4;
+        Befund warum = Befund::helferfehler;
+        if (!warten(p::KOPF_BYTES, p::KOPF_BYTES + pixel_max, uhr, cpu_vorher, warum)) return befund(warum);
+        char antwort[p::KOPF_BYTES];
+        if (prozess_->read(antwort, sizeof antwort) != sizeof antwort ||
+            std::memcmp(antwort, p::ANTWORT_MAGIE, sizeof p::ANTWORT_MAGIE) != 0)
+            return befund(Befund::helferfehler);
+        quint32 werte[6];
+        for (int i = 0; i < 6; ++i) werte[i] = qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(antwort) + 4 + 4 * i);
+        const auto [status, roh_b, roh_h, breite, hoehe, alpha] = werte;
+        if (status == quint32(p::Status::erschoepft)) {
+            erschoepft = true;
+            return befund(Befund::helferfehler);
+        }
+        if (status == quint32(p::Status::unlesbar)) {
+            // Nothing may follow an answer without pixels.
+            if (prozess_->bytesAvailable() > 0) return befund(Befund::helferfehler);
+            spitze_ablesen(prozess_->processId());
+            return befund(Befund::unlesbar);
+        }
+        if (status != quint32(p::Status::bild) || roh_b < 1 || roh_h < 1 || roh_b > 0x7fffffff || roh_h > 0x7fffffff ||
+            breite < 1 || hoehe < 1 || breite > quint32(a.kante) || hoehe > quint32(a.kante) || alpha > 1)
+            return befund(Befund::helferfehler);
+        QImage bild(int(breite), int(hoehe), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        if (bild.isNull()) return befund(Befund::helferfehler);
+        const qint64 zeile = qint64(breite) * 4;
+        for (int y = 0; y < int(hoehe); ++y) {
+            const qint64 rest = zeile * (qint64(hoehe) - y);
+            if (!warten(zeile, rest, uhr, cpu_vorher, warum)) return befund(warum);
+            if (prozess_->read(reinterpret_cast<char*>(bild.scanLine(y)), zeile) != zeile) return befund(Befund::helferfehler);
+        }
+        if (prozess_->bytesAvailable() > 0) return befund(Befund::helferfehler);
+        spitze_ablesen(prozess_->processId());
+        Dekodiert d;
+        d.bild = std::move(bild);
+        d.roh = QSize(int(roh_b), int(roh_h));
+        d.befund = Befund::bild;
+        return d;
+    }
+};
+
+// The worker: takes picture after picture until none came for RUHE_MS or the program quits,
+// then ends the helper.
+void arbeiten() {
+    Zustand& z = zustand();
+    Helfer helfer;
+    std::unique_lock<std::mutex> sperre(z.sperre);
+    for (;;) {
+        const auto ruhe_bis = std::chrono::steady_clock::now() + std::chrono::milliseconds(RUHE_MS);
+        while (z.schlange.empty() && !auftraege::ausgang_begonnen() && std::chrono::steady_clock::now() < ruhe_bis)
+            z.neu.wait_for(sperre, std::chrono::milliseconds(BLICK_MS));
+        if (z.schlange.empty() || auftraege::ausgang_begonnen()) {
+            if (!helfer.laeuft()) {
+                z.arbeiter = false;
+                return;
+            }
+            sperre.unlock();
+            helfer.beenden();
+            sperre.lock();
+            continue;
+        }
+        const std::shared_ptr<Auftrag> auftrag = z.schlange.front();
+        z.schlange.pop_front();
+        const int stand = z.programmstand;
+        sperre.unlock();
+        ++genommen();
+        Dekodiert ergebnis = helfer.dekodieren(*auftrag, stand);
+        --genommen();
+        sperre.lock();
+        auftrag->ergebnis = std::move(ergebnis);
+        auftrag->fertig = true;
+        z.erledigt.notify_all();
+    }
 }
 
 }  // namespace
 
 QString dekoder_programm() {
-    static const QString programm = [] {
-        if (!QCoreApplication::instance()) return QString();
-#ifdef Q_OS_WIN
-        const QString name = QStringLiteral("kelvaro-bilddekoder.exe");
-#else
-        const QString name = QStringLiteral("kelvaro-bilddekoder");
-#endif
-        return QCoreApplication::applicationDirPath() + u'/' + name;
-    }();
-    return programm;
+    Zustand& z = zustand();
+    std::lock_guard<std::mutex> g(z.sperre);
+    return z.programm.isEmpty() ? programm_daneben() : z.programm;
+}
+
+void dekoder_programm_setzen(const QString& programm) {
+    Zustand& z = zustand();
+    std::lock_guard<std::mutex> g(z.sperre);
+    z.programm = programm;
+    ++z.programmstand;
 }
 
 int dekodierende() { return laufend().load(); }
+
+qint64 helfer_pid() { return laufende_pid().load(); }
+
+int in_arbeit() { return genommen().load(); }
 
 qint64 helferspitze_kb() { return spitze().load(); }
 
 void helferspitze_zuruecksetzen() { spitze().store(0); }
 
-Dekodiert dekodieren(const QByteArray& daten, int kante) {
-    if (daten.isEmpty() || daten.size() > p::EINGABE_MAX_BYTES || kante < 1 || kante > p::KANTE_MAX) return {};
-    const QString programm = dekoder_programm();
-    if (programm.isEmpty() || !QFileInfo(programm).isExecutable()) return {};
-    std::unique_lock<std::timed_mutex> zug(einzeln(), std::defer_lock);
-    if (!zug_nehmen(zug)) return {};
-    ++laufend();
-    struct Zaehler {
-        ~Zaehler() { --laufend(); }
-    } zaehler;
-
-    QElapsedTimer uhr;
-    uhr.start();
-    plattform::Begrenzung grenzen({HELFER_SPEICHER, (HOECHSTENS_MS + 999) / 1000});
-    QProcess prozess;
-    prozess.setProgram(programm);
-    prozess.setArguments({QString::number(kante), QString::number(HELFER_SPEICHER)});
-    // The readers' warnings about broken files are nobody's business.
-    prozess.setStandardErrorFile(QProcess::nullDevice());
-    grenzen.vorbereiten(prozess);
-    const auto beenden = [&prozess] {
-        prozess.kill();
-        prozess.waitForFinished(1000);
+QByteArray format_aus(const QString& adresse, const QString& typ) {
+    const auto reader = [](QString name) -> QByteArray {
+        name = name.toLower();
+        if (name.startsWith(u"x-")) name = name.mid(2);
+        if (name == u"jpg") name = QStringLiteral("jpeg");
+        if (name == u"tif") name = QStringLiteral("tiff");
+        if (name == u"targa") name = QStringLiteral("tga");
+        if (name == u"vnd.microsoft.icon") name = QStringLiteral("ico");
+        const QByteArray format = name.toLatin1();
+        if (format.isEmpty() || format.startsWith("svg") || !p::format_gueltig(format)) return {};
+        return format;
     };
-    prozess.start(QIODevice::ReadWrite);
-    if (!prozess.waitForStarted(HOECHSTENS_MS) || !grenzen.anwenden(prozess)) {
-        beenden();
-        return {};
-    }
-    prozess.write(daten);
-    prozess.closeWriteChannel();
+    const QString datei = QUrl(adresse).path().section(u'/', -1);
+    if (const qsizetype punkt = datei.lastIndexOf(u'.'); punkt >= 0)
+        if (const QByteArray format = reader(datei.mid(punkt + 1)); !format.isEmpty()) return format;
+    const QString art = typ.section(u';', 0, 0).trimmed().toLower();
+    if (art.startsWith(u"image/")) return reader(art.mid(6));
+    return {};
+}
 
-    const qsizetype aus_max = p::KOPF_BYTES + qsizetype(kante) * kante * 4;
-    QByteArray aus;
-    for (;;) {
-        const bool fertig = prozess.waitForFinished(BLICK_MS) || prozess.state() == QProcess::NotRunning;
-        aus += prozess.readAllStandardOutput();
-        if (aus.size() > aus_max) {
-            beenden();
-            return {};
-        }
-        if (fertig) break;
-        spitze_ablesen(prozess.processId());
-        if (uhr.elapsed() >= HOECHSTENS_MS || auftraege::ausgang_begonnen()) {
-            beenden();
-            return {};
+Dekodiert dekodieren(const QByteArray& daten, int kante, const QByteArray& format) {
+    if (kante < 1 || kante > p::KANTE_MAX) return befund(Befund::helferfehler);
+    if (daten.isEmpty()) return befund(Befund::unlesbar);
+    if (daten.size() > p::EINGABE_MAX_BYTES) return befund(Befund::ueber_grenze);
+    if (auftraege::ausgang_begonnen()) return befund(Befund::ausgang);
+    auto auftrag = std::make_shared<Auftrag>();
+    auftrag->daten = daten;
+    auftrag->kante = kante;
+    auftrag->format = p::format_gueltig(format) ? format : QByteArray();
+
+    Zustand& z = zustand();
+    std::unique_lock<std::mutex> sperre(z.sperre);
+    z.schlange.push_back(auftrag);
+    if (!z.arbeiter) {
+        z.arbeiter = true;
+        if (!arbeiterpool().starten(arbeiten)) {
+            // The program is quitting.
+            z.arbeiter = false;
+            z.schlange.clear();
+            return befund(Befund::ausgang);
         }
     }
-    if (prozess.exitStatus() != QProcess::NormalExit || prozess.exitCode() != 0) return {};
-    return auslesen(aus, kante);
+    z.neu.notify_one();
+    while (!auftrag->fertig) {
+        if (auftraege::ausgang_begonnen()) {
+            // The worker ends a picture under way itself.
+            std::erase(z.schlange, auftrag);
+            return befund(Befund::ausgang);
+        }
+        z.erledigt.wait_for(sperre, std::chrono::milliseconds(BLICK_MS));
+    }
+    return auftrag->ergebnis;
 }
 
 }  // namespace bilder

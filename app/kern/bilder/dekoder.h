@@ -1,10 +1,12 @@
 #pragma once
 // Decoding a picture from outside (a product picture, the brand logo) where a lying or
-// hostile file cannot hurt the program: in a short-lived helper process (kelvaro-bilddekoder
-// beside the program) under the operating system's limits on memory and processor time, ended
-// past a wall-clock bound and when the program quits. Every format Qt's readers know is
-// decoded (JPEG, PNG, GIF, BMP, ICO, WebP where its reader is installed, ...), a vector
-// drawing (SVG) is not. The program receives only the shrunk picture's pixels.
+// hostile file cannot hurt the program: in a helper process (kelvaro-bilddekoder beside the
+// program) under the operating system's limits on memory and processor time, ended past a
+// wall-clock bound, when the program quits and with the program. One helper at a time stays
+// for a batch and takes picture after picture, each under its own bounds; it is started anew
+// after any failure and ends a few seconds after the last picture. Every format Qt's readers
+// know is decoded (JPEG, PNG, GIF, BMP, ICO, TGA, WebP where its reader is installed, ...), a
+// vector drawing (SVG) is not. The program receives only the shrunk picture's pixels.
 
 #include <QByteArray>
 #include <QImage>
@@ -20,31 +22,59 @@ namespace bilder {
 // arrive at once.
 inline constexpr qint64 HOECHSTENS_SPEICHER = 128LL * 1024 * 1024;
 inline constexpr qint64 HELFER_SPEICHER = 120LL * 1024 * 1024;
-// Wall-clock time of one decode, the helper's start included; its processor time is bounded
-// by the same figure.
+// Wall-clock time of one picture, from the moment it is handed to the helper (the helper's
+// start included where it starts for it); its processor time is bounded by the same figure.
 inline constexpr int HOECHSTENS_MS = 5000;
+// Processor time of one helper's whole life; a helper that has used it up is replaced.
+inline constexpr int HELFER_CPU_SEKUNDEN = 60;
+
+// What became of a picture. Only `unlesbar` and `ueber_grenze` speak of the file; every other
+// answer without a picture is the helper's failure, which says nothing about it.
+enum class Befund {
+    bild,
+    unlesbar,      // the helper found no picture a reader takes (or none within its memory)
+    ueber_grenze,  // bigger than a product picture can be, or the decode used up its processor time
+    kein_helfer,   // the helper program is missing or does not start
+    ausgang,       // ended because the program quits
+    verspaetet,    // passed the wall-clock bound without using its processor time: a busy machine
+    helferfehler,  // the helper ended or answered out of turn, or the call asked for no valid edge
+};
 
 struct Dekodiert {
-    // The picture at most `kante` pixels a side, in Format_ARGB32 or Format_RGB32; null when
-    // there is none to keep (no picture, a format not taken, a bound passed, no helper, the
-    // program quitting).
+    // The picture at most `kante` pixels a side, in Format_ARGB32 or Format_RGB32; null unless
+    // `befund` is Befund::bild.
     QImage bild;
     // The picture's own size as it was decoded, before shrinking.
     QSize roh;
+    Befund befund = Befund::helferfehler;
+    // The decoder's own verdict on the bytes: they are no picture to keep.
+    bool verworfen() const { return befund == Befund::unlesbar || befund == Befund::ueber_grenze; }
 };
 
 // Decodes `daten` in the helper and shrinks it to at most `kante` pixels a side (1 to 512).
-// Blocks the calling thread for at most HOECHSTENS_MS plus the wait for a free turn; returns
-// early once the program begins quitting (auftraege::ausgang). Any thread.
-Dekodiert dekodieren(const QByteArray& daten, int kante);
+// `format` (lower-case, as Qt names its readers: "tga", "png") is the reader to try where the
+// content names none or the one it names fails; empty: none. Blocks the calling thread for
+// the wait for the helper's turn plus at most HOECHSTENS_MS; returns at once once the program
+// begins quitting (auftraege::ausgang). Any thread but the GUI thread, which never waits for a
+// turn.
+Dekodiert dekodieren(const QByteArray& daten, int kante, const QByteArray& format = QByteArray());
+
+// The reader a picture's address (the extension of its path) or its response's type
+// ("image/x-tga") names, as dekodieren takes it; empty when neither names one.
+QByteArray format_aus(const QString& adresse, const QString& typ = QString());
 
 // --- for tests and the benchmark ---
-// The helper program: next to the running program (QCoreApplication::applicationDirPath).
+// The helper program: next to the running program (QCoreApplication::applicationDirPath),
+// unless a test named another (an empty text: the one beside the program again).
 QString dekoder_programm();
-// Helpers running right now (0 or 1).
+void dekoder_programm_setzen(const QString& programm);
+// Helpers running right now (0 or 1), and the process id of the running one (0: none).
 int dekodierende();
+qint64 helfer_pid();
+// Pictures the worker has taken and not answered yet (0 or 1).
+int in_arbeit();
 // The largest peak resident size of a helper since the last reset, in kB, sampled every few
-// milliseconds while helpers run (Linux; 0 elsewhere).
+// milliseconds while helpers work (Linux; 0 elsewhere).
 qint64 helferspitze_kb();
 void helferspitze_zuruecksetzen();
 

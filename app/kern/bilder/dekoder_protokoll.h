@@ -2,19 +2,24 @@
 // What the picture decoder (the helper program kelvaro-bilddekoder) and the program that
 // starts it say to each other. The helper is called as
 //
-//   kelvaro-bilddekoder KANTE SPEICHER_BYTES
+//   kelvaro-bilddekoder SPEICHER_BYTES CPU_SEKUNDEN
 //
-// reads the picture's bytes from its standard input (at most EINGABE_MAX_BYTES), decodes them
-// with Qt's readers, shrinks the picture to at most KANTE pixels a side and writes, on
-// success only, KOPF_BYTES of header and then the pixels, 4 bytes each in QImage's ARGB32 (or
-// RGB32 without transparency), row after row with no padding. Its exit code is 0 then, and
-// anything else when there is no picture. SPEICHER_BYTES is what the whole helper process may
-// hold resident at most, counted from its start.
+// and then takes picture after picture from its standard input until that ends. SPEICHER_BYTES
+// is what the whole helper process may hold resident at most, counted from its start;
+// CPU_SEKUNDEN the processor time each picture may take.
 //
-// Header, little-endian 32-bit words after the magic: the picture's own width and height
-// (before shrinking), the width and height of the pixels that follow, and 1 when they carry
-// transparency, else 0.
+// A request: AUFTRAG_MAGIE, then little-endian 32-bit words: the edge asked for (1 to
+// KANTE_MAX), the length of a format name (0 to FORMAT_MAX) and the length of the picture's
+// bytes (1 to EINGABE_MAX_BYTES); then the format name (lower-case letters and digits: the
+// reader to try where the content names none or the one it names fails), then the bytes.
+//
+// An answer: ANTWORT_MAGIE, then little-endian 32-bit words: the status (Status), the
+// picture's own width and height (before shrinking), the width and height of the pixels that
+// follow, and 1 when they carry transparency, else 0; for Status::bild only, the pixels follow,
+// 4 bytes each in QImage's ARGB32 (or RGB32 without transparency), row after row with no
+// padding. A malformed request ends the helper without an answer.
 
+#include <QByteArray>
 #include <QSize>
 #include <QtGlobal>
 
@@ -22,18 +27,37 @@
 
 namespace bilder::protokoll {
 
-inline constexpr char MAGIE[4] = {'K', 'V', 'B', '1'};
-inline constexpr int KOPF_BYTES = 4 + 5 * 4;
+inline constexpr char AUFTRAG_MAGIE[4] = {'K', 'V', 'A', '2'};
+inline constexpr char ANTWORT_MAGIE[4] = {'K', 'V', 'B', '2'};
+inline constexpr int AUFTRAG_KOPF_BYTES = 4 + 3 * 4;
+inline constexpr int KOPF_BYTES = 4 + 6 * 4;
 // More than any picture the program takes (3 MiB for a product picture, 1 MiB for a logo).
 inline constexpr qint64 EINGABE_MAX_BYTES = 4LL * 1024 * 1024;
-// The largest edge anyone may ask for: the header's sizes are checked against it.
+// The largest edge anyone may ask for: the answer's sizes are checked against it.
 inline constexpr int KANTE_MAX = 512;
+inline constexpr int FORMAT_MAX = 16;
+
+enum class Status : quint32 {
+    bild = 0,
+    // The bytes are no picture a reader takes, or their decode asked for more memory than the
+    // helper may hold.
+    unlesbar = 1,
+    // The helper has used up the processor time of its life: nothing was tried; a fresh
+    // helper takes the picture.
+    erschoepft = 2,
+};
 
 // `groesse` fitted into `kante` pixels a side, keeping its proportions and never below one
 // pixel; unchanged when it fits.
 inline QSize eingepasst(QSize groesse, int kante) {
     if (std::max(groesse.width(), groesse.height()) <= kante) return groesse;
     return groesse.scaled(kante, kante, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+// Whether `format` may name a reader: lower-case letters and digits, at most FORMAT_MAX.
+inline bool format_gueltig(const QByteArray& format) {
+    if (format.size() > FORMAT_MAX) return false;
+    return std::all_of(format.begin(), format.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
 }
 
 }  // namespace bilder::protokoll

@@ -2,10 +2,17 @@
 
 #include <QProcess>
 
+#include <algorithm>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
 #endif
 
 namespace plattform {
@@ -30,7 +37,8 @@ bool Begrenzung::anwenden(QProcess& prozess) {
         JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
     info.ProcessMemoryLimit = SIZE_T(grenzen_.speicher_bytes);
     // In units of 100 ns.
-    info.BasicLimitInformation.PerProcessUserTimeLimit.QuadPart = LONGLONG(grenzen_.cpu_sekunden) * 10'000'000;
+    const int sekunden = std::max(grenzen_.cpu_sekunden, grenzen_.cpu_gesamt_sekunden);
+    info.BasicLimitInformation.PerProcessUserTimeLimit.QuadPart = LONGLONG(sekunden) * 10'000'000;
     HANDLE kind = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(prozess.processId()));
     const bool ok = kind && SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info, sizeof info) &&
                     AssignProcessToJobObject(job, kind);
@@ -56,9 +64,17 @@ Begrenzung::~Begrenzung() = default;
 
 void Begrenzung::vorbereiten(QProcess& prozess) {
     const Kindgrenzen g = grenzen_;
+    const pid_t eltern = getpid();
     // Runs in the child between fork and exec: system calls only.
-    prozess.setChildProcessModifier([g] {
-        const rlimit zeit{rlim_t(g.cpu_sekunden), rlim_t(g.cpu_sekunden) + 1};
+    prozess.setChildProcessModifier([g, eltern] {
+#ifdef Q_OS_LINUX
+        // Killed with the starting thread, also when the program is killed; a program that
+        // went before this line is seen in the parent's id.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != eltern) _exit(127);
+#endif
+        const rlim_t gesamt = rlim_t(std::max(g.cpu_sekunden, g.cpu_gesamt_sekunden));
+        const rlimit zeit{rlim_t(g.cpu_sekunden), gesamt + 1};
         setrlimit(RLIMIT_CPU, &zeit);
         const rlimit speicher{rlim_t(g.speicher_bytes + ABBILDUNGEN_BYTES), rlim_t(g.speicher_bytes + ABBILDUNGEN_BYTES)};
         setrlimit(RLIMIT_AS, &speicher);

@@ -8,6 +8,8 @@
 #include "sprache/sprache.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -16,10 +18,16 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPixmap>
+#include <QPointer>
 #include <QRectF>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <vector>
 
 namespace ressourcen {
 
@@ -101,36 +109,143 @@ QString logo_speichern(const QByteArray& daten, const QString& content_type) {
     return ziel;
 }
 
+namespace {
+
+// The decode of the cached logo: which bytes (their digest) it is for, whether it runs, and
+// what came of it. Shared by the GUI thread and the pool thread that decodes.
+struct Logostand {
+    std::mutex sperre;
+    std::condition_variable fertig;
+    QByteArray pruefsumme;
+    bool laeuft = false;
+    bool zu_spaet = false;  // the GUI thread stopped waiting and took the shipped icon
+    bilder::Dekodiert ergebnis;
+};
+
+Logostand& logostand() {
+    static Logostand* stand = new Logostand;
+    return *stand;
+}
+
+struct Spaeter {
+    QPointer<QObject> kontext;
+    std::function<void(const QIcon&)> anwenden;
+};
+
+// GUI thread only.
+std::vector<Spaeter>& spaetere() {
+    static std::vector<Spaeter> liste;
+    return liste;
+}
+
+// The icon made of the decoded logo, for one digest; GUI thread only.
+struct Logoicon {
+    QByteArray pruefsumme;
+    QIcon icon;
+};
+Logoicon& logoicon() {
+    static Logoicon icon;
+    return icon;
+}
+
+QIcon icon_aus(const QByteArray& pruefsumme, const bilder::Dekodiert& d) {
+    Logoicon& merk = logoicon();
+    if (merk.pruefsumme != pruefsumme) {
+        merk.pruefsumme = pruefsumme;
+        merk.icon = d.bild.isNull() ? QIcon() : QIcon(QPixmap::fromImage(d.bild));
+    }
+    return merk.icon;
+}
+
+void spaet_melden(const QByteArray& pruefsumme) {
+    const QIcon icon = [&] {
+        Logostand& stand = logostand();
+        std::lock_guard<std::mutex> g(stand.sperre);
+        if (stand.pruefsumme != pruefsumme || stand.laeuft) return QIcon();
+        return icon_aus(pruefsumme, stand.ergebnis);
+    }();
+    if (icon.isNull()) return;
+    for (const Spaeter& s : spaetere())
+        if (s.kontext && s.anwenden) basis::geschuetzt("bei_spaetem_logo", [&] { s.anwenden(icon); });
+}
+
+// The cached logo's icon: the decode of these bytes, started now when it was not started
+// for them, waited for until LOGO_WARTEN_MS after the call. Null when the logo is refused or
+// still decoding.
+QIcon logo_icon(const QString& logo) {
+    // The bound counts reading and hashing the file too.
+    const auto bis = std::chrono::steady_clock::now() + std::chrono::milliseconds(LOGO_WARTEN_MS);
+    QFile datei(logo);
+    // A file larger than the logo download takes is no logo it stored.
+    if (!datei.open(QIODevice::ReadOnly) || datei.size() > auftraege::LogoAuftrag::MAX_BYTES) return {};
+    const QByteArray bytes = datei.read(auftraege::LogoAuftrag::MAX_BYTES + 1);
+    if (bytes.size() > auftraege::LogoAuftrag::MAX_BYTES) return {};
+    // The bytes themselves tell whether the file is still the one decoded: a logo rewritten
+    // under the same name, size and time is another.
+    const QByteArray pruefsumme = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    Logostand& stand = logostand();
+    std::unique_lock<std::mutex> sperre(stand.sperre);
+    if (stand.pruefsumme != pruefsumme) {
+        stand.pruefsumme = pruefsumme;
+        stand.laeuft = true;
+        stand.zu_spaet = false;
+        stand.ergebnis = {};
+        QPointer<QCoreApplication> app(QCoreApplication::instance());
+        QThreadPool::globalInstance()->start([bytes, pruefsumme, app] {
+            // The cached file may still be a server's raw bytes from an older version, so it is
+            // decoded like any picture from outside, in the picture helper.
+            const bilder::Dekodiert d = bilder::dekodieren(bytes, auftraege::LogoAuftrag::BILD_KANTE);
+            Logostand& stand = logostand();
+            bool melden = false;
+            {
+                std::lock_guard<std::mutex> g(stand.sperre);
+                if (stand.pruefsumme != pruefsumme) return;
+                // A helper that failed says nothing of the logo: the next call tries again.
+                if (d.befund != bilder::Befund::bild && !d.verworfen()) {
+                    stand.pruefsumme.clear();
+                } else {
+                    stand.ergebnis = d;
+                    melden = stand.zu_spaet && !d.bild.isNull();
+                }
+                stand.laeuft = false;
+            }
+            stand.fertig.notify_all();
+            if (melden && app) QMetaObject::invokeMethod(app, [pruefsumme] { spaet_melden(pruefsumme); }, Qt::QueuedConnection);
+        });
+    }
+    if (!stand.fertig.wait_until(sperre, bis, [&] { return !stand.laeuft; })) {
+        stand.zu_spaet = true;
+        return {};
+    }
+    if (stand.pruefsumme != pruefsumme) return {};
+    const bilder::Dekodiert d = stand.ergebnis;
+    sperre.unlock();
+    return icon_aus(pruefsumme, d);
+}
+
+}  // namespace
+
 QIcon programm_icon() {
     const QString logo = logo_cache_suchen();
     if (!logo.isEmpty()) {
-        // The cached file may still be a server's raw bytes from an older version, so it is
-        // decoded like any picture from outside, in the picture helper. The icon is kept for as
-        // long as the file stays the same: every window asks for it.
-        static QString bekannt;
-        static QDateTime bekannt_stand;
-        static qint64 bekannt_groesse = -1;
-        static QIcon bekannt_icon;
-        const QFileInfo info(logo);
-        if (logo != bekannt || info.lastModified() != bekannt_stand || info.size() != bekannt_groesse) {
-            bekannt_icon = QIcon();
-            QFile datei(logo);
-            // A file larger than the logo download takes is no logo it stored.
-            if (info.size() <= auftraege::LogoAuftrag::MAX_BYTES && datei.open(QIODevice::ReadOnly)) {
-                const bilder::Dekodiert bild = bilder::dekodieren(datei.readAll(), auftraege::LogoAuftrag::BILD_KANTE);
-                if (!bild.bild.isNull()) bekannt_icon = QIcon(QPixmap::fromImage(bild.bild));
-            }
-            bekannt = logo;
-            bekannt_stand = info.lastModified();
-            bekannt_groesse = info.size();
-        }
-        if (!bekannt_icon.isNull()) return bekannt_icon;
+        const QIcon icon = logo_icon(logo);
+        if (!icon.isNull()) return icon;
     }
     for (const char* name : {"kelvaro.ico", "kelvaro.png"}) {
         const QString datei = pfad({QStringLiteral("assets"), QLatin1String(name)});
         if (QFileInfo::exists(datei)) return QIcon(datei);
     }
     return QIcon();
+}
+
+bool logo_geprueft() {
+    Logostand& stand = logostand();
+    std::lock_guard<std::mutex> g(stand.sperre);
+    return !stand.laeuft;
+}
+
+void bei_spaetem_logo(QObject* kontext, std::function<void(const QIcon&)> anwenden) {
+    spaetere().push_back({QPointer<QObject>(kontext), std::move(anwenden)});
 }
 
 QIcon rueckgaengig_symbol(const QString& farbe, int groesse) {

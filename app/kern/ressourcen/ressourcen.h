@@ -9,6 +9,9 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
+
+class QObject;
 
 namespace ressourcen {
 
@@ -37,8 +40,18 @@ QString logo_speichern(const QByteArray& daten, const QString& content_type = QS
 QString endung_fuer(const QString& content_type);
 
 // The icon of every window and of the tray entry: the cached logo when it loads as an image,
-// else assets/kelvaro.ico, else assets/kelvaro.png (when present), else an empty icon.
+// else assets/kelvaro.ico, else assets/kelvaro.png (when present), else an empty icon. The
+// logo is decoded in the picture helper on a pool thread; a call returns within LOGO_WARTEN_MS
+// (with the shipped icon while the decode runs on), and the icon, or the refusal, is kept
+// while the file's bytes stay the same. GUI thread.
+// Below the 100 ms the GUI thread may wait, with room for the shipped icon's loading.
+inline constexpr int LOGO_WARTEN_MS = 90;
 QIcon programm_icon();
+// Whether no decode of the cached logo is under way (for tests).
+bool logo_geprueft();
+// `anwenden` runs on `kontext`'s thread with the logo's icon whenever its decode ends after
+// programm_icon gave the shipped icon in its place, so the windows can take it over.
+void bei_spaetem_logo(QObject* kontext, std::function<void(const QIcon&)> anwenden);
 
 // A small undo arrow painted at run time: an open ring with a filled arrow head.
 QIcon rueckgaengig_symbol(const QString& farbe = QStringLiteral("#161a21"), int groesse = 18);

@@ -1,24 +1,44 @@
 // The picture decoder in its helper process: a picture comes back shrunk to the asked edge
-// with its own size; files that lie about their size are refused at the memory bound, or
-// decoded as what they are within it; a decode that would run for minutes ends at the time
-// bound; a vector drawing and bytes that are no picture are refused; the way out ends a
-// running decode at once. (The forms of every format, stored through the cache, are in
-// test_web_produktbild.)
+// with its own size and its own rows; files that lie about their size are refused at the
+// memory bound, or decoded as what they are within it; a decode that would run for minutes
+// ends at its bound; a vector drawing and bytes that are no picture are refused; the reader
+// the address names takes what the content's guess fails on. One helper at a time takes the
+// pictures, under limits read from the running process, ends when the program is killed and
+// at the wall-clock bound of a stopped (busy) helper; a helper that writes without end costs
+// nothing; the way out ends a running decode at once. (The forms of every format, stored
+// through the cache, are in test_web_produktbild; what the cache keeps when the helper fails,
+// in test_bildcache_helfer.)
 #include "auftraege/ausgang.h"
 #include "bilder/dekoder.h"
 
 #include "bib/bilddatei.h"
 #include "bib/einfarbig_png.h"
+#include "bib/kindprozess.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QThreadPool>
+#include <QtEndian>
 #include <QtTest>
 
 #include <atomic>
+#include <cmath>
+#include <csignal>
+#include <thread>
+
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(bilder::Befund)
 
 namespace {
 
+using bilder::Befund;
 using testbib::bilddatei;
 using testbib::Pngfarbe;
 using testbib::png_flach;
@@ -26,64 +46,167 @@ using testbib::png_flach;
 // An interlaced colour PNG, decoded whole at 4 bytes a pixel: `mib` MiB of pixels, 4096 wide.
 QByteArray zeilensprung_mib(int mib) { return png_flach(4096, mib * 64, Pngfarbe::rgb, 8, true); }
 
+// A picture whose upper half is red and lower half blue, in `format`.
+QByteArray haelften(const char* format, int breite, int hoehe, QImage::Format art = QImage::Format_RGB32) {
+    QImage b(breite, hoehe, QImage::Format_RGB32);
+    b.fill(Qt::red);
+    for (int y = hoehe / 2; y < hoehe; ++y)
+        for (int x = 0; x < breite; ++x) b.setPixel(x, y, qRgb(0, 0, 255));
+    QByteArray bytes;
+    QBuffer puffer(&bytes);
+    puffer.open(QIODevice::WriteOnly);
+    b.convertToFormat(art).save(&puffer, format, 95);
+    return bytes;
+}
+
+bool rot(QRgb p) { return qRed(p) > 200 && qBlue(p) < 60; }
+bool blau(QRgb p) { return qBlue(p) > 200 && qRed(p) < 60; }
+
+// The limit lines of a running process ("Max cpu time" -> soft and hard, as written).
+QHash<QString, QStringList> grenzen_von(qint64 pid) {
+    QHash<QString, QStringList> grenzen;
+    QFile datei(QStringLiteral("/proc/%1/limits").arg(pid));
+    if (!datei.open(QIODevice::ReadOnly)) return grenzen;
+    for (const QByteArray& zeile : datei.readAll().split('\n')) {
+        const QString text = QString::fromLatin1(zeile);
+        if (text.size() < 26) continue;
+        grenzen.insert(text.left(26).trimmed(), text.mid(26).simplified().split(u' '));
+    }
+    return grenzen;
+}
+
+// The decoder processes this process started, counted in /proc.
+int helfer_gezaehlt() {
+    int n = 0;
+    const QString eigene = QString::number(getpid());
+    for (const QString& eintrag : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(eintrag));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype ende = text.lastIndexOf(')');
+        if (ende < 0 || !text.contains("(kelvaro-bilddek")) continue;
+        const QList<QByteArray> felder = text.mid(ende + 2).split(' ');
+        if (felder.size() > 1 && felder[0] != "Z" && QString::fromLatin1(felder[1]) == eigene) ++n;
+    }
+    return n;
+}
+
+const char* HALTEN = "KELVARO_TEST_DEKODER_HALTEN";
+
 }  // namespace
 
 class TestBilddekoder : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY2(QFileInfo(bilder::dekoder_programm()).isExecutable(), qPrintable(bilder::dekoder_programm())); }
+    void initTestCase() {
+        // The program the test below kills: it starts a long decode, names its helper, and waits.
+        if (qEnvironmentVariableIsSet(HALTEN)) {
+            std::thread([] { bilder::dekodieren(testbib::jpeg_scans_hinter_laenge_null(4096, 4096, 16000), 320); }).detach();
+            while (bilder::helfer_pid() == 0) QThread::msleep(5);
+            std::printf("%lld\n", static_cast<long long>(bilder::helfer_pid()));
+            std::fflush(stdout);
+            for (;;) QThread::sleep(60);
+        }
+        QVERIFY2(QFileInfo(bilder::dekoder_programm()).isExecutable(), qPrintable(bilder::dekoder_programm()));
+    }
 
     void dekodiert_data() {
         QTest::addColumn<QByteArray>("daten");
-        QTest::addColumn<QSize>("roh");      // the picture's own size; invalid: refused
+        QTest::addColumn<QByteArray>("format");  // the reader the address names
+        QTest::addColumn<Befund>("befund");
+        QTest::addColumn<QSize>("roh");      // the picture's own size
         QTest::addColumn<QSize>("groesse");  // what comes back at 320 a side
         const QSize nichts;
-        QTest::newRow("jpeg, ein scan") << bilddatei("JPEG", 1000, 500) << QSize(1000, 500) << QSize(320, 160);
-        QTest::newRow("png klein bleibt") << bilddatei("PNG", 200, 100) << QSize(200, 100) << QSize(200, 100);
-        QTest::newRow("kein bild") << QByteArray(500, 'x') << nichts << nichts;
-        QTest::newRow("svg") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>") << nichts
-                             << nichts;
+        const QByteArray ohne;
+        QTest::newRow("jpeg, ein scan") << bilddatei("JPEG", 1000, 500) << ohne << Befund::bild << QSize(1000, 500) << QSize(320, 160);
+        QTest::newRow("png klein bleibt") << bilddatei("PNG", 200, 100) << ohne << Befund::bild << QSize(200, 100) << QSize(200, 100);
+        QTest::newRow("kein bild") << QByteArray(500, 'x') << ohne << Befund::unlesbar << nichts << nichts;
+        QTest::newRow("kein bild, auch nicht als tga") << QByteArray(500, 'x') << QByteArray("tga") << Befund::unlesbar << nichts << nichts;
+        QTest::newRow("svg") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>") << ohne
+                             << Befund::unlesbar << nichts << nichts;
+        QTest::newRow("svg, auch als svg genannt") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>")
+                                                   << QByteArray("svg") << Befund::unlesbar << nichts << nichts;
+        // The content's guess takes an uncompressed TGA for another format; the reader the
+        // address or the type names reads it.
+        QTest::newRow("tga, vom namen") << testbib::tga_bild(640, 320) << QByteArray("tga") << Befund::bild << QSize(640, 320) << QSize(320, 160);
+        QTest::newRow("leer") << QByteArray() << ohne << Befund::unlesbar << nichts << nichts;
+        QTest::newRow("groesser als jedes bild") << QByteArray(5 * 1024 * 1024, 'x') << ohne << Befund::ueber_grenze << nichts << nichts;
 
         // The memory bound, at its edge: pixels decoded whole just under and just over what
         // the helper may hold, its own start included.
-        QTest::newRow("speicher knapp unter der grenze") << zeilensprung_mib(95) << QSize(4096, 6080) << QSize(215, 320);
-        QTest::newRow("speicher knapp ueber der grenze") << zeilensprung_mib(102) << nichts << nichts;
+        QTest::newRow("speicher knapp unter der grenze") << zeilensprung_mib(95) << ohne << Befund::bild << QSize(4096, 6080) << QSize(215, 320);
+        QTest::newRow("speicher knapp ueber der grenze") << zeilensprung_mib(102) << ohne << Befund::unlesbar << nichts << nichts;
+        // A grey JPEG whose whole decode, at a byte a pixel, is beyond the bound: shrunk while read.
+        QTest::newRow("graues jpeg, beim lesen verkleinert")
+            << haelften("JPEG", 12000, 12000, QImage::Format_Grayscale8) << ohne << Befund::bild << QSize(12000, 12000) << QSize(320, 320);
         // Files whose header tells another size than the decoder decodes.
-        QTest::newRow("jpeg, rahmen von 16384 hinter gestopftem byte") << testbib::jpeg_verdeckter_rahmen(16384, 16384)
-                                                                       << nichts << nichts;
-        QTest::newRow("jpeg, rahmen von 8192 hinter gestopftem byte") << testbib::jpeg_verdeckter_rahmen(8192, 8192)
-                                                                      << nichts << nichts;
-        QTest::newRow("gif, rahmen hinter leerem steuerblock") << testbib::gif_hinter_leerem_steuerblock(QSize(8192, 4096))
-                                                               << nichts << nichts;
+        QTest::newRow("jpeg, rahmen von 16384 hinter gestopftem byte") << testbib::jpeg_verdeckter_rahmen(16384, 16384) << ohne
+                                                                       << Befund::unlesbar << nichts << nichts;
+        QTest::newRow("jpeg, rahmen von 8192 hinter gestopftem byte") << testbib::jpeg_verdeckter_rahmen(8192, 8192) << ohne
+                                                                      << Befund::unlesbar << nichts << nichts;
+        QTest::newRow("gif, rahmen hinter leerem steuerblock") << testbib::gif_hinter_leerem_steuerblock(QSize(8192, 4096)) << ohne
+                                                               << Befund::unlesbar << nichts << nichts;
         QTest::newRow("ico von 16 mit png von 4096 in 16 bit")
-            << testbib::ico_mit(png_flach(4096, 4096, Pngfarbe::rgba, 16), 16, 16) << nichts << nichts;
+            << testbib::ico_mit(png_flach(4096, 4096, Pngfarbe::rgba, 16), 16, 16) << ohne << Befund::unlesbar << nichts << nichts;
         // The same lies at a size within the bound are decoded as what they are.
         QTest::newRow("gif, kleiner rahmen hinter leerem steuerblock")
-            << testbib::gif_hinter_leerem_steuerblock(QSize(640, 320)) << QSize(640, 320) << QSize(320, 160);
-        QTest::newRow("ico von 16 mit png von 1024") << testbib::ico_mit(bilddatei("PNG", 1024, 1024), 16, 16)
-                                                     << QSize(1024, 1024) << QSize(320, 320);
+            << testbib::gif_hinter_leerem_steuerblock(QSize(640, 320)) << ohne << Befund::bild << QSize(640, 320) << QSize(320, 160);
+        QTest::newRow("ico von 16 mit png von 1024") << testbib::ico_mit(bilddatei("PNG", 1024, 1024), 16, 16) << ohne
+                                                     << Befund::bild << QSize(1024, 1024) << QSize(320, 320);
     }
     void dekodiert() {
         QFETCH(QByteArray, daten);
+        QFETCH(QByteArray, format);
+        QFETCH(Befund, befund);
         QFETCH(QSize, roh);
         QFETCH(QSize, groesse);
-        const bilder::Dekodiert d = bilder::dekodieren(daten, 320);
-        QCOMPARE(d.bild.isNull(), !roh.isValid());
-        if (!roh.isValid()) return;
+        QElapsedTimer uhr;
+        uhr.start();
+        const bilder::Dekodiert d = bilder::dekodieren(daten, 320, format);
+        QCOMPARE(d.befund, befund);
+        QCOMPARE(d.bild.isNull(), befund != Befund::bild);
+        // The wall-clock bound with room for a loaded machine.
+        QVERIFY2(uhr.elapsed() < bilder::HOECHSTENS_MS + 1500, qPrintable(QString::number(uhr.elapsed())));
+        if (befund != Befund::bild) return;
         QCOMPARE(d.roh, roh);
         QCOMPARE(d.bild.size(), groesse);
         QVERIFY(d.bild.format() == QImage::Format_RGB32 || d.bild.format() == QImage::Format_ARGB32);
     }
 
-    // A decode that would run for minutes (each scan decoded over the whole frame) is ended at
-    // the wall-clock bound, and its helper with it.
+    // A decode that would run for minutes (each scan decoded over the whole frame) ends at the
+    // wall-clock bound, and its helper with it: as the decode's own cost where it had the
+    // processor to itself, as late where a loaded machine gave it less.
     void zeitgrenze() {
         QElapsedTimer uhr;
         uhr.start();
-        QVERIFY(bilder::dekodieren(testbib::jpeg_scans_hinter_laenge_null(4096, 4096, 16000), 320).bild.isNull());
+        const bilder::Dekodiert d = bilder::dekodieren(testbib::jpeg_scans_hinter_laenge_null(4096, 4096, 16000), 320);
         QVERIFY2(uhr.elapsed() < bilder::HOECHSTENS_MS + 1500, qPrintable(QString::number(uhr.elapsed())));
-        QCOMPARE(bilder::dekodierende(), 0);
+        QVERIFY(d.befund == Befund::ueber_grenze || d.befund == Befund::verspaetet);
+        QCOMPARE(bilder::helfer_pid(), qint64(0));
+    }
+
+    // Every row is its own: red above, blue below, whichever way the reader shrinks.
+    void zeilen_data() {
+        QTest::addColumn<QByteArray>("daten");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("jpeg, beim lesen verkleinert") << haelften("JPEG", 1000, 600) << QByteArray();
+        QTest::newRow("png farbig, beim lesen verkleinert") << haelften("PNG", 1000, 600) << QByteArray();
+        QTest::newRow("png mit palette, ganz gelesen") << haelften("PNG", 1000, 600, QImage::Format_Indexed8) << QByteArray();
+        QTest::newRow("bmp, ganz gelesen") << haelften("BMP", 1000, 600) << QByteArray();
+        QTest::newRow("tga, ganz gelesen") << testbib::tga_bild(1000, 600) << QByteArray("tga");
+        QTest::newRow("klein, nicht verkleinert") << haelften("PNG", 100, 60) << QByteArray();
+    }
+    void zeilen() {
+        QFETCH(QByteArray, daten);
+        QFETCH(QByteArray, format);
+        const bilder::Dekodiert d = bilder::dekodieren(daten, 320, format);
+        QCOMPARE(d.befund, Befund::bild);
+        const int x = d.bild.width() / 2;
+        QVERIFY(rot(d.bild.pixel(x, 2)));
+        QVERIFY(rot(d.bild.pixel(x, d.bild.height() / 2 - 3)));
+        QVERIFY(blau(d.bild.pixel(x, d.bild.height() / 2 + 3)));
+        QVERIFY(blau(d.bild.pixel(x, d.bild.height() - 2)));
     }
 
     // The helper's answer is taken only in the exact form asked for: the edge asked is the most
@@ -91,28 +214,187 @@ private slots:
     void kante() {
         const bilder::Dekodiert d = bilder::dekodieren(bilddatei("PNG", 900, 300), 90);
         QCOMPARE(d.bild.size(), QSize(90, 30));
-        QVERIFY(bilder::dekodieren(bilddatei("PNG", 10, 10), 0).bild.isNull());
-        QVERIFY(bilder::dekodieren(QByteArray(), 320).bild.isNull());
+        QCOMPARE(bilder::dekodieren(bilddatei("PNG", 10, 10), 0).befund, Befund::helferfehler);
+        QCOMPARE(bilder::dekodieren(bilddatei("PNG", 10, 10), 513).befund, Befund::helferfehler);
     }
 
-    // Last: the way out ends a decode under way within moments, and no later one starts.
+    // The names readers go by, from the address's extension or the response's type.
+    void format_aus_data() {
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<QString>("typ");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("endung") << "https://x.test/b/Bild.TGA?x=1" << "image/png" << QByteArray("tga");
+        QTest::newRow("jpg heisst jpeg") << "https://x.test/a.jpg" << "" << QByteArray("jpeg");
+        QTest::newRow("typ, wo keine endung") << "https://x.test/bild?id=3" << "image/x-tga; charset=binary" << QByteArray("tga");
+        QTest::newRow("targa") << "https://x.test/bild" << "image/x-targa" << QByteArray("tga");
+        QTest::newRow("ico") << "https://x.test/bild" << "image/vnd.microsoft.icon" << QByteArray("ico");
+        QTest::newRow("svg nie") << "https://x.test/a.svg" << "image/svg+xml" << QByteArray();
+        QTest::newRow("kein bildtyp") << "https://x.test/bild" << "text/html" << QByteArray();
+        QTest::newRow("zeichen ausserhalb") << "https://x.test/a.p%20g" << "" << QByteArray();
+    }
+    void format_aus() {
+        QFETCH(QString, adresse);
+        QFETCH(QString, typ);
+        QFETCH(QByteArray, format);
+        QCOMPARE(bilder::format_aus(adresse, typ), format);
+    }
+
+    // Many callers at once: one helper takes their pictures, one after another, and stays for
+    // the batch.
+    void ein_helfer_fuer_viele() {
+        const QByteArray bild = haelften("JPEG", 2000, 1500);
+        std::atomic<int> fertig{0};
+        std::atomic<int> gelungen{0};
+        constexpr int AUFRUFER = 8;
+        for (int i = 0; i < AUFRUFER; ++i)
+            QThreadPool::globalInstance()->start([&] {
+                for (int n = 0; n < 5; ++n) gelungen += bilder::dekodieren(bild, 320).befund == Befund::bild ? 1 : 0;
+                ++fertig;
+            });
+        int hoechstens = 0;
+        QSet<qint64> pids;
+        while (fertig.load() < AUFRUFER) {
+            hoechstens = std::max(hoechstens, helfer_gezaehlt());
+            if (bilder::helfer_pid() != 0) pids.insert(bilder::helfer_pid());
+            QThread::msleep(2);
+        }
+        QCOMPARE(gelungen.load(), AUFRUFER * 5);
+        QCOMPARE(hoechstens, 1);
+        QCOMPARE(pids.size(), 1);
+    }
+
+    // The running helper's own limits: memory, processor time per picture within a limit of its
+    // life, no core file.
+    void grenzen_des_helfers() {
+        QCOMPARE(bilder::dekodieren(bilddatei("PNG", 50, 50), 320).befund, Befund::bild);
+        const qint64 pid = bilder::helfer_pid();
+        QVERIFY(pid > 0);
+        const QHash<QString, QStringList> g = grenzen_von(pid);
+        const QStringList cpu = g.value(QStringLiteral("Max cpu time"));
+        const QStringList speicher = g.value(QStringLiteral("Max address space"));
+        const QStringList kern = g.value(QStringLiteral("Max core file size"));
+        QVERIFY2(cpu.size() >= 2 && speicher.size() >= 2 && kern.size() >= 2, qPrintable(QStringList(g.keys()).join(u',')));
+        // A picture gets what the helper had used when it took it, plus its own bound.
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        QVERIFY(stat.open(QIODevice::ReadOnly));
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> felder = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        const double genutzt_s = double(felder.value(11).toLongLong() + felder.value(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+        bool ok = false;
+        const qint64 weich = cpu[0].toLongLong(&ok);
+        QVERIFY2(ok && weich >= bilder::HOECHSTENS_MS / 1000 && weich <= qint64(std::ceil(genutzt_s)) + bilder::HOECHSTENS_MS / 1000,
+                 qPrintable(cpu.join(u' ')));
+        QCOMPARE(cpu[1].toLongLong(&ok), qint64(bilder::HELFER_CPU_SEKUNDEN) + 1);
+        const qint64 adressraum = speicher[0].toLongLong(&ok);
+        QVERIFY2(ok && adressraum > 0 && adressraum <= bilder::HELFER_SPEICHER + 256LL * 1024 * 1024, qPrintable(speicher.join(u' ')));
+        QCOMPARE(kern.mid(0, 2), (QStringList{QStringLiteral("0"), QStringLiteral("0")}));
+    }
+
+    // A helper that gets no processor time (stopped, as on a machine busy elsewhere) is ended
+    // at the wall-clock bound: late, which says nothing of the picture; the next picture gets
+    // a fresh helper.
+    void zeitgrenze_ohne_rechenzeit() {
+        QCOMPARE(bilder::dekodieren(bilddatei("PNG", 50, 50), 320).befund, Befund::bild);
+        const qint64 pid = bilder::helfer_pid();
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+        QElapsedTimer uhr;
+        uhr.start();
+        QCOMPARE(bilder::dekodieren(bilddatei("PNG", 50, 50), 320).befund, Befund::verspaetet);
+        QVERIFY(uhr.elapsed() >= bilder::HOECHSTENS_MS - 100);
+        QTRY_VERIFY(testbib::prozess_beendet(pid));
+        QCOMPARE(bilder::dekodieren(bilddatei("PNG", 50, 50), 320).befund, Befund::bild);
+        QVERIFY(bilder::helfer_pid() != pid);
+    }
+
+    // A helper that answers more than its answer holds, or garbage, is ended at once: the
+    // program never reads more than the answer can hold, and the picture is not judged.
+    void helfer_schreibt_ohne_ende_data() {
+        QTest::addColumn<QByteArray>("skript");
+        QTest::newRow("nur nullen") << QByteArray("exec cat /dev/zero\n");
+        // A header for 320 x 320 pixels, then bytes without end.
+        QTest::newRow("kopf, dann ohne ende")
+            << QByteArray("printf 'KVB2\\000\\000\\000\\000\\350\\003\\000\\000\\350\\003\\000\\000"
+                          "\\100\\001\\000\\000\\100\\001\\000\\000\\000\\000\\000\\000'\nexec cat /dev/zero\n");
+    }
+    void helfer_schreibt_ohne_ende() {
+        QFETCH(QByteArray, skript);
+        QTemporaryDir ordner;
+        const QString programm = ordner.filePath(QStringLiteral("dekoder"));
+        QFile datei(programm);
+        QVERIFY(datei.open(QIODevice::WriteOnly));
+        datei.write("#!/bin/sh\n" + skript);
+        datei.close();
+        QVERIFY(datei.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        bilder::dekoder_programm_setzen(programm);
+        struct Zurueck {
+            ~Zurueck() { bilder::dekoder_programm_setzen(QString()); }
+        } zurueck;
+        const auto resident_kb = [] {
+            QFile status(QStringLiteral("/proc/self/status"));
+            status.open(QIODevice::ReadOnly);
+            for (const QByteArray& zeile : status.readAll().split('\n'))
+                if (zeile.startsWith("VmRSS:")) return zeile.mid(6).trimmed().split(' ').value(0).toLongLong();
+            return -1LL;
+        };
+        const qint64 vorher = resident_kb();
+        QElapsedTimer uhr;
+        uhr.start();
+        QCOMPARE(bilder::dekodieren(bilddatei("PNG", 50, 50), 320).befund, Befund::helferfehler);
+        QVERIFY2(uhr.elapsed() < bilder::HOECHSTENS_MS, qPrintable(QString::number(uhr.elapsed())));
+        QVERIFY2(resident_kb() - vorher < 32 * 1024, qPrintable(QString::number(resident_kb() - vorher)));
+    }
+
+    // The helper ends with the program, also when the program is killed in the middle of a
+    // decode: a stopped helper, which its own limits would never end, is gone as well.
+    void helfer_endet_mit_dem_programm() {
+        QProcess programm;
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.insert(QString::fromLatin1(HALTEN), QStringLiteral("1"));
+        programm.setProcessEnvironment(umgebung);
+        programm.setProgram(QCoreApplication::applicationFilePath());
+        programm.setArguments({QStringLiteral("kante")});
+        programm.start();
+        QVERIFY(programm.waitForStarted());
+        // The test's own lines first, then the helper's process id.
+        qint64 pid = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     while (programm.canReadLine() && pid <= 0)
+                                         pid = programm.readLine().trimmed().toLongLong();
+                                     return pid > 0;
+                                 }()),
+                                 20000);
+        QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+        programm.kill();
+        QVERIFY(programm.waitForFinished());
+        const bool weg = QTest::qWaitFor([&] { return testbib::prozess_beendet(pid); }, 10000);
+        if (!weg) ::kill(pid_t(pid), SIGKILL);
+        QVERIFY(weg);
+    }
+
+    // Last: the way out ends a decode under way within moments (here one whose helper is
+    // stopped, which only the wall-clock bound would end otherwise), and no later one starts.
     void ausgang_beendet_dekodierung() {
-        const QByteArray lang = testbib::jpeg_scans_hinter_laenge_null(4096, 4096, 16000);
+        QCOMPARE(bilder::dekodieren(bilddatei("PNG", 50, 50), 320).befund, Befund::bild);
+        const qint64 pid = bilder::helfer_pid();
+        QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
         std::atomic<bool> fertig{false};
-        std::atomic<bool> leer{false};
-        QThreadPool::globalInstance()->start([&] {
-            leer = bilder::dekodieren(lang, 320).bild.isNull();
+        std::atomic<Befund> befund{Befund::bild};
+        std::thread faden([&] {
+            befund = bilder::dekodieren(bilddatei("PNG", 50, 50), 320).befund;
             fertig = true;
         });
-        QTRY_COMPARE_WITH_TIMEOUT(bilder::dekodierende(), 1, 4000);
+        QTRY_COMPARE(bilder::in_arbeit(), 1);
         QElapsedTimer uhr;
         uhr.start();
         auftraege::ausgang();
         QVERIFY2(uhr.elapsed() < 2000, qPrintable(QString::number(uhr.elapsed())));
+        faden.join();
         QVERIFY(fertig);
-        QVERIFY(leer);
+        QCOMPARE(befund.load(), Befund::ausgang);
         QCOMPARE(bilder::dekodierende(), 0);
-        QVERIFY(bilder::dekodieren(bilddatei("PNG", 10, 10), 320).bild.isNull());
+        QVERIFY(testbib::prozess_beendet(pid));
+        QCOMPARE(bilder::dekodieren(bilddatei("PNG", 10, 10), 320).befund, Befund::ausgang);
     }
 };
 

@@ -158,6 +158,8 @@ private slots:
               std::pair{"/bild.bmp", bilddatei("BMP", 600, 400)},
               std::pair{"/bild.ico", bilddatei("ICO", 64, 64)},
               std::pair{"/bild.webp", bilddatei("WEBP", 800, 600)},
+              // Taken for an icon by the content's guess; the address names the reader.
+              std::pair{"/bild.tga", testbib::tga_bild(640, 400)},
               // The directory says 16 x 16; the PNG inside is 8192 x 4096, decoded whole.
               std::pair{"/luegt.ico", testbib::ico_mit(einfarbig_png(8192, 4096, true), 16, 16)},
               // A stuffed byte pair before the frame, which the decoder drops.
@@ -170,6 +172,8 @@ private slots:
               std::pair{"/lzw-bombe.gif", testbib::gif_lzw_bombe(64, 2 * 1024 * 1024)}})
             web.handler(HOST, s(pfad), [bytes = bytes](const testbib::Anfrage&) { return antwort(bytes, "image/png"); });
         web.handler(HOST, s("/gross.jpg"), [](const testbib::Anfrage&) { return antwort(bilddatei("JPEG", 1600, 900), "image/jpeg"); });
+        // No extension: the response's type names the reader.
+        web.handler(HOST, s("/tga"), [](const testbib::Anfrage&) { return antwort(testbib::tga_bild(640, 400), "image/x-tga"); });
         // Stored wide, shown upright: the orientation tag turns it.
         web.handler(HOST, s("/gedreht.jpg"), [](const testbib::Anfrage&) {
             return antwort(bilddatei("JPEG", 1600, 900, QImageIOHandler::TransformationRotate90), "image/jpeg");
@@ -266,6 +270,8 @@ private slots:
         QTest::newRow("bmp") << adresse("/bild.bmp") << QSize(320, 213) << QByteArray("\xff\xd8", 2);
         QTest::newRow("ico") << adresse("/bild.ico") << QSize(64, 64) << QByteArray("\xff\xd8", 2);
         QTest::newRow("webp") << adresse("/bild.webp") << QSize(320, 240) << QByteArray("\xff\xd8", 2);
+        QTest::newRow("tga nach endung") << adresse("/bild.tga") << QSize(320, 200) << QByteArray("\xff\xd8", 2);
+        QTest::newRow("tga nach typ") << adresse("/tga") << QSize(320, 200) << QByteArray("\xff\xd8", 2);
         // Decoded whole, and many scans of a small picture: cheap enough.
         QTest::newRow("grau ganz 8192 mal 4097") << adresse("/grau-8192x4097.png") << QSize(320, 160) << QByteArray("\x89PNG", 4);
         QTest::newRow("farbig in zeilen 8192 mal 4097") << adresse("/farbig-8192x4097.png") << QSize(320, 160) << QByteArray("\x89PNG", 4);

@@ -8,12 +8,16 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -59,6 +63,21 @@ class TestRessourcen : public QObject {
         QVERIFY(QDir().mkpath(ordner));
         if (ico) QVERIFY(einfarbig(Qt::red).save(QDir(ordner).filePath("kelvaro.ico"), "ICO"));
         if (png) QVERIFY(einfarbig(Qt::blue).save(QDir(ordner).filePath("kelvaro.png"), "PNG"));
+    }
+
+    // The icon once the decode of the cached logo has ended.
+    static QIcon endgueltiges_icon() {
+        ressourcen::programm_icon();
+        if (!QTest::qWaitFor([] { return ressourcen::logo_geprueft(); }, 20000)) return QIcon();
+        return ressourcen::programm_icon();
+    }
+
+    static QByteArray png_von(const QColor& farbe) {
+        QByteArray png;
+        QBuffer puffer(&png);
+        puffer.open(QIODevice::WriteOnly);
+        einfarbig(farbe).save(&puffer, "PNG");
+        return png;
     }
 
 private slots:
@@ -206,7 +225,7 @@ private slots:
             gruen.fill(Qt::green);
             QVERIFY(gruen.save(cache("png"), "PNG"));
         }
-        const QIcon icon = ressourcen::programm_icon();
+        const QIcon icon = endgueltiges_icon();
         if (farbe.isEmpty()) {
             QVERIFY(icon.isNull());
             return;
@@ -215,16 +234,37 @@ private slots:
         QCOMPARE(mitte(icon).name(), farbe);
     }
 
-    // A logo saved a moment ago is used by the next call; nothing is kept in memory.
-    void neues_logo_sofort() {
+    // A logo saved a moment ago is used once it is decoded; a logo rewritten under the same
+    // name, size and time is another logo; the GUI thread waits for none of them longer than
+    // the bound and takes the shipped icon meanwhile.
+    void neues_logo() {
         assets(true, false);
-        QCOMPARE(mitte(ressourcen::programm_icon()).name(), QStringLiteral("#ff0000"));
-        QByteArray png;
-        QBuffer puffer(&png);
-        puffer.open(QIODevice::WriteOnly);
-        QVERIFY(einfarbig(Qt::green).save(&puffer, "PNG"));
-        QVERIFY(!ressourcen::logo_speichern(png, "image/png").isEmpty());
-        QCOMPARE(mitte(ressourcen::programm_icon()).name(), QStringLiteral("#00ff00"));
+        QCOMPARE(mitte(endgueltiges_icon()).name(), QStringLiteral("#ff0000"));
+        QByteArray gruen = png_von(Qt::green);
+        QByteArray blau = png_von(Qt::blue);
+        const qsizetype laenge = std::max(gruen.size(), blau.size());
+        // Readers stop at the picture's end: the two files differ in their bytes only.
+        gruen.append(QByteArray(laenge - gruen.size(), '\0'));
+        blau.append(QByteArray(laenge - blau.size(), '\0'));
+        const QString pfad = ressourcen::logo_speichern(gruen, "image/png");
+        QVERIFY(!pfad.isEmpty());
+        QCOMPARE(mitte(endgueltiges_icon()).name(), QStringLiteral("#00ff00"));
+
+        const QDateTime zeit = QFileInfo(pfad).lastModified();
+        schreiben(pfad, blau);
+        QFile datei(pfad);
+        QVERIFY(datei.open(QIODevice::ReadWrite));
+        QVERIFY(datei.setFileTime(zeit, QFileDevice::FileModificationTime));
+        datei.close();
+        QCOMPARE(QFileInfo(pfad).size(), laenge);
+        QCOMPARE(QFileInfo(pfad).lastModified(), zeit);
+        QElapsedTimer uhr;
+        uhr.start();
+        const QIcon sofort = ressourcen::programm_icon();
+        // The wait's bound, with room for a loaded machine's scheduling.
+        QVERIFY2(uhr.elapsed() < ressourcen::LOGO_WARTEN_MS + 400, qPrintable(QString::number(uhr.elapsed())));
+        QVERIFY(mitte(sofort).name() != QStringLiteral("#00ff00"));
+        QCOMPARE(mitte(endgueltiges_icon()).name(), QStringLiteral("#0000ff"));
     }
 
     void rueckgaengig_symbol_data() {
