@@ -35,11 +35,20 @@ foreach(programm kelvaro kelvaro-bilddekoder)
     message(FATAL_ERROR "not installed beside the program: ${programm}")
   endif()
 endforeach()
-execute_process(COMMAND "${ZIEL}/${ORDNER}/kelvaro-bilddekoder" 64 125829120
-                INPUT_FILE "${ZIEL}/${ORDNER}/assets/kelvaro.ico"
-                RESULT_VARIABLE ergebnis OUTPUT_VARIABLE ausgabe ERROR_QUIET)
-if(NOT ergebnis EQUAL 0 OR NOT ausgabe MATCHES "^KVB1")
-  message(FATAL_ERROR "the installed picture decoder does not decode the shipped ICO: ${ergebnis}")
+# One request of the helper's exchange (bilder/dekoder_protokoll.h): the ICO at 64 px a side,
+# no format named (the ICO's first picture, 16 px, comes back as it is); the answer's head is
+# printed as "magic status width x height". The scripts lie in files: a command's arguments
+# would be cut at their semicolons.
+file(WRITE "${ZIEL}/anfrage.pl" "open(F, '<', $ARGV[0]) or die; binmode F; local $/; my $d = <F>;
+binmode STDOUT; print 'KVA2', pack('VVV', 64, 0, length $d), $d;\n")
+file(WRITE "${ZIEL}/antwort.pl" "binmode STDIN; read(STDIN, my $k, 28) == 28 or die;
+my @w = unpack('a4V6', $k); print join(' ', $w[0], $w[1], $w[4] . 'x' . $w[5]);\n")
+execute_process(COMMAND perl "${ZIEL}/anfrage.pl" "${ZIEL}/${ORDNER}/assets/kelvaro.ico"
+                COMMAND "${ZIEL}/${ORDNER}/kelvaro-bilddekoder" 125829120 5
+                COMMAND perl "${ZIEL}/antwort.pl"
+                RESULTS_VARIABLE ergebnisse OUTPUT_VARIABLE ausgabe ERROR_QUIET)
+if(NOT ergebnisse STREQUAL "0;0;0" OR NOT ausgabe MATCHES "^KVB2 0 [1-9][0-9]*x[1-9][0-9]*$")
+  message(FATAL_ERROR "the installed picture decoder does not decode the shipped ICO: ${ergebnisse}, ${ausgabe}")
 endif()
 file(REMOVE_RECURSE "${ZIEL}")
 message(STATUS "installed data found below ${ORDNER}")
