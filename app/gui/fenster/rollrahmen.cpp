@@ -55,35 +55,34 @@ protected:
     }
 };
 
-// The text lies in a holder with a layout: a changed text then reaches the holder as a layout
-// request, and the area asks its own layout for the new height.
-class Rolltext : public QScrollArea {
+// The content lies in a holder with a layout: a change of it (a text, a part shown or hidden)
+// then reaches the holder as a layout request, and the area asks its own layout for the new
+// height. It asks for the content's whole height at its width and can shrink to
+// `mindest()` (or the whole content when that is less), then scrolls, never sideways.
+class Rollteil : public QScrollArea {
 public:
-    Rolltext(QLabel* text, int zeilen, QWidget* eltern) : QScrollArea(eltern), text_(text), zeilen_(std::max(1, zeilen)) {
-        setObjectName(QStringLiteral("rolltext"));
+    Rollteil(QWidget* teil, const QString& name, QWidget* eltern) : QScrollArea(eltern) {
+        setObjectName(name);
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setWidgetResizable(true);
         auto* halter = new QWidget(this);
         auto* aufbau = new QVBoxLayout(halter);
         aufbau->setContentsMargins(0, 0, 0, 0);
-        aufbau->addWidget(text);
+        aufbau->addWidget(teil);
         setWidget(halter);
         halter->installEventFilter(this);
     }
 
-    QSize sizeHint() const override { return {widget()->sizeHint().width(), textbedarf()}; }
-    QSize minimumSizeHint() const override {
-        // A line as the label lays it out: the font's line spacing and the label's margins.
-        const int zeilen = zeilen_ * text_->fontMetrics().lineSpacing() + 2 * text_->margin() +
-                           text_->contentsMargins().top() + text_->contentsMargins().bottom();
-        return {0, std::min(textbedarf(), zeilen)};
-    }
+    QSize sizeHint() const override { return {widget()->sizeHint().width(), bedarf()}; }
+    QSize minimumSizeHint() const override { return {0, std::min(bedarf(), mindest())}; }
 
 protected:
+    virtual int mindest() const = 0;
+
     void resizeEvent(QResizeEvent* ereignis) override {
         QScrollArea::resizeEvent(ereignis);
-        // Narrower, the text takes more lines.
+        // Narrower, wrapped text takes more lines.
         if (ereignis->oldSize().width() != ereignis->size().width()) updateGeometry();
     }
     bool eventFilter(QObject* objekt, QEvent* ereignis) override {
@@ -93,21 +92,49 @@ protected:
     }
 
 private:
-    // The whole text's height at the area's width (before its first layout, at the text's own
-    // preferred width).
-    int textbedarf() const {
+    // The whole content's height at the area's width (before its first layout, at the
+    // content's own preferred width).
+    int bedarf() const {
         const int breite = width() > 0 && testAttribute(Qt::WA_Resized) ? width() : widget()->sizeHint().width();
         const QLayout* aufbau = widget()->layout();
         return aufbau->hasHeightForWidth() ? aufbau->totalHeightForWidth(breite) : widget()->sizeHint().height();
     }
+};
 
+class Rolltext : public Rollteil {
+public:
+    Rolltext(QLabel* text, int zeilen, QWidget* eltern)
+        : Rollteil(text, QStringLiteral("rolltext"), eltern), text_(text), zeilen_(std::max(1, zeilen)) {}
+
+protected:
+    // A line as the label lays it out: the font's line spacing and the label's margins.
+    int mindest() const override {
+        return zeilen_ * text_->fontMetrics().lineSpacing() + 2 * text_->margin() + text_->contentsMargins().top() +
+               text_->contentsMargins().bottom();
+    }
+
+private:
     QLabel* text_;
     int zeilen_;
+};
+
+class Rollstufe : public Rollteil {
+public:
+    Rollstufe(QWidget* teil, int hoehe, QWidget* eltern)
+        : Rollteil(teil, QStringLiteral("rollteil"), eltern), hoehe_(std::max(0, hoehe)) {}
+
+protected:
+    int mindest() const override { return hoehe_; }
+
+private:
+    int hoehe_;
 };
 
 }  // namespace
 
 QScrollArea* rolltext(QLabel* text, int zeilen, QWidget* eltern) { return new Rolltext(text, zeilen, eltern); }
+
+QScrollArea* rollteil(QWidget* teil, int hoehe, QWidget* eltern) { return new Rollstufe(teil, hoehe, eltern); }
 
 Rollrahmen rollrahmen(QWidget* fenster, const QMargins& raender, int abstand) {
     Rollrahmen rahmen;

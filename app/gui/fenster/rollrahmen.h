@@ -34,6 +34,12 @@ Rollrahmen rollrahmen(QWidget* fenster, const QMargins& raender, int abstand);
 // sideways. A changed text asks for its new height. The object name is "rolltext".
 QScrollArea* rolltext(QLabel* text, int zeilen, QWidget* eltern = nullptr);
 
+// The same around any `teil` of a window that must give way to a part below it on a low
+// screen (a page the user works in): it asks for the height the whole part needs at its
+// width, can shrink to `hoehe` pixels and then scrolls, never sideways. The object name is
+// "rollteil".
+QScrollArea* rollteil(QWidget* teil, int hoehe, QWidget* eltern = nullptr);
+
 // The row with the one button "Schließen" that closes `fenster` as the title bar's box does;
 // never the default button, so Enter in a field does not close the window.
 QDialogButtonBox* schliessleiste(QWidget* fenster);

@@ -4,6 +4,7 @@
 #include "basis/fehler.h"
 #include "browser/seite.h"
 #include "db/datenbank.h"
+#include "fenster/rollrahmen.h"
 #include "layouthilfe/layouthilfe.h"
 #include "picker/beschriftung.h"
 #include "sprache/sprache.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -30,6 +32,11 @@ namespace suchen {
 using sprache::t;
 
 namespace {
+
+// On a low screen the page keeps this height at least, and the steps above it scroll from
+// this height on.
+constexpr int SEITE_MINDESTHOEHE = 240;
+constexpr int STUFEN_MINDESTHOEHE = 120;
 
 // The captions of the mark buttons, by part key.
 QString knopftext(const QString& teil) {
@@ -65,12 +72,18 @@ SuchvorlageDialog::SuchvorlageDialog(db::Datenbank& datenbank, const QString& do
     auto* wurzel = new QVBoxLayout(this);
     wurzel->setContentsMargins(12, 10, 12, 10);
     wurzel->setSpacing(8);
+    // The heading and the two steps above the page: on a low screen they scroll, so that the
+    // page the user marks in keeps its height.
+    auto* oben = new QWidget(this);
+    auto* stufen = new QVBoxLayout(oben);
+    stufen->setContentsMargins(0, 0, 0, 0);
+    stufen->setSpacing(8);
     auto* kopf = picker::beschriftung(titel, QStringLiteral("ueberschrift"));
-    kopf->setParent(this);
-    wurzel->addWidget(kopf);
+    kopf->setParent(oben);
+    stufen->addWidget(kopf);
 
     // Step 1: how the shop is searched.
-    auto* schritt1 = new QGroupBox(t("Schritt 1  –  wie wird bei diesem Händler gesucht?"), this);
+    auto* schritt1 = new QGroupBox(t("Schritt 1  –  wie wird bei diesem Händler gesucht?"), oben);
     auto* s1 = new QVBoxLayout(schritt1);
     s1->setSpacing(6);
     auto* zeile_art = new QHBoxLayout;
@@ -110,7 +123,7 @@ SuchvorlageDialog::SuchvorlageDialog(db::Datenbank& datenbank, const QString& do
     zeile_url->addWidget(feld_url, 1);
     zeile_url->addWidget(btn_laden);
     s1->addLayout(zeile_url);
-    wurzel->addWidget(schritt1);
+    stufen->addWidget(schritt1);
 
     // The stored template, before the kind box is wired: pre-selecting its kind must not
     // count as a change.
@@ -127,7 +140,7 @@ SuchvorlageDialog::SuchvorlageDialog(db::Datenbank& datenbank, const QString& do
     }
 
     // Step 2: one hit marked.
-    auto* schritt2 = new QGroupBox(t("Schritt 2  –  einen Treffer markieren"), this);
+    auto* schritt2 = new QGroupBox(t("Schritt 2  –  einen Treffer markieren"), oben);
     auto* s2 = new QVBoxLayout(schritt2);
     s2->setSpacing(6);
     s2->addWidget(picker::beschriftung(t("Auf den Titel eines Suchergebnisses klicken. Daraus wird abgeleitet, wie eine "
@@ -158,11 +171,13 @@ SuchvorlageDialog::SuchvorlageDialog(db::Datenbank& datenbank, const QString& do
     status_detail->setParent(statusfeld);
     statuszeile.aufbau->addWidget(status_detail);
     s2->addWidget(statusfeld);
-    wurzel->addWidget(schritt2);
+    stufen->addWidget(schritt2);
+    wurzel->addWidget(fenster::rollteil(oben, STUFEN_MINDESTHOEHE, this));
 
     ansicht = new QWebEngineView(this);
     ansicht->setPage(browser::bedienseite(ansicht, profil.isEmpty() ? QStringLiteral("Standard") : profil));
     ansicht->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    ansicht->setMinimumHeight(SEITE_MINDESTHOEHE);
     wurzel->addWidget(ansicht, 1);
 
     auto* unten = new QHBoxLayout;

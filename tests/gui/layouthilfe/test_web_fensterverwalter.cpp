@@ -366,10 +366,19 @@ private slots:
             auto* d = new shopfenster::ShopFenster(nullptr, QString(), &db, s("Standard"), false);
             return Dialog{std::unique_ptr<QDialog>(d), d->btn_fertig, nullptr, nullptr, [d] { shopfenster_pruefen(d); }};
         };
-        // The shop search set-up asks for a minimum height near that of the small screen.
+        // The shop search set-up asks for a minimum height near that of the small screen; the
+        // page the user marks in keeps its height, the steps above it scroll where they must.
         const Fabrik suche = [](db::Datenbank& db) {
             auto* d = new suchen::SuchvorlageDialog(db, s("kuechenprofi-shop.de"));
-            return Dialog{std::unique_ptr<QDialog>(d), d->btn_speichern};
+            return Dialog{std::unique_ptr<QDialog>(d), d->btn_speichern, nullptr, nullptr, [d] {
+                              QVERIFY2(sichtbar(d->ansicht).height() >= 240,
+                                       qPrintable(s("page %1 px in view").arg(sichtbar(d->ansicht).height())));
+                              auto* stufen = d->findChild<QScrollArea*>(s("rollteil"));
+                              QVERIFY(stufen);
+                              QVERIFY(!stufen->horizontalScrollBar()->isVisible());
+                              QTRY_VERIFY(stufen->widget()->height() <= stufen->viewport()->height() ||
+                                          stufen->verticalScrollBar()->isVisible());
+                          }};
         };
         // The cockpit over the main window: its price alarm opens the settings over it, and
         // it is in front again once they close.
