@@ -37,7 +37,9 @@ class Eingabewache : public QObject {
 public:
     using QObject::QObject;
 
-    static void einrichten() {
+    // Follows `seite` from now on; a new load starts without input.
+    static void beobachten(BrowserSeite* seite) {
+        QObject::connect(seite, &QWebEnginePage::loadStarted, seite, [seite] { seite->eingabe_ = false; });
         static QPointer<Eingabewache> eine;
         if (eine || !QCoreApplication::instance()) return;
         eine = new Eingabewache(QCoreApplication::instance());
@@ -62,7 +64,8 @@ private:
         const auto* taste = static_cast<const QKeyEvent*>(ereignis);
         if (taste->key() == Qt::Key_Backspace || taste->key() == Qt::Key_Delete) return true;
         const QString text = taste->text();
-        return !text.isEmpty() && text.at(0).isPrint() && !(taste->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        const bool kuerzel = taste->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        return !text.isEmpty() && text.at(0).isPrint() && !kuerzel;
     }
 };
 
@@ -74,19 +77,15 @@ void vermerken(BrowserSeite* seite) {
     if (QWebEngineProfile* profil = seite->profile()) profil->setProperty(HATTE_SEITEN, true);
     QObject::connect(seite, &QWebEnginePage::loadFinished, seite,
                      [seite] { seite->setProperty(GELADEN, seite->requestedUrl()); });
-    Eingabewache::einrichten();
+    Eingabewache::beobachten(seite);
 }
 
 }  // namespace
 
-BrowserSeite::BrowserSeite(QObject* eltern) : QWebEnginePage(eltern) {
-    vermerken(this);
-    connect(this, &QWebEnginePage::loadStarted, this, [this] { eingabe_ = false; });
-}
+BrowserSeite::BrowserSeite(QObject* eltern) : QWebEnginePage(eltern) { vermerken(this); }
 
 BrowserSeite::BrowserSeite(QWebEngineProfile* profil, QObject* eltern) : QWebEnginePage(profil, eltern) {
     vermerken(this);
-    connect(this, &QWebEnginePage::loadStarted, this, [this] { eingabe_ = false; });
 }
 
 bool konsole_debug_an() {
