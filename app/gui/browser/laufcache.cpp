@@ -31,6 +31,7 @@ constexpr int LADEN_HOECHSTENS_MS = 15000;
 constexpr int COOKIES_HOECHSTENS_MS = 5000;
 // On a profile object: how often its cache folder was changed for a run.
 constexpr char CACHEFOLGE[] = "_kelvaro_cachefolge";
+// The prefix of the folders "lauf-N" that runs give a cache.
 const QString LAUFORDNER = QStringLiteral("lauf-");
 
 bool ist_web(const QUrl& adresse) {
@@ -123,7 +124,7 @@ private:
         }
 
         const int nummer = objekt_->property(CACHEFOLGE).toInt() + 1;
-        const QString neu = basis->filePath(LAUFORDNER + QString::number(nummer));
+        const QString neu = basis->filePath(QStringLiteral("lauf-%1").arg(nummer));
         QDir(neu).removeRecursively();
         objekt_->setProperty(CACHEFOLGE, nummer);
         objekt_->setCachePath(neu);
