@@ -20,10 +20,9 @@ namespace browser {
 // A profile without a page loses its cache folder at once. One whose engine side is up gets
 // a new, empty cache folder, which restarts its network side: first the step waits until no
 // page of the profile is at a load (a load cut by the restart would be lost; at most 15 s,
-// after which such a page loads its address again). Then every cookie
-// the profile had is handed to the new side, and `weiter` waits until the engine confirmed
-// them: the new side reads the cookie file, where a cookie set a moment ago may not be
-// written yet. A page the user works with that shows a document loses the network side it
+// after which such a page loads its address again). Then every cookie the profile had is
+// handed to the new side, and `weiter` waits until the engine confirmed them: the new side
+// reads the cookie file, where a cookie set a moment ago may not be written yet. A page the user works with that shows a document loses the network side it
 // was loaded with, so it is loaded again at its address; one the user has typed into keeps
 // what it shows and reports `BrowserSeite::neu_laden_noetig` instead. The folder the profile
 // leaves is deleted at once, so a profile's cache stays within one cache's cap; what the
