@@ -2,6 +2,7 @@
 
 #include "basis/url.h"
 
+#include <QUrl>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
@@ -29,6 +30,21 @@ void sammeln(const Spiegel& spiegel, const QString& ziel, std::map<QString, QStr
 Cookieschluessel cookieschluessel(const QNetworkCookie& cookie) {
     return {cookie.domain(), cookie.path().isEmpty() ? QStringLiteral("/") : cookie.path(),
             QString::fromLatin1(cookie.name())};
+}
+
+void cookie_einsetzen(QWebEngineCookieStore& speicher, const QNetworkCookie& cookie) {
+    QNetworkCookie kopie = cookie;
+    QString host = cookie.domain();
+    const bool nur_host = !host.startsWith(u'.');
+    while (host.startsWith(u'.')) host.remove(0, 1);
+    if (host.isEmpty()) {
+        speicher.setCookie(kopie);
+        return;
+    }
+    // Without a domain attribute the engine makes the cookie the origin host's alone.
+    if (nur_host) kopie.setDomain(QString());
+    const QUrl ursprung(QStringLiteral("%1://%2/").arg(cookie.isSecure() ? u"https" : u"http", host));
+    speicher.setCookie(kopie, ursprung);
 }
 
 namespace detail {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <tuple>
 
+class QWebEngineCookieStore;
 class QWebEngineProfile;
 
 namespace browser {
@@ -37,6 +38,13 @@ std::map<QString, QString> cookies_fuer_alle(const QString& domain);
 // The mirror maps of a profile, null when it has none (never made, or its store failed).
 std::shared_ptr<Spiegel> spiegel_von(const QString& name);
 std::shared_ptr<Cookieobjekte> cookieobjekte_von(const QString& name);
+
+// Hands `cookie`, as a profile's store reported it, to `speicher` as the same cookie: a
+// host-only cookie (its domain without a leading dot) stays host-only for that host, a
+// domain cookie stays one. Handed over with its domain as an attribute, a host-only cookie
+// would come back as a second, domain-wide cookie of the same name, and every request would
+// carry both.
+void cookie_einsetzen(QWebEngineCookieStore& speicher, const QNetworkCookie& cookie);
 
 namespace detail {
 // Starts following the cookie store of a profile just made under `name`.

@@ -184,10 +184,7 @@ int cookies_uebertragen(const QString& quelle, const QString& ziel) {
         ziel_store.data(), &QWebEngineCookieStore::cookieAdded, ziel_ruhe.schleife(),
         [&ziel_ruhe](const QNetworkCookie&) { ziel_ruhe.gemeldet(); });
     for (const auto& [schluessel, cookie] : cookies) {
-        QString domain = cookie.domain();
-        while (domain.startsWith(u'.')) domain.remove(0, 1);
-        const QUrl ursprung = domain.isEmpty() ? QUrl() : QUrl(QStringLiteral("https://") + domain + QStringLiteral("/"));
-        ziel_store->setCookie(cookie, ursprung);
+        cookie_einsetzen(*ziel_store, cookie);
         ++anzahl;
     }
     if (anzahl > 0) ziel_ruhe.warten();

@@ -4,10 +4,14 @@
 #include "basis/text.h"
 #include "markttraining/konsole.h"
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QList>
 #include <QPointer>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 
 namespace browser {
 
@@ -24,12 +28,56 @@ constexpr char HATTE_SEITEN[] = "_kelvaro_hatte_seiten";
 // On a page: the address asked for when its last load ended.
 constexpr char GELADEN[] = "_kelvaro_geladen";
 
+}  // namespace
+
+// Notes a page whose view takes the user's typing: a run that renews the page's network side
+// must not reload it under the user's hands. Only keys that write or delete text count, not
+// moving around or shortcuts.
+class Eingabewache : public QObject {
+public:
+    using QObject::QObject;
+
+    // Follows `seite` from now on; a new load starts without input.
+    static void beobachten(BrowserSeite* seite) {
+        QObject::connect(seite, &QWebEnginePage::loadStarted, seite, [seite] { seite->eingabe_ = false; });
+        static QPointer<Eingabewache> eine;
+        if (eine || !QCoreApplication::instance()) return;
+        eine = new Eingabewache(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(eine);
+    }
+
+    bool eventFilter(QObject* ziel, QEvent* ereignis) override {
+        if (!schreibt(ereignis)) return false;
+        for (QObject* o = ziel; o; o = o->parent())
+            if (auto* ansicht = qobject_cast<QWebEngineView*>(o)) {
+                if (auto* seite = qobject_cast<BrowserSeite*>(ansicht->page())) seite->eingabe_ = true;
+                break;
+            }
+        return false;
+    }
+
+private:
+    static bool schreibt(const QEvent* ereignis) {
+        if (ereignis->type() == QEvent::InputMethod)
+            return !static_cast<const QInputMethodEvent*>(ereignis)->commitString().isEmpty();
+        if (ereignis->type() != QEvent::KeyPress) return false;
+        const auto* taste = static_cast<const QKeyEvent*>(ereignis);
+        if (taste->key() == Qt::Key_Backspace || taste->key() == Qt::Key_Delete) return true;
+        const QString text = taste->text();
+        const bool kuerzel = taste->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        return !text.isEmpty() && text.at(0).isPrint() && !kuerzel;
+    }
+};
+
+namespace {
+
 void vermerken(BrowserSeite* seite) {
     seiten().removeIf([](const QPointer<BrowserSeite>& s) { return s.isNull(); });
     seiten().append(seite);
     if (QWebEngineProfile* profil = seite->profile()) profil->setProperty(HATTE_SEITEN, true);
     QObject::connect(seite, &QWebEnginePage::loadFinished, seite,
                      [seite] { seite->setProperty(GELADEN, seite->requestedUrl()); });
+    Eingabewache::beobachten(seite);
 }
 
 }  // namespace
@@ -108,16 +156,16 @@ void seiten_abbauen(const QWebEngineProfile* profil) {
 
 bool hatte_seiten(const QWebEngineProfile* profil) { return profil && profil->property(HATTE_SEITEN).toBool(); }
 
-bool seite_am_netz(const QWebEngineProfile* profil) {
-    for (const QPointer<BrowserSeite>& seite : seiten()) {
-        if (!seite || seite->profile() != profil) continue;
-        // The engine reports a load's start late: an address asked for whose load has not
-        // ended counts from the call on.
-        if (seite->isLoading() || seite->property(GELADEN).toUrl() != seite->requestedUrl()) return true;
-        const QUrl adresse = seite->url();
-        if (!seite->stumm() && !adresse.isEmpty() && adresse != QUrl(QStringLiteral("about:blank"))) return true;
-    }
-    return false;
+QList<QPointer<BrowserSeite>> seiten_von(const QWebEngineProfile* profil) {
+    QList<QPointer<BrowserSeite>> liste;
+    for (const QPointer<BrowserSeite>& seite : seiten())
+        if (seite && seite->profile() == profil) liste << seite;
+    return liste;
+}
+
+bool am_laden(const BrowserSeite& seite) {
+    // Compared with the address asked for, not the one shown: a redirected page shows another.
+    return seite.isLoading() || seite.property(GELADEN).toUrl() != seite.requestedUrl();
 }
 
 }  // namespace detail

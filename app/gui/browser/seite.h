@@ -4,6 +4,8 @@
 
 #include "browser/profile.h"
 
+#include <QList>
+#include <QPointer>
 #include <QVariantMap>
 #include <QWebEnginePage>
 
@@ -28,10 +30,18 @@ public:
     void stumm_setzen(bool an) { stumm_ = an; }
     bool stumm() const { return stumm_; }
 
+    // Whether the user has typed into the document shown now (from a view of the page); a new
+    // load starts without.
+    bool eingabe_offen() const { return eingabe_; }
+
 signals:
     // An event of one of the program's scripts through the console bridge (token checked,
     // see markttraining/konsole.h). What it holds is still untrusted: receivers check it.
     void skriptmeldung(const QVariantMap& daten);
+    // A run renewed the network side of the page's profile while the user was typing into
+    // the page, so it was not reloaded: what the document loads from now on (scripts, its own
+    // requests) fails until the page is loaded again. Whoever shows the page tells the user.
+    void neu_laden_noetig();
 
 protected:
     // Console messages of the bridge become `skriptmeldung` (or are dropped when their token
@@ -47,7 +57,9 @@ protected:
     QStringList chooseFiles(FileSelectionMode modus, const QStringList& bisher, const QStringList& typen) override;
 
 private:
+    friend class Eingabewache;
     bool stumm_ = false;
+    bool eingabe_ = false;
 };
 
 // Whether KELVARO_BROWSER_DEBUG, trimmed, is "1" right now.
@@ -81,10 +93,11 @@ void seiten_abbauen(const QWebEngineProfile* profil = nullptr);
 // Whether a page was ever made on `profil` in this process: only then has the engine brought
 // up its network side and opened its disk cache.
 bool hatte_seiten(const QWebEngineProfile* profil);
-// Whether a page of `profil` still needs the network it has: one at a load (asked for an
-// address whose load has not ended), or one the user works with (not muted) that shows a
-// document.
-bool seite_am_netz(const QWebEngineProfile* profil);
+// The living pages of `profil`.
+QList<QPointer<BrowserSeite>> seiten_von(const QWebEngineProfile* profil);
+// Whether the page is at a load: asked for an address whose load has not ended yet. The
+// engine reports a load's start late, so this counts from the call on.
+bool am_laden(const BrowserSeite& seite);
 }  // namespace detail
 
 }  // namespace browser

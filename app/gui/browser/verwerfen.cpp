@@ -22,8 +22,6 @@ namespace {
 constexpr int ERSTER_VERSUCH_MS = 700;
 constexpr int NAECHSTER_VERSUCH_MS = 1200;
 constexpr int WIEDERHOLUNGEN = 4;
-// On a profile object: how often its cache folder was changed for a run.
-constexpr char CACHEFOLGE[] = "_kelvaro_cachefolge";
 
 bool ist_schulungsordner(const QString& ordner) {
     return basis::falten(ordner).startsWith(QLatin1String("browser_schulung"));
@@ -64,36 +62,6 @@ qint64 groesse(const QString& ordner) {
         summe += it.fileInfo().size();
     }
     return summe;
-}
-
-// Gives a profile whose engine side is up a new, empty cache folder. Its cache is never deleted
-// under it, and the engine's own clearing does not serve a run: it ends at some later time by
-// restarting the profile's network side, which loses every load under way then, the run's first
-// pages among them. A new folder restarts that side at once, before the run's first load. The
-// folder just left may still be being closed: it goes at the next change, with any older one.
-// Every folder lies inside "cache", so the storage figures, the hand-over and `cache_leeren`
-// count them as before. A document already shown keeps the network side it was loaded with
-// and loads nothing more after the restart, and a load under way is lost: while a page of the
-// profile is at a load, or the user works with one (shop window, article dialog), the cache
-// stays as it is.
-void cache_wechseln(QWebEngineProfile* objekt) {
-    if (detail::seite_am_netz(objekt)) return;
-    const QDir basis(QDir(objekt->persistentStoragePath()).filePath(QStringLiteral("cache")));
-    if (QFileInfo(basis.path()).isSymLink()) return;
-    const int nummer = objekt->property(CACHEFOLGE).toInt() + 1;
-    const QString neu = basis.filePath(QStringLiteral("lauf-%1").arg(nummer));
-    const QString bisher = QDir::cleanPath(objekt->cachePath());
-    QDir(neu).removeRecursively();
-    objekt->setProperty(CACHEFOLGE, nummer);
-    objekt->setCachePath(neu);
-    // The first slot is "cache" itself, whose engine files lie in its folder "Cache".
-    const QString bisher_ordner = bisher == QDir::cleanPath(basis.path()) ? basis.filePath(QStringLiteral("Cache")) : bisher;
-    for (const QFileInfo& eintrag : basis.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QString ordner = QDir::cleanPath(eintrag.filePath());
-        if (ordner == QDir::cleanPath(neu) || ordner == QDir::cleanPath(bisher_ordner)) continue;
-        if (eintrag.isSymLink()) continue;
-        QDir(ordner).removeRecursively();
-    }
 }
 
 }  // namespace
@@ -165,28 +133,6 @@ Cachestand cache_leeren() {
     for (const QString& cache : caches) stand.nachher += groesse(cache);
     stand.frei = std::max<qint64>(0, stand.vorher - stand.nachher);
     return stand;
-}
-
-void lauf_cache_leeren(const QStringList& namen) {
-    std::set<QString> erledigt;
-    const QStringList offen = profilnamen();
-    for (const QString& eingabe : namen) {
-        const QString name = eingabe.isEmpty() ? STANDARD : eingabe;
-        if (!erledigt.insert(name).second) continue;
-        if (offen.contains(name))
-            if (QWebEngineProfile* objekt = profil(name); detail::hatte_seiten(objekt)) {
-                cache_wechseln(objekt);
-                continue;
-            }
-        // A profile without a page has not opened its cache folder: deleting it is the whole
-        // emptying.
-        const auto eintrag = ordnerzuordnung().find(name);
-        const QString ordner = eintrag == ordnerzuordnung().end() ? STANDARD_ORDNER : eintrag->second;
-        const std::optional<QString> pfad = profilpfad(ordner);
-        if (!pfad) continue;
-        const QString cache = QDir(*pfad).filePath(QStringLiteral("cache"));
-        if (!QFileInfo(cache).isSymLink()) QDir(cache).removeRecursively();
-    }
 }
 
 }  // namespace browser

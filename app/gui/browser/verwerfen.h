@@ -29,13 +29,4 @@ struct Cachestand {
 // Empties the engine's HTTP cache of every profile and the cache folders on disk.
 Cachestand cache_leeren();
 
-// Empties the HTTP cache of the named profiles (empty: "Standard") as a run that reads prices
-// starts, so that every file a page needs is fetched once in the run and then read from the
-// cache inside it. A profile without a page loses its cache folder; one whose engine side is
-// up gets a new empty cache folder at once, unless one of its pages is at a load or the user
-// works with one of its pages: those would lose their network, so that cache stays. Cookies,
-// logins, local storage and market choices stay as they are. A name without a usable profile
-// folder is passed over.
-void lauf_cache_leeren(const QStringList& namen);
-
 }  // namespace browser

@@ -10,7 +10,7 @@
 #include "browser/renderansicht.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
-#include "browser/verwerfen.h"
+#include "browser/laufcache.h"
 #include "db/domain.h"
 #include "db/feldliste.h"
 #include "kontoschutz/kontoschutz.h"
@@ -413,8 +413,11 @@ void Abfragelauf::starten() {
     // here, each file is fetched once in this run, so every reading sees the shop as it is.
     QStringList profile;
     for (const Json& p : posten_) profile << profil_von(p);
-    browser::lauf_cache_leeren(profile);
-    geschuetzt("_naechster", [this] { _naechster(); });
+    phase_ = Phase::cache;
+    browser::lauf_cache_leeren(profile, this, [this] {
+        if (phase_ != Phase::cache) return;  // cancelled meanwhile
+        geschuetzt("_naechster", [this] { _naechster(); });
+    });
 }
 
 void Abfragelauf::abbrechen() {

@@ -174,7 +174,7 @@ signals:
     void fertig();
 
 private:
-    enum class Phase { erstellt, aufnahme, slot, laden, erste_wartezeit, lesen, reparatur, abschluss, pause, ende, abgebrochen };
+    enum class Phase { erstellt, cache, aufnahme, slot, laden, erste_wartezeit, lesen, reparatur, abschluss, pause, ende, abgebrochen };
 
     struct Seiteninfo {
         QPointer<browser::BrowserSeite> seite;

@@ -78,6 +78,8 @@ public:
     bool _marktcheck_profil_zuweisen(const QString& profil, Marktlauf& lauf);
 
 private:
+    // Its first market once the run's profiles have an empty cache.
+    void _marktcheck_beginnen(int token);
     // The saved-profile pass.
     void _marktcheck_naechstes(int token);
     void _marktcheck_geladen(bool erfolg, int token, const QString& profil, int nr, QWebEnginePage* seite);

@@ -6,7 +6,7 @@
 #include "basis/text.h"
 #include "basis/uhr.h"
 #include "basis/url.h"
-#include "browser/verwerfen.h"
+#include "browser/laufcache.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "marktpruefung/eintraege.h"
@@ -171,14 +171,20 @@ void Marktpruefung::_profile_pruefen() {
     if (_dialog.btn_profil_neu) _dialog.btn_profil_neu->setEnabled(false);
     _marktcheck_fundknopf_aktualisieren(*_marktcheck);
     // Each market is read as the shop shows it now, not from files the cache kept.
-    browser::lauf_cache_leeren(profile);
+    browser::lauf_cache_leeren(profile, this, [this, token] {
+        if (_marktcheck && _marktcheck_token == token) _marktcheck_beginnen(token);
+    });
+}
+
+void Marktpruefung::_marktcheck_beginnen(int token) {
+    _marktcheck->begonnen = true;
     if (_marktcheck->fortgesetzt) {
         _melden(t("Unterbrochene Marktprüfung wird beim nächsten offenen Dropdown-Markt fortgesetzt …"));
         _marktcheck_fortsetzung_starten(token);
         return;
     }
     _melden(t_n("Marktprüfung gestartet: {n} gespeichertes Profil wird geprüft …",
-                "Marktprüfung gestartet: {n} gespeicherte Profile werden nacheinander geprüft …", profile.size()));
+                "Marktprüfung gestartet: {n} gespeicherte Profile werden nacheinander geprüft …", _marktcheck->profile.size()));
     _marktcheck_naechstes(token);
 }
 

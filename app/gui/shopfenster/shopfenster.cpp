@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -39,6 +40,27 @@
 namespace shopfenster {
 
 using sprache::t;
+
+namespace {
+
+// Takes Enter from a line edit as its `returnPressed` and lets the key go no further.
+class EnterEndetHier : public QObject {
+public:
+    explicit EnterEndetHier(QLineEdit* zeile) : QObject(zeile), zeile_(zeile) { zeile->installEventFilter(this); }
+
+    bool eventFilter(QObject* ziel, QEvent* ereignis) override {
+        if (ziel != zeile_ || ereignis->type() != QEvent::KeyPress) return false;
+        const int taste = static_cast<QKeyEvent*>(ereignis)->key();
+        if (taste != Qt::Key_Return && taste != Qt::Key_Enter) return false;
+        emit zeile_->returnPressed();
+        return true;
+    }
+
+private:
+    QLineEdit* zeile_;
+};
+
+}  // namespace
 
 MarktBrowserSeite::MarktBrowserSeite(QObject* eltern) : BrowserSeite(eltern) {
     connect(this, &BrowserSeite::skriptmeldung, this, &MarktBrowserSeite::marktTrainingEreignis);
@@ -355,6 +377,15 @@ void ShopFenster::_bauen(const QString& start_url, const QString& profilname) {
     connect(btn_zurueck, &QPushButton::clicked, ansicht, &QWebEngineView::back);
     connect(adresse, &QLineEdit::returnPressed, this,
             basis::geschuetzt_ohne_argumente("ShopFenster._oeffnen", [this] { _oeffnen(); }));
+    // Enter in the address line only loads the address. The line passes the key on to the
+    // dialog, which would press its default button (in a dialog every button may become it,
+    // "Anderen Markt sicher testen …" first), so the key ends at the line, and no button is one
+    // that Enter presses.
+    new EnterEndetHier(adresse);
+    for (QPushButton* knopf : findChildren<QPushButton*>()) {
+        knopf->setAutoDefault(false);
+        knopf->setDefault(false);
+    }
     connect(ansicht, &QWebEngineView::urlChanged, this,
             basis::geschuetzt_als("ShopFenster._browser_url_geaendert",
                                   [this](const QUrl& neu) { _browser_url_geaendert(neu); }));

@@ -6,7 +6,7 @@
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "browser/seite.h"
-#include "browser/verwerfen.h"
+#include "browser/laufcache.h"
 #include "db/datenbank.h"
 #include "webjs/picker.h"
 #include "webjs/preisstellen.h"
@@ -126,8 +126,9 @@ void Vorlagenlauf::starten() {
         // Each run reads the shop as it is now, not files the cache kept from an earlier one.
         QStringList profile;
         for (const db::Zeile& art : artikel) profile << db::Datenbank::profil_von(art);
-        browser::lauf_cache_leeren(profile);
-        _naechster();
+        browser::lauf_cache_leeren(profile, this, [this] {
+            if (!fertig_gesendet_ && !abgebrochen) _schritt("Vorlagenlauf._naechster", [this] { _naechster(); });
+        });
     });
 }
 

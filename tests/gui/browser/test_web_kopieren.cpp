@@ -20,12 +20,17 @@
 #include <QWebEngineProfile>
 
 #include <map>
+#include <mutex>
 
 namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
 const QString SHOP = s("www.kopier-shop.test");
+
+// The Cookie line "/konto" received last.
+std::mutex sperre;
+QString konto_cookies;
 
 void shop_einrichten() {
     testbib::Testweb& web = testbib::testweb();
@@ -41,6 +46,10 @@ void shop_einrichten() {
     web.handler(SHOP, s("/lesen"), [](const testbib::Anfrage&) { return testbib::Antwort::html(s("<p id='s'></p>")); });
     web.handler(SHOP, s("/konto"), [](const testbib::Anfrage& a) {
         const QString kopf = a.kopf.wert(s("Cookie"));
+        {
+            const std::lock_guard<std::mutex> halten(sperre);
+            konto_cookies = kopf;
+        }
         const bool da = kopf.contains(s("sitzung=kopie42")) && kopf.contains(s("markt=filiale7"));
         return testbib::Antwort::html(da ? s("<p id='s'>angemeldet</p>") : s("<p id='s'>abgemeldet</p>"));
     });
@@ -270,6 +279,12 @@ private slots:
         std::unique_ptr<browser::BrowserSeite> seite(browser::neue_seite(nullptr, s("Kunde Kopie")));
         QVERIFY(testbib::laden(*seite, QUrl(s("http://www.kopier-shop.test/konto"))));
         QCOMPARE(testbib::skript(*seite, s("document.getElementById('s').textContent")).toString(), s("angemeldet"));
+        {
+            // Each cookie once: a host-only cookie handed over as a domain cookie came twice.
+            const std::lock_guard<std::mutex> halten(sperre);
+            for (const char* name : {"sitzung=", "markt=", "ansicht="})
+                QVERIFY2(konto_cookies.count(s(name)) == 1, qPrintable(konto_cookies));
+        }
         // The source keeps its login.
         QCOMPARE(browser::cookies_fuer(s("kopier-shop.test"), s("Kunde")).at(s("sitzung")), s("kopie42"));
     }

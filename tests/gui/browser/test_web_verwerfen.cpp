@@ -4,17 +4,22 @@
 #include "bib/webtest.h"
 #include "browser/cookies.h"
 #include "browser/profile.h"
+#include "browser/laufcache.h"
 #include "browser/seite.h"
 #include "browser/verwerfen.h"
 #include "db/datenbank.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QUrl>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -27,6 +32,34 @@ QString im_datenordner(const QString& pfad) { return QDir(db::data_dir()).filePa
 // engine reads those as its databases, and a few bytes of "x" are a damaged one, which the
 // engine does not survive being torn down from while it still reads it.
 const QString PROBE = QStringLiteral("kelvaro-probe");
+
+// The Cookie lines the shop's "/echo" received, in order.
+std::mutex sperre;
+QStringList echo_cookies;
+
+QString letzte_cookies() {
+    const std::lock_guard<std::mutex> halten(sperre);
+    return echo_cookies.isEmpty() ? QString() : echo_cookies.last();
+}
+
+QUrl shop(const QString& pfad) { return QUrl(s("http://www.verwerf-shop.test") + pfad); }
+
+// Runs the run's cache step and waits until it calls back; the program's clock stands still
+// unless the test moves it.
+bool schritt(const QStringList& namen, int zeit_ms = 20000) {
+    QObject kontext;
+    bool fertig = false;
+    browser::lauf_cache_leeren(namen, &kontext, [&] { fertig = true; });
+    return QTest::qWaitFor([&] { return fertig; }, zeit_ms);
+}
+
+// A muted page of profile `name` that has loaded the shop's start page (its engine side up).
+std::unique_ptr<browser::BrowserSeite> laufseite(const QString& name) {
+    std::unique_ptr<browser::BrowserSeite> seite(browser::neue_seite(nullptr, name));
+    seite->stumm_setzen(true);
+    if (!testbib::laden(*seite, shop(s("/")))) return nullptr;
+    return seite;
+}
 
 void datei_schreiben(const QString& pfad, qint64 groesse) {
     QDir().mkpath(QFileInfo(pfad).path());
@@ -46,6 +79,22 @@ private slots:
             auto antwort = testbib::Antwort::html(s("<p>Start</p>"));
             antwort.cookies << s("markt=7; Path=/");
             return antwort;
+        });
+        // The market chooser: sets the market cookie it is given.
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/markt"), [](const testbib::Anfrage& a) {
+            auto antwort = testbib::Antwort::html(s("<p>Markt gewählt</p>"));
+            antwort.cookies << s("markt=%1; Path=/; Max-Age=86400").arg(a.abfrage);
+            return antwort;
+        });
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/echo"), [](const testbib::Anfrage& a) {
+            const std::lock_guard<std::mutex> halten(sperre);
+            echo_cookies << a.kopf.wert(s("Cookie"));
+            return testbib::Antwort::html(s("<p>Echo</p>"));
+        });
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/umleitung"),
+                                   [](const testbib::Anfrage&) { return testbib::Antwort::umleitung(s("/")); });
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/formular"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(s("<input id='f' autofocus>"));
         });
     }
     void cleanupTestCase() { browser::profile_abbauen(); }
@@ -200,7 +249,7 @@ private slots:
         QDir().mkpath(im_datenordner(s("browser_verlinkt")));
         QVERIFY(QFile::link(im_datenordner(s("ziel")), im_datenordner(s("browser_verlinkt/cache"))));
 
-        browser::lauf_cache_leeren({QString(), s("Markt"), s("Falsch"), s("Verlinkt"), s("Markt")});
+        QVERIFY(schritt({QString(), s("Markt"), s("Falsch"), s("Verlinkt"), s("Markt")}));
         QVERIFY(!QFileInfo::exists(im_datenordner(s("browser/cache"))));
         QVERIFY(!QFileInfo::exists(im_datenordner(s("browser_markt/cache"))));
         QVERIFY(QFile::exists(im_datenordner(s("browser_markt/") + PROBE)));
@@ -210,33 +259,150 @@ private slots:
     }
 
     // A profile whose engine side is up gets a new cache folder inside "cache" for each run; the
-    // folder it leaves stays (the engine may still be closing it) and goes at the next change.
-    // While the user works with one of its pages, its cache stays: the page would lose its network.
+    // folder it leaves goes at once, so the profile holds one cache, and so does a folder an
+    // earlier process left. A page the user works with does not keep the cache as it is.
     void lauf_cache_neuer_ordner() {
         browser::ordnerzuordnung_setzen({{s("Lauf"), s("browser_lauf")}});
         QWebEngineProfile* objekt = browser::profil(s("Lauf"));
         const QDir cache(im_datenordner(s("browser_lauf/cache")));
         {
-            std::unique_ptr<browser::BrowserSeite> seite(browser::neue_seite(nullptr, s("Lauf")));
-            seite->stumm_setzen(true);
-            QVERIFY(testbib::laden(*seite, QUrl(s("http://www.verwerf-shop.test/"))));
-            datei_schreiben(cache.filePath(s("Cache/alt")), 10);
-            datei_schreiben(cache.filePath(s("lauf-1/Cache/rest")), 10);  // left by an earlier process
-            browser::lauf_cache_leeren({s("Lauf")});
-            QCOMPARE(QDir::cleanPath(objekt->cachePath()), cache.filePath(s("lauf-1")));
-            QVERIFY(!QFile::exists(cache.filePath(s("lauf-1/Cache/rest"))));
-            QVERIFY(QFile::exists(cache.filePath(s("Cache/alt"))));
-            browser::lauf_cache_leeren({s("Lauf")});
-            QCOMPARE(QDir::cleanPath(objekt->cachePath()), cache.filePath(s("lauf-2")));
-            QVERIFY(!QFileInfo::exists(cache.filePath(s("Cache"))));
-            QVERIFY(QFileInfo::exists(cache.filePath(s("lauf-1"))));
+            std::unique_ptr<browser::BrowserSeite> seite = laufseite(s("Lauf"));
+            QVERIFY(seite);
+            const int bisher = objekt->property("_kelvaro_cachefolge").toInt();
+            const QString erster = cache.filePath(s("lauf-%1").arg(bisher + 1));
+            const QString zweiter = cache.filePath(s("lauf-%1").arg(bisher + 2));
+            datei_schreiben(QDir(objekt->cachePath()).filePath(s("Cache/alt")), 10);
+            datei_schreiben(erster + s("/Cache/rest"), 10);  // left by an earlier process
+            datei_schreiben(cache.filePath(s("lauf-77/Cache/rest")), 10);
+            const QString vorher = objekt->cachePath();
+            QVERIFY(schritt({s("Lauf")}));
+            QCOMPARE(QDir::cleanPath(objekt->cachePath()), erster);
+            QVERIFY(!QFile::exists(erster + s("/Cache/rest")));
+            QVERIFY(!QFile::exists(QDir(vorher).filePath(s("Cache/alt"))));
+            QVERIFY(!QFileInfo::exists(cache.filePath(s("lauf-77"))));
+            datei_schreiben(erster + s("/Cache/alt"), 10);
+            QVERIFY(schritt({s("Lauf")}));
+            QCOMPARE(QDir::cleanPath(objekt->cachePath()), zweiter);
+            QVERIFY(!QFile::exists(erster + s("/Cache/alt")));
             // The run's page loads on through the new cache.
-            QVERIFY(testbib::laden(*seite, QUrl(s("http://www.verwerf-shop.test/"))));
+            QVERIFY(testbib::laden(*seite, shop(s("/"))));
         }
         std::unique_ptr<browser::BrowserSeite> nutzerseite(browser::bedienseite(nullptr, s("Lauf")));
-        QVERIFY(testbib::laden(*nutzerseite, QUrl(s("http://www.verwerf-shop.test/"))));
-        browser::lauf_cache_leeren({s("Lauf")});
-        QCOMPARE(QDir::cleanPath(objekt->cachePath()), cache.filePath(s("lauf-2")));
+        QVERIFY(testbib::laden(*nutzerseite, shop(s("/"))));
+        const QString vorher = objekt->cachePath();
+        QVERIFY(schritt({s("Lauf")}));
+        QVERIFY(objekt->cachePath() != vorher);
+    }
+
+    // A cookie the shop set a moment before the step (a market just chosen) goes with the
+    // first load after it, once: the new network side reads the cookie file, where it may not
+    // be written yet. A fresh profile each time, as a market chosen in a new profile.
+    void cookie_kurz_vor_dem_schritt() {
+        for (int i = 1; i <= 3; ++i) {
+            const QString name = s("Keks %1").arg(i);
+            browser::ordnerzuordnung_setzen({{name, s("browser_keks_%1").arg(i)}});
+            std::unique_ptr<browser::BrowserSeite> seite = laufseite(name);
+            QVERIFY(seite);
+            const QString markt = s("markt-%1-%2").arg(i).arg(QDateTime::currentMSecsSinceEpoch());
+            QVERIFY(testbib::laden(*seite, shop(s("/markt?") + markt)));
+            QVERIFY(schritt({name}));
+            QVERIFY(testbib::laden(*seite, shop(s("/echo"))));
+            const QString gesendet = letzte_cookies();
+            QVERIFY2(gesendet.contains(s("markt=") + markt), qPrintable(gesendet));
+            QCOMPARE(gesendet.count(s("markt=")), 1);
+        }
+    }
+
+    // A page just told to load has not reported its start yet: the step waits for its end, and
+    // the load is not cut.
+    void ladung_wird_abgewartet() {
+        browser::ordnerzuordnung_setzen({{s("Lauf"), s("browser_lauf")}});
+        auto tor = std::make_shared<testbib::Tor>();
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/gehalten"), [tor](const testbib::Anfrage&) {
+            auto antwort = testbib::Antwort::html(s("<p id='x'>Gehalten</p>"));
+            antwort.tor = tor;
+            return antwort;
+        });
+        std::unique_ptr<browser::BrowserSeite> seite = laufseite(s("Lauf"));
+        QVERIFY(seite);
+        QWebEngineProfile* objekt = browser::profil(s("Lauf"));
+        const QString vorher = objekt->cachePath();
+        std::optional<bool> geladen;
+        bool fertig = false, zuerst_geladen = false;
+        QObject::connect(seite.get(), &QWebEnginePage::loadFinished, [&](bool ok) { geladen = ok; });
+        seite->load(shop(s("/gehalten")));
+        QObject kontext;
+        browser::lauf_cache_leeren({s("Lauf")}, &kontext, [&] {
+            fertig = true;
+            zuerst_geladen = geladen.has_value();
+        });
+        QVERIFY(QTest::qWaitFor([&] { return tor->wartende() > 0 || fertig; }, 20000));
+        tor->oeffnen();
+        QVERIFY(QTest::qWaitFor([&] { return fertig && geladen; }, 20000));
+        QVERIFY(*geladen);
+        QVERIFY(zuerst_geladen);
+        QVERIFY(objekt->cachePath() != vorher);
+    }
+
+    // A redirected page shows another address than it asked for; once its load has ended it
+    // keeps no step waiting: the step ends well before its 15 s wait for loads would.
+    void umgeleitete_seite_haelt_nicht_auf() {
+        browser::ordnerzuordnung_setzen({{s("Lauf"), s("browser_lauf")}});
+        std::unique_ptr<browser::BrowserSeite> seite = laufseite(s("Lauf"));
+        QVERIFY(seite);
+        QVERIFY(testbib::laden(*seite, shop(s("/umleitung"))));
+        QCOMPARE(seite->url(), shop(s("/")));
+        QVERIFY(schritt({s("Lauf")}, 10000));
+    }
+
+    // A page the user works with is loaded again at its address in the new network side, and
+    // loads on from there; one the user has typed into keeps what it shows and says so.
+    void nutzerseiten_nach_dem_schritt() {
+        browser::ordnerzuordnung_setzen({{s("Nutzer"), s("browser_nutzer")}});
+        QWebEngineView ansicht;
+        ansicht.resize(400, 300);
+        auto* seite = browser::bedienseite(&ansicht, s("Nutzer"));
+        ansicht.setPage(seite);
+        ansicht.show();
+        QVERIFY(testbib::laden(*seite, shop(s("/echo"))));
+        const int vorher = testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/echo"));
+        QVERIFY(schritt({s("Nutzer")}));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/echo")) == vorher + 1 && !seite->isLoading(); },
+            20000));
+        QCOMPARE(seite->url(), shop(s("/echo")));
+        QCOMPARE(testbib::skript(*seite, s("fetch('/echo'); 1")).toInt(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/echo")) == vorher + 2; }, 20000));
+
+        QVERIFY(testbib::laden(*seite, shop(s("/formular"))));
+        QVERIFY(!seite->eingabe_offen());
+        ansicht.activateWindow();
+        ansicht.setFocus();
+        QVERIFY(ansicht.focusProxy());
+        QTest::keyClicks(ansicht.focusProxy(), s("abc"));
+        QVERIFY(seite->eingabe_offen());
+        QSignalSpy hinweis(seite, &browser::BrowserSeite::neu_laden_noetig);
+        const int formulare = testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/formular"));
+        QVERIFY(schritt({s("Nutzer")}));
+        QCOMPARE(hinweis.count(), 1);
+        QCOMPARE(testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/formular")), formulare);
+        QVERIFY(!seite->isLoading());
+    }
+
+    // What runs of a killed or quit program left goes at start; the cache a profile opens at
+    // start, and everything else of its folder, stays.
+    void cachereste_beim_start() {
+        datei_schreiben(im_datenordner(s("browser_rest/cache/lauf-3/Cache/x")), 10);
+        datei_schreiben(im_datenordner(s("browser_rest/cache/Cache/bleibt")), 10);
+        datei_schreiben(im_datenordner(s("browser_rest/") + PROBE), 10);
+        datei_schreiben(im_datenordner(s("browser/cache/lauf-9/y")), 10);
+        datei_schreiben(im_datenordner(s("sicherungen/cache/lauf-1/z")), 10);
+        browser::cachereste_entfernen();
+        QVERIFY(!QFileInfo::exists(im_datenordner(s("browser_rest/cache/lauf-3"))));
+        QVERIFY(!QFileInfo::exists(im_datenordner(s("browser/cache/lauf-9"))));
+        QVERIFY(QFile::exists(im_datenordner(s("browser_rest/cache/Cache/bleibt"))));
+        QVERIFY(QFile::exists(im_datenordner(s("browser_rest/") + PROBE)));
+        QVERIFY(QFile::exists(im_datenordner(s("sicherungen/cache/lauf-1/z"))));
     }
 };
 

@@ -11,8 +11,11 @@
 #include "bib/pumpen.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
+#include "db/datenbank.h"
 #include "kontoschutz/kontoschutz.h"
 #include "lauf/abfragelauf.h"
+#include "marktsuche/marktsuche_dialog.h"
+#include "shopfenster/shopfenster.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -122,6 +125,8 @@ QString holen_fremd(const char* pfad) {
 const QString SKRIPTSEITE =
     s("<html><head><title>Teekanne</title></head><body><h1>Teekanne Frisch</h1><div class='preis'></div>"
       "<script src='/preisskript.js'></script></body></html>");
+// A worker's script file brings the price.
+const QString HOLEN_WORKER = s("new Worker('/preis-worker.js').onmessage = e => zeigen(e.data);");
 const QString HOLEN_RAHMEN =
     s("const f = document.createElement('iframe');"
       "f.onload = () => zeigen(f.contentDocument.querySelector('.preis').textContent);"
@@ -200,7 +205,7 @@ private slots:
         for (const auto& [pfad, laden] :
              {std::pair{"/fetch.html", holen_fetch("/fetch-preis.json")}, {"/xhr.html", HOLEN_XHR},
               {"/fremd.html", holen_fremd("/preis.json")}, {"/fremd-filiale.html", holen_fremd("/filiale-preis.json")},
-              {"/rahmen.html", HOLEN_RAHMEN},
+              {"/rahmen.html", HOLEN_RAHMEN}, {"/worker.html", HOLEN_WORKER},
               {"/fetch-becher.html", holen_fetch("/fetch-becher.json")}}) {
             const QString html = spaete_seite(laden);
             web.handler(SHOP, s(pfad), [html](const testbib::Anfrage&) { return testbib::Antwort::html(html); });
@@ -226,28 +231,45 @@ private slots:
         QTest::addColumn<QString>("typ");
         QTest::addColumn<QString>("vorlage");  // its text, %1 the price
         QTest::addColumn<QString>("profil");
-        QTest::addColumn<bool>("offen");  // an earlier run's page of the profile shows the product page
+        // What is open on the profile while the runs go: "laufseite" an earlier run's page on the
+        // product page, "shopfenster" the shop window on it, "marktsuche" the market search.
+        QTest::addColumn<QString>("offen");
         const QString json = s("application/json");
         const QString html = s("text/html; charset=utf-8");
         const QString seite = produktseite(s("%1"));
         const QString preis_json = s("{\"preis\": \"%1\"}");
-        QTest::newRow("seite") << s("/kanne.html") << SHOP << s("/kanne.html") << html << seite << QString() << false;
+        QTest::newRow("seite") << s("/kanne.html") << SHOP << s("/kanne.html") << html << seite << QString() << QString();
         QTest::newRow("seite, eigenes profil")
-            << s("/filiale.html") << SHOP << s("/filiale.html") << html << seite << s("Filiale") << false;
-        QTest::newRow("fetch") << s("/fetch.html") << SHOP << s("/fetch-preis.json") << json << preis_json << QString() << false;
-        QTest::newRow("xhr") << s("/xhr.html") << SHOP << s("/xhr-preis.json") << json << preis_json << QString() << false;
+            << s("/filiale.html") << SHOP << s("/filiale.html") << html << seite << s("Filiale") << QString();
+        QTest::newRow("fetch") << s("/fetch.html") << SHOP << s("/fetch-preis.json") << json << preis_json << QString() << QString();
+        QTest::newRow("xhr") << s("/xhr.html") << SHOP << s("/xhr-preis.json") << json << preis_json << QString() << QString();
         QTest::newRow("rahmen") << s("/rahmen.html") << SHOP << s("/rahmen-innen.html") << html
-                                << s("<html><body><div class='preis'>%1</div></body></html>") << QString() << false;
-        QTest::newRow("anderer host") << s("/fremd.html") << API << s("/preis.json") << json << preis_json << QString() << false;
+                                << s("<html><body><div class='preis'>%1</div></body></html>") << QString() << QString();
+        QTest::newRow("anderer host") << s("/fremd.html") << API << s("/preis.json") << json << preis_json << QString() << QString();
         QTest::newRow("anderer host, eigenes profil")
-            << s("/fremd-filiale.html") << API << s("/filiale-preis.json") << json << preis_json << s("Filiale") << false;
+            << s("/fremd-filiale.html") << API << s("/filiale-preis.json") << json << preis_json << s("Filiale") << QString();
         QTest::newRow("skriptdatei") << s("/skript.html") << SHOP << s("/preisskript.js") << s("application/javascript")
-                                     << s("document.querySelector('.preis').textContent = '%1';") << QString() << false;
+                                     << s("document.querySelector('.preis').textContent = '%1';") << QString() << QString();
         QTest::newRow("skriptdatei, laufseite offen")
             << s("/skript.html") << SHOP << s("/preisskript.js") << s("application/javascript")
-            << s("document.querySelector('.preis').textContent = '%1';") << QString() << true;
+            << s("document.querySelector('.preis').textContent = '%1';") << QString() << s("laufseite");
         QTest::newRow("anderer host, laufseite offen")
-            << s("/fremd-filiale.html") << API << s("/filiale-preis.json") << json << preis_json << s("Filiale") << true;
+            << s("/fremd-filiale.html") << API << s("/filiale-preis.json") << json << preis_json << s("Filiale") << s("laufseite");
+        const QString skript = s("document.querySelector('.preis').textContent = '%1';");
+        const QString js = s("application/javascript");
+        const QString worker = s("postMessage('%1');");
+        QTest::newRow("worker") << s("/worker.html") << SHOP << s("/preis-worker.js") << js << worker << QString() << QString();
+        for (const QString fenster : {s("shopfenster"), s("marktsuche")}) {
+            // The market search works on the default profile; the shop window on its own.
+            const QString profil = fenster == u"marktsuche" ? QString() : s("Filiale");
+            QTest::addRow("skriptdatei, %s offen", qPrintable(fenster))
+                << s("/skript.html") << SHOP << s("/preisskript.js") << js << skript << profil << fenster;
+            QTest::addRow("anderer host, %s offen", qPrintable(fenster))
+                << (profil.isEmpty() ? s("/fremd.html") : s("/fremd-filiale.html")) << API
+                << (profil.isEmpty() ? s("/preis.json") : s("/filiale-preis.json")) << json << preis_json << profil << fenster;
+            QTest::addRow("worker, %s offen", qPrintable(fenster))
+                << s("/worker.html") << SHOP << s("/preis-worker.js") << js << worker << profil << fenster;
+        }
     }
     void neuer_preis_im_zweiten_lauf() {
         QFETCH(QString, seite);
@@ -256,22 +278,39 @@ private slots:
         QFETCH(QString, typ);
         QFETCH(QString, vorlage);
         QFETCH(QString, profil);
-        QFETCH(bool, offen);
+        QFETCH(QString, offen);
         ablegen(host, pfad, vorlage.arg(s("1,19 €")), typ);
-        std::unique_ptr<browser::BrowserSeite> fenster;
-        if (offen) QVERIFY(fenster = offene_seite(profil, seite, true));
+        std::unique_ptr<browser::BrowserSeite> laufseite;
+        std::unique_ptr<db::Datenbank> datenbank;
+        std::unique_ptr<QDialog> fenster;
+        if (offen == u"laufseite") QVERIFY(laufseite = offene_seite(profil, seite, true));
+        if (offen == u"shopfenster" || offen == u"marktsuche") {
+            datenbank = std::make_unique<db::Datenbank>();
+            if (offen == u"shopfenster") {
+                auto* shop = new shopfenster::ShopFenster(nullptr, s("http://www.frisch-shop.test") + seite, datenbank.get(), profil);
+                fenster.reset(shop);
+                shop->show();
+                basis::TestUhr uhr;
+                QVERIFY(testbib::pumpen(uhr, [&] { return shop->ansicht->url().path() == seite && !shop->ansicht->page()->isLoading(); }));
+            } else {
+                fenster = std::make_unique<marktsuche::MarktSucheDialog>(*datenbank);
+                fenster->show();
+            }
+        }
         const int vorher = testbib::testweb().anzahl(host, pfad);
+        // A window's page is loaded again after each run's cache step and fetches the file too.
+        const bool fenster_offen = fenster != nullptr;
         QCOMPARE(preis_lesen(1, seite, profil), s("ok 1,19 €"));
-        QCOMPARE(testbib::testweb().anzahl(host, pfad), vorher + 1);
+        if (!fenster_offen) QCOMPARE(testbib::testweb().anzahl(host, pfad), vorher + 1);
 
         aendern(host, pfad, vorlage.arg(s("0,99 €")));
         QCOMPARE(preis_lesen(1, seite, profil), s("ok 0,99 €"));
-        QCOMPARE(testbib::testweb().anzahl(host, pfad), vorher + 2);
+        if (!fenster_offen) QCOMPARE(testbib::testweb().anzahl(host, pfad), vorher + 2);
         QCOMPARE(antworten_304(host, pfad), 0);
     }
 
     // A page the user works with on the run's profile (the shop window) keeps loading what its
-    // scripts ask for after a run: its profile's cache is not changed under it.
+    // scripts ask for after a run: the run's cache step loads it again in the new network side.
     void nutzerseite_laedt_weiter() {
         ablegen(SHOP, s("/tasse.js"), s("document.querySelector('.preis').textContent = '1,19 €';"),
                 s("application/javascript"));

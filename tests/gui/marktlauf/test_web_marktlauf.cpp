@@ -696,6 +696,9 @@ private slots:
         auto l2 = lauf(optionen({s("markt-a.test")}), m2);
         l1->starten();
         l2->starten();
+        // Both start once their profile's cache is changed; the second waits for its slot.
+        QVERIFY(testbib::warten_bis(
+            [&] { return m2.texte_mit(sprache::t("Lokaler Kontoschutz koordiniert den Seitenaufruf …")) > 0; }));
         QCOMPARE(m2.texte_mit(sprache::t("Lokaler Kontoschutz koordiniert den Seitenaufruf …")), 1);
         QCOMPARE(m1.texte_mit(sprache::t("Lokaler Kontoschutz koordiniert den Seitenaufruf …")), 0);
         QVERIFY(treiben(*l1, [&] { return !m1.enden.empty() && !m2.enden.empty(); }));
@@ -708,6 +711,40 @@ private slots:
         QCOMPARE(anfragen_mit(s("www.markt-a.test"), s("/suche.html")), 2);
         // Different hit objects: each run holds its own.
         QVERIFY(m1.shops[0].treffer[0].get() != m2.shops[0].treffer[0].get());
+    }
+
+    // The shop writes its hits by a script file that it lets the cache keep for a day: the next
+    // run reads the hits as they are now, not the file an earlier run fetched.
+    void naechster_lauf_liest_neu() {
+        auto preis = std::make_shared<std::atomic<int>>(119);
+        haendler(s("markt-sk.test"), s("http://www.markt-sk.test/suche.html?q={suche}"));
+        auto& web = testbib::testweb();
+        web.handler(s("www.markt-sk.test"), s("/suche.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(s("<!doctype html><html><head><title>Hafermilch</title></head><body>"
+                                            "<h1>Suche</h1><div id='liste'></div><script src='/treffer.js'></script></body></html>"));
+        });
+        web.handler(s("www.markt-sk.test"), s("/treffer.js"), [preis](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::text(
+                s("document.getElementById('liste').innerHTML = '<div><a href=\"/p/skript.html\">Hafermilch Skript 1 l</a> "
+                  "<span>%1 €</span></div>';")
+                    .arg(QString::number(preis->load() / 100.0, 'f', 2).replace(u'.', u',')));
+            a.kopf.setzen(s("Content-Type"), s("application/javascript"));
+            a.kopf.setzen(s("Cache-Control"), s("max-age=86400"));
+            return a;
+        });
+        web.handler(s("www.markt-sk.test"), s("/p/skript.html"),
+                    [](const testbib::Anfrage&) { return testbib::Antwort::html(produktseite(s("Hafermilch Skript 1 l"))); });
+        const auto gelesen = [this]() -> std::optional<double> {
+            Mitschrift m;
+            auto l = lauf(optionen({s("markt-sk.test")}), m);
+            l->starten();
+            if (!bis_zum_ende(*l, m) || m.shops.empty() || m.shops[0].treffer.empty()) return std::nullopt;
+            return (*m.shops[0].treffer[0])["preis"].get<double>();
+        };
+        QCOMPARE(gelesen(), std::optional<double>(1.19));
+        preis->store(99);
+        QCOMPARE(gelesen(), std::optional<double>(0.99));
+        QCOMPARE(testbib::testweb().anzahl(s("www.markt-sk.test"), s("/treffer.js")), 2);
     }
 
     // The page's renderer ends while a search page loads: that page counts as not loaded, the
@@ -785,6 +822,9 @@ private slots:
         auto l2 = lauf(optionen({s("markt-a.test")}), m2);
         l1->starten();
         l2->starten();
+        // Both start once their profile's cache is changed; the second waits for its slot.
+        QVERIFY(testbib::warten_bis(
+            [&] { return m2.texte_mit(sprache::t("Lokaler Kontoschutz koordiniert den Seitenaufruf …")) > 0; }));
         QCOMPARE(m2.texte_mit(sprache::t("Lokaler Kontoschutz koordiniert den Seitenaufruf …")), 1);
         if (abbrechen) {
             l2->abbrechen();

@@ -124,7 +124,10 @@ class TestWebMarktlisteStart : public QObject {
     // saved-profile pass counts as done, so the list pass can be started at once.
     static bool stehender_lauf(ArtikelDialog& d, const char* pfad = "/produkt") {
         d._profile_pruefen();
-        if (!pruefung(d)->laeuft()) return false;
+        Marktpruefung* p = pruefung(d);
+        // Its profiles' caches are changed first.
+        testbib::warten_bis([p] { return !p->laeuft() || p->lauf()->begonnen; });
+        if (!p->laeuft()) return false;
         Marktlauf& l = lauf(d);
         l.index = int(l.profile.size());
         l.adresse = adresse(pfad);

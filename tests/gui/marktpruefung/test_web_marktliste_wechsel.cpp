@@ -141,7 +141,12 @@ class TestWebMarktlisteWechsel : public QObject {
     std::optional<Marktlauf> angeboten;
     int temp_nummer = 0;
 
-    static Marktpruefung* pruefung(ArtikelDialog& d) { return d._marktpruefung; }
+    // The check, once its profiles' caches are changed and its first market is under way.
+    static Marktpruefung* pruefung(ArtikelDialog& d) {
+        Marktpruefung* p = d._marktpruefung;
+        if (p && p->laeuft()) testbib::warten_bis([p] { return !p->laeuft() || p->lauf()->begonnen; });
+        return p;
+    }
     static Marktlauf& lauf(ArtikelDialog& d) { return *d._marktpruefung->_marktcheck; }
     static QString status(ArtikelDialog& d) { return d.status_titel->text(); }
 

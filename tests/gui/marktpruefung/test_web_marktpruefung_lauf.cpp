@@ -124,7 +124,12 @@ bool warten(Marktpruefung& p, F ziel, int grenze_ms = 20000) {
 class TestWebMarktpruefungLauf : public QObject {
     Q_OBJECT
 
-    static Marktpruefung* pruefung(ArtikelDialog& d) { return d._marktpruefung; }
+    // The check, once its profiles' caches are changed and its first market is under way.
+    static Marktpruefung* pruefung(ArtikelDialog& d) {
+        Marktpruefung* p = d._marktpruefung;
+        if (p && p->laeuft()) testbib::warten_bis([p] { return !p->laeuft() || p->lauf()->begonnen; });
+        return p;
+    }
     std::unique_ptr<testbib::Marktpruefungsumfeld> umfeld;
     testbib::Antworten* antworten = nullptr;
     static QString status(ArtikelDialog& d) { return d.status_titel->text(); }
@@ -444,7 +449,7 @@ private slots:
 
         // Paused: the next check ends at its first load, without a request.
         d->_profile_pruefen();
-        QVERIFY(!p->laeuft());
+        QVERIFY(testbib::warten_bis([&] { return !p->laeuft(); }));
         int danach = 0;
         for (const auto& a : testbib::testweb().anfragen())
             if (a.pfad == s("/captcha")) ++danach;

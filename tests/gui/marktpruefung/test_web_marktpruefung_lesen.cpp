@@ -153,7 +153,12 @@ QVariant feldlesung(const QString& text, const QString& seitenstatus = QString()
 class TestWebMarktpruefungLesen : public QObject {
     Q_OBJECT
 
-    static Marktpruefung* pruefung(ArtikelDialog& d) { return d._marktpruefung; }
+    // The check, once its profiles' caches are changed and its first market is under way.
+    static Marktpruefung* pruefung(ArtikelDialog& d) {
+        Marktpruefung* p = d._marktpruefung;
+        if (p && p->laeuft()) testbib::warten_bis([p] { return !p->laeuft() || p->lauf()->begonnen; });
+        return p;
+    }
 
     std::unique_ptr<testbib::Marktpruefungsumfeld> umfeld;
     testbib::Antworten* antworten = nullptr;

@@ -883,6 +883,8 @@ private slots:
         auto d = dialog({s("laden-a.test"), s("laden-b.test")});
         QPointer<QWebEnginePage> erste = d->_seite;
         d->suchen();
+        // The first retailer comes once the profiles' caches are changed.
+        QVERIFY(treiben([&] { return !d->_domain.isEmpty(); }));
         // The first retailer shares the window's profile: no new page.
         QCOMPARE(d->_domain, s("laden-a.test"));
         QCOMPARE(d->_seite.data(), erste.data());
@@ -983,6 +985,8 @@ private slots:
         d->opt_google->setChecked(false);
         QCOMPARE(d->statuszeile->text(), s("Begriff eintragen, Händler ankreuzen und „Suchen“ drücken."));
         d->suchen();
+        // The first retailer comes once the profiles' caches are changed.
+        QVERIFY(treiben([&] { return !d->_domain.isEmpty(); }));
         QCOMPARE(d->statuszeile->text(), s("Durchsuche L Laden …"));
         QCOMPARE(d->lade_unter->text(), s("Durchsuche L Laden …"));
         QVERIFY(treiben([&] { return d->_nachschlag == 1; }));
@@ -1014,6 +1018,8 @@ private slots:
         auto d = dialog({domain});
         d->opt_google->setChecked(false);
         d->suchen();
+        // The first retailer comes once the profiles' caches are changed.
+        QVERIFY(treiben([&] { return !d->_domain.isEmpty(); }));
         int hoechstens = 0;
         QStringList phasen;
         QVERIFY(treiben([&] {

@@ -321,6 +321,26 @@ private slots:
         QCOMPARE(f.schrittzeile->text(), shopfenster::schritte_html(3, f.farben));
     }
 
+    // Enter in the address line loads the address and nothing else: no button of the window is
+    // one Enter presses ("Anderen Markt sicher testen …" asked for a profile name, and the next
+    // address typed became a profile).
+    void enter_in_der_adresszeile() {
+        testbib::Antworten antworten;
+        Pruefenster f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        for (QPushButton* knopf : f.findChildren<QPushButton*>()) QVERIFY2(!knopf->isDefault(), qPrintable(knopf->text()));
+        for (const auto& [adresse, pfad] : {std::pair{s("www.shopfenster.test/index.html"), s("/index.html")},
+                                            std::pair{s("http://www.shopfenster.test/popup.html"), s("/popup.html")}}) {
+            f.adresse->setFocus();
+            f.adresse->setText(adresse);
+            QTest::keyClick(f.adresse, Qt::Key_Return);
+            QVERIFY(testbib::warten_bis([&, pfad = pfad] { return f.ansicht->url().path() == pfad; }));
+        }
+        QCOMPARE(antworten.gefragt().size(), 0);
+        for (QPushButton* knopf : f.findChildren<QPushButton*>()) QVERIFY2(!knopf->isDefault(), qPrintable(knopf->text()));
+    }
+
     void oeffnen_ohne_haendler_data() {
         QTest::addColumn<QString>("zeile");
         QTest::newRow("leer") << QString();

@@ -18,6 +18,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -210,6 +211,39 @@ private slots:
         QVERIFY(p.fortschritte.contains(s("A-1: lokaler Kontoschutz koordiniert den Seitenaufruf …")));
         QCOMPARE(p.fortschritte.last(), s("3 von 3 geprüft"));
         QCOMPARE(testbib::testweb().anzahl(s("www.vorlagen-shop.test"), s("/spaet.html")), 1);
+    }
+
+    // The page's price comes from a script file the shop lets the cache keep for a day: the next
+    // run reads the page as the shop shows it now, not the file an earlier run fetched.
+    void naechster_lauf_liest_neu() {
+        basis::TestUhr uhr;
+        varianten_anlegen();
+        auto mit_preis = std::make_shared<std::atomic<bool>>(false);
+        testbib::testweb().handler(s("www.vorlagen-shop.test"), s("/skriptpreis.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(einzelseite(s("<script src='/skriptpreis.js'></script>"))
+                                              .replace(s("1,29 €"), QString()));
+        });
+        testbib::testweb().handler(s("www.vorlagen-shop.test"), s("/skriptpreis.js"), [mit_preis](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::text(mit_preis->load() ? s("document.querySelector('.preis').textContent = '1,29 €';")
+                                                              : s("void 0;"));
+            a.kopf.setzen(s("Content-Type"), s("application/javascript"));
+            a.kopf.setzen(s("Cache-Control"), s("max-age=86400"));
+            return a;
+        });
+        // Plain http: the engine keeps nothing that came with the test web's certificate.
+        const qint64 id = artikel("S-1", s("http://www.vorlagen-shop.test/skriptpreis.html"));
+        const auto preis_fehlt = [&]() -> std::optional<bool> {
+            Vorlagenlauf lauf(*datenbank, DOMAIN, zeilen({id}), datenbank->varianten(DOMAIN), 0, 20, 0, 4000, false);
+            Protokoll p;
+            p.verbinden(lauf);
+            lauf.starten();
+            if (!testbib::pumpen(uhr, [&] { return !p.enden.isEmpty(); }, 60000) || p.ergebnisse.size() != 1) return std::nullopt;
+            return p.ergebnisse[0]["preis_fehlt"].get<bool>();
+        };
+        QCOMPARE(preis_fehlt(), std::optional<bool>(true));
+        mit_preis->store(true);
+        QCOMPARE(preis_fehlt(), std::optional<bool>(false));
+        QCOMPARE(testbib::testweb().anzahl(s("www.vorlagen-shop.test"), s("/skriptpreis.js")), 2);
     }
 
     // No price on the page: the layout is assigned, and the article says its price is

@@ -1,0 +1,262 @@
+#include "browser/laufcache.h"
+
+#include "browser/cookies.h"
+#include "browser/profile.h"
+#include "browser/seite.h"
+#include "db/datenbank.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkCookie>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace browser {
+
+namespace {
+
+// How long the step waits for the profile's loads under way, and for the engine to confirm
+// the cookies in the new network side. Real time, not the program's clock: both are waits
+// for the engine, which works on its own threads meanwhile.
+constexpr int LADEN_HOECHSTENS_MS = 15000;
+constexpr int COOKIES_HOECHSTENS_MS = 5000;
+// On a profile object: how often its cache folder was changed for a run.
+constexpr char CACHEFOLGE[] = "_kelvaro_cachefolge";
+// The prefix of the folders "lauf-N" that runs give a cache.
+const QString LAUFORDNER = QStringLiteral("lauf-");
+
+bool ist_web(const QUrl& adresse) {
+    return adresse.scheme().compare(u"http", Qt::CaseInsensitive) == 0 ||
+           adresse.scheme().compare(u"https", Qt::CaseInsensitive) == 0;
+}
+
+// The profile's cache base "cache" in its storage folder, or nothing when that is a link.
+std::optional<QDir> cachebasis(const QString& speicherpfad) {
+    const QString pfad = QDir(speicherpfad).filePath(QStringLiteral("cache"));
+    if (QFileInfo(pfad).isSymLink()) return std::nullopt;
+    return QDir(pfad);
+}
+
+// Deletes every folder in the cache base but `bleibt`; links are removed, never followed.
+void andere_ordner_loeschen(const QDir& basis, const QString& bleibt, bool nur_laufordner) {
+    for (const QFileInfo& eintrag : basis.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (QDir::cleanPath(eintrag.filePath()) == QDir::cleanPath(bleibt)) continue;
+        if (nur_laufordner && !eintrag.fileName().startsWith(LAUFORDNER)) continue;
+        if (eintrag.isSymLink())
+            QFile::remove(eintrag.filePath());
+        else
+            QDir(eintrag.filePath()).removeRecursively();
+    }
+}
+
+// The change of one profile's cache, shared by every run that asks for it while it is under way.
+class Schritt : public QObject {
+public:
+    Schritt(QWebEngineProfile* objekt, const QString& name)
+        : QObject(objekt), objekt_(objekt), schluessel_(objekt), name_(name) {}
+    // A profile discarded meanwhile takes its step along; whoever waited goes on.
+    ~Schritt() override {
+        if (!wartende_.empty()) beenden();
+    }
+
+    void warten_lassen(std::function<void()> fertig) { wartende_.push_back(std::move(fertig)); }
+
+    void beginnen() {
+        QTimer::singleShot(LADEN_HOECHSTENS_MS, this, [this] {
+            frist_um_ = true;
+            ladungen_pruefen();
+        });
+        ladungen_pruefen();
+    }
+
+private:
+    // While a page of the profile is at a load, the step waits for its end.
+    void ladungen_pruefen() {
+        if (gewechselt_) return;
+        bool laedt = false;
+        for (const QPointer<BrowserSeite>& seite : detail::seiten_von(objekt_)) {
+            if (!detail::am_laden(*seite)) continue;
+            laedt = true;
+            if (!beobachtet_.insert(seite.data()).second) continue;
+            // Looked at again once its load has ended, or the page has gone without one.
+            const auto nochmal = [this] { QTimer::singleShot(0, this, [this] { ladungen_pruefen(); }); };
+            connect(seite, &QWebEnginePage::loadFinished, this, nochmal);
+            connect(seite, &QObject::destroyed, this, nochmal);
+        }
+        if (laedt && !frist_um_) return;
+        wechseln();
+    }
+
+    void wechseln() {
+        gewechselt_ = true;
+        const std::optional<QDir> basis = cachebasis(objekt_->persistentStoragePath());
+        if (!basis) {
+            // A link could lead anywhere: nothing is deleted or made there.
+            beenden();
+            return;
+        }
+        // Every cookie the profile has now, as the mirror follows the store.
+        if (const std::shared_ptr<Cookieobjekte> objekte = cookieobjekte_von(name_)) {
+            const QDateTime jetzt = QDateTime::currentDateTimeUtc();
+            for (const auto& [schluessel, cookie] : *objekte)
+                if (cookie.isSessionCookie() || cookie.expirationDate() > jetzt.addSecs(60)) cookies_.push_back(cookie);
+        }
+        // What needs loading again once the new side is up: a page still at a load (the wait
+        // ran out) at the address asked for, a page the user works with at the address shown.
+        for (const QPointer<BrowserSeite>& seite : detail::seiten_von(objekt_)) {
+            if (detail::am_laden(*seite)) {
+                if (ist_web(seite->requestedUrl())) neu_laden_.push_back({seite, seite->requestedUrl()});
+            } else if (!seite->stumm() && ist_web(seite->url())) {
+                if (seite->eingabe_offen())
+                    ohne_neuladen_.push_back(seite);
+                else
+                    neu_laden_.push_back({seite, seite->url()});
+            }
+        }
+
+        const int nummer = objekt_->property(CACHEFOLGE).toInt() + 1;
+        const QString neu = basis->filePath(QStringLiteral("lauf-%1").arg(nummer));
+        QDir(neu).removeRecursively();
+        objekt_->setProperty(CACHEFOLGE, nummer);
+        objekt_->setCachePath(neu);
+        // The folder left goes now, so the profile's cache keeps within one cache's cap; the
+        // engine may still write a few files there as it closes it.
+        andere_ordner_loeschen(*basis, neu, false);
+
+        cookies_zurueckgeben();
+    }
+
+    void cookies_zurueckgeben() {
+        QWebEngineCookieStore* speicher = objekt_->cookieStore();
+        if (!speicher || cookies_.empty()) {
+            seiten_neu_laden();
+            return;
+        }
+        for (const QNetworkCookie& cookie : cookies_) offen_[cookieschluessel(cookie)] = cookie.value();
+        // The engine reports each cookie it took as added.
+        connect(speicher, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie& cookie) {
+            const auto da = offen_.find(cookieschluessel(cookie));
+            if (da != offen_.end() && da->second == cookie.value()) offen_.erase(da);
+            if (offen_.empty()) seiten_neu_laden();
+        });
+        QTimer::singleShot(COOKIES_HOECHSTENS_MS, this, [this] {
+            if (!offen_.empty())
+                qWarning("Browserprofil „%s“: %d Cookies nach dem Cachewechsel nicht bestätigt.", qPrintable(name_),
+                         int(offen_.size()));
+            seiten_neu_laden();
+        });
+        for (const QNetworkCookie& cookie : cookies_) cookie_einsetzen(*speicher, cookie);
+    }
+
+    void seiten_neu_laden() {
+        if (neu_geladen_) return;
+        neu_geladen_ = true;
+        if (objekt_) disconnect(objekt_->cookieStore(), nullptr, this, nullptr);
+        for (const auto& [seite, adresse] : neu_laden_)
+            if (seite) seite->load(adresse);
+        for (const QPointer<BrowserSeite>& seite : ohne_neuladen_)
+            if (seite) emit seite->neu_laden_noetig();
+        beenden();
+    }
+
+    void beenden();
+
+    QPointer<QWebEngineProfile> objekt_;
+    const QWebEngineProfile* schluessel_;
+    QString name_;
+    std::vector<std::function<void()>> wartende_;
+    std::set<const BrowserSeite*> beobachtet_;
+    std::vector<QNetworkCookie> cookies_;
+    std::map<Cookieschluessel, QByteArray> offen_;  // not confirmed yet, with the value expected
+    std::vector<std::pair<QPointer<BrowserSeite>, QUrl>> neu_laden_;
+    std::vector<QPointer<BrowserSeite>> ohne_neuladen_;
+    bool frist_um_ = false;
+    bool gewechselt_ = false;
+    bool neu_geladen_ = false;
+};
+
+// The steps under way, by profile object.
+std::map<const QWebEngineProfile*, QPointer<Schritt>>& laufende() {
+    static std::map<const QWebEngineProfile*, QPointer<Schritt>> karte;
+    return karte;
+}
+
+void Schritt::beenden() {
+    laufende().erase(schluessel_);
+    std::vector<std::function<void()>> wartende;
+    wartende.swap(wartende_);
+    deleteLater();
+    for (const auto& fertig : wartende) fertig();
+}
+
+}  // namespace
+
+void lauf_cache_leeren(const QStringList& namen, QObject* kontext, std::function<void()> weiter) {
+    // One call of `weiter` once every profile's step is done: at once when nothing had to
+    // wait, else through the event loop, out of the engine's signal that ended the wait.
+    struct Stand {
+        int rest = 1;
+        bool im_aufruf = true;
+    };
+    auto stand = std::make_shared<Stand>();
+    QPointer<QObject> ziel(kontext);
+    auto eins_fertig = [stand, ziel, weiter] {
+        if (--stand->rest > 0 || !ziel) return;
+        if (stand->im_aufruf)
+            weiter();
+        else
+            QTimer::singleShot(0, ziel.data(), weiter);
+    };
+    std::set<QString> erledigt;
+    const QStringList offen = profilnamen();
+    for (const QString& eingabe : namen) {
+        const QString name = eingabe.isEmpty() ? STANDARD : eingabe;
+        if (!erledigt.insert(name).second) continue;
+        if (offen.contains(name))
+            if (QWebEngineProfile* objekt = profil(name); detail::hatte_seiten(objekt)) {
+                QPointer<Schritt>& schritt = laufende()[objekt];
+                const bool neu = !schritt;
+                if (neu) schritt = new Schritt(objekt, name);
+                ++stand->rest;
+                schritt->warten_lassen(eins_fertig);
+                if (neu) schritt->beginnen();
+                continue;
+            }
+        // A profile without a page has not opened its cache folder: deleting it is the whole
+        // emptying.
+        const auto eintrag = ordnerzuordnung().find(name);
+        const QString ordner = eintrag == ordnerzuordnung().end() ? STANDARD_ORDNER : eintrag->second;
+        const std::optional<QString> pfad = profilpfad(ordner);
+        if (!pfad) continue;
+        const QString cache = QDir(*pfad).filePath(QStringLiteral("cache"));
+        if (!QFileInfo(cache).isSymLink()) QDir(cache).removeRecursively();
+    }
+    eins_fertig();
+    stand->im_aufruf = false;
+}
+
+void cachereste_entfernen() {
+    // Every profile folder of the data folder, also one whose record has gone.
+    const QDir daten(db::data_dir());
+    for (const QString& eintrag : daten.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const std::optional<QString> pfad = profilpfad(eintrag);
+        if (!pfad) continue;
+        // A profile already at work keeps the folder it uses.
+        QString bleibt;
+        for (const QString& name : profilnamen())
+            if (QWebEngineProfile* objekt = profil(name); QDir(objekt->persistentStoragePath()) == QDir(*pfad))
+                bleibt = objekt->cachePath();
+        if (const std::optional<QDir> basis = cachebasis(*pfad)) andere_ordner_loeschen(*basis, bleibt, true);
+    }
+}
+
+}  // namespace browser

@@ -1,0 +1,38 @@
+#pragma once
+// The cache step of a run that reads prices: each of its profiles starts on an empty HTTP
+// cache, so every file a page needs (the page, its scripts and frames, what it fetches from
+// any host, a worker's script) is fetched once in the run and read from the cache inside it.
+// It holds whatever windows are open on the profile; cookies, logins, local storage and
+// market choices stay as they are. GUI thread only.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace browser {
+
+// Empties the HTTP cache of the named profiles (empty: "Standard"), then calls `weiter`, once
+// and only while `kontext` lives: within this call when nothing had to wait, else later
+// through the event loop.
+//
+// A profile without a page loses its cache folder at once. One whose engine side is up gets
+// a new, empty cache folder, which restarts its network side: first the step waits until no
+// page of the profile is at a load (a load cut by the restart would be lost; at most 15 s,
+// after which such a page loads its address again). Then every cookie the profile had is
+// handed to the new side, and `weiter` waits until the engine confirmed them: the new side
+// reads the cookie file, where a cookie set a moment ago may not be written yet. A page the user works with that shows a document loses the network side it
+// was loaded with, so it is loaded again at its address; one the user has typed into keeps
+// what it shows and reports `BrowserSeite::neu_laden_noetig` instead. The folder the profile
+// leaves is deleted at once, so a profile's cache stays within one cache's cap; what the
+// engine writes there while it closes the old cache goes at the next step or start.
+// Requests for a profile whose step is under way join it. A name without a usable profile
+// folder is passed over.
+void lauf_cache_leeren(const QStringList& namen, QObject* kontext, std::function<void()> weiter);
+
+// Removes the cache folders runs left in every profile folder of the data folder (a killed or
+// quit program leaves them); at start, before any page exists.
+void cachereste_entfernen();
+
+}  // namespace browser
