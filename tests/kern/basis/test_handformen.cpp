@@ -93,7 +93,7 @@ constexpr Zaehlung ZAEHLUNG_ERLAUBT[] = {
     {"kern/plattform/geheimnisse_linux.cpp", "QString::number(code)", "an operating system error code"},
     {"kern/plattform/mailschutz_windows.cpp", "QString::number(code)", "an operating system error code"},
     {"kern/plattform/aufgabe.cpp", "QString::number(e.exitcode)", "a process exit code"},
-    {"kern/bilder/dekoder.cpp", "setArguments({QString::number(kante), QString::number(HELFER_SPEICHER)})", "the picture decoder's arguments"},
+    {"kern/bilder/dekoder.cpp", "setArguments({QString::number(HELFER_SPEICHER), QString::number(HOECHSTENS_MS / 1000)})", "the picture decoder's arguments"},
     {"kern/plattform/aufgabe.cpp", ".arg(plan.stunden)", "the interval in the scheduled task's XML and timer unit"},
     {"kern/paket/paket.cpp", "{u\"zeile\", QString::number(zeile)}", "a line number of the file"},
     {"kern/importieren/leser_csv.cpp", "{u\"zeile\", QString::number(zeile)}", "a line number of the file"},
