@@ -259,7 +259,7 @@ private slots:
         const QString js = s("application/javascript");
         const QString worker = s("postMessage('%1');");
         QTest::newRow("worker") << s("/worker.html") << SHOP << s("/preis-worker.js") << js << worker << QString() << QString();
-        for (const QString fenster : {s("shopfenster"), s("marktsuche")}) {
+        for (const QString& fenster : {s("shopfenster"), s("marktsuche")}) {
             // The market search works on the default profile; the shop window on its own.
             const QString profil = fenster == u"marktsuche" ? QString() : s("Filiale");
             QTest::addRow("skriptdatei, %s offen", qPrintable(fenster))
