@@ -1,7 +1,9 @@
-// Closing the built program at any moment of its start-up schedule: started on a data folder
-// with the terms accepted, on an X server of its own (Xvfb, no window manager), its main window
-// is asked to close as a window manager asks (WM_DELETE_WINDOW) at moments from 0 to 3 s after
-// it shows. The program ends, and no further window of it (a message box) is mapped on the way.
+// Closing the built program amid its start-up schedule: started on a data folder with the terms
+// accepted, on an X server of its own (Xvfb, no window manager), its main window is asked to
+// close as a window manager asks (WM_DELETE_WINDOW) at points of the schedule the program itself
+// marks: when the window shows, and when a document fetch of the schedule reaches the test's
+// proxy, which holds it until the close is sent and then drops it, so its job ends on the way out.
+// The program ends, and no further window of it (a message box) is mapped on the way.
 #include "agb/agb.h"
 #include "bib/datenordner.h"
 #include "bib/programmstart.h"
@@ -11,6 +13,8 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <X11/Xatom.h>
@@ -120,15 +124,18 @@ private slots:
         if (!xvfb.waitForFinished(10000)) xvfb.kill();
     }
 
-    // The moments span the schedule: before its first check, around the version check (1.2 s),
-    // the tour (1.4 s), the logo and the backup (1.5 s), the tidy-up (2 s), the access check
-    // (2.5 s) and the notices (3 s).
+    // The points: the window shown, before any check of the schedule; the first document fetch
+    // (the logo, due with the backup check at 1.5 s, before the tidy-up, the access check and the
+    // notices); the second (the notices at 3 s, before the shop rules, the terms and the
+    // configuration). Each point is the program's own, however late a loaded machine makes it.
     void schliessen_data() {
-        QTest::addColumn<int>("nach_ms");
-        for (int ms : {0, 600, 1150, 1300, 1450, 1600, 2100, 2600, 3000}) QTest::newRow(qPrintable(s("%1 ms").arg(ms))) << ms;
+        QTest::addColumn<int>("abrufe");
+        QTest::newRow("beim zeigen") << 0;
+        QTest::newRow("beim ersten abruf") << 1;
+        QTest::newRow("beim zweiten abruf") << 2;
     }
     void schliessen() {
-        QFETCH(int, nach_ms);
+        QFETCH(int, abrufe);
         testbib::Fensterordner ordner;
         {
             // An existing data folder with the terms accepted; a close asks nothing.
@@ -140,9 +147,20 @@ private slots:
         Anzeige x(anzeige);
         QVERIFY(x.offen());
 
+        // The program's document fetches go through this proxy, which answers nothing.
+        QTcpServer proxy;
+        QVERIFY(proxy.listen(QHostAddress::LocalHost));
+        std::vector<std::unique_ptr<QTcpSocket>> gehalten;
+        const auto annehmen = [&proxy, &gehalten] {
+            while (QTcpSocket* verbindung = proxy.nextPendingConnection()) gehalten.emplace_back(verbindung);
+        };
+        const QString proxyadresse = s("http://127.0.0.1:%1").arg(proxy.serverPort());
+
         QProcessEnvironment umgebung = testbib::programmumgebung(ordner);
         umgebung.insert(s("DISPLAY"), QString::fromLatin1(anzeige));
         umgebung.insert(s("QT_QPA_PLATFORM"), s("xcb"));
+        umgebung.insert(s("http_proxy"), proxyadresse);
+        umgebung.insert(s("https_proxy"), proxyadresse);
         QProcess p;
         p.setProcessEnvironment(umgebung);
         p.setProcessChannelMode(QProcess::MergedChannels);
@@ -165,15 +183,26 @@ private slots:
         }
         QVERIFY2(hauptfenster, qPrintable(s("no window shown: ") + QString::fromLocal8Bit(p.readAll().right(3000))));
 
-        QTest::qWait(nach_ms);
         QStringList weitere;
+        uhr.restart();
+        while (int(gehalten.size()) < abrufe && p.state() == QProcess::Running && uhr.elapsed() < 90000) {
+            for (Window w : x.neu_gezeigt(p.processId())) weitere << x.titel(w);
+            proxy.waitForNewConnection(20);
+            annehmen();
+        }
+        QVERIFY2(int(gehalten.size()) >= abrufe,
+                 qPrintable(s("%1 of %2 document fetches seen").arg(gehalten.size()).arg(abrufe)));
         for (Window w : x.neu_gezeigt(p.processId())) weitere << x.titel(w);
         x.schliessen(*hauptfenster);
+        // The held fetches fail now, while the program is on its way out.
+        for (const auto& verbindung : gehalten) verbindung->abort();
         // The way out takes well under 2 s on a quiet machine; the bound only tells an end from
         // a program that stays.
         uhr.restart();
         while (p.state() != QProcess::NotRunning && uhr.elapsed() < 30000) {
             for (Window w : x.neu_gezeigt(p.processId())) weitere << x.titel(w);
+            annehmen();
+            for (const auto& verbindung : gehalten) verbindung->abort();
             p.waitForFinished(20);
         }
         for (Window w : x.neu_gezeigt(p.processId())) weitere << x.titel(w);
