@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
         QImage bild = lesen(auftrag.daten, QByteArray(), auftrag.kante, roh);
         // Where the content names no reader, or the one it names fails, the reader the
         // address or the response named (an uncompressed TGA looks like an icon to the guess).
-        if (bild.isNull() && !auftrag.format.isEmpty() && !auftrag.format.startsWith("svg"))
+        if (bild.isNull() && !auftrag.format.isEmpty())
             bild = lesen(auftrag.daten, auftrag.format, auftrag.kante, roh);
         bool ok = false;
         if (!bild.isNull()) {

@@ -237,8 +237,7 @@ void lauf_cache_leeren(const QStringList& namen, QObject* kontext, std::function
         const QString ordner = eintrag == ordnerzuordnung().end() ? STANDARD_ORDNER : eintrag->second;
         const std::optional<QString> pfad = profilpfad(ordner);
         if (!pfad) continue;
-        const QString cache = QDir(*pfad).filePath(QStringLiteral("cache"));
-        if (!QFileInfo(cache).isSymLink()) QDir(cache).removeRecursively();
+        if (const std::optional<QDir> basis = cachebasis(*pfad)) QDir(*basis).removeRecursively();
     }
     eins_fertig();
     stand->im_aufruf = false;

@@ -108,13 +108,13 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
     const QMargins rand_offen = kasten_aufbau->contentsMargins();
     hilfe_rolle_ = rollbereich;
     hilfe_kasten_ = aufbau_kasten;
-    const auto aufklappen = [this, rollbereich, kasten_aufbau, rand_offen, erste_zeile, spaltenliste](bool offen) {
+    const auto aufklappen = [this, rollbereich, aufbau_kasten, kasten_aufbau, rand_offen, erste_zeile, spaltenliste](bool offen) {
         erste_zeile->setVisible(offen);
         spaltenliste->setVisible(offen);
         // Folded, the frame closes right under the title: no margins and, under the program's
         // style sheet, no padding above and below the hidden text.
         kasten_aufbau->setContentsMargins(offen ? rand_offen : QMargins(rand_offen.left(), 0, rand_offen.right(), 0));
-        hilfe_kasten_->setStyleSheet(offen ? QString()
+        aufbau_kasten->setStyleSheet(offen ? QString()
                                            : QStringLiteral("QGroupBox { padding-top: 0px; padding-bottom: 0px; }"));
         if (offen) {
             rollbereich->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

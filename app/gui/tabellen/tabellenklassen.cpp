@@ -305,12 +305,12 @@ void ZoomZellDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option
         QStyledItemDelegate::paint(maler, option, index);
         return;
     }
+    QStyleOptionViewItem opt = tabelle->aktive_zeile_option(option, index);
     if (tabelle->haendlerspalten().contains(index.column())) {
-        QStyleOptionViewItem opt = tabelle->aktive_zeile_option(option, index);
         initStyleOption(&opt, index);
         haendlerzelle_malen(maler, opt);
     } else {
-        QStyledItemDelegate::paint(maler, tabelle->aktive_zeile_option(option, index), index);
+        QStyledItemDelegate::paint(maler, opt, index);
     }
     if (index == tabelle->currentIndex()) tabelle->aktuelle_zelle_umrahmen(maler, option.rect);
 }

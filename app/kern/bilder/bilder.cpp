@@ -29,6 +29,7 @@
 #include <QHostAddress>
 #include <QImage>
 #include <QPainter>
+#include <QtEndian>
 #include <QThread>
 #include <QUrl>
 
@@ -378,8 +379,8 @@ QString _verkleinern(const QString& pfad, bool immer) {
 }
 
 QSize _kopfgroesse(const QByteArray& kopf) {
-    const auto wort16 = [&](qsizetype i) { return (uchar(kopf[i]) << 8) | uchar(kopf[i + 1]); };
-    const auto wort32 = [&](qsizetype i) { return (quint32(wort16(i)) << 16) | quint32(wort16(i + 2)); };
+    const auto wort16 = [&](qsizetype i) { return qFromBigEndian<quint16>(kopf.constData() + i); };
+    const auto wort32 = [&](qsizetype i) { return qFromBigEndian<quint32>(kopf.constData() + i); };
     const auto passend = [](quint32 b, quint32 h) {
         return b >= 1 && h >= 1 && b <= 0x7fffffff && h <= 0x7fffffff ? QSize(int(b), int(h)) : QSize();
     };

@@ -37,7 +37,7 @@ bool Begrenzung::anwenden(QProcess& prozess) {
         JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
     info.ProcessMemoryLimit = SIZE_T(grenzen_.speicher_bytes);
     // In units of 100 ns.
-    const int sekunden = std::max(grenzen_.cpu_sekunden, grenzen_.cpu_gesamt_sekunden);
+    const int sekunden = grenzen_.lebenszeit_sekunden();
     info.BasicLimitInformation.PerProcessUserTimeLimit.QuadPart = LONGLONG(sekunden) * 10'000'000;
     HANDLE kind = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(prozess.processId()));
     const bool ok = kind && SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info, sizeof info) &&
@@ -73,7 +73,7 @@ void Begrenzung::vorbereiten(QProcess& prozess) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != eltern) _exit(127);
 #endif
-        const rlim_t gesamt = rlim_t(std::max(g.cpu_sekunden, g.cpu_gesamt_sekunden));
+        const rlim_t gesamt = rlim_t(g.lebenszeit_sekunden());
         const rlimit zeit{rlim_t(g.cpu_sekunden), gesamt + 1};
         setrlimit(RLIMIT_CPU, &zeit);
         const rlimit speicher{rlim_t(g.speicher_bytes + ABBILDUNGEN_BYTES), rlim_t(g.speicher_bytes + ABBILDUNGEN_BYTES)};

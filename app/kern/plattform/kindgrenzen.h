@@ -30,6 +30,9 @@ struct Kindgrenzen {
     // Processor time of the child's whole life (0: cpu_sekunden). Linux: the hard limit, which
     // the child can never raise; Windows: the job's limit.
     int cpu_gesamt_sekunden = 0;
+
+    // The processor time of the whole life, with 0 read as above.
+    int lebenszeit_sekunden() const { return cpu_sekunden > cpu_gesamt_sekunden ? cpu_sekunden : cpu_gesamt_sekunden; }
 };
 
 class Begrenzung {

@@ -58,8 +58,9 @@ void pruefkopien_entfernen(const QString& daten, const QString& gewaehlt = QStri
     for (const QString& name : dir.entryList({PRUEFKOPIE_REST + sperre, PRUEFKOPIE_REST + QStringLiteral(".tmp") + sperre},
                                              QDir::Files | QDir::Hidden | QDir::System)) {
         const QString eintrag = dir.filePath(name.chopped(sperre.size()));
-        bool gewaehlt_dabei = echter_pfad(eintrag) == gewaehlt;
-        for (const char* endung : db::BEGLEITER) gewaehlt_dabei = gewaehlt_dabei || echter_pfad(eintrag + QLatin1String(endung)) == gewaehlt;
+        bool gewaehlt_dabei = !gewaehlt.isEmpty() && echter_pfad(eintrag) == gewaehlt;
+        for (const char* endung : db::BEGLEITER)
+            gewaehlt_dabei = gewaehlt_dabei || (!gewaehlt.isEmpty() && echter_pfad(eintrag + QLatin1String(endung)) == gewaehlt);
         if (!gewaehlt_dabei) basis::rest_entfernen(eintrag);
     }
 }
@@ -73,6 +74,8 @@ QString dateiname(const QString& art, const QDateTime& zeit) {
 
 std::filesystem::path fs_pfad(const QString& pfad) { return std::filesystem::path(pfad.toStdU16String()); }
 
+db::SqlFehler sqlite_fehler(int rc) { return db::SqlFehler(QString::fromUtf8(sqlite3_errstr(rc)), rc); }
+
 // One step of SQLite's online backup over all pages; the destination is rolled back by
 // SQLite when the step fails.
 void seiten_kopieren(sqlite3* ziel, sqlite3* quelle) {
@@ -80,7 +83,7 @@ void seiten_kopieren(sqlite3* ziel, sqlite3* quelle) {
     if (!b) throw db::SqlFehler(QString::fromUtf8(sqlite3_errmsg(ziel)), sqlite3_extended_errcode(ziel));
     const int rc = sqlite3_backup_step(b, -1);
     sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE) throw db::SqlFehler(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+    if (rc != SQLITE_DONE) throw sqlite_fehler(rc);
 }
 
 // Every table of `con` (apart from SQLite's own) with the names of its columns.
@@ -683,8 +686,6 @@ qint64 journal_nutzbar(QFile& journal, quint32 seite_der_datei, const std::atomi
 // as long, and leaves a shorter journal alone.
 constexpr qint64 GROESSTER_SEKTOR = 65536;
 
-db::SqlFehler sqlite_fehler(int rc) { return db::SqlFehler(QString::fromUtf8(sqlite3_errstr(rc)), rc); }
-
 // Whether SQLite counts the file `name` (its bytes as SQLite gets them) as there: its own
 // file system layer decides, which takes an empty file for none and a folder for one.
 bool sqlite_findet(const QByteArray& name) {
@@ -784,7 +785,7 @@ void mit_log_kopieren(const QString& pfad, const QString& ziel, const std::atomi
             nullen = std::min(datei.size(), GROESSTER_SEKTOR) - nutzbar;
             if (nullen <= 0 && datei.seek(nutzbar - 8) && datei.read(8) == JOURNAL_KENNUNG) throw basis::Eingabefehler(beschaedigt);
         }
-        datei_kopieren(begleiter, ziel + QLatin1String(endung), nutzbar, abbruch, std::max<qint64>(nullen, 0));
+        datei_kopieren(begleiter, ziel + QLatin1String(endung), nutzbar, abbruch, nullen);
     }
 }
 
