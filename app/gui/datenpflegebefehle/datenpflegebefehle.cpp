@@ -10,6 +10,7 @@
 #include "browser/profile.h"
 #include "browser/verwerfen.h"
 #include "db/datenbank.h"
+#include "fenster/warten.h"
 #include "matcher/tabellen.h"
 #include "rueckfrage/rueckfrage.h"
 #include "rueckgaengig/schrittverlauf.h"
@@ -18,12 +19,8 @@
 
 #include <QDialog>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProgressDialog>
-#include <QThreadPool>
-#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -60,22 +57,6 @@ QStringList bildadressen(db::Datenbank& db) {
     return adressen;
 }
 
-// Starts `arbeit` on the pool; `signale` reports its error text.
-void starten(std::function<void()> arbeit, std::shared_ptr<Jobsignale> signale) {
-    QThreadPool::globalInstance()->start([arbeit = std::move(arbeit), signale = std::move(signale)] {
-        QString fehler;
-        try {
-            arbeit();
-        } catch (const std::exception& e) {
-            fehler = basis::fehlertext(e);
-            if (fehler.isEmpty()) fehler = QStringLiteral("?");
-        } catch (...) {
-            fehler = QStringLiteral("?");
-        }
-        emit signale->fertig(fehler);
-    });
-}
-
 }  // namespace
 
 Datenpflegebefehle::Datenpflegebefehle(db::Datenbank& db, Anbindung anbindung, QObject* eltern)
@@ -108,8 +89,8 @@ Datenpflegebefehle::Ausgang Datenpflegebefehle::_warten(QWidget* eltern, const Q
     // The whole program waits: nothing may write while the file is copied or replaced.
     anzeige.modal = Qt::ApplicationModal;
     anzeige.abbrechbar = abbrechbar;
-    return _warten_mit(anzeige, [arbeit = std::move(arbeit)](const std::atomic<bool>* abbruch,
-                                                             const std::function<void(qint64, qint64)>&) { arbeit(abbruch); });
+    return fenster::mit_fortschritt_warten(
+        anzeige, [arbeit = std::move(arbeit)](const std::atomic<bool>* abbruch, const fenster::Fortschritt&) { arbeit(abbruch); });
 }
 
 Datenpflegebefehle::Ausgang Datenpflegebefehle::_warten_mit_fortschritt(
@@ -121,78 +102,7 @@ Datenpflegebefehle::Ausgang Datenpflegebefehle::_warten_mit_fortschritt(
     anzeige.text = text;
     anzeige.name = QStringLiteral("vollpaket_fortschritt");
     anzeige.vorlauf_ms = vorlauf_ms;
-    return _warten_mit(anzeige, std::move(arbeit));
-}
-
-Datenpflegebefehle::Ausgang Datenpflegebefehle::_warten_mit(
-    const Warteanzeige& anzeige,
-    std::function<void(const std::atomic<bool>*, const std::function<void(qint64, qint64)>&)> arbeit) {
-    struct Stand {
-        std::atomic<bool> abbruch = false;
-        std::atomic<qint64> fertig = 0;
-        std::atomic<qint64> gesamt = 0;
-    };
-    auto stand = std::make_shared<Stand>();
-    auto signale = auftraege::detail::signale_neu<Jobsignale>();
-    Ausgang ausgang;
-    bool fertig = false;
-    QEventLoop schleife;
-    connect(signale.get(), &Jobsignale::fertig, &schleife, [&](const QString& fehler) {
-        ausgang.fehler = fehler;
-        fertig = true;
-        schleife.quit();
-    });
-
-    constexpr int STUFEN = 1000;
-    QProgressDialog fortschritt(anzeige.text, anzeige.abbrechbar ? t("Abbrechen") : QString(), 0, 0, anzeige.eltern);
-    fortschritt.setObjectName(anzeige.name);
-    fortschritt.setWindowTitle(anzeige.titel);
-    fortschritt.setWindowModality(anzeige.modal);
-    fortschritt.setMinimumDuration(0);
-    fortschritt.setAutoClose(false);
-    fortschritt.setAutoReset(false);
-    if (!anzeige.abbrechbar) fortschritt.setCancelButton(nullptr);
-    connect(&fortschritt, &QProgressDialog::canceled, &fortschritt, [&] {
-        stand->abbruch.store(true);
-        fortschritt.setLabelText(t("Wird abgebrochen …"));
-        fortschritt.show();
-    });
-    // The job counts bytes; the dialog takes the count a few times a second.
-    QTimer takt(&fortschritt);
-    takt.setInterval(100);
-    connect(&takt, &QTimer::timeout, &fortschritt, [&] {
-        if (stand->abbruch.load()) return;
-        const qint64 gesamt = stand->gesamt.load();
-        if (gesamt <= 0) {
-            fortschritt.setMaximum(0);
-            return;
-        }
-        fortschritt.setMaximum(STUFEN);
-        fortschritt.setValue(int(std::min<qint64>(STUFEN, stand->fertig.load() * STUFEN / gesamt)));
-    });
-    takt.start();
-    rueckfrage::bedienbar_machen(&fortschritt);
-    fortschritt.show();
-
-    auto los = [arbeit = std::move(arbeit), stand, signale] {
-        starten(
-            [arbeit, stand] {
-                arbeit(&stand->abbruch, [stand](qint64 f, qint64 g) {
-                    stand->fertig.store(f);
-                    stand->gesamt.store(g);
-                });
-            },
-            signale);
-    };
-    if (anzeige.vorlauf_ms > 0)
-        QTimer::singleShot(anzeige.vorlauf_ms, &fortschritt, los);
-    else
-        los();
-    if (!fertig) schleife.exec();
-    takt.stop();
-    fortschritt.hide();
-    ausgang.abgebrochen = stand->abbruch.load();
-    return ausgang;
+    return fenster::mit_fortschritt_warten(anzeige, std::move(arbeit));
 }
 
 void Datenpflegebefehle::_im_hintergrund(std::function<void()> arbeit, std::function<void(const QString&)> fertig) {
@@ -202,7 +112,7 @@ void Datenpflegebefehle::_im_hintergrund(std::function<void()> arbeit, std::func
         basis::geschuetzt("Datenpflege", [&] { fertig(fehler); });
         _job_beendet();
     });
-    starten(std::move(arbeit), signale);
+    fenster::im_pool_starten(std::move(arbeit), signale);
 }
 
 void Datenpflegebefehle::_job_beendet() {

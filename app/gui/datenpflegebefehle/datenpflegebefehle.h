@@ -9,6 +9,7 @@
 // automatic work reports when it is done (`ruhig`), so that a quiet start does not quit
 // while a copy is still being written.
 
+#include "fenster/warten.h"
 #include "rueckgaengig/schrittverlauf.h"
 
 #include <QList>
@@ -32,12 +33,7 @@ struct Paketinhalt;
 
 namespace datenpflegebefehle {
 
-// The report of one pool job: its error text, empty on success.
-class Jobsignale : public QObject {
-    Q_OBJECT
-signals:
-    void fertig(const QString& fehler);
-};
+using fenster::Jobsignale;
 
 class Datenpflegebefehle : public QObject {
     Q_OBJECT
@@ -147,10 +143,8 @@ signals:
     void ruhig();
 
 private:
-    struct Ausgang {
-        bool abgebrochen = false;
-        QString fehler;  // empty on success
-    };
+    using Ausgang = fenster::Wartausgang;
+    using Warteanzeige = fenster::Warteanzeige;
     // Runs `arbeit` in a pool job while a modal busy indicator with `text` is shown over
     // `eltern`; with `abbrechbar` it has a cancel button that sets the flag the work gets.
     // Returns when the job has reported.
@@ -162,17 +156,6 @@ private:
     Ausgang _warten_mit_fortschritt(const QString& titel, const QString& text, int vorlauf_ms,
                                     std::function<void(const std::atomic<bool>*,
                                                        const std::function<void(qint64, qint64)>&)> arbeit);
-    // What both show: a progress dialog `name` over `eltern` with the given modality, a
-    // cancel button when `abbrechbar`, the job started after `vorlauf_ms`.
-    struct Warteanzeige {
-        QWidget* eltern = nullptr;
-        QString titel, text, name;
-        Qt::WindowModality modal = Qt::WindowModal;
-        bool abbrechbar = true;
-        int vorlauf_ms = 0;
-    };
-    Ausgang _warten_mit(const Warteanzeige& anzeige,
-                        std::function<void(const std::atomic<bool>*, const std::function<void(qint64, qint64)>&)> arbeit);
     // Runs `arbeit` in a pool job and calls `fertig` with its error text (empty on success)
     // on this object's thread; counts as automatic work until then.
     void _im_hintergrund(std::function<void()> arbeit, std::function<void(const QString& fehler)> fertig);

@@ -7,17 +7,14 @@
 #include "browser/verwerfen.h"
 #include "db/wert.h"
 #include "db/zeile.h"
+#include "fenster/warten.h"
 #include "rueckfrage/rueckfrage.h"
 #include "speicher/speicher.h"
 #include "sprache/sprache.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressDialog>
-#include <QThreadPool>
-#include <QTimer>
 #include <QPushButton>
 
 #include <atomic>
@@ -63,65 +60,21 @@ struct Bildpflege {
 // The image cache trimmed to `adressen` in a pool job, while a progress dialog over `eltern`
 // counts its files and offers to stop; returns when the job has ended.
 Bildpflege bilder_bereinigen(QWidget* eltern, const QStringList& adressen) {
-    struct Stand {
-        std::atomic<bool> abbruch = false;
-        std::atomic<bool> fertig = false;
-        std::atomic<int> erledigt = 0;
-        std::atomic<int> gesamt = 0;
-        QString fehler;  // written before `fertig`
-    };
-    auto stand = std::make_shared<Stand>();
-    QProgressDialog fortschritt(t("Produktvorschaubilder werden geprüft …"), t("Abbrechen"), 0, 0, eltern);
-    fortschritt.setObjectName(QStringLiteral("speicher_fortschritt"));
-    fortschritt.setWindowTitle(t("Speicher sicher optimieren"));
-    // Wide enough for its title.
-    fortschritt.setMinimumWidth(fortschritt.fontMetrics().horizontalAdvance(fortschritt.windowTitle()) + 160);
-    fortschritt.setWindowModality(Qt::ApplicationModal);
-    fortschritt.setMinimumDuration(0);
-    fortschritt.setAutoClose(false);
-    fortschritt.setAutoReset(false);
-    QObject::connect(&fortschritt, &QProgressDialog::canceled, &fortschritt, [&] {
-        stand->abbruch.store(true);
-        fortschritt.setLabelText(t("Wird abgebrochen …"));
-        fortschritt.show();
-    });
-    QEventLoop schleife;
-    QTimer takt;
-    takt.setInterval(50);
-    QObject::connect(&takt, &QTimer::timeout, &schleife, [&] {
-        if (stand->fertig.load()) {
-            schleife.quit();
-            return;
-        }
-        if (stand->abbruch.load()) return;
-        const int gesamt = stand->gesamt.load();
-        fortschritt.setMaximum(std::max(0, gesamt));
-        if (gesamt > 0) fortschritt.setValue(std::min(gesamt, stand->erledigt.load()));
-    });
-    rueckfrage::bedienbar_machen(&fortschritt);
-    fortschritt.show();
-    QThreadPool::globalInstance()->start([stand, adressen] {
-        QString fehler;
-        try {
+    fenster::Warteanzeige anzeige;
+    anzeige.eltern = eltern;
+    anzeige.titel = t("Speicher sicher optimieren");
+    anzeige.text = t("Produktvorschaubilder werden geprüft …");
+    anzeige.name = QStringLiteral("speicher_fortschritt");
+    anzeige.modal = Qt::ApplicationModal;
+    anzeige.titel_ganz = true;
+    const fenster::Wartausgang aus = fenster::mit_fortschritt_warten(
+        anzeige, [adressen](const std::atomic<bool>* abbruch, const fenster::Fortschritt& melden) {
             bilder::bereinigen(adressen, bilder::CACHE_MAX_BYTES, [&](int erledigt, int gesamt) {
-                stand->erledigt.store(erledigt);
-                stand->gesamt.store(gesamt);
-                return !stand->abbruch.load();
+                melden(erledigt, gesamt);
+                return !abbruch->load();
             });
-        } catch (const std::exception& e) {
-            fehler = basis::fehlertext(e);
-            if (fehler.isEmpty()) fehler = QStringLiteral("?");
-        } catch (...) {
-            fehler = QStringLiteral("?");
-        }
-        stand->fehler = fehler;
-        stand->fertig.store(true);
-    });
-    takt.start();
-    schleife.exec();
-    takt.stop();
-    fortschritt.hide();
-    return {stand->abbruch.load(), stand->fehler};
+        });
+    return {aus.abgebrochen, aus.fehler};
 }
 
 }  // namespace
