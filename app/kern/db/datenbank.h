@@ -266,14 +266,6 @@ public:
     std::vector<Zeile> produkt_ereignisse(const std::vector<Wert>& artikel_ids = {}, bool offen = true,
                                           qint64 limit = 50);
     std::vector<Zeile> produkt_ereignisse(const QList<qint64>& artikel_ids, bool offen = true, qint64 limit = 50);
-    // Sizes of the receipt pictures known so far (receipt id -> bytes) and the folder they
-    // were measured in. The picture budget measures every picture once and then keeps the
-    // total itself; a storage report starts a new measurement at the next store.
-    struct Belegbilder {
-        QString ordner;
-        std::map<qint64, qint64> groessen;
-    };
-    std::optional<Belegbilder> _belegbilder;
     // </lesespeicher>
     // <lesung>
     // One reading of one source (lesung.cpp): the optional arguments of ergebnis_speichern.
