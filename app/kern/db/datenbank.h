@@ -70,6 +70,9 @@ extern std::function<bool(const QString& von, const QString& nach)> umbenennen;
 // The schema script: CREATE TABLE/INDEX IF NOT EXISTS statements, run at every opening.
 extern const QString SCHEMA;
 
+// The note the program gives the profile "Standard": stored in German, shown translated.
+inline constexpr QStringView STANDARD_PROFILNOTIZ = u"Ursprüngliche Anmeldungen und Marktauswahl";
+
 // The 46 default settings in table order, inserted at every opening when missing.
 const std::vector<std::pair<QString, QString>>& STANDARD_EINSTELLUNGEN();
 
