@@ -177,7 +177,7 @@ std::pair<QString, QString> Vorlagenlauf::_neues_layout_lernen(const Json& varia
         korrekturen_.emplace_back(i, std::move(neu_satz));
     }
     return {name, grund_text(laufgrund::LAYOUT_GELERNT,
-                             {{u"n", QString::number(beleg.artikel.size())}, {u"vorlage", name}})};
+                             {{u"n", vorlagen::grund_zahl(qint64(beleg.artikel.size()))}, {u"vorlage", name}})};
 }
 
 }  // namespace vorlagenlauf

@@ -581,8 +581,8 @@ QString anpassungsgrund(const Json& beste, const QString& variantenname, const Q
     const QStringList fehlend = textliste(beste, "fehlend");
     const QString text = grund_text(fehlend.isEmpty() ? laufgrund::ANGEPASST : laufgrund::ANGEPASST_OFFEN,
                               {{u"vorlage", variantenname},
-                               {u"gelesen", QString::number(ganz(beste, "gelesen"))},
-                               {u"felder", QString::number(ganz(beste, "pflichtfelder"))},
+                               {u"gelesen", vorlagen::grund_zahl(ganz(beste, "gelesen"))},
+                               {u"felder", vorlagen::grund_zahl(ganz(beste, "pflichtfelder"))},
                                {u"offen", fehlend.mid(0, 3).join(QStringLiteral(", "))}});
     return vorlagen::grund_mit_gelerntem(text, lernmeldungen);
 }

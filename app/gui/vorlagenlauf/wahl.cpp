@@ -66,7 +66,7 @@ Wahl waehlen(const Json& bewertung, bool entdecken, bool auto_versucht) {
 
 QString zuweisungsgrund(const Json& beste) {
     if (wahr_von(beste, "vollstaendig"))
-        return grund_text(laufgrund::ALLE_FELDER, {{u"felder", QString::number(zahl_von(beste, "felder"))}});
+        return grund_text(laufgrund::ALLE_FELDER, {{u"felder", vorlagen::grund_zahl(zahl_von(beste, "felder"))}});
     QStringList offen;
     const Json& fehlend = glied(beste, "fehlend");
     if (fehlend.is_array()) {
@@ -75,8 +75,8 @@ QString zuweisungsgrund(const Json& beste) {
             offen << (f.is_string() ? q(f.get<std::string>()) : QString());
         }
     }
-    return grund_text(laufgrund::FELDER_OFFEN, {{u"gelesen", QString::number(zahl_von(beste, "gelesen"))},
-                                            {u"felder", QString::number(zahl_von(beste, "felder"))},
+    return grund_text(laufgrund::FELDER_OFFEN, {{u"gelesen", vorlagen::grund_zahl(zahl_von(beste, "gelesen"))},
+                                            {u"felder", vorlagen::grund_zahl(zahl_von(beste, "felder"))},
                                             {u"offen", offen.join(QStringLiteral(", "))}});
 }
 

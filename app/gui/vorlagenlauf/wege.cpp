@@ -141,8 +141,8 @@ QString Vorlagenlauf::_lernweg_bestaetigen(const QString& art, const Json& treff
     _dauerhaft_gelernt.insert(schluessel);
     if (geaendert == 0) return QString();
     return grund_text(laufgrund::AUFBAU_ERGAENZT, {{u"art", art},
-                                               {u"n", QString::number(belege.size())},
-                                               {u"m", QString::number(geaendert)}});
+                                               {u"n", vorlagen::grund_zahl(qint64(belege.size()))},
+                                               {u"m", vorlagen::grund_zahl(geaendert)}});
 }
 
 QString Vorlagenlauf::_aus_exaktem_treffer_lernen(const Json& variante, int varianten_nummer) {

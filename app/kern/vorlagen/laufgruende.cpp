@@ -95,6 +95,8 @@ QString teil_gezeigt(QStringView name, const QString& wert) {
 
 std::span<const QStringView> laufgrund_muster() { return MUSTER; }
 
+QString grund_zahl(qint64 zahl) { return QString::number(zahl); }
+
 QString grund_text(QStringView muster, std::initializer_list<sprache::Platzhalter> werte) {
     return sprache::einsetzen(muster.toString(), werte);
 }

@@ -64,6 +64,10 @@ namespace vorlagen {
 // Every pattern above but the joint.
 std::span<const QStringView> laufgrund_muster();
 
+// A count in a stored reason: plain digits, whatever the interface language (grund_gezeigt
+// shows it in the language's form).
+QString grund_zahl(qint64 zahl);
+
 // A reason to store: `muster` (one of laufgrund) with its parts filled in, in German.
 QString grund_text(QStringView muster, std::initializer_list<sprache::Platzhalter> werte = {});
 
