@@ -5,6 +5,7 @@
 
 #include "arbeitsfenster/arbeitsfenster.h"
 #include "basis/fehler.h"
+#include "db/zeilen.h"
 #include "fenster/fenster.h"
 #include "haendler/markt.h"
 #include "markt_onboarding/markt_onboarding.h"
@@ -18,6 +19,33 @@
 using sprache::t;
 
 namespace artikelbefehle {
+
+namespace {
+
+// The article the comparison is about: one marked source, or several that all belong to one
+// own article (a group row marks each of its sources). That article is compared through its
+// first marked source in the group's order. Anything else has no compared article.
+std::optional<db::Zeile> vergleichsartikel(db::Datenbank& db, const QList<qint64>& ids) {
+    if (ids.isEmpty()) return std::nullopt;
+    if (ids.size() == 1) return db.artikel(ids.first());
+    QString schluessel;
+    QString nummer;
+    for (const qint64 id : ids) {
+        const std::optional<db::Zeile> zeile = db.artikel(id);
+        if (!zeile) return std::nullopt;
+        const QString eigene = db::text_oder(*zeile, "eigene_nummer");
+        const QString s = db::nummer_schluessel(eigene);
+        // A source without an own number is an article of its own.
+        if (s.isEmpty() || (!schluessel.isEmpty() && s != schluessel)) return std::nullopt;
+        schluessel = s;
+        nummer = eigene;
+    }
+    for (db::Zeile& quelle : db.quellen_der_nummer(nummer))
+        if (ids.contains(db::ganz_oder(quelle, u"id"))) return std::move(quelle);
+    return std::nullopt;
+}
+
+}  // namespace
 
 void Artikelbefehle::onboarding_ausfuehren(const QString& startland, std::optional<bool> dunkel) {
     if (d_.onboarding)
@@ -45,8 +73,7 @@ void Artikelbefehle::marktvergleich(const QString& begriff) {
         if (!selbst) return;
 
         const QList<qint64> ids = d_.markierte_ids ? d_.markierte_ids() : QList<qint64>{};
-        std::optional<db::Zeile> artikel;
-        if (ids.size() == 1) artikel = db_.artikel(ids.first());
+        const std::optional<db::Zeile> artikel = vergleichsartikel(db_, ids);
         if (!artikel && !ids.isEmpty())
             melden(t("Für den Vergleich mit den eigenen Angaben bitte genau einen Artikel auswählen – ohne Auswahl "
                      "wird frei gesucht."));

@@ -319,6 +319,9 @@ void profile_vorwaermen(const QStringList& namen) {
 namespace {
 enum class Vorwaermung { nie, laeuft, bereit, gescheitert };
 Vorwaermung vorwaermung = Vorwaermung::nie;
+// The warm-up's own profile, off the record: a page loaded in a stored profile makes the
+// engine write its files there, and those files are what tells a profile the user set up.
+QPointer<QWebEngineProfile> vorwaermprofil;
 }  // namespace
 
 QPointer<QWebEnginePage> motor_vorwaermen() {
@@ -326,15 +329,21 @@ QPointer<QWebEnginePage> motor_vorwaermen() {
     vorwaermung = Vorwaermung::laeuft;
     QPointer<BrowserSeite> seite;
     try {
+        sandkasten_fuer_root();
+        vorwaermprofil = new QWebEngineProfile();
         // A page of the registry, so that the end of the process deletes it before its profile.
-        seite = neue_seite(nullptr, STANDARD, false);
+        seite = new BrowserSeite(vorwaermprofil, nullptr);
+        seitenbilder_setzen(seite, false);
     } catch (const std::exception&) {
         vorwaermung = Vorwaermung::gescheitert;
+        delete vorwaermprofil.data();
         return nullptr;
     }
     QObject::connect(seite, &QWebEnginePage::loadFinished, seite, [seite](bool erfolg) {
         vorwaermung = erfolg ? Vorwaermung::bereit : Vorwaermung::gescheitert;
+        // Posted in this order, the page goes before its profile.
         if (seite) seite->deleteLater();
+        if (vorwaermprofil) vorwaermprofil->deleteLater();
     });
     seite->load(QUrl(QStringLiteral("about:blank")));
     return seite.data();
@@ -370,6 +379,7 @@ void daten_sichern(int wartezeit_ms) {
 
 void profile_abbauen() {
     detail::seiten_abbauen();
+    delete vorwaermprofil.data();
     Register& r = reg();
     std::vector<QPointer<QWebEngineProfile>> objekte;
     QStringList cookiedateien;

@@ -77,8 +77,9 @@ bool profil_eingerichtet(const QString& name = STANDARD);
 void profile_vorwaermen(const QStringList& namen = {});
 
 // Starts the engine's own processes ahead of the first page the user waits for: a hidden
-// page of the default profile loads an empty document and is then deleted. Once per
-// process, returning at once with that page; a later call does nothing and gives null.
+// page of an off-the-record profile of its own loads an empty document, and page and profile
+// are then deleted, so no stored profile looks set up by it. Once per process, returning at
+// once with that page; a later call does nothing and gives null.
 QPointer<QWebEnginePage> motor_vorwaermen();
 // Whether that warm-up has loaded its page; false before, while it runs and after it failed.
 bool motor_bereit();

@@ -143,9 +143,10 @@ void ProfileDialog::notiz_aendern() {
             break;
         }
     const std::optional<QString> antwort =
-        eingabe(this, t("Notiz"), t("Kurze Notiz zu diesem Eintrag – etwa Kundennummer oder Markt:"), notiz);
+        eingabe(this, t("Notiz"), t("Kurze Notiz zu diesem Eintrag – etwa Kundennummer oder Markt:"),
+                profilnotiz_gezeigt(notiz));
     if (!antwort) return;
-    db.profil_notiz_setzen(*name, basis::trimmen(*antwort));
+    db.profil_notiz_setzen(*name, profilnotiz_gespeichert(basis::trimmen(*antwort), notiz));
     geaendert = true;
     tabelle_laden();
 }

@@ -28,6 +28,14 @@ namespace maerkte {
 using sprache::t;
 using sprache::t_n;
 
+QString profilnotiz_gezeigt(const QString& notiz) {
+    return notiz == db::STANDARD_PROFILNOTIZ ? t(db::STANDARD_PROFILNOTIZ) : notiz;
+}
+
+QString profilnotiz_gespeichert(const QString& eingabe, const QString& notiz) {
+    return eingabe == profilnotiz_gezeigt(notiz) ? notiz : eingabe;
+}
+
 namespace {
 
 const QString STANDARD = QStringLiteral("Standard");
@@ -178,7 +186,7 @@ void ProfileDialog::tabelle_laden() {
             haendler,
             zustand ? t("vorhanden") : t("noch nicht"),
             zugang ? t("ja") : t("noch nicht"),
-            db::als_text(p[u"beschreibung"]),
+            profilnotiz_gezeigt(db::als_text(p[u"beschreibung"])),
         };
         for (int spalte = 0; spalte < 6; ++spalte) {
             auto* item = new QTableWidgetItem(texte[spalte]);

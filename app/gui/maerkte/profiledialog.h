@@ -49,6 +49,13 @@ std::vector<db::Zeile> profilquellen(db::Datenbank& db, bool geordnet = true);
 // The addresses of the sources read in the profile (an empty profile field: "Standard").
 QStringList profiladressen(db::Datenbank& db, const QString& profilname);
 
+// A profile's stored note as shown: the program's own note of "Standard" in the interface
+// language, a note the user wrote as it stands.
+QString profilnotiz_gezeigt(const QString& notiz);
+// The note to store for `eingabe`, typed into a field preset with the shown form of `notiz`:
+// the stored note when the field was left as shown, else the input.
+QString profilnotiz_gespeichert(const QString& eingabe, const QString& notiz);
+
 class ProfileDialog : public QDialog {
     Q_OBJECT
 

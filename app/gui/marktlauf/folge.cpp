@@ -46,8 +46,9 @@ void Marktlauf::_naechster() {
     laden_offen_ = false;
 
     const QString domain = _aktuell();
-    _fortschritt(haendler::anzeigename(domain) + QStringLiteral(" wird durchsucht … (") + basis::ganz_anzeige(index_ + 1) +
-                 QStringLiteral(" von ") + basis::ganz_anzeige(gesamt) + u')');
+    _fortschritt(t("{shop} wird durchsucht … ({i} von {n})", {{u"shop", haendler::anzeigename(domain)},
+                                                                {u"i", basis::ganz_anzeige(index_ + 1)},
+                                                                {u"n", basis::ganz_anzeige(gesamt)}}));
     if (!_haendler_offen()) return;  // the handler cancelled
     if (_kein_suchweg()) return;
     such_index_ = 0;
@@ -119,8 +120,7 @@ void Marktlauf::_abschliessen(Trefferliste treffer, const QString& grund, const 
     basis::geschuetzt("Marktlauf.shop_fertig", [&] { emit shop_fertig(ergebnis); });
     ++index_;
     const int gesamt = int(domains_.size());
-    _fortschritt(basis::ganz_anzeige(index_) + QStringLiteral(" von ") + basis::ganz_anzeige(gesamt) +
-                 QStringLiteral(" Händlern geprüft"));
+    _fortschritt(t("{i} von {n} Händlern geprüft", {{u"i", basis::ganz_anzeige(index_)}, {u"n", basis::ganz_anzeige(gesamt)}}));
     _spaeter(pause_ms_, "Marktlauf._naechster", [this] { _naechster(); });
 }
 

@@ -187,7 +187,7 @@ void Marktlauf::_gelesen(const QVariant& rohdaten) {
     if (zustand.isEmpty()) zustand = liste.empty() ? QStringLiteral("nicht_erkannt") : QStringLiteral("ok");
     if (liste.empty() && (zustand == u"nicht_erkannt" || zustand == u"leer") && nachfassen_ < 2) {
         ++nachfassen_;
-        _fortschritt(haendler::anzeigename(_aktuell()) + QStringLiteral(": warte auf die Trefferliste …"));
+        _fortschritt(t("{shop}: warte auf die Trefferliste …", {{u"shop", haendler::anzeigename(_aktuell())}}));
         if (!_haendler_offen()) return;
         _skript_ohne_antwort(SCROLL_ANSTOSS);
         _spaeter(1800, "Marktlauf._lesen_wiederholen", [this] { _lesen_wiederholen(); });

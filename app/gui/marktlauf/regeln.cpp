@@ -450,8 +450,10 @@ void eigenschaften_bewerten(basis::Json& satz, const QStringList& eigenschaften,
 
 QString verworfen_hinweis(int verworfen) {
     if (verworfen == 0) return QString();
-    return QStringLiteral("  (%1 Einträge auf der Seite passten nicht zum Suchbegriff.)")
-        .arg(basis::ganz_anzeige(verworfen));
+    return QStringLiteral("  (") +
+           sprache::t_n("{n} Eintrag auf der Seite passte nicht zum Suchbegriff.",
+                        "{n} Einträge auf der Seite passten nicht zum Suchbegriff.", verworfen) +
+           u')';
 }
 
 void seite_bewerten(basis::Json& satz, const QString& eigenschaftstext, const QStringList& eigenschaften,
@@ -627,10 +629,7 @@ QString aufgabe_grund(const QString& urzustand, int urverworfen) {
     QString text = t_grund(zustand) + QStringLiteral("  ") +
                    sprache::t("Auch die Suche über Suchmaschinen (DuckDuckGo, Bing, Google) brachte für diesen "
                               "Händler nichts.");
-    if (urverworfen != 0)
-        text += QStringLiteral("  (%1 ").arg(basis::ganz_anzeige(urverworfen)) +
-                sprache::t("Einträge auf der Seite passten nicht zum Suchbegriff.)");
-    return text;
+    return text + verworfen_hinweis(urverworfen);
 }
 
 }  // namespace marktlauf

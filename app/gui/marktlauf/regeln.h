@@ -127,7 +127,7 @@ bool _ist_kein_produkt(const basis::Json& e);
 // also passgenauigkeit = fit times factor.
 void eigenschaften_bewerten(basis::Json& satz, const QStringList& eigenschaften,
                             const std::optional<QString>& begriff);
-// "  (n Einträge auf der Seite passten nicht zum Suchbegriff.)", untranslated; "" for 0.
+// "  (n Einträge auf der Seite passten nicht zum Suchbegriff.)" in the interface language; "" for 0.
 QString verworfen_hinweis(int verworfen);
 
 // Rates a verified hit again on its product page's property text: findings replaced,

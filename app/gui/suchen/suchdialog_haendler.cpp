@@ -31,7 +31,8 @@ void SuchDialog::_shops_fuellen() {
         QStringList domains(alle.begin(), alle.end());
         basis::codepunkt_sortieren(domains);
         for (const QString& domain : domains)
-            shopwahl->addItem(mit_vorlage.contains(domain) ? domain : domain + QStringLiteral("  (Suche nicht eingerichtet)"),
+            shopwahl->addItem(mit_vorlage.contains(domain) ? domain
+                                                           : t("{domain}  (Suche nicht eingerichtet)", {{u"domain", domain}}),
                               domain);
 
         int stelle = shopwahl->findData(db::domain_von(db::text_oder(artikel, "url")));

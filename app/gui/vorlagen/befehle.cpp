@@ -4,6 +4,7 @@
 #include "db/feldliste.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "vokabular/feldwerte.h"
 #include "vokabular/vokabular.h"
 
 #include <QLabel>
@@ -15,9 +16,10 @@ namespace vorlagen {
 
 namespace {
 
+// The fields' names as the interface shows them.
 QStringList feldnamen(const basis::Json& felder) {
     QStringList namen;
-    for (const auto& f : felder) namen << basis::json_feld_text(f, "name");
+    for (const auto& f : felder) namen << vokabular::feldname_gezeigt(basis::json_feld_text(f, "name"));
     return namen;
 }
 

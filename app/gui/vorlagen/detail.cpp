@@ -6,6 +6,7 @@
 
 #include "sprache/sprache.h"
 #include "theme/tooltip.h"
+#include "vokabular/feldwerte.h"
 #include "vokabular/vokabular.h"
 
 #include <QHeaderView>
@@ -172,7 +173,7 @@ void VorlagenDialog::_vorlage_gewechselt() {
             tip = t("Dieses Feld wird bei der Abfrage übersprungen.");
         }
         const bool preis = feld.contains("ist_preis") && basis::json_wahr(feld["ist_preis"]);
-        feldtabelle->setItem(r, 0, new QTableWidgetItem(feldtext(feld, "name")));
+        feldtabelle->setItem(r, 0, new QTableWidgetItem(vokabular::feldname_gezeigt(feldtext(feld, "name"))));
         feldtabelle->setItem(r, 1, new QTableWidgetItem(preis ? t("ja") : t("nein")));
         auto* zelle = new QTableWidgetItem(quelle);
         // Selectors are outside text: shown literally.

@@ -90,14 +90,14 @@ void Vorlagenlauf::_naechster() {
 
     const QString url = basis::trimmen(zeile_text(art, "url"));
     if (url.isEmpty()) {
-        _abschliessen(QString(), QStringLiteral("keine Adresse hinterlegt"));
+        _abschliessen(QString(), laufgrund::OHNE_ADRESSE.toString());
         return;
     }
     // Only http and https are loaded (scheme in any letter case); an address without a
     // scheme is taken as https, any other scheme is refused.
     const QString adresse = basis::adresse_ergaenzen(url);
     if (!basis::ist_web_adresse(adresse)) {
-        _abschliessen(QString(), QStringLiteral("keine Web-Adresse (nur http und https werden geöffnet)"));
+        _abschliessen(QString(), laufgrund::KEINE_WEBADRESSE.toString());
         return;
     }
 

@@ -159,7 +159,7 @@ Vorlagenlauf::Abschluss Vorlagenlauf::_kandidaten_anpassen(const Json& ergebnis,
     if (kandidaten.empty()) {
         if (auto a = _layout_ohne_preis_zuordnen(ergebnis, seitenkarte, daten)) return *a;
         Abschluss a;
-        a.grund = QStringLiteral("weder Vorlage noch automatische Preisfindung erfolgreich");
+        a.grund = laufgrund::OHNE_ERFOLG.toString();
         return a;
     }
     const Json beste = kandidaten.front();

@@ -17,7 +17,7 @@ using basis::Json;
 namespace {
 
 QString erkannt(const QString& name) {
-    return QStringLiteral("Seitenlayout automatisch als „") + name + QStringLiteral("“ erkannt");
+    return grund_text(laufgrund::LAYOUT_ERKANNT, {{u"vorlage", name}});
 }
 
 Json artikelsatz(const db::Zeile& zeile) {
@@ -36,11 +36,11 @@ Vorlagenlauf::Abschluss Vorlagenlauf::_entdeckung_auswerten(const Json& ergebnis
     const Entdeckung e = entdeckte_felder(daten, seitenkarte, _formbasis);
     if (e.ausgang == Entdeckung::kein_preis) {
         if (auto z = _layout_ohne_preis_zuordnen(ergebnis, seitenkarte, daten)) return *z;
-        a.grund = QStringLiteral("automatisch kein eindeutiger Produktpreis gefunden");
+        a.grund = laufgrund::KEIN_PREIS.toString();
         return a;
     }
     if (e.ausgang == Entdeckung::keine_identitaet) {
-        a.grund = QStringLiteral("Preis gefunden, aber weder Produktbezeichnung noch Artikelnummer sicher erkannt");
+        a.grund = laufgrund::OHNE_KENNUNG.toString();
         return a;
     }
     const qint64 artikel_id = zeile_id(_aktuell());
@@ -76,15 +76,14 @@ Vorlagenlauf::Abschluss Vorlagenlauf::_entdeckung_auswerten(const Json& ergebnis
         return a;
     }
     if (gemerkt) {
-        a.grund = QStringLiteral(
-            "neues Seitenmuster erkannt und vorgemerkt – wird nach einem zweiten passenden Artikel als Vorlage gespeichert");
+        a.grund = laufgrund::VORGEMERKT.toString();
         a.vorgemerkt = true;
         return a;
     }
     // The page gives no layout to note (no element position of price and identity, such
     // as a price from the product data only): its fields are kept, nothing waits for a
     // second article.
-    a.grund = QStringLiteral("Produktfelder automatisch erkannt; kein wiederverwendbares Seitenlayout gefunden");
+    a.grund = laufgrund::OHNE_LAYOUT.toString();
     return a;
 }
 
@@ -174,11 +173,11 @@ std::pair<QString, QString> Vorlagenlauf::_neues_layout_lernen(const Json& varia
         neu_satz["variante"] = s(name);
         neu_satz["vorgemerkt"] = false;
         neu_satz["gelernt"] = true;
-        neu_satz["grund"] = s(QStringLiteral("neues Seitenlayout bestätigt und als „") + name + QStringLiteral("“ gespeichert"));
+        neu_satz["grund"] = s(grund_text(laufgrund::LAYOUT_BESTAETIGT, {{u"vorlage", name}}));
         korrekturen_.emplace_back(i, std::move(neu_satz));
     }
-    return {name, QStringLiteral("neues Seitenlayout an ") + basis::ganz_anzeige(qint64(beleg.artikel.size())) +
-                      QStringLiteral(" Artikeln bestätigt und als „") + name + QStringLiteral("“ gespeichert")};
+    return {name, grund_text(laufgrund::LAYOUT_GELERNT,
+                             {{u"n", vorlagen::grund_zahl(qint64(beleg.artikel.size()))}, {u"vorlage", name}})};
 }
 
 }  // namespace vorlagenlauf

@@ -211,17 +211,11 @@ Json identitaetsfund(const QString& art, const Json& daten, const Json& seite) {
 QString sperrtext(const Json& sperre, const QString& profil) {
     const QString art = text_von(sperre, "art");
     if (art.isEmpty()) return QString();
-    if (art == QLatin1String("anmeldung"))
-        return QStringLiteral("Anmeldung abgelaufen oder erforderlich – Händler im Profil „") + profil +
-               QStringLiteral("“ öffnen und erneut anmelden");
-    if (art == QLatin1String("markt"))
-        return QStringLiteral("Markt oder Filiale fehlt – Händler im Profil „") + profil +
-               QStringLiteral("“ öffnen und Auswahl bestätigen");
-    if (art == QLatin1String("zugriff"))
-        return QStringLiteral("Zugriffsprüfung des Händlers erforderlich – Seite im Profil „") + profil +
-               QStringLiteral("“ einmal von Hand öffnen");
+    if (art == QLatin1String("anmeldung")) return grund_text(laufgrund::ANMELDUNG, {{u"profil", profil}});
+    if (art == QLatin1String("markt")) return grund_text(laufgrund::MARKT, {{u"profil", profil}});
+    if (art == QLatin1String("zugriff")) return grund_text(laufgrund::ZUGRIFF, {{u"profil", profil}});
     const QString text = text_von(sperre, "text");
-    return text.isEmpty() ? QStringLiteral("Händlerseite blockiert die Preisansicht") : text;
+    return text.isEmpty() ? laufgrund::BLOCKIERT.toString() : text;
 }
 
 bool preis_gueltig(const Json& daten, const Json& seite) {
@@ -433,11 +427,10 @@ std::optional<OhnePreis> ohne_preis_waehlen(const Json& varianten, const std::ma
     const QString name = text_von(varianten[std::size_t(k.nummer)], "name");
     if (hat_zustand) {
         const QString text = text_von(zustand, "text");
-        wahl.grund = (text.isEmpty() ? QStringLiteral("Artikel derzeit ohne Produktdaten") : text) +
-                     QStringLiteral(" – vorhandene Vorlage „") + name + QStringLiteral("“ beibehalten; kein Preis gespeichert");
+        wahl.grund = grund_text(laufgrund::BEIBEHALTEN, {{u"zustand", text.isEmpty() ? laufgrund::OHNE_PRODUKTDATEN.toString() : text},
+                                                     {u"vorlage", name}});
     } else {
-        wahl.grund = QStringLiteral("Produktlayout über Bezeichnung und Artikelnummer erkannt; Vorlage „") + name +
-                     QStringLiteral("“ zugeordnet, Preis aktuell nicht vorhanden");
+        wahl.grund = grund_text(laufgrund::ZUGEORDNET, {{u"vorlage", name}});
     }
     return wahl;
 }
@@ -483,7 +476,7 @@ bool seite_fremd(const Json& daten, const Json& seite, const Json& formbasis) {
 }
 
 QString fremde_seite_grund() {
-    return QStringLiteral("Seite zeigt ein anderes Produkt – Bezeichnung und Artikelnummer passen nicht zum Artikel");
+    return laufgrund::FREMDE_SEITE.toString();
 }
 
 Json kandidaten_bewerten(const Json& varianten, const std::map<QString, QString>& bestes,
@@ -585,14 +578,13 @@ Json kandidaten_bewerten(const Json& varianten, const std::map<QString, QString>
 }
 
 QString anpassungsgrund(const Json& beste, const QString& variantenname, const QStringList& lernmeldungen) {
-    QString grund = QStringLiteral("Vorlage „") + variantenname +
-                    QStringLiteral("“ mit automatischer Preisfindung angepasst; ") + basis::ganz_anzeige(ganz(beste, "gelesen")) +
-                    QStringLiteral(" von ") + basis::ganz_anzeige(ganz(beste, "pflichtfelder")) +
-                    QStringLiteral(" Feldern erkannt");
     const QStringList fehlend = textliste(beste, "fehlend");
-    if (!fehlend.isEmpty()) grund += QStringLiteral(", offen: ") + fehlend.mid(0, 3).join(QStringLiteral(", "));
-    if (!lernmeldungen.isEmpty()) grund += QStringLiteral("; ") + lernmeldungen.join(QStringLiteral("; "));
-    return grund;
+    const QString text = grund_text(fehlend.isEmpty() ? laufgrund::ANGEPASST : laufgrund::ANGEPASST_OFFEN,
+                              {{u"vorlage", variantenname},
+                               {u"gelesen", vorlagen::grund_zahl(ganz(beste, "gelesen"))},
+                               {u"felder", vorlagen::grund_zahl(ganz(beste, "pflichtfelder"))},
+                               {u"offen", fehlend.mid(0, 3).join(QStringLiteral(", "))}});
+    return vorlagen::grund_mit_gelerntem(text, lernmeldungen);
 }
 
 // ---- Discovery -------------------------------------------------------------------------

@@ -3,12 +3,17 @@
 
 #include "basis/json.h"
 #include "db/zeile.h"
+#include "vorlagen/laufgruende.h"
 
 #include <QString>
 
 #include <string_view>
 
 namespace vorlagenlauf::intern {
+
+// The reasons the run stores, in German; what shows them translates them.
+namespace laufgrund = vorlagen::laufgrund;
+using vorlagen::grund_text;
 
 inline QString q(const std::string& s) { return QString::fromStdString(s); }
 

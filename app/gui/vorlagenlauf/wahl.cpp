@@ -66,7 +66,7 @@ Wahl waehlen(const Json& bewertung, bool entdecken, bool auto_versucht) {
 
 QString zuweisungsgrund(const Json& beste) {
     if (wahr_von(beste, "vollstaendig"))
-        return QStringLiteral("alle ") + basis::ganz_anzeige(zahl_von(beste, "felder")) + QStringLiteral(" Felder gelesen");
+        return grund_text(laufgrund::ALLE_FELDER, {{u"felder", vorlagen::grund_zahl(zahl_von(beste, "felder"))}});
     QStringList offen;
     const Json& fehlend = glied(beste, "fehlend");
     if (fehlend.is_array()) {
@@ -75,9 +75,9 @@ QString zuweisungsgrund(const Json& beste) {
             offen << (f.is_string() ? q(f.get<std::string>()) : QString());
         }
     }
-    return basis::ganz_anzeige(zahl_von(beste, "gelesen")) + QStringLiteral(" von ") +
-           basis::ganz_anzeige(zahl_von(beste, "felder")) + QStringLiteral(" Feldern gelesen, offen: ") +
-           offen.join(QStringLiteral(", "));
+    return grund_text(laufgrund::FELDER_OFFEN, {{u"gelesen", vorlagen::grund_zahl(zahl_von(beste, "gelesen"))},
+                                            {u"felder", vorlagen::grund_zahl(zahl_von(beste, "felder"))},
+                                            {u"offen", offen.join(QStringLiteral(", "))}});
 }
 
 void Vorlagenlauf::_entscheiden(const Json& bewertung) {
@@ -87,13 +87,13 @@ void Vorlagenlauf::_entscheiden(const Json& bewertung) {
         return;
     }
     if (wahl.ausgang == Wahl::ohne) {
-        _abschliessen(QString(), QStringLiteral("weder Vorlage noch automatische Preisfindung erfolgreich"));
+        _abschliessen(QString(), laufgrund::OHNE_ERFOLG.toString());
         return;
     }
     const Json& beste = wahl.beste;
     const int nummer = zahl_von(beste, "nummer");
     if (nummer < 0 || std::size_t(nummer) >= varianten.size()) {
-        _abschliessen(QString(), QStringLiteral("weder Vorlage noch automatische Preisfindung erfolgreich"));
+        _abschliessen(QString(), laufgrund::OHNE_ERFOLG.toString());
         return;
     }
     const Json variante = varianten[std::size_t(nummer)];
@@ -130,8 +130,8 @@ void Vorlagenlauf::_entscheiden(const Json& bewertung) {
         einheit.abschliessen();
     }
     const QString lernmeldung = _aus_exaktem_treffer_lernen(variante, nummer);
-    QString grund = zuweisungsgrund(beste);
-    if (!lernmeldung.isEmpty()) grund += QStringLiteral("; ") + lernmeldung;
+    const QString grund =
+        vorlagen::grund_mit_gelerntem(zuweisungsgrund(beste), lernmeldung.isEmpty() ? QStringList{} : QStringList{lernmeldung});
     // A variant that read no price is assigned as a layout without a price, so that the
     // report and the problem list show the article as still needing a price.
     const bool ohne_preis = zahl_von(beste, "preise") == 0;

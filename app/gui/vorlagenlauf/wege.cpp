@@ -140,8 +140,9 @@ QString Vorlagenlauf::_lernweg_bestaetigen(const QString& art, const Json& treff
     }
     _dauerhaft_gelernt.insert(schluessel);
     if (geaendert == 0) return QString();
-    return QStringLiteral("neuen ") + art + QStringLiteral("-Aufbau nach ") + basis::ganz_anzeige(qint64(belege.size())) +
-           QStringLiteral(" Artikeln dauerhaft in ") + basis::ganz_anzeige(geaendert) + QStringLiteral(" Vorlage(n) ergänzt");
+    return grund_text(laufgrund::AUFBAU_ERGAENZT, {{u"art", art},
+                                               {u"n", vorlagen::grund_zahl(qint64(belege.size()))},
+                                               {u"m", vorlagen::grund_zahl(geaendert)}});
 }
 
 QString Vorlagenlauf::_aus_exaktem_treffer_lernen(const Json& variante, int varianten_nummer) {
@@ -167,7 +168,7 @@ QString Vorlagenlauf::_aus_exaktem_treffer_lernen(const Json& variante, int vari
         const QString meldung = _lernweg_bestaetigen(art, neu, name);
         if (!meldung.isEmpty() && !meldungen.contains(meldung)) meldungen << meldung;
     }
-    return meldungen.join(QStringLiteral("; "));
+    return meldungen.join(laufgrund::TRENNER.toString());
 }
 
 }  // namespace vorlagenlauf

@@ -373,8 +373,8 @@ void Datenbank::oeffnungspflege() {
     woerterbuch_grundstock();
     Transaktion t(con);
     con.ausfuehren(u"INSERT OR IGNORE INTO browserprofil (name, ordner, beschreibung, angelegt_am) "
-                   u"VALUES ('Standard', 'browser', 'Ursprüngliche Anmeldungen und Marktauswahl', ?)",
-                   {basis::iso_jetzt()});
+                   u"VALUES ('Standard', 'browser', ?, ?)",
+                   {STANDARD_PROFILNOTIZ.toString(), basis::iso_jetzt()});
     std::vector<std::vector<Wert>> saetze;
     for (const auto& [schluessel, wert] : STANDARD_EINSTELLUNGEN()) saetze.push_back({schluessel, wert});
     con.ausfuehren_viele(u"INSERT OR IGNORE INTO einstellungen (schluessel, wert) VALUES (?, ?)", saetze);

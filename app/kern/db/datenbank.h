@@ -70,6 +70,9 @@ extern std::function<bool(const QString& von, const QString& nach)> umbenennen;
 // The schema script: CREATE TABLE/INDEX IF NOT EXISTS statements, run at every opening.
 extern const QString SCHEMA;
 
+// The note the program gives the profile "Standard": stored in German, shown translated.
+inline constexpr QStringView STANDARD_PROFILNOTIZ = u"Ursprüngliche Anmeldungen und Marktauswahl";
+
 // The 46 default settings in table order, inserted at every opening when missing.
 const std::vector<std::pair<QString, QString>>& STANDARD_EINSTELLUNGEN();
 
@@ -266,14 +269,6 @@ public:
     std::vector<Zeile> produkt_ereignisse(const std::vector<Wert>& artikel_ids = {}, bool offen = true,
                                           qint64 limit = 50);
     std::vector<Zeile> produkt_ereignisse(const QList<qint64>& artikel_ids, bool offen = true, qint64 limit = 50);
-    // Sizes of the receipt pictures known so far (receipt id -> bytes) and the folder they
-    // were measured in. The picture budget measures every picture once and then keeps the
-    // total itself; a storage report starts a new measurement at the next store.
-    struct Belegbilder {
-        QString ordner;
-        std::map<qint64, qint64> groessen;
-    };
-    std::optional<Belegbilder> _belegbilder;
     // </lesespeicher>
     // <lesung>
     // One reading of one source (lesung.cpp): the optional arguments of ergebnis_speichern.

@@ -97,19 +97,12 @@ bool ersetzen(const QString& von, const QString& nach) {
 
 // Keeps the pictures of all receipts within the budget. `unterwegs`: pictures written
 // under their ".tmp" name and not yet in place (receipt id -> size).
-// Every store runs this, so the folder is not measured each time: the sizes of the
-// pictures are read once (the first store of this database object, and again after each
-// storage report) and then carried along, the new picture's size coming from its bytes.
-// Rows are read on every call, so rows deleted, emptied or brought back by a rollback
-// never leave a stale size behind; a picture unknown so far is measured when first met.
-// A file removed by hand in between is noticed at the next measurement.
+// Every store measures every picture afresh, so a file removed or changed from outside
+// counts as it is now: a missing one loses its row's picture at once.
 void bildgrenze(Datenbank& db, qint64 speicher_mb, const std::map<qint64, qint64>& unterwegs) {
     const qint64 mb = speicher_mb == 0 ? 250 : std::max<qint64>(10, speicher_mb);
     const qint64 budget = mb * MEBIBYTE;
-    const QString ordnerpfad = Datenbank::_preisbeleg_ordner();
-    const QDir ordner(ordnerpfad);
-    const bool messen = !db._belegbilder || db._belegbilder->ordner != ordnerpfad;
-    const std::map<qint64, qint64> bekannt = messen ? std::map<qint64, qint64>{} : db._belegbilder->groessen;
+    const QDir ordner(Datenbank::_preisbeleg_ordner());
 
     struct Bild {
         qint64 id;
@@ -126,8 +119,6 @@ void bildgrenze(Datenbank& db, qint64 speicher_mb, const std::map<qint64, qint64
         if (!name.isEmpty()) {
             if (const auto it = unterwegs.find(id); it != unterwegs.end()) {
                 groesse = it->second;
-            } else if (const auto b = bekannt.find(id); b != bekannt.end()) {
-                groesse = b->second;
             } else {
                 const QFileInfo info(ordner.filePath(name));
                 if (info.isFile()) groesse = info.size();
@@ -141,18 +132,13 @@ void bildgrenze(Datenbank& db, qint64 speicher_mb, const std::map<qint64, qint64
         bilder.push_back({id, *groesse});
         summe += *groesse;
     }
-    std::map<qint64, qint64> bleiben;
     for (const Bild& b : bilder) {
-        if (summe <= budget) {
-            bleiben.emplace(b.id, b.groesse);
-            continue;
-        }
+        if (summe <= budget) break;
         vormerken(b.id);
         leeren.push_back({b.id});
         summe -= b.groesse;
     }
     if (!leeren.empty()) db.con.ausfuehren_viele(u"UPDATE preisbeleg SET bild_datei = '' WHERE id = ?", leeren);
-    db._belegbilder = Datenbank::Belegbilder{ordnerpfad, std::move(bleiben)};
 }
 
 }  // namespace
@@ -330,9 +316,6 @@ int Datenbank::preisbelege_loeschen(std::optional<qint64> artikel_id, bool sofor
 
 Datenbank::Belegplatz Datenbank::preisbelege_platz() {
     preisbelegdateien_nachholen();
-    // The report looks at the folder itself; the next picture budget measures again, so
-    // a picture removed from outside is forgotten there.
-    _belegbilder.reset();
     Belegplatz platz;
     platz.eintraege = als_ganz(con.wert(u"SELECT COUNT(*) FROM preisbeleg")).value_or(0);
 
@@ -400,8 +383,6 @@ Datenbank::Belegaufraeumung Datenbank::preisbelege_aufraeumen() {
             if (QFile::remove(info.filePath())) ++ergebnis.verwaist_entfernt;
         }
     }
-    // The picture budget measures the folder again.
-    _belegbilder.reset();
     return ergebnis;
 }
 

@@ -549,7 +549,7 @@ bool produkt_passt(const Json& referenz_satz, const Json& aktion_satz, const Jso
             neu = produktintelligenz::ean_ziffern(neu);
         }
         if (alt.isEmpty() || neu.isEmpty()) continue;
-        // Leading zeros do not make another EAN (a GTIN-12 written as EAN-13).
+        // Digits only; a leading zero makes another EAN.
         const bool gleich = ean ? produktintelligenz::ean_gleich(alt, neu) : alt == neu;
         if (!gleich) return false;
         passt = true;

@@ -233,14 +233,9 @@ QString kennung_normalisieren(const QString& kennung) {
 }
 
 bool ean_gleich(const QString& a, const QString& b) {
-    // A GTIN is the same number however far it is padded with zeros (EAN-13 as GTIN-14).
-    const auto ohne_nullen = [](const QString& ean) {
-        const std::u32string punkte = basis::codepunkte(ean);
-        std::size_t i = 0;
-        while (i < punkte.size() && QChar::digitValue(punkte[i]) == 0) ++i;
-        return punkte.substr(i);
-    };
-    return ohne_nullen(a) == ohne_nullen(b);
+    // The digits as they stand: a GTIN-14 with a leading zero is another text than the
+    // EAN-13 without it, and no check digit is evaluated.
+    return ean_ziffern(a) == ean_ziffern(b);
 }
 
 Identitaetsbewertung identitaetsbewertung(const Felder& daten, const std::optional<Felder>& referenz) {

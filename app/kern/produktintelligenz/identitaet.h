@@ -115,7 +115,7 @@ Identitaetsanzeige identitaetsanzeige_aus_nachweis(const QString& grund, const U
 // folded maker's number with white-space runs made one blank.
 QString ean_ziffern(const QString& ean);
 QString kennung_normalisieren(const QString& kennung);
-// Two digit-only EANs name the same number: equal once leading zeros are dropped.
+// Two EANs name the same number: their digits are the same, leading zeros included.
 bool ean_gleich(const QString& a, const QString& b);
 
 }  // namespace produktintelligenz

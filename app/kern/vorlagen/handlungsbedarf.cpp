@@ -5,6 +5,7 @@
 #include "db/datenbank.h"
 #include "db/zeilen.h"
 #include "sprache/sprache.h"
+#include "vorlagen/laufgruende.h"
 
 #include <cmath>
 
@@ -36,7 +37,7 @@ qint64 problem_artikel_id(const Json& eintrag) {
 
 QString problem_grund(const Json& eintrag) {
     const QString grund = basis::json_feld_text(eintrag, "grund");
-    return grund.isEmpty() ? sprache::t("Prüfung erforderlich") : grund;
+    return grund.isEmpty() ? sprache::t("Prüfung erforderlich") : grund_gezeigt(grund);
 }
 
 Json problem_speicher(db::Datenbank& db) {

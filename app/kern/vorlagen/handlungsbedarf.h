@@ -30,8 +30,8 @@ inline constexpr const char* PROBLEM_SCHLUESSEL[] = {"artikel_id", "nummer",    
 // for an entry that is no record. 0 makes the entry void.
 qint64 problem_artikel_id(const basis::Json& eintrag);
 
-// The reason an entry shows: its `grund` as text, or "Prüfung erforderlich" when it is
-// missing or empty.
+// The reason an entry shows: its stored `grund` in the interface language (grund_gezeigt),
+// or "Prüfung erforderlich" when it is missing or empty.
 QString problem_grund(const basis::Json& eintrag);
 
 // The whole store as a JSON object; a missing, empty, unreadable or non-object value reads

@@ -5,6 +5,8 @@
 #include "basis/zahlen.h"
 #include "db/datenbank.h"
 #include "sprache/sprache.h"
+#include "vokabular/vokabular.h"
+#include "vorlagen/laufgruende.h"
 
 #include <QStringList>
 
@@ -105,13 +107,14 @@ QString live_artikelzeile(const Json& ergebnis) {
     if (nummer.isEmpty()) nummer = t("Artikel");
     const QString variante = feld(ergebnis, "variante");
     QString zeile = variante.isEmpty() ? t("{nummer} → ohne Treffer", {{u"nummer", nummer}})
-                                       : t("{nummer} → {variante}", {{u"nummer", nummer}, {u"variante", variante}});
+                                       : t("{nummer} → {variante}", {{u"nummer", nummer},
+                                                                    {u"variante", vokabular::vorlagenname_gezeigt(variante)}});
     if (gesetzt(ergebnis, "automatisch")) zeile += t(" (automatisch angepasst)");
     if (gesetzt(ergebnis, "preis_fehlt")) zeile += t(" (Layout erkannt, Preis fehlt)");
     if (gesetzt(ergebnis, "gelernt")) zeile += t(" (Vorlage gelernt)");
     if (gesetzt(ergebnis, "vorgemerkt")) zeile += t(" (wartet auf zweiten gleichen Aufbau)");
     const QString grund = feld(ergebnis, "grund");
-    zeile += QStringLiteral(": ") + (grund.isEmpty() ? t("geprüft") : grund);
+    zeile += QStringLiteral(": ") + (grund.isEmpty() ? t("geprüft") : grund_gezeigt(grund));
     return zeile;
 }
 
@@ -176,7 +179,7 @@ QString lauf_statuszeile(const Json& z) {
                              " · {n} einmalige Seitenmuster vorgemerkt, noch nicht als Vorlage gespeichert", n);
     klausel("ohne_treffer", " · {n} ohne passende Vorlage");
     if (gesetzt(z, "abgebrochen")) text += t(" (abgebrochen)");
-    if (gesetzt(z, "blockiert")) text += t(" · angehalten: {grund}", {{u"grund", feld(z, "blockiert")}});
+    if (gesetzt(z, "blockiert")) text += t(" · angehalten: {grund}", {{u"grund", grund_gezeigt(feld(z, "blockiert"))}});
     return text;
 }
 
@@ -194,7 +197,7 @@ QString preis_fehlt_details(const Json& faelle) {
         const Json& satz = faelle[static_cast<std::size_t>(i)];
         const QString nummer = gesetzt(satz, "nummer") ? feld(satz, "nummer") : QStringLiteral("—");
         const QString rest = gesetzt(satz, "bezeichnung") ? feld(satz, "bezeichnung")
-                             : gesetzt(satz, "grund")     ? feld(satz, "grund")
+                             : gesetzt(satz, "grund")     ? grund_gezeigt(feld(satz, "grund"))
                                                           : t("ohne Preis");
         zeilen << QStringLiteral("  ") + nummer + QStringLiteral("  –  ") + rest;
     }
@@ -208,7 +211,7 @@ QString ohne_vorlage_text(const Json& faelle) {
     QStringList zeilen;
     for (qint64 i = 0; i < std::min<qint64>(n, 15); ++i) {
         const Json& satz = faelle[static_cast<std::size_t>(i)];
-        zeilen << QStringLiteral("  ") + feld(satz, "nummer") + QStringLiteral("  –  ") + feld(satz, "grund");
+        zeilen << QStringLiteral("  ") + feld(satz, "nummer") + QStringLiteral("  –  ") + grund_gezeigt(feld(satz, "grund"));
     }
     QString text = sprache::t_n("Bei {n} Artikel hat keine der Vorlagen Werte geliefert und auch die automatische "
                        "Preisfindung war nicht eindeutig genug:",

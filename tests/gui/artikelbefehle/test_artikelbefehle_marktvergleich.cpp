@@ -186,31 +186,42 @@ private slots:
 
     // One marked source is compared; several, or one whose row is gone, ask for exactly one
     // and search freely; nothing marked searches freely without a word.
+    // The compared article: one marked source, or marked sources that all belong to one own
+    // article (the grouped view's row marks each of its sources); the window gets that
+    // article's first marked source. Sources of two articles, or without an own number, or
+    // one that no longer exists, have none.
     void vergleichsartikel_data() {
-        QTest::addColumn<int>("markierte");
-        QTest::addColumn<bool>("fehlend");
-        QTest::addColumn<bool>("mit_artikel");
+        QTest::addColumn<QStringList>("nummern");  // own numbers of the sources made, in order
+        QTest::addColumn<QList<int>>("markiert");  // indices into them; -1: a deleted source
+        QTest::addColumn<int>("verglichen");       // index of the source the window gets, -1 none
         QTest::addColumn<QStringList>("meldungen");
-        QTest::newRow("keiner") << 0 << false << false << QStringList{};
-        QTest::newRow("einer") << 1 << false << true << QStringList{};
-        QTest::newRow("zwei") << 2 << false << false << QStringList{AUSWAHL_BITTE};
-        QTest::newRow("gelöscht") << 1 << true << false << QStringList{AUSWAHL_BITTE};
+        const QStringList zwei{s("A1"), s("B2")};
+        QTest::newRow("keiner") << zwei << QList<int>{} << -1 << QStringList{};
+        QTest::newRow("einer") << zwei << QList<int>{1} << 1 << QStringList{};
+        QTest::newRow("zwei Artikel") << zwei << QList<int>{1, 0} << -1 << QStringList{AUSWAHL_BITTE};
+        QTest::newRow("gelöscht") << zwei << QList<int>{-1} << -1 << QStringList{AUSWAHL_BITTE};
+        const QStringList gruppe{s("B2"), s("H5"), s("h5 "), s("H5")};
+        QTest::newRow("ein Artikel mit drei Quellen") << gruppe << QList<int>{1, 2, 3} << 1 << QStringList{};
+        QTest::newRow("in anderer Reihenfolge markiert") << gruppe << QList<int>{3, 2} << 2 << QStringList{};
+        QTest::newRow("Quellen zweier Artikel") << gruppe << QList<int>{0, 1, 2, 3} << -1 << QStringList{AUSWAHL_BITTE};
+        QTest::newRow("eine davon gelöscht") << gruppe << QList<int>{1, 2, -1} << -1 << QStringList{AUSWAHL_BITTE};
+        const QStringList ohne{QString(), QString()};
+        QTest::newRow("ohne eigene Nummer") << ohne << QList<int>{0, 1} << -1 << QStringList{AUSWAHL_BITTE};
     }
     void vergleichsartikel() {
-        QFETCH(int, markierte);
-        QFETCH(bool, fehlend);
-        QFETCH(bool, mit_artikel);
+        QFETCH(QStringList, nummern);
+        QFETCH(QList<int>, markiert);
+        QFETCH(int, verglichen);
         QFETCH(QStringList, meldungen);
         Stand st;
         st.eingerichtet();
-        const qint64 a = st.quelle("A1");
-        const qint64 b = st.quelle("B2");
-        if (markierte >= 1) st.markiert << (fehlend ? b + 100 : b);
-        if (markierte >= 2) st.markiert << a;
+        QList<qint64> ids;
+        for (const QString& nummer : nummern) ids << st.quelle(nummer.toUtf8().constData());
+        for (const int i : markiert) st.markiert << (i < 0 ? ids.last() + 100 : ids.at(i));
         st.befehle->marktvergleich();
         QCOMPARE(st.meldungen, meldungen);
         QCOMPARE(st.aufrufe.size(), 1);
-        QCOMPARE(st.aufrufe.first().artikel, mit_artikel ? std::optional<qint64>(b) : std::nullopt);
+        QCOMPARE(st.aufrufe.first().artikel, verglichen < 0 ? std::nullopt : std::optional<qint64>(ids.at(verglichen)));
         QVERIFY(st.aufrufe.first().begriff.isEmpty());
     }
 

@@ -393,6 +393,35 @@ private slots:
         QCOMPARE(d.tabelle->item(0, 5)->text(), QString());
     }
 
+    // The note the program gives "Standard" is shown in the interface language; saved as
+    // shown it stays stored as it was, and a note the user writes is kept as written.
+    void notiz_des_programms() {
+        sprache::programmordner_setzen(QString());
+        QCOMPARE(sprache::waehlen(s("en")), s("en"));
+        const auto gespeichert = [this] {
+            for (const db::Zeile& p : db->profile())
+                if (db::als_text(p[u"name"]) == u"Standard") return db::als_text(p[u"beschreibung"]);
+            return QString();
+        };
+        QString gezeigt, vorgabe, danach;
+        {
+            ProfileDialog d(*db);
+            gezeigt = d.tabelle->item(0, 5)->text();
+            testbib::Antworten antworten;
+            antworten.text(s("Original logins and market choice"));
+            d.notiz_aendern();
+            vorgabe = antworten.gefragt()[0].vorgabe;
+            danach = gespeichert();
+            antworten.text(s("Filiale Süd"));
+            d.notiz_aendern();
+        }
+        sprache::waehlen(s("de"));
+        QCOMPARE(gezeigt, s("Original logins and market choice"));
+        QCOMPARE(vorgabe, gezeigt);
+        QCOMPARE(danach, db::STANDARD_PROFILNOTIZ.toString());
+        QCOMPARE(gespeichert(), s("Filiale Süd"));
+    }
+
     void loeschen_data() {
         QTest::addColumn<int>("artikel");
         QTest::addColumn<int>("antwort");

@@ -99,6 +99,8 @@ private slots:
         QCOMPARE(t_grund(QStringLiteral("keine_suche")), QStringLiteral("No search address is stored for this retailer."));
         QVERIFY(aufgabe_grund(QStringLiteral("keine_suche"), 2)
                     .endsWith(QStringLiteral("  (2 entries on the page did not fit the search term.)")));
+        QCOMPARE(verworfen_hinweis(1), QStringLiteral("  (1 entry on the page did not fit the search term.)"));
+        QCOMPARE(verworfen_hinweis(0), QString());
     }
 
     void no_product_markers_are_in_comparison_form() {

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -210,6 +211,19 @@ private slots:
         const QString status = d->status->text();
         const QString quelle = d->feldtabelle->item(0, 2)->text();
         const QString preis = d->feldtabelle->item(0, 1)->text();
+        QStringList felder;
+        for (int r = 0; r < d->feldtabelle->rowCount(); ++r) felder << d->feldtabelle->item(r, 0)->text();
+        // The run's reasons as it stores them, in German.
+        basis::Json ergebnisse = j(R"([{"grund":"weder Vorlage noch automatische Preisfindung erfolgreich"},
+            {"grund":"2 von 4 Feldern gelesen, offen: Staffelpreis, Produktbild; neues Seitenlayout bestätigt und als „Einzelpreis“ gespeichert"},
+            {"grund":"Anmeldung abgelaufen oder erforderlich – Händler im Profil „Nord“ öffnen und erneut anmelden"}])");
+        ergebnisse[0]["artikel_id"] = f.offen;
+        ergebnisse[1]["artikel_id"] = f.eingerichtet;
+        ergebnisse[2]["artikel_id"] = f.geprueft;
+        d->_problem_ergebnisse_laden(s("shop-a.de"), ergebnisse, false);
+        QStringList gruende;
+        for (int i = 0; i < d->problemliste->count(); ++i)
+            gruende << d->problemliste->item(i)->text().section(s("  ·  "), -1) + u'|' + d->problemliste->item(i)->toolTip();
         f.shop("shop-b.de");
         const QString leer = d->status->text();
         sprache::waehlen(s("de"));
@@ -219,6 +233,17 @@ private slots:
         QCOMPARE(quelle, s("from a marked place on the page"));
         QVERIFY(preis == s("yes") || preis == s("no"));
         QVERIFY2(leer.startsWith(s("There is no template for shop-b.de yet.")), qPrintable(leer));
+        // The field table and the problem list hold no German word of the stored names and
+        // reasons.
+        QVERIFY2(felder.contains(s("Price")) && felder.contains(s("Product image")), qPrintable(felder.join(u',')));
+        QCOMPARE(gruende.size(), 3);
+        const QRegularExpression deutsch(s("\\b(weder|Vorlage|Feldern|gelesen|offen|Staffelpreis|Produktbild|Preis|"
+                                           "bestätigt|gespeichert|Einzelpreis|Anmeldung|Händler|Profil|öffnen)\\b"),
+                                         QRegularExpression::UseUnicodePropertiesOption);
+        for (const QString& text : felder + gruende) QVERIFY2(!deutsch.match(text).hasMatch(), qPrintable(text));
+        QVERIFY2(gruende[1].startsWith(s("2 of 4 fields read, open: Tier price, Product image; new page layout confirmed "
+                                         "and saved as “Single price”")),
+                 qPrintable(gruende[1]));
     }
 
     // A template name that looks like markup is shown literally in the origin's first line.

@@ -242,24 +242,40 @@ private slots:
         reihe(a, 1, 100);
         QCOMPARE(bild_datei(ids[1]), QString());
         QVERIFY(QFile::exists(db->pfad));
-
-        // A picture removed by hand is noticed at the next measurement: after a storage
-        // report, and in a database object opened later.
-        QVERIFY(QFile::remove(QDir(bildordner()).filePath(name(ids[0]))));
-        db->preisbelege_platz();
-        const qint64 neu = reihe(a, 1, 100).first();
-        QCOMPARE(bild_datei(ids[0]), QString());
-        QCOMPARE(bild_datei(neu), name(neu));
-
-        QVERIFY(QFile::remove(QDir(bildordner()).filePath(name(neu))));
-        db = std::make_unique<Datenbank>();
-        const qint64 danach = reihe(b, 1, 100).first();
-        QCOMPARE(bild_datei(neu), QString());
-        QCOMPARE(bild_datei(danach), name(danach));
     }
 
-    // The budget is measured once and then carried from store to store; it must hold over
-    // a long series of stores from two sources, across receipts the count limit drops, a
+    // Every stored receipt measures the pictures as they are now: one removed from outside
+    // loses its row's picture at the next store, in the same database object and well within
+    // the budget; one that grew outside counts with its new size.
+    void bildbudget_misst_bei_jedem_beleg_data() {
+        QTest::addColumn<bool>("entfernen");
+        QTest::newRow("von aussen entfernt") << true;
+        QTest::newRow("von aussen vergroessert") << false;
+    }
+    void bildbudget_misst_bei_jedem_beleg() {
+        QFETCH(bool, entfernen);
+        const qsizetype drei = 3 * 1024 * 1024;
+        // Three pictures of 3 MiB in the 10 MiB budget: 9 MiB, with room for one of 1 MiB.
+        const QList<qint64> ids = reihe(a, 3, drei, 10, 1);
+        const QString pfad = QDir(bildordner()).filePath(name(ids[1]));
+        if (entfernen)
+            QVERIFY(QFile::remove(pfad));
+        else
+            schreiben(pfad, QByteArray(drei + 1024 * 1024, 'x'));
+        const qint64 neu = reihe(a, 1, 1024 * 1024, 10, 1).first();
+        QCOMPARE(bild_datei(neu), name(neu));
+        if (entfernen) {
+            QCOMPARE(bild_datei(ids[1]), QString());
+            for (const qint64 id : {ids[0], ids[2]}) QCOMPARE(bild_datei(id), name(id));
+        } else {
+            // 3 + 4 + 3 + 1 MiB: the oldest picture makes room.
+            QCOMPARE(bild_datei(ids[0]), QString());
+            QVERIFY(!dateien().contains(name(ids[0])));
+            for (const qint64 id : {ids[1], ids[2]}) QCOMPARE(bild_datei(id), name(id));
+        }
+    }
+
+    // The budget must hold over a long series of stores from two sources, across receipts the count limit drops, a
     // storage report in between and a database object opened again.
     void bildbudget_haelt_ueber_viele_belege_data() {
         QTest::addColumn<qsizetype>("groesse");
@@ -549,6 +565,11 @@ private slots:
     void aufraeumen_nach_abbruch() {
         const QList<qint64> ids = reihe(a, 3, 100);
         const QDir d(bildordner());
+        // Made before the damage: a stored receipt measures every picture and would already
+        // take the name off a row whose file is gone.
+        const qint64 fremd = db->preisbeleg_speichern(b, beleg(), QByteArray(), 10, 250);
+        db->con.ausfuehren(u"UPDATE preisbeleg SET bild_datei = 'preisbeleg-77.jpg' WHERE id = ?", {fremd});
+        db->con.commit();
         // Killed after the commit, before the move.
         QVERIFY(QFile::rename(d.filePath(name(ids[0])), d.filePath(name(ids[0])) + s(".tmp")));
         // Gone without a trace.
@@ -556,9 +577,6 @@ private slots:
         schreiben(d.filePath(s("preisbeleg-999.jpg")), "verwaist");
         schreiben(d.filePath(s("preisbeleg-50.jpg.tmp")), "halb");
         schreiben(d.filePath(s("notiz.txt")), "fremd");
-        const qint64 fremd = db->preisbeleg_speichern(b, beleg(), QByteArray(), 10, 250);
-        db->con.ausfuehren(u"UPDATE preisbeleg SET bild_datei = 'preisbeleg-77.jpg' WHERE id = ?", {fremd});
-        db->con.commit();
         const QStringList vorher = dateien();
 
         {

@@ -117,7 +117,9 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("ean");
         QTest::newRow("andere ean") << QByteArray("{\"EAN\":\"4009999999999\"}") << s("ean_konflikt") << s("4009999999999");
-        QTest::newRow("gleiche ean") << QByteArray("{\"GTIN\":\"04001234567890\"}") << s("ean_gleich") << s("04001234567890");
+        QTest::newRow("gleiche ean") << QByteArray("{\"GTIN\":\"4001234567890\"}") << s("ean_gleich") << s("4001234567890");
+        // No leading zeros are dropped: a GTIN-14 of the same digits is another number.
+        QTest::newRow("fuehrende null") << QByteArray("{\"GTIN\":\"04001234567890\"}") << s("ean_konflikt") << s("04001234567890");
         QTest::newRow("klein geschrieben") << QByteArray("{\"ean\":\"4009999999999\"}") << s("ean_konflikt") << s("4009999999999");
         // Without an identifier from the page the record shows the article's EAN, but the
         // rating does not claim that the page agreed.

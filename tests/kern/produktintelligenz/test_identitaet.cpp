@@ -117,9 +117,9 @@ private slots:
               "ean_gleich", "stark", "EAN/GTIN", false);
         zeile("EAN Blanks und Striche", "ean=400 1234-567890", "ean=4001234567890 ", "ean_gleich", "stark",
               "EAN/GTIN", false);
-        // 13 against 14 digits: the same GTIN, no contradiction.
-        zeile("EAN führende Null", "ean=04001234567890", "ean=4001234567890", "ean_gleich", "stark", "EAN/GTIN",
-              false);
+        // 13 against 14 digits: no zeros are dropped, so the EANs contradict.
+        zeile("EAN führende Null", "ean=04001234567890", "ean=4001234567890", "ean_konflikt", "konflikt", "EAN/GTIN",
+              true);
         zeile("EAN nur Seite, Hersteller verschieden", "ean=4001234567890|hersteller_nr=A1", "hersteller_nr=A2",
               "hersteller_konflikt", "konflikt", "Herstellernummer", true);
         zeile("EAN verschieden vor Hersteller gleich", "ean=1|hersteller_nr=A", "ean=2|hersteller_nr=A",

@@ -88,9 +88,9 @@ private slots:
               s("ean=4001234567890|marke=Acme|bezeichnung=Apfelsaft naturtrüb|inhalt=1 l"), "", "gut");
         zeile("EAN mit Blank", s("ean=4001234567890 "), s("ean=4001234567890"), "", "gut");
         zeile("EAN mit Strichen", s("ean=400-1234-567890"), s("ean=4001234567890"), "", "gut");
-        // 14 against 13 digits with a leading zero: one GTIN, not another product.
-        zeile("EAN führende Null", s("ean=04001234567890|inhalt=500 g"), s("ean=4001234567890|inhalt=500 g"), "",
-              "gut");
+        // 14 against 13 digits with a leading zero: another EAN, no zeros dropped.
+        zeile("EAN führende Null", s("ean=04001234567890|inhalt=500 g"), s("ean=4001234567890|inhalt=500 g"),
+              "produktwechsel", "fehler", {s("EAN geändert: 04001234567890 → 4001234567890")});
         zeile("EAN geändert", s("ean=4001234567890"), s("ean= 4001234567891"), "produktwechsel", "fehler",
               {s("EAN geändert: 4001234567890 → 4001234567891")});
         zeile("EAN vor Hersteller", s("ean=1|hersteller_nr=A"), s("ean=2|hersteller_nr=B"), "produktwechsel",

@@ -1,6 +1,7 @@
 // The shipped English catalogue against the program's sources: every text literal handed to
 // `t` or `t_n` has its entry, of the right kind, with the same placeholders as the German
-// text. Texts built at run time (tables, variables) are beyond this test.
+// text. Texts built at run time (tables, variables) are beyond this test. And no German
+// literal reaches the windows' screen text without `t`.
 #include "sprache/sprache.h"
 
 #include <QDir>
@@ -116,6 +117,104 @@ bool sagt_shop(const QString& text) {
     return shop.match(text).hasMatch();
 }
 
+
+// ---- German shown without `t` in the window tree ---------------------------------------
+//
+// The rule: in app/gui, the arguments of a call that puts text on screen (a widget's text
+// setters, the constructors of labels, buttons, items and actions, menu and tab entries, the
+// status, hint and progress lines) hold no string literal with a German word outside the
+// calls of `t` and `t_n`. A German word is a word with an umlaut or "ß", or one of a few
+// common German words. Texts composed elsewhere and handed over in a variable are beyond this
+// scan, and so is the developers' protocol (`melden(protokoll, …)`), which is no screen.
+
+// The source without its comments, lines kept, strings and characters as they stand.
+QString ohne_kommentare(const QString& text) {
+    QString aus;
+    aus.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const QChar n = i + 1 < text.size() ? text[i + 1] : QChar();
+        if (c == u'"' || (c == u'\'' && i + 2 < text.size() && (text[i + 2] == u'\'' || n == u'\\'))) {
+            // A literal to its closing quote.
+            const QChar ende = c;
+            aus += c;
+            for (++i; i < text.size() && text[i] != ende && text[i] != u'\n'; ++i) {
+                aus += text[i];
+                if (text[i] == u'\\' && i + 1 < text.size()) aus += text[++i];
+            }
+            if (i < text.size()) aus += text[i];
+        } else if (c == u'/' && n == u'/') {
+            while (i < text.size() && text[i] != u'\n') ++i;
+            if (i < text.size()) aus += u'\n';
+        } else if (c == u'/' && n == u'*') {
+            for (i += 2; i + 1 < text.size() && !(text[i] == u'*' && text[i + 1] == u'/'); ++i)
+                if (text[i] == u'\n') aus += u'\n';
+            ++i;
+        } else {
+            aus += c;
+        }
+    }
+    return aus;
+}
+
+// The position of the parenthesis that closes the one at `auf`, literals skipped; the end of
+// the text when none does.
+qsizetype klammer_zu(const QString& text, qsizetype auf) {
+    int tiefe = 0;
+    for (qsizetype i = auf; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'"' || (c == u'\'' && i + 2 < text.size() && (text[i + 2] == u'\'' || text[i + 1] == u'\\'))) {
+            for (++i; i < text.size() && text[i] != c; ++i)
+                if (text[i] == u'\\') ++i;
+        } else if (c == u'(') {
+            ++tiefe;
+        } else if (c == u')' && --tiefe == 0) {
+            return i;
+        }
+    }
+    return text.size();
+}
+
+struct Anzeigefund {
+    QString ort;
+    QString text;
+};
+
+QList<Anzeigefund> deutsch_ohne_t(const QString& datei, const QString& name) {
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QString inhalt = ohne_kommentare(QString::fromUtf8(f.readAll()));
+    static const QRegularExpression anzeige(QStringLiteral(
+        "(?<![\\w])_?(setText|setWindowTitle|setToolTip|setPlaceholderText|setStatusTip|setWhatsThis|setTabText|"
+        "addItems?|addTab|addAction|addMenu|addRow|showMessage|setLabelText|setHtml|setTitle|setSuffix|setPrefix|"
+        "setSpecialValueText|setInformativeText|setHeaderLabels|setHorizontalHeaderLabels|QLabel|QPushButton|"
+        "QCheckBox|QRadioButton|QGroupBox|QAction|QTableWidgetItem|QListWidgetItem|QTreeWidgetItem|melden|"
+        "fortschritt|status_setzen|ampel|hinweis|meldung)\\s*\\("));
+    static const QRegularExpression uebersetzt(QStringLiteral("(?<![\\w.>:])(?:sprache::)?t(?:_n)?\\s*\\("));
+    static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+    static const QRegularExpression deutsch(
+        QStringLiteral("[äöüÄÖÜß]|\\b(und|oder|von|wird|werden|nicht|der|die|das|mit|auf|für|bei|ist|sind|kein|"
+                       "keine|noch|[Bb]itte|warte|geprüft|gelesen|Einträge|Händler\\w*)\\b"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    QList<Anzeigefund> funde;
+    for (auto it = anzeige.globalMatch(inhalt); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const qsizetype auf = m.capturedEnd() - 1;
+        QString argumente = inhalt.mid(auf + 1, klammer_zu(inhalt, auf) - auf - 1);
+        if (argumente.trimmed().startsWith(QStringLiteral("protokoll"))) continue;
+        // What `t` gets is translated, its placeholders' values included.
+        for (QRegularExpressionMatch t = uebersetzt.match(argumente); t.hasMatch(); t = uebersetzt.match(argumente)) {
+            const qsizetype zu = klammer_zu(argumente, t.capturedEnd() - 1);
+            argumente = argumente.left(t.capturedStart()) + u'T' + argumente.mid(zu + 1);
+        }
+        for (auto l = literal.globalMatch(argumente); l.hasNext();) {
+            const QString text = l.next().captured(1);
+            if (deutsch.match(text).hasMatch())
+                funde.append({name + u':' + QString::number(inhalt.left(m.capturedStart()).count(u'\n') + 1), text});
+        }
+    }
+    return funde;
+}
 }  // namespace
 
 class TestKatalog : public QObject {
@@ -218,6 +317,45 @@ private slots:
         QVERIFY(katalog.size() > 500);
         for (const QString& schluessel : katalog.keys())
             if (sagt_shop(schluessel)) gefunden << QStringLiteral("app/sprachen/en.json: ") + schluessel;
+        QVERIFY2(gefunden.isEmpty(), qPrintable(gefunden.join(u'\n')));
+    }
+
+    // The scan itself: what it takes for German on screen and what it leaves.
+    void deutsch_ohne_t_erkennen() {
+        QTemporaryDir ordner;
+        QFile f(ordner.filePath(QStringLiteral("x.cpp")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("a->setText(QStringLiteral(\"Bitte warten\"));\n"
+                "_fortschritt(name + QStringLiteral(\" wird durchsucht \\u2026\"));\n"
+                "wahl->addItem(domain + QStringLiteral(\"  (Suche nicht eingerichtet)\"),\n"
+                "              domain);\n"
+                "auto* l = new QLabel(u\"Größe\", this);\n"
+                "b->setText(t(\"Bitte warten\"));\n"
+                "b->setText(t(\"{a} von {b}\", {{u\"a\", QStringLiteral(\"und\")}}) + QLatin1Char('('));\n"
+                "b->setObjectName(QStringLiteral(\"status und mehr\"));\n"
+                "// b->setText(\"und\");\n"
+                "b->setText(QStringLiteral(\"OK\")); /* setText(\"und\") */\n"
+                "melden(protokoll, QStringLiteral(\"nicht geladen\"));\n"
+                "b->setToolTip(QStringLiteral(\"http://a.test/\") + t(\"oder\"));\n");
+        f.close();
+        QStringList gelesen;
+        for (const Anzeigefund& fund : deutsch_ohne_t(f.fileName(), QStringLiteral("x.cpp")))
+            gelesen << fund.ort + u'|' + fund.text;
+        QCOMPARE(gelesen, (QStringList{"x.cpp:1|Bitte warten", "x.cpp:2| wird durchsucht \\u2026",
+                                       "x.cpp:3|  (Suche nicht eingerichtet)", "x.cpp:5|Größe"}));
+    }
+
+    // Every German text the windows show goes through `t`.
+    void kein_deutscher_text_ohne_t() {
+        const QDir gui(quellwurzel() + QStringLiteral("/app/gui"));
+        QVERIFY(gui.exists());
+        QStringList gefunden;
+        QDirIterator it(gui.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString datei = it.next();
+            for (const Anzeigefund& fund : deutsch_ohne_t(datei, gui.relativeFilePath(datei)))
+                gefunden << fund.ort + QStringLiteral(": ") + fund.text;
+        }
         QVERIFY2(gefunden.isEmpty(), qPrintable(gefunden.join(u'\n')));
     }
 
