@@ -124,6 +124,7 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
     // A long retailer name is elided in the middle, so the command row wraps no more than it
     // must; the open list shows every name whole.
     haendlerwahl = new theme::Kurzwahl(befehle);
+    static_cast<theme::Kurzwahl*>(haendlerwahl)->haendler_setzen(true);
     haendlerwahl->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     haendlerwahl->setMinimumWidth(240);
     _haendlerwahl_fuellen();

@@ -3,7 +3,10 @@
 #include "tabellen/zoomtabelle.h"
 #include "vokabular/vokabular.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QHash>
+#include <QSet>
 #include <QFontMetrics>
 #include <QMetaType>
 #include <QMouseEvent>
@@ -69,6 +72,36 @@ void box_malen(QPainter* maler, const QRectF& box, Boxart art, const theme::Pale
 // The article table behind a delegate, when the delegate has one as its parent.
 ZoomTabelle* tabelle_von(const QObject* delegate) {
     return qobject_cast<ZoomTabelle*>(delegate->parent());
+}
+
+// The distinct names of a model's column (vokabular::haendler_nachbarn), gathered once after
+// each change of the model: a cut name keeps what tells it apart from the others shown there.
+const QStringList& spaltennamen(const QAbstractItemModel* modell, int spalte) {
+    static QHash<const QAbstractItemModel*, QHash<int, QStringList>> gesammelt;
+    static QSet<const QAbstractItemModel*> verbunden;
+    if (!verbunden.contains(modell)) {
+        verbunden.insert(modell);
+        auto* m = const_cast<QAbstractItemModel*>(modell);
+        const auto vergessen = [modell] { gesammelt.remove(modell); };
+        QObject::connect(m, &QObject::destroyed, [modell] {
+            gesammelt.remove(modell);
+            verbunden.remove(modell);
+        });
+        QObject::connect(m, &QAbstractItemModel::modelReset, vergessen);
+        QObject::connect(m, &QAbstractItemModel::layoutChanged, vergessen);
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, vergessen);
+        QObject::connect(m, &QAbstractItemModel::rowsRemoved, vergessen);
+        QObject::connect(m, &QAbstractItemModel::columnsInserted, vergessen);
+        QObject::connect(m, &QAbstractItemModel::columnsRemoved, vergessen);
+        QObject::connect(m, &QAbstractItemModel::dataChanged, vergessen);
+    }
+    QHash<int, QStringList>& spalten = gesammelt[modell];
+    if (const auto treffer = spalten.constFind(spalte); treffer != spalten.cend()) return *treffer;
+    QStringList namen;
+    const int zeilen = modell->rowCount();
+    namen.reserve(zeilen);
+    for (int i = 0; i < zeilen; ++i) namen << modell->index(i, spalte).data(Qt::DisplayRole).toString();
+    return spalten[spalte] = vokabular::haendler_nachbarn(std::move(namen));
 }
 
 // Paints a filled option as QStyledItemDelegate::paint does, with a retailer's name cut as
@@ -237,7 +270,10 @@ void haendlertext_einpassen(QStyleOptionViewItem& option) {
     const QRect feld = stil->subElementRect(QStyle::SE_ItemViewItemText, &option, fenster);
     // The margin the style keeps on each side of an item's text.
     const int rand = stil->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, fenster) + 1;
-    option.text = vokabular::haendler_gekuerzt(option.text, QFontMetrics(option.font), feld.width() - 2 * rand);
+    const QModelIndex& zelle = option.index;
+    option.text = vokabular::haendler_gekuerzt(option.text, QFontMetrics(option.font), feld.width() - 2 * rand,
+                                               zelle.isValid() ? spaltennamen(zelle.model(), zelle.column())
+                                                               : QStringList());
 }
 
 void HaendlerDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option, const QModelIndex& index) const {

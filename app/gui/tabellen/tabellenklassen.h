@@ -143,9 +143,9 @@ public:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
-// Cuts the text of a retailer's cell as every retailer's name is cut (in the middle, keeping
-// the domain's end; vokabular::haendler_gekuerzt) to the room the option's style gives the
-// text. `option` is one that initStyleOption filled.
+// Cuts the text of a retailer's cell as every retailer's name is cut (vokabular::
+// haendler_gekuerzt, the other names of the cell's column as its neighbours) to the room the
+// option's style gives the text. `option` is one that initStyleOption filled.
 void haendlertext_einpassen(QStyleOptionViewItem& option);
 
 // Delegate of a column of retailers' names in a plain table: paints as the base does, with
