@@ -6,7 +6,9 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHash>
+#include <QScrollBar>
 #include <QSet>
+#include <QTableView>
 #include <QFontMetrics>
 #include <QMetaType>
 #include <QMouseEvent>
@@ -274,6 +276,73 @@ void haendlertext_einpassen(QStyleOptionViewItem& option) {
     option.text = vokabular::haendler_gekuerzt(option.text, QFontMetrics(option.font), feld.width() - 2 * rand,
                                                zelle.isValid() ? spaltennamen(zelle.model(), zelle.column())
                                                                : QStringList());
+}
+
+namespace {
+
+class Dehnspalte : public QObject {
+public:
+    Dehnspalte(QTableView* tabelle, int spalte, int boden) : QObject(tabelle), tabelle_(tabelle), spalte_(spalte), boden_(boden) {
+        QHeaderView* kopf = tabelle->horizontalHeader();
+        kopf->setStretchLastSection(false);
+        tabelle->viewport()->installEventFilter(this);
+        connect(kopf, &QHeaderView::sectionResized, this, [this](int abschnitt, int, int) {
+            if (abschnitt != spalte_) anpassen();
+        });
+        connect(kopf, &QHeaderView::geometriesChanged, this, [this] { anpassen(); });
+        anpassen();
+    }
+
+    bool eventFilter(QObject*, QEvent* ereignis) override {
+        if (ereignis->type() == QEvent::Resize) anpassen();
+        return false;
+    }
+
+private:
+    void anpassen() {
+        if (laeuft_) return;
+        laeuft_ = true;
+        QHeaderView* kopf = tabelle_->horizontalHeader();
+        if (spalte_ < kopf->count()) {
+            const int andere = kopf->length() - kopf->sectionSize(spalte_);
+            const int rest = tabelle_->viewport()->width() - andere;
+            if (rest >= boden_) {
+                if (kopf->sectionResizeMode(spalte_) != QHeaderView::Stretch) kopf->setSectionResizeMode(spalte_, QHeaderView::Stretch);
+            } else {
+                if (kopf->sectionResizeMode(spalte_) != QHeaderView::Interactive)
+                    kopf->setSectionResizeMode(spalte_, QHeaderView::Interactive);
+                if (kopf->sectionSize(spalte_) != boden_) kopf->resizeSection(spalte_, boden_);
+            }
+        }
+        laeuft_ = false;
+    }
+
+    QTableView* tabelle_;
+    int spalte_;
+    int boden_;
+    bool laeuft_ = false;
+};
+
+}  // namespace
+
+void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden) {
+    if (!tabelle) return;
+    tabelle->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    new Dehnspalte(tabelle, spalte, boden);
+}
+
+int haendlerspalte_mindestbreite(const QFontMetrics& masse) { return masse.averageCharWidth() * 12 + 16; }
+
+void hoehe_mit_leiste(QTableView* tabelle) {
+    QScrollBar* leiste = tabelle->horizontalScrollBar();
+    tabelle->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (tabelle->minimumHeight() != tabelle->maximumHeight()) return;
+    const int grund = tabelle->maximumHeight();
+    const auto anpassen = [tabelle, leiste, grund](int, int maximum) {
+        const int hoehe = grund + (maximum > 0 ? leiste->sizeHint().height() : 0);
+        if (tabelle->maximumHeight() != hoehe) tabelle->setFixedHeight(hoehe);
+    };
+    QObject::connect(leiste, &QScrollBar::rangeChanged, tabelle, anpassen);
 }
 
 void HaendlerDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option, const QModelIndex& index) const {
