@@ -5,6 +5,7 @@
 #include "db/datenbank.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QByteArray>
@@ -281,6 +282,12 @@ public:
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+        // As on every desktop, Tab leaves a table or list for the next control; the arrow keys
+        // move inside it.
+        if (ereignis->type() == QEvent::Polish) {
+            if (auto* ansicht = qobject_cast<QAbstractItemView*>(objekt)) ansicht->setTabKeyNavigation(false);
+            return false;
+        }
         if (ereignis->type() != QEvent::Show || !objekt->isWidgetType()) return false;
         auto* fenster = static_cast<QWidget*>(objekt);
         if (!fenster->isWindow() || (fenster->windowType() != Qt::Window && fenster->windowType() != Qt::Dialog))

@@ -49,8 +49,9 @@ void im_bildschirm_halten(QObject* ziel);
 // shown: a window or dialog that opens without the keyboard (there is no window manager to give
 // it, or it gave none) asks for it, so Esc, Tab and the shortcuts reach it at once; and a
 // dialog's size grip never covers a button: the row of a button it reaches into ends with a gap
-// as wide as the grip (as griff_freihalten does). `ziel` is one window, or the application for
-// every window (as the program does at its start).
+// as wide as the grip (as griff_freihalten does). Installed on the application, it also lets
+// Tab leave every table and list (the arrow keys move inside). `ziel` is one window, or the
+// application for every window (as the program does at its start).
 void bedienbar_halten(QObject* ziel);
 
 // `hoehe` as the window's minimum height where its screen has room for it and a window
