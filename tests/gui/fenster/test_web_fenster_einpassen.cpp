@@ -14,6 +14,7 @@
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/rahmen.h"
 #include "markt_onboarding/markt_onboarding.h"
+#include "marktposition/abweichungsmodell.h"
 #include "marktposition/marktposition_dialog.h"
 #include "marktpruefung/berichtsfenster.h"
 #include "marktpruefung/ergebniswahl.h"
@@ -384,6 +385,53 @@ private slots:
 
     // The frame keeps what lies outside its scroll area in view, and the content scrolls
     // only when the window is smaller than the content's minimum.
+    // The deviation table of the market position: a long article name gives way, and the
+    // deviation and the position, what the table is for, lie within the window on both
+    // screens (at 1366 the window's own size, 1180 wide).
+    void abweichung_im_fenster_data() {
+        QTest::addColumn<int>("schirm");
+        QTest::newRow("1024x600") << 0;
+        QTest::newRow("1366x768") << 1;
+    }
+    void abweichung_im_fenster() {
+        QFETCH(int, schirm);
+        QScreen* bildschirm = QGuiApplication::screens().at(schirm);
+        marktposition::MarktpositionDialog d(*datenbank, false);
+        d.setScreen(bildschirm);
+        d.move(bildschirm->availableGeometry().topLeft());
+        layouthilfe::im_bildschirm_halten(&d);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        std::vector<db::MarktpositionZeile> zeilen;
+        for (int i = 0; i < 12; ++i) {
+            db::MarktpositionZeile z;
+            z.eigene_nummer = QStringLiteral("A-%1").arg(10000 + i);
+            z.bezeichnung = s("Pommes frites 9 mm, tiefgekühlt, vorfrittiert, im 4-Beutel-Karton zu je 2,5 kg, Sorte %1").arg(i);
+            z.bereich = s("Tiefkühlung");
+            z.eigener_preis = 12.49;
+            z.markt_min = 10.99;
+            z.markt_median = 11.49;
+            z.markt_max = 13.99;
+            z.abstand = 1.0;
+            z.abstand_prozent = 8.7;
+            z.lage = s("darueber");
+            z.position = 3;
+            z.marktpreise = 4;
+            zeilen.push_back(z);
+        }
+        d.modell->setzen(std::move(zeilen), theme::palette(false));
+        QCoreApplication::processEvents();
+        QHeaderView* kopf = d.tabelle->horizontalHeader();
+        for (int spalte : {7, 8}) {
+            const int rechts = kopf->sectionViewportPosition(spalte) + kopf->sectionSize(spalte);
+            QTRY_VERIFY2(kopf->sectionViewportPosition(spalte) >= 0 && rechts <= d.tabelle->viewport()->width(),
+                         qPrintable(s("column %1 at %2..%3 in a view of %4")
+                                        .arg(spalte).arg(kopf->sectionViewportPosition(spalte)).arg(rechts).arg(d.tabelle->viewport()->width())));
+        }
+        // The name keeps a readable width.
+        QVERIFY(kopf->sectionSize(1) >= d.tabelle->fontMetrics().averageCharWidth() * 20);
+    }
+
     // A minimum height asked for gives way on a low screen, so the window and a frame fit,
     // but never below what the window's layout needs: its rows would lie over each other.
     void mindesthoehe_auf_niedrigem_schirm_data() {
