@@ -342,19 +342,19 @@ QPushButton* Artikelliste::_filterchip_knopf(const Filterchip& chip) {
     knopf->setToolTip(t("Diesen Filter entfernen"));
     knopf->setMaximumWidth(FILTERCHIP_HOECHSTBREITE);
     if (chip.haendler) {
-        // The name gives way, cut as the choice beside it cuts it; the count stays whole. A
-        // chip wider than its cap would cost the bar a row of its own.
+        // A name too long for the chip is cut as the choice beside it cuts it, in about the
+        // room the choice gives its text, and the chip leaves its count to the counter line:
+        // one long retailer then costs the bar no row of its own.
         knopf->ensurePolished();
         const QFontMetrics masse = knopf->fontMetrics();
         const int rest = knopf->sizeHint().width() - masse.horizontalAdvance(knopf->text());
         const QString name = theme::Kurzwahl::ohne_anzahl(chip.wert);
-        const QString anzahl = chip.wert.mid(name.size());
-        const int platz = FILTERCHIP_HOECHSTBREITE - rest - masse.horizontalAdvance(beschriftung(anzahl));
-        if (masse.horizontalAdvance(name) > platz) {
+        if (rest + masse.horizontalAdvance(knopf->text()) > FILTERCHIP_HOECHSTBREITE) {
+            const int platz = std::min(FILTERCHIP_HOECHSTBREITE - rest - masse.horizontalAdvance(beschriftung(QString())),
+                                       theme::AUSWAHL_HOECHSTBREITE - 40);
             QStringList namen;
             for (int i = 1; i < filter_shop_->count(); ++i) namen << theme::Kurzwahl::ohne_anzahl(filter_shop_->itemText(i));
-            knopf->setText(beschriftung(
-                vokabular::haendler_gekuerzt(name, masse, platz, vokabular::haendler_nachbarn(namen)) + anzahl));
+            knopf->setText(beschriftung(vokabular::haendler_gekuerzt(name, masse, platz, vokabular::haendler_nachbarn(namen))));
             // The polish fixed the least width to the whole caption's: the cut one's now.
             knopf->setMinimumWidth(0);
             knopf->setMaximumWidth(FILTERCHIP_HOECHSTBREITE);

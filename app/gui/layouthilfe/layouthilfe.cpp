@@ -17,6 +17,7 @@
 #include <QMargins>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QSizeGrip>
 #include <QSplitter>
 #include <QTimer>
@@ -288,6 +289,26 @@ protected:
             if (auto* ansicht = qobject_cast<QAbstractItemView*>(objekt)) ansicht->setTabKeyNavigation(false);
             return false;
         }
+        if (ereignis->type() == QEvent::Expose) {
+            // The window system shows the window: only now may it take the keys. The widget is
+            // found anew: a window may change its platform window while it is shown.
+            auto* plattform = qobject_cast<QWindow*>(objekt);
+            if (!plattform || !plattform->isExposed() || !plattform->handle() || offen_.isEmpty()) return false;
+            QWidget* fenster = QWidget::find(plattform->winId());
+            if (fenster) fenster = fenster->window();
+            if (!fenster || !offen_.remove(fenster)) return false;
+            QTimer::singleShot(0, fenster, [ziel = QPointer<QWidget>(fenster)] {
+                QWindow* plattform = ziel ? ziel->windowHandle() : nullptr;
+                // Asked for even where the toolkit counts it active already: without a window
+                // manager its own request may have come too early for the window system.
+                if (!plattform || !ziel->isVisible()) return;
+                // Not past a modal dialog that is open above it.
+                if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible() && modal != ziel)
+                    return;
+                plattform->requestActivate();
+            });
+            return false;
+        }
         if (ereignis->type() != QEvent::Show || !objekt->isWidgetType()) return false;
         auto* fenster = static_cast<QWidget*>(objekt);
         if (!fenster->isWindow() || (fenster->windowType() != Qt::Window && fenster->windowType() != Qt::Dialog))
@@ -295,16 +316,18 @@ protected:
         if (auto* dialog = qobject_cast<QDialog*>(fenster)) griff_von_knoepfen_fern(dialog);
         if (fenster->testAttribute(Qt::WA_ShowWithoutActivating) || (fenster->windowFlags() & Qt::WindowDoesNotAcceptFocus))
             return false;
-        // Once the window system has it: without a window manager nobody else gives it the keys.
-        QTimer::singleShot(0, fenster, [ziel = QPointer<QWidget>(fenster)] {
-            if (!ziel || !ziel->isVisible() || ziel->isActiveWindow()) return;
-            // Not over a modal dialog that is open above it.
-            if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != ziel && modal->isVisible())
-                return;
-            ziel->activateWindow();
-        });
+        // Without a window manager nobody else gives a new window the keys.
+        if (!offen_.contains(fenster)) {
+            offen_.insert(fenster);
+            connect(fenster, &QObject::destroyed, this, [this, fenster] { offen_.remove(fenster); });
+        }
+        // Watching one window, its exposure reaches its platform window only.
+        if (QWindow* plattform = fenster->windowHandle(); plattform && parent() == fenster) plattform->installEventFilter(this);
         return false;
     }
+
+private:
+    QSet<QWidget*> offen_;
 };
 
 }  // namespace

@@ -301,7 +301,7 @@ private slots:
             const QString wahl = shop->gezeigter_text();
             const qsizetype punkt = wahl.indexOf(QChar(0x2026));
             if (punkt >= 0) {
-                const QString name = chip->text().section(QStringLiteral(": "), 1).section(QStringLiteral("  ("), 0, 0);
+                const QString name = chip->text().section(QStringLiteral(": "), 1).section(QStringLiteral("  "), 0, 0);
                 const qsizetype chip_punkt = name.indexOf(QChar(0x2026));
                 QVERIFY2(chip_punkt >= 0 && (name.startsWith(wahl.left(punkt)) || wahl.startsWith(name.left(chip_punkt))) &&
                              name.mid(chip_punkt) == wahl.mid(punkt),
