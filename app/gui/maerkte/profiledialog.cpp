@@ -63,7 +63,7 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
     setSizeGripEnabled(true);
     resize(1020, 620);
 
-    // Below the content's least height (the table's four rows, a line of each box) the content
+    // Below the content's least height (the table's four rows, two lines of each box) the content
     // scrolls and the closing row stays in view.
     const fenster::Rollrahmen rahmen = fenster::rollrahmen(this, QMargins(16, 14, 16, 14), 10);
     QVBoxLayout* aufbau = rahmen.inhalt;

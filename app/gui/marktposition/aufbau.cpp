@@ -101,7 +101,7 @@ modell = new Abweichungsmodell(this);
     tabelle->setObjectName(QStringLiteral("tabelle"));
     // The name takes what the numbers leave, down to a readable floor: the deviation and the
     // position, what the table is for, stay in view beside it.
-    tabellen::dehnspalte_mit_boden(tabelle, 1, tabelle->fontMetrics().averageCharWidth() * 24);
+    tabellen::dehnspalte_mit_boden(tabelle, 1, tabelle->fontMetrics().averageCharWidth() * 14);
     tabelle->setTextElideMode(Qt::ElideRight);
     spalte->addWidget(_gruppe(t("Artikel mit größter Abweichung"), tabelle), 1);
     scroll->setWidget(inhalt);

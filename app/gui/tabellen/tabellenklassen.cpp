@@ -270,8 +270,10 @@ void haendlertext_einpassen(QStyleOptionViewItem& option) {
     const QWidget* fenster = option.widget;
     const QStyle* stil = fenster ? fenster->style() : QApplication::style();
     const QRect feld = stil->subElementRect(QStyle::SE_ItemViewItemText, &option, fenster);
-    // The margin the style keeps on each side of an item's text.
-    const int rand = stil->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, fenster) + 1;
+    // The margin the style keeps on each side of an item's text, and a few pixels more: the
+    // drawing measures the text a little wider than the metrics at some fonts, and a name that
+    // is cut again there loses what tells it apart.
+    const int rand = stil->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, fenster) + 3;
     const QModelIndex& zelle = option.index;
     option.text = vokabular::haendler_gekuerzt(option.text, QFontMetrics(option.font), feld.width() - 2 * rand,
                                                zelle.isValid() ? spaltennamen(zelle.model(), zelle.column())

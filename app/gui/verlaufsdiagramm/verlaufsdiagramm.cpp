@@ -197,7 +197,8 @@ void Verlaufsdiagramm::paintEvent(QPaintEvent* /*ereignis*/) {
     double lx = links;
     const double ly = unten + 20;
     // The legend has one row: a series that finds no room there is not drawn, and the legend
-    // ends with how many are left out ("+2 weitere"). Names are cut as every retailer's name.
+    // ends with how many are left out ("+2 weitere"). Names are cut as every retailer's name,
+    // to about fourteen characters, so that several sources find room.
     const QFontMetrics masse = maler.fontMetrics();
     const auto weitere_text = [](std::size_t anzahl) {
         return t("+{anzahl} weitere", {{u"anzahl", basis::ganz_anzeige(static_cast<long long>(anzahl))}});
@@ -216,7 +217,7 @@ void Verlaufsdiagramm::paintEvent(QPaintEvent* /*ereignis*/) {
             // At least a few letters of a name, else it goes with the rest.
             const int mindestens = std::min(masse.horizontalAdvance(name), masse.averageCharWidth() * 8);
             if (platz < mindestens) break;
-            legende.push_back(vokabular::haendler_gekuerzt(name, masse, std::min(platz, masse.averageCharWidth() * 28), nachbarn));
+            legende.push_back(vokabular::haendler_gekuerzt(name, masse, std::min(platz, masse.averageCharWidth() * 14), nachbarn));
             x += masse.horizontalAdvance(legende.back()) + 26 + 10;
         }
     }

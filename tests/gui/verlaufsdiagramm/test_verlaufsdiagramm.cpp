@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(d._punkte[1].x, 62 + 324 / 2.0);
     }
 
-    // Three sources, one of a 56-character retailer: in a narrow chart (the detail pane on a
+    // Five sources, one of a 56-character retailer: in a narrow chart (the detail pane on a
     // small screen) the legend keeps one row, every source it names is drawn, a long name is
     // cut keeping its start, and the sources without room are counted at its end.
     void legende_nennt_weggelassene_data() {
@@ -173,6 +173,8 @@ private slots:
         r.insert(lang, {{T0, 2.10}, {T1, 2.05}});
         r.insert(s("metro.de"), {{T0, 1.99}, {T1, 1.89}});
         r.insert(s("transgourmet.de"), {{T0, 2.29}, {T1, 2.19}});
+        r.insert(s("hotelbedarf-direkt.de"), {{T0, 2.39}, {T1, 2.29}});
+        r.insert(s("profikueche-shop.de"), {{T0, 2.49}, {T1, 2.39}});
         d.setzen(r);
         (void)malen(d, breite, 220);
         QSet<QString> gezeichnet;
@@ -180,10 +182,10 @@ private slots:
         QVERIFY(!d._legende.isEmpty());
         int weitere = 0;
         if (d._legende.last().startsWith(u'+')) {
-            QCOMPARE(d._legende.last(), s("+%1 weitere").arg(3 - gezeichnet.size()));
-            weitere = 3 - int(gezeichnet.size());
+            QCOMPARE(d._legende.last(), s("+%1 weitere").arg(5 - gezeichnet.size()));
+            weitere = 5 - int(gezeichnet.size());
         }
-        QCOMPARE(int(gezeichnet.size()) + weitere, 3);
+        QCOMPARE(int(gezeichnet.size()) + weitere, 5);
         QCOMPARE(weitere == 0, alle);
         // The names shown are those of the series drawn, each one's start kept.
         QCOMPARE(d._legende.size() - (weitere ? 1 : 0), gezeichnet.size());
