@@ -333,7 +333,11 @@ void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden) {
     new Dehnspalte(tabelle, spalte, boden);
 }
 
-int haendlerspalte_mindestbreite(const QFontMetrics& masse) { return masse.averageCharWidth() * 12 + 16; }
+int haendlerspalte_mindestbreite(const QFontMetrics& masse) {
+    // Twelve letters of a domain's width (the font's average letter is narrower than those)
+    // and the cell's padding and text margins.
+    return masse.horizontalAdvance(QStringLiteral("nnnnnnnnnnnn")) + 24;
+}
 
 void hoehe_mit_leiste(QTableView* tabelle) {
     QScrollBar* leiste = tabelle->horizontalScrollBar();
