@@ -131,6 +131,8 @@ int main(int argc, char** argv) {
     shopeinrichtung::installieren();
     // No window or dialog opens with its buttons beyond a small screen.
     layouthilfe::im_bildschirm_halten(&anwendung);
+    // Every window takes the keys when it opens, and no size grip covers a button.
+    layouthilfe::bedienbar_halten(&anwendung);
 
     std::unique_ptr<Hauptfenster> fenster;
     try {

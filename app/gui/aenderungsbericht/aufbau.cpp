@@ -5,6 +5,7 @@
 #include "auswertungsteile/auswertungsteile.h"
 #include "basis/fehler.h"
 #include "sprache/sprache.h"
+#include "tabellen/tabellenklassen.h"
 #include "theme/einrichtung.h"
 #include "theme/fluss.h"
 
@@ -95,6 +96,11 @@ void AenderungsberichtDialog::_bauen() {
     // The name takes the rest of the width, as a stretched column would, but never shrinks to
     // a few letters on a small screen (see _bezeichnung_einpassen).
     kopf->setSectionResizeMode(2, QHeaderView::Interactive);
+    // A long retailer's domain would push the prices beside it out of view: the retailer keeps
+    // about eighteen characters, cut as every retailer's name is, its whole name in the tool tip.
+    tabelle->setItemDelegateForColumn(4, new tabellen::HaendlerDelegate(tabelle));
+    kopf->setSectionResizeMode(4, QHeaderView::Interactive);
+    kopf->resizeSection(4, tabellen::haendlerspalte_mindestbreite(tabelle->fontMetrics()) * 3 / 2);
     connect(kopf, &QHeaderView::sectionResized, this,
             basis::geschuetzt_als("AenderungsberichtDialog._bezeichnung_einpassen", [this](int spalte, int, int) {
                 if (spalte != 2) _bezeichnung_einpassen();

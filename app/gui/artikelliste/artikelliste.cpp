@@ -17,6 +17,7 @@
 #include "theme/fluss.h"
 #include "theme/kurzwahl.h"
 #include "theme/platzhalter.h"
+#include "theme/tooltip.h"
 #include "vokabular/kuerzel.h"
 #include "vokabular/vokabular.h"
 
@@ -104,6 +105,7 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
     // The three data-driven choices get their "all" entry now; the filter-list fill replaces
     // their contents and keeps the chosen value.
     filter_shop_ = auswahl(suchzeile, "filter_shop");
+    static_cast<theme::Kurzwahl*>(filter_shop_)->haendler_setzen(true);
     filter_shop_->addItem(t("Alle Händler"), QString());
     filter_shop_->setMinimumWidth(140);
     filter_shop_->setToolTip(t("Nur Artikel eines bestimmten Händlers anzeigen"));
@@ -322,19 +324,43 @@ std::vector<Artikelliste::Filterchip> Artikelliste::_filterchips_filter() {
         if (feld->currentData().toString().isEmpty()) continue;
         // The combo's own change signal reloads the list, which drops this chip.
         QPointer<QComboBox> ziel(feld);
-        chips.push_back({t(label), feld->currentText(), [ziel] {
+        chips.push_back({t(label), feld->currentText(),
+                         [ziel] {
                              if (ziel) ziel->setCurrentIndex(0);
-                         }});
+                         },
+                         feld == filter_shop_});
     }
     return chips;
 }
 
 QPushButton* Artikelliste::_filterchip_knopf(const Filterchip& chip) {
-    auto* knopf = new QPushButton(
-        vokabular::ohne_kuerzel(chip.label + QStringLiteral(": ") + chip.wert + QStringLiteral("  \u00D7")));
+    const auto beschriftung = [&chip](const QString& wert) {
+        return vokabular::ohne_kuerzel(chip.label + QStringLiteral(": ") + wert + QStringLiteral("  \u00D7"));
+    };
+    auto* knopf = new QPushButton(beschriftung(chip.wert));
     knopf->setProperty("rolle", QStringLiteral("filterchip"));
     knopf->setToolTip(t("Diesen Filter entfernen"));
-    knopf->setMaximumWidth(260);
+    knopf->setMaximumWidth(FILTERCHIP_HOECHSTBREITE);
+    if (chip.haendler) {
+        // A name too long for the chip is cut as the choice beside it cuts it, in about the
+        // room the choice gives its text, and the chip leaves its count to the counter line:
+        // one long retailer then costs the bar no row of its own.
+        knopf->ensurePolished();
+        const QFontMetrics masse = knopf->fontMetrics();
+        const int rest = knopf->sizeHint().width() - masse.horizontalAdvance(knopf->text());
+        const QString name = theme::Kurzwahl::ohne_anzahl(chip.wert);
+        if (rest + masse.horizontalAdvance(knopf->text()) > FILTERCHIP_HOECHSTBREITE) {
+            const int platz = std::min(FILTERCHIP_HOECHSTBREITE - rest - masse.horizontalAdvance(beschriftung(QString())),
+                                       theme::AUSWAHL_HOECHSTBREITE - 40);
+            QStringList namen;
+            for (int i = 1; i < filter_shop_->count(); ++i) namen << theme::Kurzwahl::ohne_anzahl(filter_shop_->itemText(i));
+            knopf->setText(beschriftung(vokabular::haendler_gekuerzt(name, masse, platz, vokabular::haendler_nachbarn(namen))));
+            // The polish fixed the least width to the whole caption's: the cut one's now.
+            knopf->setMinimumWidth(0);
+            knopf->setMaximumWidth(FILTERCHIP_HOECHSTBREITE);
+            knopf->setToolTip(theme::fremdtext_tooltip(chip.wert) + theme::fremdtext_tooltip(knopf->toolTip()));
+        }
+    }
     // The click's checked flag means nothing to the action.
     connect(knopf, &QPushButton::clicked, this, [aktion = chip.aktion](bool) {
         basis::geschuetzt("Filterchip", [&] {

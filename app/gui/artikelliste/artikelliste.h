@@ -56,6 +56,9 @@ class ZoomTabelle;
 
 namespace artikelliste {
 
+// The most a filter chip ("Händler: …  ×") may take.
+inline constexpr int FILTERCHIP_HOECHSTBREITE = 260;
+
 // `ids` with every id kept once, at its first place.
 QList<qint64> einmal(const QList<qint64>& ids);
 
@@ -136,6 +139,8 @@ public:
         QString label;
         QString wert;
         std::function<void()> aktion;
+        // The value is a retailer's name (with its count): cut as every such name is.
+        bool haendler = false;
     };
     // The chips of the active filters: the last-run filter, then every filter choice whose
     // current value is not "" (a click resets that choice to its first entry).

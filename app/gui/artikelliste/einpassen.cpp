@@ -2,6 +2,7 @@
 #include "artikelliste/artikelliste.h"
 
 #include "basis/zahlen.h"
+#include "tabellen/tabellenklassen.h"
 #include "tabellen/zoomtabelle.h"
 #include "vokabular/vokabular.h"
 
@@ -56,6 +57,10 @@ QList<int> Artikelliste::_untergrenzen(const QStringList& spalten) const {
             for (const QString& text : vk_breiteste_)
                 skaliert = std::max(skaliert, masse.horizontalAdvance(text) + ZELLRAND);
         }
+        // A retailer's name keeps about twelve characters before a wide neighbour takes the
+        // rest, enough for the cut name to tell retailers apart.
+        if (tabelle_ && tabelle_->haendlerspalten().contains(i))
+            skaliert = std::max(skaliert, haendlerspalte_mindestbreite(QFontMetrics(tabelle_->font())));
         // The caption must stay readable; a section the header does not know needs nothing.
         int kopfbreite = 0;
         if (kopf && i < kopf->count()) {

@@ -7,12 +7,15 @@
 #include "auswertungen/zahltexte.h"
 #include "basis/anzeige.h"
 #include "sprache/sprache.h"
+#include "tabellen/tabellenklassen.h"
 #include "theme/farben.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace auswertungen {
@@ -93,6 +96,13 @@ QWidget* AuswertungenFenster::_b_quellenstatus() {
     QWidget* w = _tab_widget({t("Quelle"), t("Letzte Abfrage"), t("Erfolgsquote"), t("Produkte"), t("Status")}, zeilen, 2,
                              t("Noch keine Quellen im Zeitraum geprüft."), 0);
     w->setObjectName(QStringLiteral("quellenstatus"));
+    if (auto* tab = qobject_cast<QTableWidget*>(w)) {
+        // The retailer keeps room for about twelve characters, cut as every retailer's name is;
+        // where the tile is narrower than that and the other columns, the table scrolls sideways.
+        tab->setItemDelegateForColumn(0, new tabellen::HaendlerDelegate(tab));
+        tabellen::dehnspalte_mit_boden(tab, 0, tabellen::haendlerspalte_mindestbreite(tab->fontMetrics()));
+        tabellen::hoehe_mit_leiste(tab);
+    }
     return w;
 }
 

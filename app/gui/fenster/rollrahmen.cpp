@@ -74,11 +74,13 @@ public:
         halter->installEventFilter(this);
     }
 
-    QSize sizeHint() const override { return {widget()->sizeHint().width(), bedarf()}; }
+    QSize sizeHint() const override { return {widget()->sizeHint().width(), std::min(bedarf(), hoechstens())}; }
     QSize minimumSizeHint() const override { return {0, std::min(bedarf(), mindest())}; }
 
 protected:
     virtual int mindest() const = 0;
+    // The most height the area asks for, above its least.
+    virtual int hoechstens() const { return QWIDGETSIZE_MAX; }
 
     void resizeEvent(QResizeEvent* ereignis) override {
         QScrollArea::resizeEvent(ereignis);
@@ -103,19 +105,26 @@ private:
 
 class Rolltext : public Rollteil {
 public:
-    Rolltext(QLabel* text, int zeilen, QWidget* eltern)
-        : Rollteil(text, QStringLiteral("rolltext"), eltern), text_(text), zeilen_(std::max(1, zeilen)) {}
+    Rolltext(QLabel* text, int zeilen, int hoechstens_zeilen, QWidget* eltern)
+        : Rollteil(text, QStringLiteral("rolltext"), eltern), text_(text), zeilen_(std::max(1, zeilen)),
+          hoechstens_zeilen_(hoechstens_zeilen) {}
 
 protected:
-    // A line as the label lays it out: the font's line spacing and the label's margins.
-    int mindest() const override {
-        return zeilen_ * text_->fontMetrics().lineSpacing() + 2 * text_->margin() + text_->contentsMargins().top() +
-               text_->contentsMargins().bottom();
+    int mindest() const override { return hoehe_fuer(zeilen_); }
+    int hoechstens() const override {
+        return hoechstens_zeilen_ > 0 ? std::max(mindest(), hoehe_fuer(hoechstens_zeilen_)) : QWIDGETSIZE_MAX;
     }
 
 private:
+    // Lines as the label lays them out: the font's line spacing and the label's margins.
+    int hoehe_fuer(int zeilen) const {
+        return zeilen * text_->fontMetrics().lineSpacing() + 2 * text_->margin() + text_->contentsMargins().top() +
+               text_->contentsMargins().bottom();
+    }
+
     QLabel* text_;
     int zeilen_;
+    int hoechstens_zeilen_;
 };
 
 class Rollstufe : public Rollteil {
@@ -132,7 +141,9 @@ private:
 
 }  // namespace
 
-QScrollArea* rolltext(QLabel* text, int zeilen, QWidget* eltern) { return new Rolltext(text, zeilen, eltern); }
+QScrollArea* rolltext(QLabel* text, int zeilen, QWidget* eltern, int hoechstens_zeilen) {
+    return new Rolltext(text, zeilen, hoechstens_zeilen, eltern);
+}
 
 QScrollArea* rollteil(QWidget* teil, int hoehe, QWidget* eltern) { return new Rollstufe(teil, hoehe, eltern); }
 

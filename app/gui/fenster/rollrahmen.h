@@ -31,8 +31,10 @@ Rollrahmen rollrahmen(QWidget* fenster, const QMargins& raender, int abstand);
 // A frameless scroll area around the word-wrapped `text` for a box that must give way to a
 // table beside it on a low screen: it asks for the height the whole text needs at its width,
 // can shrink to `zeilen` lines (or the whole text when that is less) and then scrolls, never
-// sideways. A changed text asks for its new height. The object name is "rolltext".
-QScrollArea* rolltext(QLabel* text, int zeilen, QWidget* eltern = nullptr);
+// sideways. A changed text asks for its new height. The object name is "rolltext". With
+// `hoechstens_zeilen` above 0 it asks for no more than that many lines, so a box beside it
+// whose whole text matters more gets its room first.
+QScrollArea* rolltext(QLabel* text, int zeilen, QWidget* eltern = nullptr, int hoechstens_zeilen = 0);
 
 // The same around any `teil` of a window that must give way to a part below it on a low
 // screen (a page the user works in): it asks for the height the whole part needs at its

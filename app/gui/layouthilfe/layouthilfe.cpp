@@ -5,6 +5,8 @@
 #include "db/datenbank.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QByteArray>
 #include <QComboBox>
@@ -15,8 +17,10 @@
 #include <QMargins>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QSizeGrip>
 #include <QSplitter>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -204,9 +208,10 @@ int mindesthoehe_fuer(const QWidget* fenster, int hoehe) {
         const QMargins m = plattform->frameMargins();
         rand = std::max(rand, m.top() + m.bottom());
     }
-    // Never below what the layout needs: its rows would be pressed over each other.
-    const int platz = std::max(schirm->availableGeometry().height() - rand, fenster->minimumSizeHint().height());
-    return std::max(1, std::min(hoehe, platz));
+    // Never below what the layout needs, whatever was asked: a minimum set below it lets the
+    // window press its rows over each other.
+    const int platz = schirm->availableGeometry().height() - rand;
+    return std::max({1, std::min(hoehe, platz), fenster->minimumSizeHint().height()});
 }
 
 class Mindesthoehe : public QObject {
@@ -235,6 +240,102 @@ void mindesthoehe_setzen(QWidget* fenster, int hoehe) {
     // Set again, the new height replaces the one watched so far.
     delete fenster->findChild<QObject*>(QStringLiteral("_mindesthoehe"), Qt::FindDirectChildrenOnly);
     fenster->installEventFilter(new Mindesthoehe(fenster, hoehe));
+}
+
+namespace {
+
+// The box layout below `wurzel` that holds `teil` as one of its own items.
+QBoxLayout* zeile_von(QLayout* wurzel, const QWidget* teil) {
+    if (!wurzel) return nullptr;
+    if (wurzel->indexOf(teil) >= 0) return qobject_cast<QBoxLayout*>(wurzel);
+    for (int i = 0; i < wurzel->count(); ++i)
+        if (QBoxLayout* zeile = zeile_von(wurzel->itemAt(i)->layout(), teil)) return zeile;
+    return nullptr;
+}
+
+// The row of each shown button under the dialog's size grip gets a gap at its end, once.
+void griff_von_knoepfen_fern(QDialog* dialog) {
+    if (!dialog->isSizeGripEnabled()) return;
+    const auto* griff = dialog->findChild<QSizeGrip*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!griff || !griff->isVisibleTo(dialog)) return;
+    for (int runde = 0; runde < 3; ++runde) {
+        if (dialog->layout()) dialog->layout()->activate();
+        bool frei = true;
+        for (QAbstractButton* knopf : dialog->findChildren<QAbstractButton*>()) {
+            if (!knopf->isVisibleTo(dialog) || knopf->window() != dialog) continue;
+            const QRect ort(knopf->mapTo(dialog, QPoint(0, 0)), knopf->size());
+            if (!ort.intersects(griff->geometry())) continue;
+            QWidget* eltern = knopf->parentWidget();
+            QBoxLayout* zeile = eltern ? zeile_von(eltern->layout(), knopf) : nullptr;
+            if (!zeile || zeile->direction() != QBoxLayout::LeftToRight || zeile->property("_griff_frei").toBool()) continue;
+            zeile->setProperty("_griff_frei", true);
+            // As wide as the grip reaches into the row from the dialog's right edge.
+            zeile->addSpacing(std::max(0, ort.right() - griff->geometry().left() + 1));
+            frei = false;
+        }
+        if (frei) return;
+    }
+}
+
+class Bedienhalter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+        // As on every desktop, Tab leaves a table or list for the next control; the arrow keys
+        // move inside it.
+        if (ereignis->type() == QEvent::Polish) {
+            if (auto* ansicht = qobject_cast<QAbstractItemView*>(objekt)) ansicht->setTabKeyNavigation(false);
+            return false;
+        }
+        if (ereignis->type() == QEvent::Expose) {
+            // The window system shows the window: only now may it take the keys. The widget is
+            // found anew: a window may change its platform window while it is shown.
+            auto* plattform = qobject_cast<QWindow*>(objekt);
+            if (!plattform || !plattform->isExposed() || !plattform->handle() || offen_.isEmpty()) return false;
+            QWidget* fenster = QWidget::find(plattform->winId());
+            if (fenster) fenster = fenster->window();
+            if (!fenster || !offen_.remove(fenster)) return false;
+            QTimer::singleShot(0, fenster, [ziel = QPointer<QWidget>(fenster)] {
+                QWindow* plattform = ziel ? ziel->windowHandle() : nullptr;
+                // Asked for even where the toolkit counts it active already: without a window
+                // manager its own request may have come too early for the window system.
+                if (!plattform || !ziel->isVisible()) return;
+                // Not past a modal dialog that is open above it.
+                if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible() && modal != ziel)
+                    return;
+                plattform->requestActivate();
+            });
+            return false;
+        }
+        if (ereignis->type() != QEvent::Show || !objekt->isWidgetType()) return false;
+        auto* fenster = static_cast<QWidget*>(objekt);
+        if (!fenster->isWindow() || (fenster->windowType() != Qt::Window && fenster->windowType() != Qt::Dialog))
+            return false;
+        if (auto* dialog = qobject_cast<QDialog*>(fenster)) griff_von_knoepfen_fern(dialog);
+        if (fenster->testAttribute(Qt::WA_ShowWithoutActivating) || (fenster->windowFlags() & Qt::WindowDoesNotAcceptFocus))
+            return false;
+        // Without a window manager nobody else gives a new window the keys.
+        if (!offen_.contains(fenster)) {
+            offen_.insert(fenster);
+            connect(fenster, &QObject::destroyed, this, [this, fenster] { offen_.remove(fenster); });
+        }
+        // Watching one window, its exposure reaches its platform window only.
+        if (QWindow* plattform = fenster->windowHandle(); plattform && parent() == fenster) plattform->installEventFilter(this);
+        return false;
+    }
+
+private:
+    QSet<QWidget*> offen_;
+};
+
+}  // namespace
+
+void bedienbar_halten(QObject* ziel) {
+    if (!ziel || ziel->property("_bedienbar").toBool()) return;
+    ziel->setProperty("_bedienbar", true);
+    ziel->installEventFilter(new Bedienhalter(ziel));
 }
 
 void griff_freihalten(QDialog* dialog, QBoxLayout* zeile) {

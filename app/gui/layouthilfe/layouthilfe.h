@@ -45,6 +45,15 @@ void fenster_groesse_merken(QDialog* fenster, db::Datenbank* db, const QString& 
 // for every window and dialog (as the program does at its start).
 void im_bildschirm_halten(QObject* ziel);
 
+// Two things every window needs to be worked from the keyboard and the mouse, each time it is
+// shown: a window or dialog that opens without the keyboard (there is no window manager to give
+// it, or it gave none) asks for it, so Esc, Tab and the shortcuts reach it at once; and a
+// dialog's size grip never covers a button: the row of a button it reaches into ends with a gap
+// as wide as the grip (as griff_freihalten does). Installed on the application, it also lets
+// Tab leave every table and list (the arrow keys move inside). `ziel` is one window, or the
+// application for every window (as the program does at its start).
+void bedienbar_halten(QObject* ziel);
+
 // `hoehe` as the window's minimum height where its screen has room for it and a window
 // frame; on a smaller screen the minimum is lowered so that the frame, too, stays on the
 // screen, but not below what the window's layout needs. Set again each time the window is

@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScreen>
+#include <QTimer>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -61,7 +63,7 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
     setSizeGripEnabled(true);
     resize(1020, 620);
 
-    // Below the content's least height (the table's four rows, a line of each box) the content
+    // Below the content's least height (the table's four rows, two lines of each box) the content
     // scrolls and the closing row stays in view.
     const fenster::Rollrahmen rahmen = fenster::rollrahmen(this, QMargins(16, 14, 16, 14), 10);
     QVBoxLayout* aufbau = rahmen.inhalt;
@@ -102,6 +104,10 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
     tabelle->setShowGrid(false);
     tabelle->verticalHeader()->hide();
     tabelle->verticalHeader()->setDefaultSectionSize(32);
+    // Its own wish for height would count as much as the boxes' whole texts and press them to
+    // a line each: it asks only for its least height (see _tabellenhoehe_setzen) and takes what
+    // the boxes leave.
+    tabelle->setSizePolicy(tabelle->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
     aufbau->addWidget(tabelle, 1);
     connect(tabelle->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
             basis::geschuetzt_ohne_argumente("ProfileDialog::_tabellenhoehe_setzen", [this] { _tabellenhoehe_setzen(); }));
@@ -114,7 +120,9 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
     // Rich text written by the content box, with every stored value escaped.
     inhaltsliste->setTextFormat(Qt::RichText);
     inhaltsliste->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    inhalt_aufbau->addWidget(fenster::rolltext(inhaltsliste, KASTEN_ZEILEN));
+    // Its list of retailers may be long: it scrolls past a few lines, and the advice above
+    // keeps its whole text.
+    inhalt_aufbau->addWidget(fenster::rolltext(inhaltsliste, KASTEN_ZEILEN, nullptr, 4));
     aufbau->addWidget(kasten_inhalt);
 
     auto* befehle = new Flussbereich(nullptr, 0, 8);
@@ -124,6 +132,7 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
     // A long retailer name is elided in the middle, so the command row wraps no more than it
     // must; the open list shows every name whole.
     haendlerwahl = new theme::Kurzwahl(befehle);
+    static_cast<theme::Kurzwahl*>(haendlerwahl)->haendler_setzen(true);
     haendlerwahl->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     haendlerwahl->setMinimumWidth(240);
     _haendlerwahl_fuellen();
@@ -169,6 +178,24 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
 
     _tabellenhoehe_setzen();
     tabelle_laden();
+    // Once shown and laid out at its width: as high as the boxes' whole texts need beside the
+    // table's rows, where the screen allows. Their advice is what they are there for.
+    QTimer::singleShot(0, this, [this] {
+        const QScreen* schirm = screen();
+        if (!isVisible() || !schirm || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+        // What the boxes lack of the height they ask for at their width.
+        int fehlt = 0;
+        for (const QScrollArea* kasten : findChildren<QScrollArea*>(QStringLiteral("rolltext")))
+            fehlt += std::max(0, kasten->sizeHint().height() - kasten->height());
+        const int rahmenhoehe = std::max(0, frameGeometry().height() - height());
+        const QRect flaeche = schirm->availableGeometry();
+        const int hoehe = std::min(height() + fehlt, flaeche.height() - rahmenhoehe);
+        if (hoehe <= height()) return;
+        resize(width(), hoehe);
+        // Grown downwards: moved up as far as it must to stay on the screen.
+        if (const int ueber = frameGeometry().bottom() - flaeche.bottom(); ueber > 0)
+            move(x(), std::max(flaeche.top(), y() - ueber));
+    });
 }
 
 void ProfileDialog::_tabellenhoehe_setzen() {

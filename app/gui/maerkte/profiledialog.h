@@ -106,9 +106,9 @@ public:
     QPushButton* btn_tour = nullptr;
 
     // The whole rows the table keeps at every window height, and the lines each box above and
-    // below it keeps before its text scrolls.
+    // below it keeps before its text scrolls: two, so a box's scroll bar reads as one.
     static constexpr int MINDESTZEILEN = 4;
-    static constexpr int KASTEN_ZEILEN = 1;
+    static constexpr int KASTEN_ZEILEN = 2;
 
 public slots:
     // Refused while a state copy waits: the copy runs in nested event loops and goes on

@@ -8,6 +8,7 @@
 #include "marktposition/abweichungsmodell.h"
 #include "marktposition/bereichsdiagramm.h"
 #include "sprache/sprache.h"
+#include "tabellen/tabellenklassen.h"
 #include "theme/fluss.h"
 
 #include <QComboBox>
@@ -98,6 +99,10 @@ void MarktpositionDialog::_bauen() {
 modell = new Abweichungsmodell(this);
     tabelle = auswertungsteile::leseansicht(modell, 200);
     tabelle->setObjectName(QStringLiteral("tabelle"));
+    // The name takes what the numbers leave, down to a readable floor: the deviation and the
+    // position, what the table is for, stay in view beside it.
+    tabellen::dehnspalte_mit_boden(tabelle, 1, tabelle->fontMetrics().averageCharWidth() * 14);
+    tabelle->setTextElideMode(Qt::ElideRight);
     spalte->addWidget(_gruppe(t("Artikel mit größter Abweichung"), tabelle), 1);
     scroll->setWidget(inhalt);
     aussen->addWidget(scroll, 1);

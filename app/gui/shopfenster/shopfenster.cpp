@@ -228,6 +228,7 @@ void ShopFenster::_bauen(const QString& start_url, const QString& profilname) {
     // A long retailer name is elided in the middle and never widens the window past a small
     // screen; the open list shows every name whole.
     shopwahl = new theme::Kurzwahl(schritt2);
+    static_cast<theme::Kurzwahl*>(shopwahl)->haendler_setzen(true);
     shopwahl->setObjectName(QStringLiteral("shopwahl"));
     shopwahl->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     shopwahl->setMinimumContentsLength(20);

@@ -3,7 +3,12 @@
 #include "tabellen/zoomtabelle.h"
 #include "vokabular/vokabular.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QHash>
+#include <QScrollBar>
+#include <QSet>
+#include <QTableView>
 #include <QFontMetrics>
 #include <QMetaType>
 #include <QMouseEvent>
@@ -69,6 +74,36 @@ void box_malen(QPainter* maler, const QRectF& box, Boxart art, const theme::Pale
 // The article table behind a delegate, when the delegate has one as its parent.
 ZoomTabelle* tabelle_von(const QObject* delegate) {
     return qobject_cast<ZoomTabelle*>(delegate->parent());
+}
+
+// The distinct names of a model's column (vokabular::haendler_nachbarn), gathered once after
+// each change of the model: a cut name keeps what tells it apart from the others shown there.
+const QStringList& spaltennamen(const QAbstractItemModel* modell, int spalte) {
+    static QHash<const QAbstractItemModel*, QHash<int, QStringList>> gesammelt;
+    static QSet<const QAbstractItemModel*> verbunden;
+    if (!verbunden.contains(modell)) {
+        verbunden.insert(modell);
+        auto* m = const_cast<QAbstractItemModel*>(modell);
+        const auto vergessen = [modell] { gesammelt.remove(modell); };
+        QObject::connect(m, &QObject::destroyed, [modell] {
+            gesammelt.remove(modell);
+            verbunden.remove(modell);
+        });
+        QObject::connect(m, &QAbstractItemModel::modelReset, vergessen);
+        QObject::connect(m, &QAbstractItemModel::layoutChanged, vergessen);
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, vergessen);
+        QObject::connect(m, &QAbstractItemModel::rowsRemoved, vergessen);
+        QObject::connect(m, &QAbstractItemModel::columnsInserted, vergessen);
+        QObject::connect(m, &QAbstractItemModel::columnsRemoved, vergessen);
+        QObject::connect(m, &QAbstractItemModel::dataChanged, vergessen);
+    }
+    QHash<int, QStringList>& spalten = gesammelt[modell];
+    if (const auto treffer = spalten.constFind(spalte); treffer != spalten.cend()) return *treffer;
+    QStringList namen;
+    const int zeilen = modell->rowCount();
+    namen.reserve(zeilen);
+    for (int i = 0; i < zeilen; ++i) namen << modell->index(i, spalte).data(Qt::DisplayRole).toString();
+    return spalten[spalte] = vokabular::haendler_nachbarn(std::move(namen));
 }
 
 // Paints a filled option as QStyledItemDelegate::paint does, with a retailer's name cut as
@@ -235,9 +270,85 @@ void haendlertext_einpassen(QStyleOptionViewItem& option) {
     const QWidget* fenster = option.widget;
     const QStyle* stil = fenster ? fenster->style() : QApplication::style();
     const QRect feld = stil->subElementRect(QStyle::SE_ItemViewItemText, &option, fenster);
-    // The margin the style keeps on each side of an item's text.
-    const int rand = stil->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, fenster) + 1;
-    option.text = vokabular::haendler_gekuerzt(option.text, QFontMetrics(option.font), feld.width() - 2 * rand);
+    // The margin the style keeps on each side of an item's text, and a few pixels more: the
+    // drawing measures the text a little wider than the metrics at some fonts, and a name that
+    // is cut again there loses what tells it apart.
+    const int rand = stil->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, fenster) + 3;
+    const QModelIndex& zelle = option.index;
+    option.text = vokabular::haendler_gekuerzt(option.text, QFontMetrics(option.font), feld.width() - 2 * rand,
+                                               zelle.isValid() ? spaltennamen(zelle.model(), zelle.column())
+                                                               : QStringList());
+}
+
+namespace {
+
+class Dehnspalte : public QObject {
+public:
+    Dehnspalte(QTableView* tabelle, int spalte, int boden) : QObject(tabelle), tabelle_(tabelle), spalte_(spalte), boden_(boden) {
+        QHeaderView* kopf = tabelle->horizontalHeader();
+        kopf->setStretchLastSection(false);
+        tabelle->viewport()->installEventFilter(this);
+        connect(kopf, &QHeaderView::sectionResized, this, [this](int abschnitt, int, int) {
+            if (abschnitt != spalte_) anpassen();
+        });
+        connect(kopf, &QHeaderView::geometriesChanged, this, [this] { anpassen(); });
+        anpassen();
+    }
+
+    bool eventFilter(QObject*, QEvent* ereignis) override {
+        if (ereignis->type() == QEvent::Resize) anpassen();
+        return false;
+    }
+
+private:
+    void anpassen() {
+        if (laeuft_) return;
+        laeuft_ = true;
+        QHeaderView* kopf = tabelle_->horizontalHeader();
+        if (spalte_ < kopf->count()) {
+            const int andere = kopf->length() - kopf->sectionSize(spalte_);
+            const int rest = tabelle_->viewport()->width() - andere;
+            if (rest >= boden_) {
+                if (kopf->sectionResizeMode(spalte_) != QHeaderView::Stretch) kopf->setSectionResizeMode(spalte_, QHeaderView::Stretch);
+            } else {
+                if (kopf->sectionResizeMode(spalte_) != QHeaderView::Interactive)
+                    kopf->setSectionResizeMode(spalte_, QHeaderView::Interactive);
+                if (kopf->sectionSize(spalte_) != boden_) kopf->resizeSection(spalte_, boden_);
+            }
+        }
+        laeuft_ = false;
+    }
+
+    QTableView* tabelle_;
+    int spalte_;
+    int boden_;
+    bool laeuft_ = false;
+};
+
+}  // namespace
+
+void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden) {
+    if (!tabelle) return;
+    tabelle->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    new Dehnspalte(tabelle, spalte, boden);
+}
+
+int haendlerspalte_mindestbreite(const QFontMetrics& masse) {
+    // Twelve letters of a domain's width (the font's average letter is narrower than those)
+    // and the cell's padding and text margins.
+    return masse.horizontalAdvance(QStringLiteral("nnnnnnnnnnnn")) + 24;
+}
+
+void hoehe_mit_leiste(QTableView* tabelle) {
+    QScrollBar* leiste = tabelle->horizontalScrollBar();
+    tabelle->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (tabelle->minimumHeight() != tabelle->maximumHeight()) return;
+    const int grund = tabelle->maximumHeight();
+    const auto anpassen = [tabelle, leiste, grund](int, int maximum) {
+        const int hoehe = grund + (maximum > 0 ? leiste->sizeHint().height() : 0);
+        if (tabelle->maximumHeight() != hoehe) tabelle->setFixedHeight(hoehe);
+    };
+    QObject::connect(leiste, &QScrollBar::rangeChanged, tabelle, anpassen);
 }
 
 void HaendlerDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option, const QModelIndex& index) const {

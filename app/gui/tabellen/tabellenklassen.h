@@ -19,6 +19,8 @@
 #include <functional>
 
 class QAbstractItemModel;
+class QFontMetrics;
+class QTableView;
 class QEvent;
 class QMouseEvent;
 class QPaintEvent;
@@ -143,10 +145,24 @@ public:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
-// Cuts the text of a retailer's cell as every retailer's name is cut (in the middle, keeping
-// the domain's end; vokabular::haendler_gekuerzt) to the room the option's style gives the
-// text. `option` is one that initStyleOption filled.
+// Cuts the text of a retailer's cell as every retailer's name is cut (vokabular::
+// haendler_gekuerzt, the other names of the cell's column as its neighbours) to the room the
+// option's style gives the text. `option` is one that initStyleOption filled.
 void haendlertext_einpassen(QStyleOptionViewItem& option);
+
+// The least width of a column of retailers' names: about twelve characters of `masse` and
+// the cell's margins, so a cut name still reads.
+int haendlerspalte_mindestbreite(const QFontMetrics& masse);
+
+// Column `spalte` of `tabelle` takes the room the other columns leave (as a stretched section
+// does) but never less than `boden` pixels: below that it keeps `boden` and the table scrolls
+// sideways, so neither it nor the columns after it leave the view unseen. Checked again when
+// the view or another column changes its width.
+void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden);
+
+// For a table exactly as high as its rows: the height grows by the horizontal scroll bar while
+// that shows (set to show as needed), and shrinks again when it goes.
+void hoehe_mit_leiste(QTableView* tabelle);
 
 // Delegate of a column of retailers' names in a plain table: paints as the base does, with
 // the name cut so; the size hint keeps the whole name.

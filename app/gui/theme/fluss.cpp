@@ -272,6 +272,18 @@ void Flussbereich::falten_pruefen() {
 void Flussbereich::resizeEvent(QResizeEvent* ereignis) {
     QWidget::resizeEvent(ereignis);
     if (width() != gefaltet_bei_ && !faltschritte_.empty()) falten_pruefen();
+    hoehe_anpassen();
+}
+
+bool Flussbereich::event(QEvent* ereignis) {
+    const bool ergebnis = QWidget::event(ereignis);
+    // A control that came, went or changed its size leaves the width as it was: the rows it
+    // needs are counted again all the same, so a row it no longer fills goes at once.
+    if (ereignis->type() == QEvent::LayoutRequest && isVisible()) hoehe_anpassen();
+    return ergebnis;
+}
+
+void Flussbereich::hoehe_anpassen() {
     const int noetig = zeile->heightForWidth(width());
     // A difference, not only a rise: a wider area that needs fewer rows shrinks again.
     if (noetig > 0 && noetig != minimumHeight()) {

@@ -99,10 +99,14 @@ public:
     void falten_pruefen();
 
 protected:
-    // Keeps the minimum height at what the rows need at the current width, up and down.
+    // Keep the minimum height at what the rows need at the current width, up and down: on a
+    // new width and after every change of the controls.
     void resizeEvent(QResizeEvent* ereignis) override;
+    bool event(QEvent* ereignis) override;
 
 private:
+    void hoehe_anpassen();
+
     std::vector<Faltschritt> faltschritte_;
     bool falten_erlaubt_ = false;
     int gefaltet_bei_ = -1;

@@ -1,6 +1,7 @@
 #include "theme/kurzwahl.h"
 
 #include "theme/tooltip.h"
+#include "vokabular/vokabular.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -32,11 +33,24 @@ QString Kurzwahl::gezeigter_text(const QStyleOptionComboBox& option) const {
     const QString text = currentText();
     const int platz = textfeld_breite(option);
     if (isEditable() || fontMetrics().horizontalAdvance(text) <= platz) return text;
-    // A count after the name ("shop.de  (12)") gives its room to the name, whose beginning
-    // and end tell neighbours apart; the open list and the tool tip keep the count.
+    // A count after the name gives its room to the name, whose beginning and end tell
+    // neighbours apart; the open list and the tool tip keep the count.
+    const QString name = ohne_anzahl(text);
+    if (!haendler_) return fontMetrics().elidedText(name, Qt::ElideMiddle, platz);
+    QStringList namen;
+    for (int i = 0; i < count(); ++i) namen << ohne_anzahl(itemText(i));
+    return vokabular::haendler_gekuerzt(name, fontMetrics(), platz, vokabular::haendler_nachbarn(namen));
+}
+
+void Kurzwahl::haendler_setzen(bool an) {
+    haendler_ = an;
+    update();
+}
+
+QString Kurzwahl::ohne_anzahl(const QString& text) {
     static const QRegularExpression zahl_am_ende(QStringLiteral("^(.*\\S)\\s+\\([0-9.,\\s]+\\)$"));
     const QRegularExpressionMatch teile = zahl_am_ende.match(text);
-    return fontMetrics().elidedText(teile.hasMatch() ? teile.captured(1) : text, Qt::ElideMiddle, platz);
+    return teile.hasMatch() ? teile.captured(1) : text;
 }
 
 QString Kurzwahl::tooltip_text() const { return gekuerzt() ? ganzer_tooltip() : toolTip(); }

@@ -22,6 +22,12 @@ class Kurzwahl : public QComboBox {
 public:
     using QComboBox::QComboBox;
 
+    // A choice of retailers cuts its text as every retailer's name is cut
+    // (vokabular::haendler_gekuerzt, the other entries as neighbours).
+    void haendler_setzen(bool an);
+    // The count after a name ("shop.de  (12)") taken off, the name alone.
+    static QString ohne_anzahl(const QString& text);
+
     // The current text as the closed field shows it at its present width.
     QString gezeigter_text() const;
     // Whether that is shorter than the current text.
@@ -48,6 +54,7 @@ private:
     QString gezeigter_text(const QStyleOptionComboBox& option) const;
     // The tool tip of an elided field.
     QString ganzer_tooltip() const;
+    bool haendler_ = false;
 };
 
 }  // namespace theme

@@ -5,7 +5,9 @@
 #include "basis/zahlen.h"
 #include "preise/preistext.h"
 #include "sprache/sprache.h"
+#include "vokabular/vokabular.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -194,7 +196,32 @@ void Verlaufsdiagramm::paintEvent(QPaintEvent* /*ereignis*/) {
     const QColor schriftfarbe = farbe("schrift", "#12183F");
     double lx = links;
     const double ly = unten + 20;
-    for (std::size_t i = 0; i < reihenfolge.size(); ++i) {
+    // The legend has one row: a series that finds no room there is not drawn, and the legend
+    // ends with how many are left out ("+2 weitere"). Names are cut as every retailer's name,
+    // to about fourteen characters, so that several sources find room.
+    const QFontMetrics masse = maler.fontMetrics();
+    const auto weitere_text = [](std::size_t anzahl) {
+        return t("+{anzahl} weitere", {{u"anzahl", basis::ganz_anzeige(static_cast<long long>(anzahl))}});
+    };
+    QStringList namen;
+    for (const auto* eintrag : reihenfolge) namen << eintrag->first;
+    const QStringList nachbarn = vokabular::haendler_nachbarn(namen);
+    std::vector<QString> legende;
+    {
+        double x = links;
+        for (std::size_t i = 0; i < reihenfolge.size(); ++i) {
+            const std::size_t danach = reihenfolge.size() - i - 1;
+            const double rest = danach ? masse.horizontalAdvance(weitere_text(danach)) + 10 : 0;
+            const int platz = static_cast<int>(rechts - x - 26 - rest);
+            const QString& name = reihenfolge[i]->first;
+            // At least a few letters of a name, else it goes with the rest.
+            const int mindestens = std::min(masse.horizontalAdvance(name), masse.averageCharWidth() * 8);
+            if (platz < mindestens) break;
+            legende.push_back(vokabular::haendler_gekuerzt(name, masse, std::min(platz, masse.averageCharWidth() * 14), nachbarn));
+            x += masse.horizontalAdvance(legende.back()) + 26 + 10;
+        }
+    }
+    for (std::size_t i = 0; i < legende.size(); ++i) {
         const auto& [label, punkte] = *reihenfolge[i];
         const QColor linienfarbe = QColor::fromString(QString::fromLatin1(LINIENFARBEN[i % LINIENFARBEN.size()]));
         const Qt::PenStyle muster = LINIENMUSTER[i % LINIENMUSTER.size()];
@@ -245,12 +272,16 @@ void Verlaufsdiagramm::paintEvent(QPaintEvent* /*ereignis*/) {
         maler.setPen(stift(linienfarbe));
         maler.drawEllipse(QPointF(lx + 9, ly + 5), 2.4, 2.4);
         maler.setBrush(Qt::NoBrush);
-        const double w = maler.fontMetrics().horizontalAdvance(label) + 26;
+        const double w = masse.horizontalAdvance(legende[i]) + 26;
         maler.setPen(stift(schriftfarbe));
-        maler.drawText(QRectF(lx + 24, ly - 2, w, 14), Qt::AlignLeft, label);
+        maler.drawText(QRectF(lx + 24, ly - 2, w, 14), Qt::AlignLeft, legende[i]);
         lx += w + 10;
-        // The legend has one row: series that find no room in it are not drawn at all.
-        if (lx > rechts - 60) break;
+    }
+    _legende = QStringList(legende.begin(), legende.end());
+    if (const std::size_t weg = reihenfolge.size() - legende.size(); weg > 0) {
+        maler.setPen(stift(leise));
+        maler.drawText(QRectF(lx, ly - 2, rechts - lx + RAND_RECHTS, 14), Qt::AlignLeft, weitere_text(weg));
+        _legende << weitere_text(weg);
     }
 }
 

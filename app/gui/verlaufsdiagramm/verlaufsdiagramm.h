@@ -81,6 +81,9 @@ public:
     theme::Palette farben;
     // The points of the last paint, in drawing order.
     QList<Mauspunkt> _punkte;
+    // The legend's row of the last paint: the names as shown, then "+N weitere" for the series
+    // left out for want of room.
+    QStringList _legende;
     // The point whose tool tip was shown last; none while the mouse rests on none.
     std::optional<Kennung> _hover_kennung;
 

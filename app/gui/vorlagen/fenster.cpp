@@ -119,9 +119,11 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     tabelle->setAlternatingRowColors(true);
     tabelle->setShowGrid(false);
     tabelle->verticalHeader()->setVisible(false);
-    tabelle->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int i = 1; i < tabelle->columnCount(); ++i)
         tabelle->horizontalHeader()->setSectionResizeMode(i, QHeaderView::ResizeToContents);
+    // The retailer takes what the other columns leave, never less than about twelve
+    // characters: on a small screen the table scrolls sideways instead.
+    tabellen::dehnspalte_mit_boden(tabelle, 0, tabellen::haendlerspalte_mindestbreite(tabelle->fontMetrics()));
     tabelle->setMinimumWidth(230);
     for (int i = 0; i < SPALTEN_ERKLAERUNG().size(); ++i)
         if (auto* kopf = tabelle->horizontalHeaderItem(i)) kopf->setToolTip(SPALTEN_ERKLAERUNG().at(i));

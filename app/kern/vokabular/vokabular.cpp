@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <charconv>
@@ -319,29 +320,85 @@ QString preisbasis_gezeigt(const QString& basis) {
     return basis;
 }
 
-QString haendler_gekuerzt(const QString& name, const QFontMetrics& masse, int breite) {
+namespace {
+
+// The domain's ending with its dot (".de", ".com"), or nothing for a name that is no domain.
+qsizetype endung_laenge(const QString& name) {
+    static const QRegularExpression endung(QStringLiteral("^[^\\s/]+(\\.[A-Za-z]{2,6})$"));
+    const QRegularExpressionMatch treffer = endung.match(name);
+    return treffer.hasMatch() ? treffer.capturedLength(1) : 0;
+}
+
+// The longest start `name` has in common with another of the sorted `nachbarn`.
+qsizetype geteilter_anfang(const QString& name, const QStringList& nachbarn) {
+    const auto gemeinsam = [&name](const QString& anderer) {
+        qsizetype i = 0;
+        while (i < name.size() && i < anderer.size() && name.at(i) == anderer.at(i)) ++i;
+        return i;
+    };
+    // In sorted order the names nearest in their start stand next to where `name` stands.
+    const auto stelle = std::lower_bound(nachbarn.cbegin(), nachbarn.cend(), name);
+    qsizetype laenge = 0;
+    for (auto vor = stelle; vor != nachbarn.cbegin();) {
+        --vor;
+        if (*vor == name) continue;
+        laenge = std::max(laenge, gemeinsam(*vor));
+        break;
+    }
+    for (auto nach = stelle; nach != nachbarn.cend(); ++nach) {
+        if (*nach == name) continue;
+        laenge = std::max(laenge, gemeinsam(*nach));
+        break;
+    }
+    return laenge;
+}
+
+}  // namespace
+
+QStringList haendler_nachbarn(QStringList namen) {
+    namen.removeAll(QString());
+    namen.sort();
+    namen.erase(std::unique(namen.begin(), namen.end()), namen.end());
+    return namen;
+}
+
+QString haendler_gekuerzt(const QString& name, const QFontMetrics& masse, int breite, const QStringList& nachbarn) {
     if (masse.horizontalAdvance(name) <= breite) return name;
     const QString auslassung(QChar(0x2026));
     // Never between the two halves of a surrogate pair.
     const auto ganz = [&name](qsizetype stelle) {
         return stelle > 0 && stelle < name.size() && name.at(stelle).isLowSurrogate() ? stelle - 1 : stelle;
     };
-    const auto gekuerzt = [&](qsizetype behalten) {
-        const qsizetype vorn = ganz(behalten * 2 / 5);
-        const qsizetype hinten = name.size() - ganz(name.size() - (behalten - behalten * 2 / 5));
+    const qsizetype endung = endung_laenge(name);
+    const qsizetype geteilt = geteilter_anfang(name, nachbarn);
+    // `behalten` characters in all: the start up to the ending, or a short start and the end.
+    const auto vorn_lang = [&](qsizetype behalten) {
+        const qsizetype vorn = ganz(std::max<qsizetype>(0, behalten - endung));
+        return name.left(vorn) + auslassung + name.right(endung);
+    };
+    const auto hinten_lang = [&](qsizetype behalten) {
+        const qsizetype vorn = ganz(std::max<qsizetype>(1, behalten / 4));
+        const qsizetype hinten = name.size() - ganz(name.size() - std::max<qsizetype>(0, behalten - vorn));
         return name.left(vorn) + auslassung + name.right(hinten);
     };
     // The most characters kept that still fit; the width grows with their number.
-    qsizetype unten = 0, oben = name.size() - 1;
-    while (unten < oben) {
-        const qsizetype mitte = (unten + oben + 1) / 2;
-        if (masse.horizontalAdvance(gekuerzt(mitte)) <= breite)
-            unten = mitte;
-        else
-            oben = mitte - 1;
-    }
-    if (unten == 0) return masse.horizontalAdvance(auslassung) <= breite ? auslassung : QString();
-    return gekuerzt(unten);
+    const auto meiste = [&](const auto& kuerzen) {
+        qsizetype unten = 0, oben = name.size() - 1;
+        while (unten < oben) {
+            const qsizetype mitte = (unten + oben + 1) / 2;
+            if (masse.horizontalAdvance(kuerzen(mitte)) <= breite)
+                unten = mitte;
+            else
+                oben = mitte - 1;
+        }
+        return unten;
+    };
+    const qsizetype vorn = meiste(vorn_lang);
+    // The start tells the name apart once it reaches past what another name shares.
+    if (vorn - endung > std::max<qsizetype>(geteilt, 0) && vorn - endung > 0) return vorn_lang(vorn);
+    const qsizetype hinten = meiste(hinten_lang);
+    if (hinten == 0) return masse.horizontalAdvance(auslassung) <= breite ? auslassung : QString();
+    return hinten_lang(hinten);
 }
 
 QString vorlagenname_gezeigt(const QString& name) {

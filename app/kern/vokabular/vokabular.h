@@ -135,11 +135,18 @@ QString vorlagenname_gezeigt(const QString& name);
 // shown (so it keeps showing in either language), else `eingabe` as the user typed it.
 QString vorlagenname_gespeichert(const QString& eingabe, const QString& vorschlag);
 
-// A retailer's name (mostly its domain) cut to `breite` pixels in `masse`: the middle goes and
-// "…" takes its place, so the start and the domain's end stay and two retailers with the same
-// start still look apart ("kuechen…profi.de", "kuechen…welt.de"). The end keeps the larger
-// share. Every place that cuts a retailer's name cuts it so; a name that fits stays whole.
-QString haendler_gekuerzt(const QString& name, const QFontMetrics& masse, int breite);
+// A retailer's name (mostly its domain) cut to `breite` pixels in `masse`, "…" standing for
+// what goes. The name keeps what tells it apart from `nachbarn`, the other names shown beside
+// it (sorted as QStringList::sort does; the name itself may be among them): as a rule its
+// start and the domain's ending ("kochhand….de"); where the start that fits is one another
+// name shares ("fachhandel-fuer-…"), a short start and as much of its end as fits
+// ("fac…online.de", "fac…pro.de"). Every place that cuts a retailer's name cuts it so; a name
+// that fits stays whole.
+QString haendler_gekuerzt(const QString& name, const QFontMetrics& masse, int breite,
+                          const QStringList& nachbarn = {});
+// The names of `namen` as haendler_gekuerzt takes them for `nachbarn`: sorted, each once,
+// empty ones left out.
+QStringList haendler_nachbarn(QStringList namen);
 
 // Mark, two blanks and display text; an empty status counts as "neu", an unknown one shows
 // itself after "!".

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QToolButton>
@@ -537,7 +538,44 @@ private slots:
         QCOMPARE(zeile0, QStringList({s("Metro"), s("vor 30 Min."), s("74,9 %"), s("1.234"), s("Fehler")}));
         QCOMPARE(tab->item(1, 0)->text(), s("<i>shop</i>.test"));
         QCOMPARE(tab->item(1, 4)->text(), s("OK"));
-        QCOMPARE(tab->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
+    }
+
+    // In a narrow tile (the cockpit on a 1024 screen) the retailer keeps a readable floor and
+    // the table scrolls sideways to its last column; in a wide one the retailer takes the rest.
+    void quellenstatus_breiten_data() {
+        QTest::addColumn<int>("breite");
+        QTest::newRow("kachel bei 1024") << 300;
+        QTest::newRow("kachel bei 1366") << 420;
+        QTest::newRow("breit") << 900;
+    }
+    void quellenstatus_breiten() {
+        QFETCH(int, breite);
+        db::ZuverlaessigkeitShop a;
+        a.shop = s("grosshandel-gastronomie-und-hotellerie-nordwest-online.de");
+        a.quote = 80.0;
+        a.artikel = 1234;
+        a.letzte = s("2026-06-30T11:30:00");
+        db::ZuverlaessigkeitShop b = a;
+        b.shop = s("grosshandel-gastronomie-und-hotellerie-suedost-shop.de");
+        fenster->_health.shops = {a, b};
+        std::unique_ptr<QWidget> w(fenster->_b_quellenstatus());
+        auto* tab = qobject_cast<QTableWidget*>(w.get());
+        QVERIFY(tab);
+        tab->resize(breite, tab->height());
+        tab->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tab));
+        QHeaderView* kopf = tab->horizontalHeader();
+        const int boden = tab->fontMetrics().averageCharWidth() * 12;
+        QTRY_VERIFY2(kopf->sectionSize(0) >= boden, qPrintable(QString::number(kopf->sectionSize(0))));
+        // Every column is reachable: within the view, or the sideways bar shows.
+        const bool passt = kopf->length() <= tab->viewport()->width();
+        QTRY_VERIFY(passt || (tab->horizontalScrollBar()->isVisible() && tab->horizontalScrollBar()->maximum() > 0));
+        // The bar costs no row: the table grows by it.
+        for (int r = 0; r < tab->rowCount(); ++r)
+            QVERIFY(tab->visualRect(tab->model()->index(r, 0)).bottom() < tab->viewport()->height());
+        if (breite >= 900) QCOMPARE(kopf->sectionResizeMode(0), QHeaderView::Stretch);
+        // The two names sharing their start stay apart as drawn.
+        QCOMPARE(tab->itemDelegateForColumn(0)->metaObject()->className(), "tabellen::HaendlerDelegate");
     }
 
     void top_und_reihen() {

@@ -14,11 +14,14 @@
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/rahmen.h"
 #include "markt_onboarding/markt_onboarding.h"
+#include "marktposition/abweichungsmodell.h"
 #include "marktposition/marktposition_dialog.h"
 #include "marktpruefung/berichtsfenster.h"
 #include "marktpruefung/ergebniswahl.h"
+#include "maerkte/profiledialog.h"
 #include "marktsuche/marktsuche_dialog.h"
 #include "shopfenster/shopfenster.h"
+#include "suchen/suchvorlage_dialog.h"
 #include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
 #include "vokabular/vokabular.h"
@@ -39,6 +42,7 @@
 #include <QScrollArea>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSizeGrip>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -192,6 +196,18 @@ private slots:
                                  d->findChild<QScrollArea*>(s("scroll"))};
               },
              150, 300},
+            {"suche einrichten",
+             [](db::Datenbank& db) {
+                  auto* d = new suchen::SuchvorlageDialog(db, s("vorlagen-shop.test"), nullptr, s("Standard"), false);
+                  return Fenster{std::unique_ptr<QDialog>(d), d->btn_speichern, d->ansicht};
+              },
+             200, 300},
+            {"maerkte und anmeldungen",
+             [](db::Datenbank& db) {
+                  auto* d = new maerkte::ProfileDialog(db);
+                  return Fenster{std::unique_ptr<QDialog>(d), knopf_mit_text(d, s("Schließen")), nullptr};
+              },
+             0, 0},
         };
         for (const Zeile& z : fenster) {
             QTest::addRow("%s 1024x600", z.name) << 0 << z.fabrik << z.klein << z.gross << z.rollt << z.zeilen;
@@ -220,9 +236,26 @@ private slots:
         f.dialog->setScreen(bildschirm);
         f.dialog->move(flaeche.topLeft() + QPoint(30, 30));
         layouthilfe::im_bildschirm_halten(f.dialog.get());
+        layouthilfe::bedienbar_halten(f.dialog.get());
         f.dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.dialog.get()));
         QCOMPARE(f.dialog->screen(), bildschirm);
+        // A lowered minimum height still holds the layout's rows apart.
+        QVERIFY2(f.dialog->minimumHeight() >= f.dialog->minimumSizeHint().height() || f.dialog->minimumHeight() == 0,
+                 qPrintable(s("minimum %1 below the layout's %2").arg(f.dialog->minimumHeight()).arg(f.dialog->minimumSizeHint().height())));
+        // The size grip covers no button, the last one of the dialog's foot least of all.
+        if (const auto* griff = f.dialog->findChild<QSizeGrip*>(QString(), Qt::FindDirectChildrenOnly);
+            griff && f.dialog->isSizeGripEnabled() && griff->isVisible()) {
+            QCoreApplication::processEvents();
+            for (const QAbstractButton* knopf : f.dialog->findChildren<QAbstractButton*>()) {
+                if (!knopf->isVisible() || knopf->window() != f.dialog.get()) continue;
+                const QRect ort(knopf->mapTo(f.dialog.get(), QPoint(0, 0)), knopf->size());
+                QVERIFY2(!ort.intersects(griff->geometry()),
+                         qPrintable(s("„%1“ at %2,%3 %4x%5 under the grip at %6,%7")
+                                        .arg(knopf->text()).arg(ort.x()).arg(ort.y()).arg(ort.width()).arg(ort.height())
+                                        .arg(griff->x()).arg(griff->y())));
+            }
+        }
 
         const QRect rahmen = f.dialog->frameGeometry();
         QVERIFY2(flaeche.contains(rahmen), qPrintable(s("%1x%2 at %3,%4, minimum %5x%6")
@@ -352,7 +385,89 @@ private slots:
 
     // The frame keeps what lies outside its scroll area in view, and the content scrolls
     // only when the window is smaller than the content's minimum.
-    // The content is a wrapped text and a list that asks for more height than it needs: between
+    // The deviation table of the market position: a long article name gives way, and the
+    // deviation, what the table is for, lies within the window on both screens, the position
+    // beside it too at 1366 (the window's own size, 1180 wide).
+    void abweichung_im_fenster_data() {
+        QTest::addColumn<int>("schirm");
+        QTest::newRow("1024x600") << 0;
+        QTest::newRow("1366x768") << 1;
+    }
+    void abweichung_im_fenster() {
+        QFETCH(int, schirm);
+        QScreen* bildschirm = QGuiApplication::screens().at(schirm);
+        marktposition::MarktpositionDialog d(*datenbank, false);
+        d.setScreen(bildschirm);
+        d.move(bildschirm->availableGeometry().topLeft());
+        layouthilfe::im_bildschirm_halten(&d);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        std::vector<db::MarktpositionZeile> zeilen;
+        for (int i = 0; i < 12; ++i) {
+            db::MarktpositionZeile z;
+            z.eigene_nummer = QStringLiteral("A-%1").arg(10000 + i);
+            z.bezeichnung = s("Pommes frites 9 mm, tiefgekühlt, vorfrittiert, im 4-Beutel-Karton zu je 2,5 kg, Sorte %1").arg(i);
+            z.bereich = s("Tiefkühlung");
+            z.eigener_preis = 12.49;
+            z.markt_min = 10.99;
+            z.markt_median = 11.49;
+            z.markt_max = 13.99;
+            z.abstand = 1.0;
+            z.abstand_prozent = 8.7;
+            z.lage = s("darueber");
+            z.position = 3;
+            z.marktpreise = 4;
+            zeilen.push_back(z);
+        }
+        d.modell->setzen(std::move(zeilen), theme::palette(false));
+        QCoreApplication::processEvents();
+        QHeaderView* kopf = d.tabelle->horizontalHeader();
+        // On the small screen the deviation at least; the position beside it scrolls into view.
+        for (int spalte : schirm == 0 ? QList<int>{7} : QList<int>{7, 8}) {
+            const int rechts = kopf->sectionViewportPosition(spalte) + kopf->sectionSize(spalte);
+            QTRY_VERIFY2(kopf->sectionViewportPosition(spalte) >= 0 && rechts <= d.tabelle->viewport()->width(),
+                         qPrintable(s("column %1 at %2..%3 in a view of %4")
+                                        .arg(spalte).arg(kopf->sectionViewportPosition(spalte)).arg(rechts).arg(d.tabelle->viewport()->width())));
+        }
+        // The name keeps a readable width.
+        QVERIFY(kopf->sectionSize(1) >= d.tabelle->fontMetrics().averageCharWidth() * 12);
+    }
+
+    // A minimum height asked for gives way on a low screen, so the window and a frame fit,
+    // but never below what the window's layout needs: its rows would lie over each other.
+    void mindesthoehe_auf_niedrigem_schirm_data() {
+        QTest::addColumn<int>("schirm");
+        QTest::addColumn<int>("inhalt");  // the height the layout's content needs
+        QTest::newRow("1024x600 kleiner inhalt") << 0 << 300;
+        QTest::newRow("1024x600 inhalt ueber dem schirm") << 0 << 570;
+        QTest::newRow("1366x768") << 1 << 570;
+    }
+    void mindesthoehe_auf_niedrigem_schirm() {
+        QFETCH(int, schirm);
+        QFETCH(int, inhalt);
+        QScreen* bildschirm = QGuiApplication::screens().at(schirm);
+        QDialog dialog;
+        auto* spalte = new QVBoxLayout(&dialog);
+        auto* block = new QWidget;
+        block->setMinimumHeight(inhalt);
+        spalte->addWidget(block);
+        spalte->addWidget(new QPushButton(s("Speichern")));
+        dialog.setScreen(bildschirm);
+        dialog.move(bildschirm->availableGeometry().topLeft());
+        const int gewuenscht = 580;
+        layouthilfe::mindesthoehe_setzen(&dialog, gewuenscht);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const int noetig = dialog.minimumSizeHint().height();
+        const int mindest = dialog.minimumHeight();
+        QVERIFY2(mindest >= noetig, qPrintable(s("minimum %1 below the layout's %2").arg(mindest).arg(noetig)));
+        QVERIFY(mindest <= std::max(gewuenscht, noetig));
+        // Lowered only as far as the screen asks.
+        const int platz = bildschirm->availableGeometry().height() - 60;
+        QCOMPARE(mindest, std::max(noetig, std::min(gewuenscht, platz)));
+    }
+
+
     // the content's minimum and its preferred height the window must not scroll either.
     void rollrahmen_data() {
         QTest::addColumn<int>("hoehe");

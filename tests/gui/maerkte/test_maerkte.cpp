@@ -7,6 +7,7 @@
 #include "db/datenbank.h"
 #include "haendler/katalog.h"
 #include "haendlerseite/haendlerseite.h"
+#include "layouthilfe/layouthilfe.h"
 #include "maerkte/profiledialog.h"
 #include "rundgang/tour_knopf.h"
 #include "shopbefehle/shopbefehle.h"
@@ -104,6 +105,30 @@ private slots:
         QVERIFY(d.inhaltsliste->text().contains(s("2 Quellen bei shop-a.de")));
         // The only retailer of the profile is preselected.
         QCOMPARE(d.haendlerwahl->currentData().toString(), s("shop-a.de"));
+    }
+
+    // Tab leaves the table for the controls below and back, as on every desktop, and never
+    // walks the cells into another profile; the arrow keys still move inside the table.
+    void tab_verlaesst_die_tabelle() {
+        layouthilfe::bedienbar_halten(qApp);
+        profil(s("Markt B"));
+        ProfileDialog d(*db);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QCOMPARE(d.tabelle->rowCount(), 2);
+        d.tabelle->setFocus();
+        d.tabelle->setCurrentCell(0, 0);
+        QTRY_VERIFY(d.tabelle->hasFocus());
+        QTest::keyClick(d.tabelle, Qt::Key_Tab);
+        QVERIFY2(!d.tabelle->hasFocus(), "Tab stayed inside the table");
+        QCOMPARE(d.tabelle->currentRow(), 0);
+        QWidget* danach = QApplication::focusWidget();
+        QVERIFY(danach && danach->window() == &d);
+        QTest::keyClick(danach, Qt::Key_Backtab);
+        QTRY_VERIFY(d.tabelle->hasFocus());
+        QCOMPARE(d.tabelle->currentRow(), 0);
+        QTest::keyClick(d.tabelle, Qt::Key_Down);
+        QCOMPARE(d.tabelle->currentRow(), 1);
     }
 
     void ohne_zeilen() {

@@ -244,6 +244,15 @@ inline void statuszeile_pruefen(Hauptfenster& fenster, const QStringList& meldun
     QCOMPARE(meldung->height(), eine_zeile);
 }
 
+// The rows of the table that show whole.
+inline int ganze_zeilen(const QTableWidget* tabelle) {
+    const QRect ansicht = testbib::sichtbar(tabelle->viewport());
+    int zeilen = 0;
+    for (int r = 0; r < tabelle->rowCount(); ++r)
+        if (ansicht.contains(QRect(0, tabelle->rowViewportPosition(r), ansicht.width(), tabelle->rowHeight(r)))) ++zeilen;
+    return zeilen;
+}
+
 // With one filter chosen ("Nur geänderte") on a large store, the list keeps `mindestzeilen`
 // whole rows: the filter's chip and the long counter take no band of their own beyond the
 // bar's rows.
@@ -260,16 +269,9 @@ inline void liste_mit_filter_pruefen(Hauptfenster& fenster, int mindestzeilen) {
     zaehler_pruefen(zaehler);
     geordnet_pruefen(fenster, suchzeile(fenster));
     if (QTest::currentTestFailed()) return;
-    const auto ganze_zeilen = [tabelle] {
-        const QRect ansicht = testbib::sichtbar(tabelle->viewport());
-        int zeilen = 0;
-        for (int r = 0; r < tabelle->rowCount(); ++r)
-            if (ansicht.contains(QRect(0, tabelle->rowViewportPosition(r), ansicht.width(), tabelle->rowHeight(r)))) ++zeilen;
-        return zeilen;
-    };
-    QTRY_VERIFY2(ganze_zeilen() >= mindestzeilen,
+    QTRY_VERIFY2(ganze_zeilen(tabelle) >= mindestzeilen,
                  qPrintable(QStringLiteral("%1 whole rows in a window of %2x%3, counter „%4“")
-                                .arg(ganze_zeilen())
+                                .arg(ganze_zeilen(tabelle))
                                 .arg(fenster.width())
                                 .arg(fenster.height())
                                 .arg(zaehler->text())));

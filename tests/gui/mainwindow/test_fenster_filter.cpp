@@ -254,6 +254,76 @@ private slots:
         leistenpruefung::liste_mit_filter_pruefen(fenster, groesse.width() < 1100 ? 6 : 8);
     }
 
+    // A retailer of a 56-character domain chosen, then a short one, then "Zurücksetzen": the
+    // chip is cut like the choice and stays within its cap, the list keeps its whole rows with
+    // any one filter, and after the reset the bar is as low as before the first filter.
+    void filterleiste_nach_langem_und_kurzem_filter_data() { leistenpruefung::bildschirme(); }
+    void filterleiste_nach_langem_und_kurzem_filter() {
+        QFETCH(QSize, groesse);
+        testbib::Fensterordner ordner;
+        const QString lang = QStringLiteral("fachhandel-fuer-grossverbraucher-und-gastronomie-nord.de");
+        QCOMPARE(lang.size(), 56);
+        {
+            db::Datenbank datenbank;
+            for (int i = 0; i < 120; ++i)
+                datenbank.con.ausfuehren(
+                    u"INSERT INTO artikel (eigene_nummer, nummer_schluessel, bezeichnung, url, sortierung) "
+                    u"VALUES (?, ?, ?, ?, ?)",
+                    {QStringLiteral("A-%1").arg(10000 + i), QStringLiteral("a-%1").arg(10000 + i),
+                     QStringLiteral("Pommes frites 9 mm 2,5 kg, Sorte %1").arg(i),
+                     QStringLiteral("https://www.%1/p/%2").arg(i % 2 ? lang : QStringLiteral("metro.de")).arg(i), qint64(i)});
+            datenbank.con.commit();
+        }
+        Hauptfenster fenster(false);
+        QVERIFY(leistenpruefung::zeigen(fenster, groesse));
+        Flussbereich* leiste = leistenpruefung::suchzeile(fenster);
+        auto* shop = qobject_cast<theme::Kurzwahl*>(leistenpruefung::teil<QComboBox>(fenster, "filter_shop"));
+        auto* tabelle = leistenpruefung::teil<QTableWidget>(fenster, "tabelle");
+        auto* zuruecksetzen = leistenpruefung::teil<QPushButton>(fenster, "btn_filter_weg");
+        QVERIFY(leiste && shop && tabelle && zuruecksetzen);
+        leistenpruefung::setzen_lassen();
+        const int hoehe_vorher = leiste->height();
+        const int mindestzeilen = groesse.width() < 1100 ? 6 : 8;
+
+        const auto pruefen = [&](const QString& haendler) {
+            shop->setCurrentIndex(shop->findText(haendler, Qt::MatchStartsWith));
+            QVERIFY(shop->currentIndex() > 0);
+            QTRY_VERIFY(leistenpruefung::teil<QWidget>(fenster, "filterchips")->isVisible());
+            leistenpruefung::setzen_lassen();
+            QPushButton* chip = nullptr;
+            for (auto* knopf : leistenpruefung::teil<QWidget>(fenster, "filterchips")->findChildren<QPushButton*>())
+                if (!knopf->isHidden() && knopf->text().contains(QStringLiteral("Händler"))) chip = knopf;
+            QVERIFY(chip);
+            QVERIFY2(chip->width() <= artikelliste::FILTERCHIP_HOECHSTBREITE, qPrintable(QStringLiteral("%1 min %2 max %3 hint %4 %5").arg(chip->width()).arg(chip->minimumWidth()).arg(chip->maximumWidth()).arg(chip->sizeHint().width()).arg(chip->text())));
+            // Its text fits its width, and a cut name is cut as the choice cuts it: the same
+            // start, the longer for the wider room, and the same end.
+            QVERIFY2(chip->sizeHint().width() <= chip->width(), qPrintable(chip->text()));
+            const QString wahl = shop->gezeigter_text();
+            const qsizetype punkt = wahl.indexOf(QChar(0x2026));
+            if (punkt >= 0) {
+                const QString name = chip->text().section(QStringLiteral(": "), 1).section(QStringLiteral("  "), 0, 0);
+                const qsizetype chip_punkt = name.indexOf(QChar(0x2026));
+                QVERIFY2(chip_punkt >= 0 && (name.startsWith(wahl.left(punkt)) || wahl.startsWith(name.left(chip_punkt))) &&
+                             name.mid(chip_punkt) == wahl.mid(punkt),
+                         qPrintable(name + QStringLiteral(" / ") + wahl));
+            } else {
+                QVERIFY2(chip->text().contains(wahl), qPrintable(chip->text() + QStringLiteral(" / ") + wahl));
+            }
+            leistenpruefung::geordnet_pruefen(fenster, leiste);
+            QTRY_VERIFY2(leistenpruefung::ganze_zeilen(tabelle) >= mindestzeilen,
+                         qPrintable(QStringLiteral("%1 whole rows with %2").arg(leistenpruefung::ganze_zeilen(tabelle)).arg(haendler)));
+        };
+        pruefen(QStringLiteral("fachhandel-fuer"));
+        if (QTest::currentTestFailed()) return;
+        pruefen(QStringLiteral("metro.de"));
+        if (QTest::currentTestFailed()) return;
+        zuruecksetzen->click();
+        QTRY_VERIFY(!leistenpruefung::teil<QWidget>(fenster, "filterchips")->isVisible());
+        leistenpruefung::setzen_lassen();
+        QTRY_COMPARE(leiste->height(), hoehe_vorher);
+        QVERIFY(leistenpruefung::ganze_zeilen(tabelle) >= mindestzeilen);
+    }
+
     // Each choice shows its current text whole on both screens, also after another (longer)
     // entry was chosen. (The window's captions are fixed at the first window of a process, so
     // the language stays German here.)

@@ -499,6 +499,43 @@ private slots:
         QCOMPARE(bereich->minimumHeight(), 20);
     }
 
+    // A control that goes, hides or narrows leaves the width as it was: the area gives back
+    // the row it no longer needs all the same, inside a parent layout as on its own.
+    void hoehe_folgt_dem_inhalt_data() {
+        QTest::addColumn<QString>("wie");
+        QTest::newRow("versteckt") << "versteckt";
+        QTest::newRow("entfernt") << "entfernt";
+        QTest::newRow("schmaler") << "schmaler";
+    }
+    void hoehe_folgt_dem_inhalt() {
+        QFETCH(QString, wie);
+        QWidget fenster;
+        auto* spalte = new QVBoxLayout(&fenster);
+        spalte->setContentsMargins(0, 0, 0, 0);
+        auto* bereich = new Flussbereich;
+        for (int i = 0; i < 2; ++i) {
+            auto* w = new QWidget;
+            w->setFixedSize(50, 20);
+            bereich->addWidget(w);
+        }
+        spalte->addWidget(bereich);
+        spalte->addStretch();
+        fenster.resize(120, 300);
+        fenster.show();
+        QTRY_COMPARE(bereich->height(), 20);
+        auto* breit = new QWidget;
+        breit->setFixedSize(100, 20);
+        bereich->addWidget(breit);
+        QTRY_COMPARE(bereich->height(), 48);
+        QTRY_COMPARE(bereich->minimumHeight(), 48);
+        if (wie == u"versteckt") breit->hide();
+        else if (wie == u"entfernt") delete breit;
+        else breit->setFixedSize(2, 20);
+        QTRY_COMPARE(bereich->minimumHeight(), 20);
+        QTRY_COMPARE(bereich->height(), 20);
+        QCOMPARE(bereich->width(), 120);
+    }
+
     void hoehe_null_aendert_nichts() {
         QWidget wirt;
         wirt.resize(400, 200);

@@ -167,17 +167,21 @@ private slots:
         QCOMPARE(d._punkte[0].zeit, QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
     }
 
-    // The legend has one row; series that find no room in it are not drawn.
+    // The legend has one row; a long name is cut, and series that find no room in it are not
+    // drawn but counted at its end.
     void diagramm_legende_begrenzt() {
         Verlaufsdiagramm d;
         Verlaufsreihen r;
         r.insert(s("a") + s("x").repeated(80), reihe({{0, 1.0}}));
-        r.insert(s("b"), reihe({{1, 2.0}}));
+        for (const char* name : {"b", "c", "d", "e", "f"})
+            r.insert(s(name) + s("y").repeated(30), reihe({{1, 2.0}}));
         d.setzen(r);
         malen(d, 300, 200);
-        QCOMPARE(d._punkte.size(), 1);
+        QVERIFY2(d._punkte.size() >= 1 && d._punkte.size() < 6, qPrintable(QString::number(d._punkte.size())));
+        QCOMPARE(d._legende.last(), s("+%1 weitere").arg(6 - d._punkte.size()));
         malen(d, 2000, 200);
-        QCOMPARE(d._punkte.size(), 2);
+        QCOMPARE(d._punkte.size(), 6);
+        QVERIFY(!d._legende.last().startsWith(u'+'));
     }
 
     void verlauf_neueste_zuerst() {

@@ -8,9 +8,11 @@
 #include "theme/farben.h"
 #include "verlaufsdiagramm/verlaufsdiagramm.h"
 
+#include <QSet>
 #include <QToolTip>
 #include <QtTest>
 
+#include <algorithm>
 #include <ctime>
 #include <optional>
 
@@ -151,6 +153,48 @@ private slots:
         d.setzen(r);
         (void)malen(d, 400, 200);
         QCOMPARE(d._punkte[1].x, 62 + 324 / 2.0);
+    }
+
+    // Five sources, one of a 56-character retailer: in a narrow chart (the detail pane on a
+    // small screen) the legend keeps one row, every source it names is drawn, a long name is
+    // cut keeping its start, and the sources without room are counted at its end.
+    void legende_nennt_weggelassene_data() {
+        QTest::addColumn<int>("breite");
+        QTest::addColumn<bool>("alle");
+        QTest::newRow("detailbereich 1024") << 330 << false;
+        QTest::newRow("breit") << 1400 << true;
+    }
+    void legende_nennt_weggelassene() {
+        QFETCH(int, breite);
+        QFETCH(bool, alle);
+        Verlaufsdiagramm d(nullptr, &theme::palette(false));
+        Verlaufsreihen r;
+        const QString lang = s("fachhandel-fuer-grossverbraucher-und-gastronomie-nord.de");
+        r.insert(lang, {{T0, 2.10}, {T1, 2.05}});
+        r.insert(s("metro.de"), {{T0, 1.99}, {T1, 1.89}});
+        r.insert(s("transgourmet.de"), {{T0, 2.29}, {T1, 2.19}});
+        r.insert(s("hotelbedarf-direkt.de"), {{T0, 2.39}, {T1, 2.29}});
+        r.insert(s("profikueche-shop.de"), {{T0, 2.49}, {T1, 2.39}});
+        d.setzen(r);
+        (void)malen(d, breite, 220);
+        QSet<QString> gezeichnet;
+        for (const auto& p : d._punkte) gezeichnet.insert(p.shop);
+        QVERIFY(!d._legende.isEmpty());
+        int weitere = 0;
+        if (d._legende.last().startsWith(u'+')) {
+            QCOMPARE(d._legende.last(), s("+%1 weitere").arg(5 - gezeichnet.size()));
+            weitere = 5 - int(gezeichnet.size());
+        }
+        QCOMPARE(int(gezeichnet.size()) + weitere, 5);
+        QCOMPARE(weitere == 0, alle);
+        // The names shown are those of the series drawn, each one's start kept.
+        QCOMPARE(d._legende.size() - (weitere ? 1 : 0), gezeichnet.size());
+        for (const QString& name : d._legende.mid(0, gezeichnet.size())) {
+            const QString anfang = name.section(QChar(0x2026), 0, 0);
+            QVERIFY2(std::any_of(gezeichnet.begin(), gezeichnet.end(), [&](const QString& g) { return g.startsWith(anfang); }),
+                     qPrintable(name));
+        }
+        if (alle) QVERIFY(d._legende.contains(lang) || d._legende.join(u' ').contains(QChar(0x2026)));
     }
 
     // The point within 11 px, the border included; the later point on a tie.

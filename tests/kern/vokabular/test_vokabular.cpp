@@ -227,8 +227,8 @@ private slots:
                  QStringLiteral("Einzelpreis"));
     }
 
-    // A retailer's name that does not fit loses its middle: its start and the domain's end
-    // stay, it never takes more than the room, and two retailers alike at the start stay apart.
+    // A retailer's name that does not fit loses its middle, never takes more than the room,
+    // never splits a surrogate pair, and keeps its start before the domain's ending.
     void haendler_gekuerzt_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("weniger");  // pixels less room than the whole name needs
@@ -253,27 +253,61 @@ private slots:
         const qsizetype punkt = kurz.indexOf(QChar(0x2026));
         QVERIFY2(punkt > 0 && punkt < kurz.size() - 1, qPrintable(kurz));
         QVERIFY(name.startsWith(kurz.left(punkt)));
-        QVERIFY(name.endsWith(kurz.mid(punkt + 1)));
-        // The end keeps at least as much as the start.
-        QVERIFY2(kurz.size() - punkt - 1 >= punkt, qPrintable(kurz));
-        QVERIFY2(kurz.endsWith(QStringLiteral(".de")), qPrintable(kurz));
+        QCOMPARE(kurz.mid(punkt + 1), QStringLiteral(".de"));
         for (qsizetype i = 0; i < kurz.size(); ++i) {
             if (kurz.at(i).isHighSurrogate()) QVERIFY(i + 1 < kurz.size() && kurz.at(i + 1).isLowSurrogate());
             if (kurz.at(i).isLowSurrogate()) QVERIFY(i > 0 && kurz.at(i - 1).isHighSurrogate());
         }
     }
-    void haendler_gekuerzt_haelt_aehnliche_auseinander() {
+
+    // In a column of about twelve characters (95 px) each of the names shown beside one
+    // another keeps what tells it apart: its start where that is its own, its end where
+    // another name shares the start that fits.
+    void haendler_gekuerzt_nachbarn_data() {
+        QTest::addColumn<QStringList>("namen");
+        QTest::addColumn<QStringList>("erwartet");  // the start (before "…") or end (after) each keeps
+        QTest::newRow("eigener anfang")
+            << QStringList{"kochhandel.de", "kuechenprofi24.de", "grossverbraucher-shop.de", "metro.de"}
+            << QStringList{"kochha", "kueche", "grossv", "metro.de"};
+        QTest::newRow("geteilter anfang")
+            << QStringList{"fachhandel-fuer-kuechen-online.de", "fachhandel-fuer-kuechen-pro.de", "metro.de"}
+            << QStringList{"online.de", "pro.de", "metro.de"};
+        QTest::newRow("lange domains")
+            << QStringList{"grosshandel-gastronomie-und-hotellerie-nordwest-online.de",
+                           "grosshandel-gastronomie-und-hotellerie-suedost-shop.de"}
+            << QStringList{"online.de", "shop.de"};
+    }
+    void haendler_gekuerzt_nachbarn() {
+        QFETCH(QStringList, namen);
+        QFETCH(QStringList, erwartet);
+        QFont schrift;
+        schrift.setPixelSize(12);
+        const QFontMetrics masse(schrift);
+        const int breite = 95 - 8;  // the column less the cell's margins
+        const QStringList nachbarn = vokabular::haendler_nachbarn(namen);
+        QSet<QString> gezeigt;
+        for (qsizetype i = 0; i < namen.size(); ++i) {
+            const QString kurz = vokabular::haendler_gekuerzt(namen[i], masse, breite, nachbarn);
+            QVERIFY2(masse.horizontalAdvance(kurz) <= breite, qPrintable(kurz));
+            const qsizetype punkt = kurz.indexOf(QChar(0x2026));
+            const bool passt = punkt < 0 ? kurz == erwartet[i]
+                                         : kurz.left(punkt).startsWith(erwartet[i]) || kurz.mid(punkt + 1).endsWith(erwartet[i]);
+            QVERIFY2(passt, qPrintable(kurz + QStringLiteral(" lacks ") + erwartet[i]));
+            gezeigt.insert(kurz);
+        }
+        QCOMPARE(gezeigt.size(), namen.size());
+    }
+
+    void haendler_gekuerzt_ohne_platz() {
         const QFontMetrics masse{QFont()};
         const QString a = QStringLiteral("kuechenprofi-shop.de");
-        const QString b = QStringLiteral("kuechenwelt-markt.de");
-        // Room for about half of each: cut at the end, both would read "kuechenp…" alike.
-        const int breite = masse.horizontalAdvance(QStringLiteral("kuechenpro…"));
-        QCOMPARE(masse.elidedText(a, Qt::ElideRight, breite).left(7), masse.elidedText(b, Qt::ElideRight, breite).left(7));
-        QVERIFY(vokabular::haendler_gekuerzt(a, masse, breite) != vokabular::haendler_gekuerzt(b, masse, breite));
-        // No room at all: nothing, and just the mark where only it fits.
         QCOMPARE(vokabular::haendler_gekuerzt(a, masse, 0), QString());
         const int punkt = masse.horizontalAdvance(QString(QChar(0x2026)));
         QCOMPARE(vokabular::haendler_gekuerzt(a, masse, punkt), QString(QChar(0x2026)));
+        // A name that is no domain keeps its start.
+        const QString markt = QStringLiteral("Metro Cash & Carry Düsseldorf");
+        const QString kurz = vokabular::haendler_gekuerzt(markt, masse, masse.horizontalAdvance(markt) / 2);
+        QVERIFY2(kurz.endsWith(QChar(0x2026)) && markt.startsWith(kurz.chopped(1)), qPrintable(kurz));
     }
 
     void status_mit_symbol_data() {
