@@ -157,6 +157,25 @@ QImage lesen(QByteArray& daten, const QByteArray& format, int kante, QSize& roh)
 
 bool schreiben(const char* daten, size_t n) { return std::fwrite(daten, 1, n, stdout) == n; }
 
+// The greeting: the readers this process has loaded, so that a format it lacks (its plugin
+// folder missing, say) is not taken for a picture no reader takes.
+bool gruessen() {
+    QByteArray namen;
+    for (const QByteArray& name : QImageReader::supportedImageFormats()) {
+        const QByteArray klein = name.toLower();
+        if (klein.isEmpty() || !p::format_gueltig(klein) || namen.size() + 1 + klein.size() > p::LESER_MAX_BYTES) continue;
+        if (!namen.isEmpty()) namen += ' ';
+        namen += klein;
+    }
+    char kopf[p::HALLO_KOPF_BYTES];
+    std::copy(std::begin(p::HALLO_MAGIE), std::end(p::HALLO_MAGIE), kopf);
+    qToLittleEndian(quint32(namen.size()), kopf + 4);
+    return schreiben(kopf, sizeof kopf) && schreiben(namen.constData(), size_t(namen.size())) && std::fflush(stdout) == 0;
+}
+
+// The picture is read and its time granted: from here on its decode runs.
+bool genommen() { return schreiben(p::GENOMMEN_MAGIE, sizeof p::GENOMMEN_MAGIE) && std::fflush(stdout) == 0; }
+
 bool antworten(p::Status status, const QImage& bild = QImage(), QSize roh = QSize(0, 0)) {
     const bool alpha = !bild.isNull() && bild.hasAlphaChannel();
     char kopf[p::KOPF_BYTES];
@@ -205,9 +224,12 @@ int main(int argc, char** argv) {
     fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
 #endif
 
+    if (!gruessen()) return 7;
+
     Auftrag auftrag;
     while (auftrag_lesen(auftrag)) {
         if (!zeit_gewaehren(sekunden)) return antworten(p::Status::erschoepft) ? 0 : 7;
+        if (!genommen()) return 7;
         QSize roh;
         QImage bild = lesen(auftrag.daten, QByteArray(), auftrag.kante, roh);
         // Where the content names no reader, or the one it names fails, the reader the

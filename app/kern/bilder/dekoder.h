@@ -27,6 +27,8 @@ inline constexpr qint64 HELFER_SPEICHER = 120LL * 1024 * 1024;
 inline constexpr int HOECHSTENS_MS = 5000;
 // Processor time of one helper's whole life; a helper that has used it up is replaced.
 inline constexpr int HELFER_CPU_SEKUNDEN = 60;
+// How long an idle helper waits for the next picture before it is ended.
+inline constexpr int RUHE_MS = 3000;
 
 // What became of a picture. Only `unlesbar` and `ueber_grenze` speak of the file; every other
 // answer without a picture is the helper's failure, which says nothing about it.
