@@ -467,9 +467,14 @@ QByteArray format_aus(const QString& adresse, const QString& typ) {
         if (format.isEmpty() || format.startsWith("svg") || !p::format_gueltig(format)) return {};
         return format;
     };
+    // Only an extension that names a picture format counts: "/bild.php" says nothing of the
+    // response's type.
+    static const QSet<QByteArray> bildendungen = {"jpeg", "jpe", "jfif", "png", "gif", "webp", "bmp", "dib", "ico",
+                                                  "cur", "tga", "tiff", "pbm", "pgm", "ppm", "xbm", "xpm", "wbmp",
+                                                  "avif", "heic", "heif", "jp2", "icns", "mng", "jxl"};
     const QString datei = QUrl(adresse).path().section(u'/', -1);
     if (const qsizetype punkt = datei.lastIndexOf(u'.'); punkt >= 0)
-        if (const QByteArray format = reader(datei.mid(punkt + 1)); !format.isEmpty()) return format;
+        if (const QByteArray format = reader(datei.mid(punkt + 1)); bildendungen.contains(format)) return format;
     const QString art = typ.section(u';', 0, 0).trimmed().toLower();
     if (art.startsWith(u"image/")) return reader(art.mid(6));
     return {};

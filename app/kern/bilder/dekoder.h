@@ -61,8 +61,9 @@ struct Dekodiert {
 // turn.
 Dekodiert dekodieren(const QByteArray& daten, int kante, const QByteArray& format = QByteArray());
 
-// The reader a picture's address (the extension of its path) or its response's type
-// ("image/x-tga") names, as dekodieren takes it; empty when neither names one.
+// The reader a picture's address (the extension of its path, where it names a picture format)
+// or its response's type ("image/x-tga") names, as dekodieren takes it; empty when neither
+// names one.
 QByteArray format_aus(const QString& adresse, const QString& typ = QString());
 
 // --- for tests and the benchmark ---

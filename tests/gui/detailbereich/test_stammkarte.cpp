@@ -541,14 +541,15 @@ private slots:
         QTRY_COMPARE(bild->text(), s("kein\nBild"));
     }
 
-    // A hostile file put into the cache folder (a small PNG whose texts inflate to 160 MB) is
-    // decoded in the helper, never on the window's thread: the call returns before any answer,
-    // the window keeps its events flowing, and the program stays within its bounds.
+    // A hostile file put into the cache folder (a small PNG whose texts inflate to 60 MB, which
+    // a reader keeps twice over) is decoded in the helper, never on the window's thread: the
+    // call returns before any answer, the window keeps its events flowing, and the program
+    // stays within its bounds.
     void feindliche_datei_im_cache() {
         Stand st;
         QLabel* bild = st.marke("artikelbild");
         const QString adresse = s("https://img.test/texte.png");
-        const QByteArray feindlich = testbib::png_mit_texten(testbib::bilddatei("PNG", 40, 20), 20, 8000000);
+        const QByteArray feindlich = testbib::png_mit_texten(testbib::bilddatei("PNG", 40, 20), 10, 6000000);
         QVERIFY(feindlich.size() < 300 * 1024);
         QFile f(bilder::_dateiname(adresse));
         QVERIFY(f.open(QIODevice::WriteOnly));

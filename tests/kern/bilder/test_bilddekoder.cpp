@@ -250,6 +250,10 @@ private slots:
         QTest::newRow("svg nie") << "https://x.test/a.svg" << "image/svg+xml" << QByteArray();
         QTest::newRow("kein bildtyp") << "https://x.test/bild" << "text/html" << QByteArray();
         QTest::newRow("zeichen ausserhalb") << "https://x.test/a.p%20g" << "" << QByteArray();
+        // An extension that names no picture format leaves the type to speak.
+        QTest::newRow("skript, typ nennt tga") << "https://x.test/bild.php?id=4" << "image/x-tga" << QByteArray("tga");
+        QTest::newRow("skript, kein bildtyp") << "https://x.test/bild.php" << "text/html" << QByteArray();
+        QTest::newRow("endung tif") << "https://x.test/scan.tif" << "image/png" << QByteArray("tiff");
     }
     void format_aus() {
         QFETCH(QString, adresse);

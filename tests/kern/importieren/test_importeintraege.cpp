@@ -400,9 +400,10 @@ private slots:
         QTest::newRow("spanne knapp absteigend") << s("5,01 \u2013 5 €") << spanne;
         QTest::newRow("spanne absteigend ohne blanks") << s("14,99-12,99 €") << spanne;
         QTest::newRow("spanne drei enden") << s("5 \u2013 10 \u2013 15 €") << spanne;
-        // A joined pair whose end touches a further amount on one side is no clear range either.
-        QTest::newRow("spanne beruehrt links") << s("10:00-12 €") << spanne;
-        QTest::newRow("spanne beruehrt rechts") << s("5-10:30 €") << spanne;
+        // A joined pair whose end touches a further amount on one side only is no clear range
+        // either, also where the price reader would take an amount beside it.
+        QTest::newRow("spanne beruehrt links") << s("10:00-12 Uhr 5,99 €") << spanne;
+        QTest::newRow("spanne beruehrt rechts") << s("8-10:30 Uhr 12,99 €") << spanne;
         // A pair before a whole price of three digits: the price reader takes the pair's end,
         // as near the currency as the price, so which number is the price cannot be told, and
         // the row says so.

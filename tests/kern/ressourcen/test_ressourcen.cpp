@@ -281,8 +281,9 @@ private slots:
         QElapsedTimer uhr;
         uhr.start();
         const QIcon sofort = ressourcen::programm_icon();
-        // The wait's bound, with room for a loaded machine's scheduling.
-        QVERIFY2(uhr.elapsed() < ressourcen::LOGO_WARTEN_MS + 400, qPrintable(QString::number(uhr.elapsed())));
+        // The window's thread waits a tenth of a second at most; here with room for a loaded
+        // machine's scheduling.
+        QVERIFY2(uhr.elapsed() < 500, qPrintable(QString::number(uhr.elapsed())));
         QCOMPARE(mitte(sofort).name(), QStringLiteral("#ff0000"));
         QVERIFY(!ressourcen::logo_geprueft());
         QVERIFY(bekommen.isEmpty());
