@@ -482,7 +482,7 @@ QSize jpeg_groesse(const QByteArray& d) {
 
 }  // namespace
 
-QSize _kopfgroesse(const QByteArray& kopf) {
+QSize kopfgroesse(const QByteArray& kopf) {
     if (kopf.startsWith("\x89PNG\r\n\x1a\n")) return png_groesse(kopf);
     if (kopf.startsWith("\xff\xd8")) return jpeg_groesse(kopf);
     return {};
@@ -533,7 +533,7 @@ Bereinigung bereinigen(const QStringList& adressen, qint64 max_bytes, const Fort
         // decoding; anything else is decoded and re-encoded, or deleted when it is none.
         if (d.size() <= GROSS_BYTES) {
             QFile datei(d.absoluteFilePath());
-            const QSize kopf = datei.open(QIODevice::ReadOnly) ? _kopfgroesse(datei.read(GROSS_BYTES)) : QSize();
+            const QSize kopf = datei.open(QIODevice::ReadOnly) ? kopfgroesse(datei.read(GROSS_BYTES)) : QSize();
             if (kopf.isValid() && std::max(kopf.width(), kopf.height()) <= KANTENLAENGE) continue;
         }
         const Befund befund = verkleinern(d.absoluteFilePath(), false).second;

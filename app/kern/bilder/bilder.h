@@ -65,6 +65,14 @@ using Gezeigt = std::function<void(const QImage& bild)>;
 // caller; the way out ends it with a null picture.
 void zeigen(const QString& pfad, QObject* kontext, Gezeigt fertig);
 
+// The edges of a PNG or a JPEG in the form the program writes, read as the decoder reads the
+// file's bytes (all of them), without decoding anything: a PNG's header where every chunk is
+// one Qt's writer makes, up to its end; a JPEG's one frame before its scans, of which it
+// holds no more than a writer makes. Invalid when
+// they name none or the file holds anything else. Also for the program's other pictures
+// (receipts): what passes is a file in its own writer's plain form.
+QSize kopfgroesse(const QByteArray& kopf);
+
 // What bereinigen did, in bytes of the folder and files removed.
 struct Bereinigung {
     qint64 vorher = 0;
@@ -83,7 +91,7 @@ using Fortschritt = std::function<bool(int erledigt, int gesamt)>;
 // stored; empty entries are skipped) names and every leftover ".tmp" file, re-encodes kept
 // pictures that are too big, and keeps the folder under `max_bytes`, oldest files first. A
 // kept file is decoded only when it is over 120 KiB or it is not in the form the program
-// writes with edges that fit (_kopfgroesse). Stops at the way out (auftraege::ausgang), and
+// writes with edges that fit (kopfgroesse). Stops at the way out (auftraege::ausgang), and
 // with a `meldung` after three helper failures in a row. Any thread but the GUI thread: it
 // may wait for the decoder.
 Bereinigung bereinigen(const QStringList& adressen = {}, qint64 max_bytes = CACHE_MAX_BYTES,
@@ -101,11 +109,6 @@ QString _dateiname(const QString& adresse);
 // the decoder fails (bilder::Befund). The path when a file is there afterwards, else the
 // empty text.
 QString _verkleinern(const QString& pfad, bool immer = false);
-// The edges of a PNG or a JPEG in the form the program writes, read as the decoder reads the
-// file's bytes (all of them), without decoding anything: a PNG's header where every chunk is
-// one Qt's writer makes, up to its end; a JPEG's one frame before its one scan. Invalid when
-// they name none or the file holds anything else.
-QSize _kopfgroesse(const QByteArray& kopf);
 // Deletes the oldest files until the folder holds at most `max_bytes`; the bytes removed.
 qint64 _groesse_begrenzen(qint64 max_bytes = CACHE_MAX_BYTES);
 // Bytes of the regular files directly in the folder.

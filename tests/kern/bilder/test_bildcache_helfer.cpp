@@ -184,7 +184,7 @@ private slots:
     void kopfgroesse() {
         QFETCH(QByteArray, kopf);
         QFETCH(QSize, groesse);
-        QCOMPARE(bilder::_kopfgroesse(kopf), groesse);
+        QCOMPARE(bilder::kopfgroesse(kopf), groesse);
     }
 
     // A small kept file whose header names edges that fit is left as it is without being
