@@ -39,7 +39,9 @@ enum class Befund {
     kein_helfer,   // the helper program is missing or does not start
     ausgang,       // ended because the program quits
     verspaetet,    // passed the wall-clock bound without using its processor time: a busy machine
-    helferfehler,  // the helper ended or answered out of turn, or the call asked for no valid edge
+    helferfehler,  // the helper ended or answered out of turn (its processor time gone before it took
+                   // the picture included), had no reader for the picture's format, or the call
+                   // asked for no valid edge
 };
 
 struct Dekodiert {
