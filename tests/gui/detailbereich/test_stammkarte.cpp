@@ -575,8 +575,9 @@ private slots:
         st.bereich->_bild_zeigen(adresse, QString());
         QVERIFY(bild->pixmap().isNull());
         QCOMPARE(bild->text(), QString());
-        // The answer comes through the event loop, and the window's timer ticks meanwhile.
-        QTRY_VERIFY_WITH_TIMEOUT(bild->text() == s("kein\nBild") || !bild->pixmap().isNull(), 15000);
+        // The answer comes through the event loop, and the window's timer ticks meanwhile: the
+        // picture without its texts.
+        QTRY_VERIFY_WITH_TIMEOUT(!bild->pixmap().isNull(), 15000);
         QVERIFY(takte > 0);
         QVERIFY2(spitze_kb() - vorher < 48 * 1024, qPrintable(QString::number(spitze_kb() - vorher)));
     }

@@ -168,6 +168,10 @@ private slots:
                                                                << Befund::unlesbar << nichts << nichts;
         QTest::newRow("ico von 16 mit png von 4096 in 16 bit")
             << testbib::ico_mit(png_flach(4096, 4096, Pngfarbe::rgba, 16), 16, 16) << ohne << Befund::unlesbar << nichts << nichts;
+        // Texts that the reader would inflate to 700 MB and keep say nothing of the picture: it is
+        // decoded without them.
+        QTest::newRow("png mit aufgeblaehten texten") << testbib::png_mit_texten(bilddatei("PNG", 40, 20), 100, 7000000) << ohne
+                                                      << Befund::bild << QSize(40, 20) << QSize(40, 20);
         // The same lies at a size within the bound are decoded as what they are.
         QTest::newRow("gif, kleiner rahmen hinter leerem steuerblock")
             << testbib::gif_hinter_leerem_steuerblock(QSize(640, 320)) << ohne << Befund::bild << QSize(640, 320) << QSize(320, 160);
