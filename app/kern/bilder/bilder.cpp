@@ -13,6 +13,7 @@
 
 #include "auftraege/auftraege.h"
 #include "auftraege/ausgang.h"
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/url.h"
 #include "db/datenbank.h"
@@ -545,7 +546,7 @@ Bereinigung bereinigen(const QStringList& adressen, qint64 max_bytes, const Fort
             b.vollstaendig = false;
             b.meldung = sprache::t("Die Bereinigung der Produktvorschaubilder wurde angehalten: der Bilddekoder konnte {anzahl} Bilder "
                                    "nacheinander nicht prüfen. Die übrigen Bilder bleiben, wie sie sind.",
-                                   {{u"anzahl", QString::number(FEHLSCHLAEGE)}});
+                                   {{u"anzahl", basis::ganz_anzeige(FEHLSCHLAEGE)}});
             break;
         }
     }
