@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -155,7 +156,56 @@ QImage lesen(QByteArray& daten, const QByteArray& format, int kante, QSize& roh)
     return verkleinert(std::move(bild), kante);
 }
 
+// A PNG without its text chunks, which say nothing of the picture and which the reader
+// inflates and keeps whole, past any bound on the picture's own pixels; a text a hundredfold
+// its file's size would end the helper rather than the decode. Anything else stays as it is,
+// also a PNG whose chunks do not add up (its reader judges it).
+void ohne_texte(QByteArray& daten) {
+    if (!daten.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8))) return;
+    QByteArray aus = daten.left(8);
+    qsizetype i = 8;
+    while (i + 12 <= daten.size()) {
+        const quint32 laenge = qFromBigEndian<quint32>(daten.constData() + i);
+        if (laenge > quint64(daten.size() - i - 12)) return;
+        const QByteArray art = daten.mid(i + 4, 4);
+        const qsizetype ganz = 12 + qsizetype(laenge);
+        if (art != "tEXt" && art != "zTXt" && art != "iTXt") aus += daten.mid(i, ganz);
+        i += ganz;
+        if (art == "IEND") break;
+    }
+    aus += daten.mid(i);
+    daten = std::move(aus);
+}
+
+// The picture as lesen reads it; a decode whose memory runs out midway is no picture either.
+QImage lesen_begrenzt(QByteArray& daten, const QByteArray& format, int kante, QSize& roh) {
+    try {
+        return lesen(daten, format, kante, roh);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
 bool schreiben(const char* daten, size_t n) { return std::fwrite(daten, 1, n, stdout) == n; }
+
+// The greeting: the readers this process has loaded, so that a format it lacks (its plugin
+// folder missing, say) is not taken for a picture no reader takes.
+bool gruessen() {
+    QByteArray namen;
+    for (const QByteArray& name : QImageReader::supportedImageFormats()) {
+        const QByteArray klein = name.toLower();
+        if (klein.isEmpty() || !p::format_gueltig(klein) || namen.size() + 1 + klein.size() > p::LESER_MAX_BYTES) continue;
+        if (!namen.isEmpty()) namen += ' ';
+        namen += klein;
+    }
+    char kopf[p::HALLO_KOPF_BYTES];
+    std::copy(std::begin(p::HALLO_MAGIE), std::end(p::HALLO_MAGIE), kopf);
+    qToLittleEndian(quint32(namen.size()), kopf + 4);
+    return schreiben(kopf, sizeof kopf) && schreiben(namen.constData(), size_t(namen.size())) && std::fflush(stdout) == 0;
+}
+
+// The picture is read and its time granted: from here on its decode runs.
+bool genommen() { return schreiben(p::GENOMMEN_MAGIE, sizeof p::GENOMMEN_MAGIE) && std::fflush(stdout) == 0; }
 
 bool antworten(p::Status status, const QImage& bild = QImage(), QSize roh = QSize(0, 0)) {
     const bool alpha = !bild.isNull() && bild.hasAlphaChannel();
@@ -205,15 +255,19 @@ int main(int argc, char** argv) {
     fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
 #endif
 
+    if (!gruessen()) return 7;
+
     Auftrag auftrag;
     while (auftrag_lesen(auftrag)) {
         if (!zeit_gewaehren(sekunden)) return antworten(p::Status::erschoepft) ? 0 : 7;
+        if (!genommen()) return 7;
         QSize roh;
-        QImage bild = lesen(auftrag.daten, QByteArray(), auftrag.kante, roh);
+        ohne_texte(auftrag.daten);
+        QImage bild = lesen_begrenzt(auftrag.daten, QByteArray(), auftrag.kante, roh);
         // Where the content names no reader, or the one it names fails, the reader the
         // address or the response named (an uncompressed TGA looks like an icon to the guess).
         if (bild.isNull() && !auftrag.format.isEmpty())
-            bild = lesen(auftrag.daten, auftrag.format, auftrag.kante, roh);
+            bild = lesen_begrenzt(auftrag.daten, auftrag.format, auftrag.kante, roh);
         bool ok = false;
         if (!bild.isNull()) {
             const QImage aus = bild.convertToFormat(bild.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);

@@ -68,14 +68,17 @@ inline QByteArray jpeg_rahmen(int breite, int hoehe) {
     return bytes;
 }
 
-// jpeg_rahmen with a stuffed "FF 00" before its frame: the decoder drops it and the two bytes
-// after it and reads on to the frame; a reader that took the pair for a marker with a length
-// would jump over the frame into a comment that names a 640 x 640 frame.
-inline QByteArray jpeg_verdeckter_rahmen(int breite, int hoehe) {
-    const QByteArray echt = jpeg_rahmen(breite, hoehe);
-    const qsizetype sof = echt.indexOf(QByteArray("\xff\xc2", 2));
+// `echt` (a JPEG Qt wrote) with a stuffed "FF 00" before its frame: the decoder drops it and
+// the two bytes after it and reads on to the frame; a reader that took the pair for a marker
+// with a length would jump over the frame into a comment that names a frame of `falsch_kante`
+// a side.
+inline QByteArray mit_verdecktem_rahmen(const QByteArray& echt, int falsch_kante) {
+    qsizetype sof = echt.indexOf(QByteArray("\xff\xc2", 2));
+    if (sof < 0) sof = echt.indexOf(QByteArray("\xff\xc0", 2));
     const int sof_laenge = qFromBigEndian<quint16>(echt.constData() + sof + 2);
-    const QByteArray falsch("\xff\xc2\x00\x0b\x08\x02\x80\x02\x80\x01\x01\x11\x00", 13);
+    QByteArray falsch("\xff\xc2\x00\x0b\x08\x00\x00\x00\x00\x01\x01\x11\x00", 13);
+    qToBigEndian<quint16>(quint16(falsch_kante), falsch.data() + 5);
+    qToBigEndian<quint16>(quint16(falsch_kante), falsch.data() + 7);
     QByteArray kommentar("\xff\xfe\x00\x00", 4);
     qToBigEndian<quint16>(quint16(2 + falsch.size()), kommentar.data() + 2);
     // The "length" reaches from itself over the frame and the comment's head to the false frame.
@@ -83,6 +86,9 @@ inline QByteArray jpeg_verdeckter_rahmen(int breite, int hoehe) {
     qToBigEndian<quint16>(quint16(2 + 2 + sof_laenge + 4), paar.data() + 2);
     return echt.left(sof) + paar + echt.mid(sof, 2 + sof_laenge) + kommentar + falsch + echt.mid(sof + 2 + sof_laenge);
 }
+
+// jpeg_rahmen so, behind a false frame of 640 x 640.
+inline QByteArray jpeg_verdeckter_rahmen(int breite, int hoehe) { return mit_verdecktem_rahmen(jpeg_rahmen(breite, hoehe), 640); }
 
 // jpeg_rahmen with its last scan repeated until it has `scans`, behind a comment of length 0,
 // which the decoder reads as nothing and goes on after.

@@ -60,4 +60,23 @@ inline QByteArray einfarbig_png(int breite, int hoehe, bool farbig = false) {
     return farbig ? png_flach(breite, hoehe, Pngfarbe::rgb, 8) : png_flach(breite, hoehe, Pngfarbe::grau, 1);
 }
 
+// `png` with `stuecke` compressed text chunks (zTXt) after its header, each of which the reader
+// inflates to `bytes` bytes of text and keeps: a small file that costs a reader that takes
+// its texts `stuecke` x `bytes` of memory.
+inline QByteArray png_mit_texten(const QByteArray& png, int stuecke, qsizetype bytes) {
+    const auto gross_endian = [](quint32 wert) {
+        QByteArray b(4, '\0');
+        qToBigEndian(wert, b.data());
+        return b;
+    };
+    const QByteArray daten = QByteArray("k\0\0", 3) + qCompress(QByteArray(bytes, 'a'), 9).mid(4);
+    const QByteArray mit_typ = QByteArray("zTXt") + daten;
+    const QByteArray stueck = gross_endian(quint32(daten.size())) + mit_typ +
+                              gross_endian(quint32(crc32(0, reinterpret_cast<const Bytef*>(mit_typ.constData()), uInt(mit_typ.size()))));
+    QByteArray texte;
+    for (int i = 0; i < stuecke; ++i) texte += stueck;
+    // The signature and the header chunk take 33 bytes.
+    return png.left(33) + texte + png.mid(33);
+}
+
 }  // namespace testbib

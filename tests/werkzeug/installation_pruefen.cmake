@@ -36,12 +36,16 @@ foreach(programm kelvaro kelvaro-bilddekoder)
   endif()
 endforeach()
 # One request of the helper's exchange (bilder/dekoder_protokoll.h): the ICO at 64 px a side,
-# no format named (the ICO's first picture, 16 px, comes back as it is); the answer's head is
+# no format named (the ICO's first picture, 16 px, comes back as it is). After its greeting,
+# which must name the ICO reader, and its word that it took the picture, the answer's head is
 # printed as "magic status width x height". The scripts lie in files: a command's arguments
 # would be cut at their semicolons.
 file(WRITE "${ZIEL}/anfrage.pl" "open(F, '<', $ARGV[0]) or die; binmode F; local $/; my $d = <F>;
 binmode STDOUT; print 'KVA2', pack('VVV', 64, 0, length $d), $d;\n")
-file(WRITE "${ZIEL}/antwort.pl" "binmode STDIN; read(STDIN, my $k, 28) == 28 or die;
+file(WRITE "${ZIEL}/antwort.pl" "binmode STDIN; read(STDIN, my $h, 8) == 8 or die; my ($m, $n) = unpack('a4V', $h);
+$m eq 'KVH2' or die; read(STDIN, my $l, $n) == $n or die; (grep { $_ eq 'ico' } split(/ /, $l)) or die 'no ico reader';
+read(STDIN, my $g, 4) == 4 or die; $g eq 'KVN2' or die;
+read(STDIN, my $k, 28) == 28 or die;
 my @w = unpack('a4V6', $k); print join(' ', $w[0], $w[1], $w[4] . 'x' . $w[5]);\n")
 execute_process(COMMAND perl "${ZIEL}/anfrage.pl" "${ZIEL}/${ORDNER}/assets/kelvaro.ico"
                 COMMAND "${ZIEL}/${ORDNER}/kelvaro-bilddekoder" 125829120 5

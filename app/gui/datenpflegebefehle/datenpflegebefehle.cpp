@@ -372,8 +372,10 @@ void Datenpflegebefehle::_automatische_speicherpflege_pruefen() {
     _im_hintergrund(
         [adressen] {
             // Stopped at the way out: the upkeep counts as not done and is tried at the next start.
-            if (!bilder::bereinigen(adressen).vollstaendig)
-                throw basis::Laufzeitfehler(t("Die Bereinigung der Produktvorschaubilder wurde unterbrochen."));
+            // The decoder failing again and again likewise, with its reason.
+            const bilder::Bereinigung b = bilder::bereinigen(adressen);
+            if (!b.meldung.isEmpty()) throw basis::Laufzeitfehler(b.meldung);
+            if (!b.vollstaendig) throw basis::Laufzeitfehler(t("Die Bereinigung der Produktvorschaubilder wurde unterbrochen."));
         },
         [this, misslungen](const QString& fehler) {
             if (!fehler.isEmpty()) {

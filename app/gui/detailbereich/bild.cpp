@@ -68,7 +68,7 @@ std::pair<QString, QString> Detailbereich::_bildquelle(const db::Zeile& artikel)
 void Detailbereich::_bild_zeigen(const QString& adresse, const QString& herkunft) {
     if (!artikelbild_) return;
     artikelbild_->setPixmap(QPixmap());
-    bild_pfad_.clear();
+    bild_ = QPixmap();
     artikelbild_->setCursor(Qt::ArrowCursor);
     if (bildfenster_) bildfenster_->close();
     bildfenster_ = nullptr;
@@ -124,18 +124,24 @@ void Detailbereich::_bild_nachladen(const QString& adresse) {
 
 void Detailbereich::_bild_setzen(const QString& pfad) {
     if (!artikelbild_) return;
-    const QPixmap bild(pfad);
-    if (bild.isNull()) {
-        bild_pfad_.clear();
-        artikelbild_->setCursor(Qt::ArrowCursor);
-        artikelbild_->setText(t("kein\nBild"));
-        return;
-    }
-    const int kante = artikelbild_->width() - 8;
+    // The cached file is decoded in the helper, off this thread: whatever lies in the folder
+    // costs the window nothing. The answer is dropped when another picture was asked for.
+    const QString adresse = artikelbild_->property(GEWUENSCHT).toString();
     artikelbild_->setText(QString());
-    artikelbild_->setPixmap(bild.scaled(kante, kante, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    bild_pfad_ = pfad;
-    artikelbild_->setCursor(Qt::PointingHandCursor);
+    bilder::zeigen(pfad, this, [this, adresse](const QImage& bild) {
+        if (!artikelbild_ || artikelbild_->property(GEWUENSCHT).toString() != adresse) return;
+        if (bild.isNull()) {
+            bild_ = QPixmap();
+            artikelbild_->setCursor(Qt::ArrowCursor);
+            artikelbild_->setText(t("kein\nBild"));
+            return;
+        }
+        bild_ = QPixmap::fromImage(bild);
+        const int kante = artikelbild_->width() - 8;
+        artikelbild_->setText(QString());
+        artikelbild_->setPixmap(bild_.scaled(kante, kante, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        artikelbild_->setCursor(Qt::PointingHandCursor);
+    });
 }
 
 void Detailbereich::_bild_klick() {
@@ -144,9 +150,8 @@ void Detailbereich::_bild_klick() {
         bildfenster_ = nullptr;
         return;
     }
-    if (bild_pfad_.isEmpty() || !artikelbild_) return;
-    const QPixmap bild(bild_pfad_);
-    if (bild.isNull()) return;
+    if (bild_.isNull() || !artikelbild_) return;
+    const QPixmap& bild = bild_;
 
     QWidget* fenster = window();
     QScreen* schirm = fenster ? fenster->screen() : nullptr;

@@ -11,6 +11,7 @@
 #include "theme/farben.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QScrollArea>
 #include <QString>
@@ -205,8 +206,8 @@ private:
     QWidget* detail_ = nullptr;
     // Master-data card.
     QLabel* artikelbild_ = nullptr;
-    // Path of the product picture shown in `artikelbild_`; empty: none.
-    QString bild_pfad_;
+    // The product picture shown in `artikelbild_` as the decoder gave it; null: none.
+    QPixmap bild_;
     // The enlarged-picture popup last opened, or none.
     QPointer<QLabel> bildfenster_;
     QLabel* artikeltitel_ = nullptr;

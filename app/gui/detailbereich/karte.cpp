@@ -44,7 +44,7 @@ void Detailbereich::_stammkarte_fuellen(const std::optional<db::Zeile>& artikel,
             // A load still pending for the previous article is dropped.
             artikelbild_->setProperty("bild_gewuenscht", QString());
         }
-        bild_pfad_.clear();
+        bild_ = QPixmap();
         for (const auto& [schluessel, angabe] : stammangaben_) angabe.second->setText(QStringLiteral("—"));
         if (aktionszeile_) aktionszeile_->hide();
         if (produkthinweiszeile_) produkthinweiszeile_->hide();

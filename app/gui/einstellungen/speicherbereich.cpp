@@ -69,10 +69,12 @@ Bildpflege bilder_bereinigen(QWidget* eltern, const QStringList& adressen) {
     anzeige.titel_ganz = true;
     const fenster::Wartausgang aus = fenster::mit_fortschritt_warten(
         anzeige, [adressen](const std::atomic<bool>* abbruch, const fenster::Fortschritt& melden) {
-            bilder::bereinigen(adressen, bilder::CACHE_MAX_BYTES, [&](int erledigt, int gesamt) {
+            const bilder::Bereinigung b = bilder::bereinigen(adressen, bilder::CACHE_MAX_BYTES, [&](int erledigt, int gesamt) {
                 melden(erledigt, gesamt);
                 return !abbruch->load();
             });
+            // The decoder failing again and again stops the optimisation with its reason.
+            if (!b.meldung.isEmpty()) throw basis::Laufzeitfehler(b.meldung);
         });
     return {aus.abgebrochen, aus.fehler};
 }

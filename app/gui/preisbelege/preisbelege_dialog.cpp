@@ -2,6 +2,7 @@
 
 #include "basis/zahlen.h"
 #include "basis/zeit.h"
+#include "bilder/bilder.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "preise/preistext.h"
@@ -10,11 +11,13 @@
 #include "theme/fluss.h"
 
 #include <QBrush>
+#include <QBuffer>
 #include <QColor>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
@@ -72,6 +75,30 @@ bool im_belegordner(const QString& pfad) {
     const QString rel = QDir(ordner).relativeFilePath(echt);
     return !rel.isEmpty() && !rel.startsWith(QStringLiteral("..")) && !QDir::isAbsolutePath(rel) &&
            QFileInfo(echt).isFile();
+}
+
+// Bounds on a receipt's picture, which the program writes itself as a JPEG of the page of
+// at most 960 x 675: well above any it writes.
+constexpr qint64 BELEG_MAX_BYTES = 4LL * 1024 * 1024;
+constexpr int BELEG_SPEICHER_MB = 32;
+
+// The picture of a receipt, decoded on this thread only when it is a file the program wrote:
+// in the receipts folder, small, and in the plain form of its writer (bilder::kopfgroesse: no
+// text chunks a reader inflates, no more scans than a writer makes), read within a memory
+// bound. Anything else another program put there is not shown. The format comes from the
+// content, not the name.
+QPixmap belegbild(const QString& pfad) {
+    if (!im_belegordner(pfad)) return {};
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::ReadOnly) || datei.size() > BELEG_MAX_BYTES) return {};
+    QByteArray bytes = datei.read(BELEG_MAX_BYTES);
+    if (!bilder::kopfgroesse(bytes).isValid()) return {};
+    QBuffer puffer(&bytes);
+    if (!puffer.open(QIODevice::ReadOnly)) return {};
+    QImageReader leser(&puffer);
+    leser.setDecideFormatFromContent(true);
+    leser.setAllocationLimit(BELEG_SPEICHER_MB);
+    return QPixmap::fromImageReader(&leser);
 }
 
 }  // namespace
@@ -225,13 +252,7 @@ void PreisbelegeDialog::_detail_anzeigen() {
     }
     text->setPlainText(feldtext(e->zeile, "textnachweis"));
     const QString pfad = e->bildpfad;
-    QPixmap bildchen;
-    if (!pfad.isEmpty()) {
-        // The format comes from the content, not the name.
-        QImageReader leser(pfad);
-        leser.setDecideFormatFromContent(true);
-        bildchen = QPixmap::fromImageReader(&leser);
-    }
+    const QPixmap bildchen = pfad.isEmpty() ? QPixmap() : belegbild(pfad);
     if (bildchen.isNull()) {
         bild->setText(kein_bild_text());
     } else {

@@ -13,6 +13,7 @@
 
 #include "auftraege/auftraege.h"
 #include "auftraege/ausgang.h"
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/url.h"
 #include "db/datenbank.h"
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace bilder {
@@ -44,9 +46,10 @@ namespace {
 
 // File size above which a picture is re-encoded even when its edges fit.
 constexpr qint64 GROSS_BYTES = 122880;
-// What the clean-up reads of a file for its header: the program's own files name their
-// size within the first few hundred bytes.
-constexpr qint64 KOPF_LESEN = 4096;
+// Scans of a JPEG whose header the clean-up takes: libjpeg's progression writes ten.
+constexpr int SCANS_MAX = 16;
+// Helper failures in a row that stop the clean-up.
+constexpr int FEHLSCHLAEGE = 3;
 constexpr int JPEG_QUALITAET = 84;
 constexpr int UMLEITUNGEN = 5;
 // Pictures fetched at once; the others wait for a free fetch thread.
@@ -299,6 +302,33 @@ void starten(const QString& adresse, const QString& seite, Warter warter, int ze
     if (!angenommen) alle_melden(adresse, QString());
 }
 
+// _verkleinern, with what the decoder said.
+std::pair<QString, Befund> verkleinern(const QString& pfad, bool immer) {
+    Dekodiert bild;
+    {
+        QFile datei(pfad);
+        // Nothing the decoder could judge.
+        if (!datei.open(QIODevice::ReadOnly)) return {QFileInfo::exists(pfad) ? pfad : QString(), Befund::bild};
+        // The cache writes small pictures only; a file above the download cap is no copy of its own.
+        if (datei.size() > HOECHSTENS_BYTES)
+            bild.befund = Befund::ueber_grenze;
+        else
+            bild = dekodieren(datei.readAll(), KANTENLAENGE);
+    }
+    // Only the decoder's own verdict condemns the file: a helper that is missing, ended
+    // because the program quits or late on a busy machine leaves it as it is.
+    if (bild.verworfen()) {
+        QFile::remove(pfad);
+        return {QString(), bild.befund};
+    }
+    if (bild.befund != Befund::bild) return {QFileInfo::exists(pfad) ? pfad : QString(), bild.befund};
+    const QFileInfo info(pfad);
+    const bool gross = !info.exists() || info.size() > GROSS_BYTES;
+    if (!immer && !gross && std::max(bild.roh.width(), bild.roh.height()) <= KANTENLAENGE) return {pfad, bild.befund};
+    kodieren(bild.bild, pfad);
+    return {QFileInfo::exists(pfad) ? pfad : QString(), bild.befund};
+}
+
 void auf_app_faden(std::function<void()> arbeit) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
@@ -353,65 +383,109 @@ void holen(const QString& adresse, const QString& seite, int zeitgrenze_s) {
 
 void holen(const QString& adresse, int zeitgrenze_s) { holen(adresse, QString(), zeitgrenze_s); }
 
-QString _verkleinern(const QString& pfad, bool immer) {
-    Dekodiert bild;
-    {
-        QFile datei(pfad);
-        if (!datei.open(QIODevice::ReadOnly)) return QFileInfo::exists(pfad) ? pfad : QString();
-        // The cache writes small pictures only; a file above the download cap is no copy of its own.
-        if (datei.size() > HOECHSTENS_BYTES)
-            bild.befund = Befund::ueber_grenze;
-        else
-            bild = dekodieren(datei.readAll(), KANTENLAENGE);
-    }
-    // Only the decoder's own verdict condemns the file: a helper that is missing, ended
-    // because the program quits or late on a busy machine leaves it as it is.
-    if (bild.verworfen()) {
-        QFile::remove(pfad);
-        return QString();
-    }
-    if (bild.befund != Befund::bild) return QFileInfo::exists(pfad) ? pfad : QString();
-    const QFileInfo info(pfad);
-    const bool gross = !info.exists() || info.size() > GROSS_BYTES;
-    if (!immer && !gross && std::max(bild.roh.width(), bild.roh.height()) <= KANTENLAENGE) return pfad;
-    kodieren(bild.bild, pfad);
-    return QFileInfo::exists(pfad) ? pfad : QString();
+void zeigen(const QString& pfad, QObject* kontext, Gezeigt fertig) {
+    const QPointer<QObject> ziel(kontext);
+    const auto melden = [ziel, fertig](const QImage& bild) {
+        if (!ziel) return;
+        QMetaObject::invokeMethod(
+            ziel.data(),
+            [ziel, fertig, bild] {
+                if (ziel && fertig) basis::geschuetzt("bilder::gezeigt", [&] { fertig(bild); });
+            },
+            Qt::QueuedConnection);
+    };
+    const bool angenommen = bildpool().starten([pfad, melden] {
+        QImage bild;
+        basis::geschuetzt("bilder::zeigen", [&] {
+            QFile datei(pfad);
+            // The cache writes small pictures only; a larger file is left to the clean-up.
+            if (!datei.open(QIODevice::ReadOnly) || datei.size() > HOECHSTENS_BYTES) return;
+            const Dekodiert d = dekodieren(datei.read(HOECHSTENS_BYTES), KANTENLAENGE);
+            datei.close();
+            if (d.verworfen()) QFile::remove(pfad);
+            bild = d.bild;
+        });
+        melden(bild);
+    });
+    // The program is quitting.
+    if (!angenommen) melden(QImage());
 }
 
-QSize _kopfgroesse(const QByteArray& kopf) {
-    const auto wort16 = [&](qsizetype i) { return qFromBigEndian<quint16>(kopf.constData() + i); };
-    const auto wort32 = [&](qsizetype i) { return qFromBigEndian<quint32>(kopf.constData() + i); };
-    const auto passend = [](quint32 b, quint32 h) {
-        return b >= 1 && h >= 1 && b <= 0x7fffffff && h <= 0x7fffffff ? QSize(int(b), int(h)) : QSize();
-    };
-    if (kopf.startsWith("\x89PNG\r\n\x1a\n")) {
-        // The first chunk is the header: length 13, "IHDR", width and height.
-        if (kopf.size() < 24 || wort32(8) != 13 || kopf.mid(12, 4) != "IHDR") return {};
-        return passend(wort32(16), wort32(20));
+QString _verkleinern(const QString& pfad, bool immer) { return verkleinern(pfad, immer).first; }
+
+namespace {
+
+QSize passend(quint32 b, quint32 h) { return b >= 1 && h >= 1 && b <= 0x7fffffff && h <= 0x7fffffff ? QSize(int(b), int(h)) : QSize(); }
+
+// A PNG as the program writes it: the header first, then only chunks that Qt's writer makes
+// and the reader takes without work of its own (no text, which is inflated as it is read, no
+// colour profile), up to its end.
+QSize png_groesse(const QByteArray& d) {
+    static const QSet<QByteArray> erlaubt = {"IHDR", "PLTE", "tRNS", "IDAT", "IEND", "pHYs",
+                                             "gAMA", "cHRM", "sRGB", "sBIT", "bKGD", "tIME"};
+    const auto wort32 = [&](qsizetype i) { return qFromBigEndian<quint32>(d.constData() + i); };
+    // The first chunk is the header: length 13, "IHDR", width and height.
+    if (d.size() < 24 || wort32(8) != 13 || d.mid(12, 4) != "IHDR") return {};
+    const QSize groesse = passend(wort32(16), wort32(20));
+    bool daten = false;
+    for (qsizetype i = 8; i + 12 <= d.size();) {
+        const quint32 laenge = wort32(i);
+        const QByteArray art = d.mid(i + 4, 4);
+        if (laenge > quint32(d.size()) || i + 12 + qsizetype(laenge) > d.size() || !erlaubt.contains(art)) return {};
+        if (art == "IDAT") daten = true;
+        if (art == "IEND") return daten ? groesse : QSize();
+        i += 12 + qsizetype(laenge);
     }
-    if (!kopf.startsWith("\xff\xd8")) return {};
+    return {};
+}
+
+// A JPEG read as libjpeg reads it up to its first scan: a marker is found past other bytes,
+// fill bytes and stuffed pairs ("FF 00"); restart markers have no length; the one frame is
+// the first of the kinds the reader decodes (baseline, extended, progressive), and a second
+// before the scan is refused as the reader refuses it. Anything the reader refuses, or that
+// the program's own files do not hold (another frame kind, more scans than a writer makes:
+// each is decoded over the whole frame), names no size.
+QSize jpeg_groesse(const QByteArray& d) {
+    const auto wort16 = [&](qsizetype i) { return qFromBigEndian<quint16>(d.constData() + i); };
+    const qsizetype n = d.size();
+    QSize rahmen;
     qsizetype i = 2;
-    while (i + 4 <= kopf.size()) {
-        if (uchar(kopf[i]) != 0xff) return {};
-        const uchar marke = uchar(kopf[i + 1]);
-        if (marke == 0xff) {  // fill byte
-            ++i;
+    for (;;) {
+        uchar marke = 0;
+        while (marke == 0) {
+            while (i < n && uchar(d[i]) != 0xff) ++i;
+            while (i < n && uchar(d[i]) == 0xff) ++i;
+            if (i >= n) return {};
+            marke = uchar(d[i++]);
+        }
+        if ((marke >= 0xd0 && marke <= 0xd7) || marke == 0x01) continue;
+        if (marke == 0xd8 || marke == 0xd9) return {};
+        if (marke == 0xda) {
+            if (!rahmen.isValid()) return {};
+            return d.count(QByteArrayView("\xff\xda", 2)) <= SCANS_MAX ? rahmen : QSize();
+        }
+        if (i + 2 > n) return {};
+        const int laenge = wort16(i);
+        if (marke == 0xc0 || marke == 0xc1 || marke == 0xc2) {
+            if (rahmen.isValid() || laenge < 8 || i + laenge > n || laenge != 8 + 3 * uchar(d[i + 7])) return {};
+            rahmen = passend(wort16(i + 5), wort16(i + 3));
+            if (!rahmen.isValid()) return {};
+            i += laenge;
             continue;
         }
-        if (marke == 0x01 || (marke >= 0xd0 && marke <= 0xd7)) {  // no length
-            i += 2;
-            continue;
-        }
-        if (marke == 0xd9 || marke == 0xda) return {};  // end, or the data before any frame
-        const int laenge = wort16(i + 2);
-        if (laenge < 2) return {};
-        const bool rahmen = marke >= 0xc0 && marke <= 0xcf && marke != 0xc4 && marke != 0xc8 && marke != 0xcc;
-        if (rahmen) {
-            if (laenge < 7 || i + 9 > kopf.size()) return {};
-            return passend(quint32(wort16(i + 7)), quint32(wort16(i + 5)));
-        }
-        i += 2 + laenge;
+        const bool tabelle = marke == 0xc4 || marke == 0xcc || marke == 0xdb || marke == 0xdd;
+        // Application segments, comments and DNL of a length below 2 are read as empty.
+        const bool frei = (marke >= 0xe0 && marke <= 0xef) || marke == 0xfe || marke == 0xdc;
+        if (!(tabelle && laenge >= 2) && !frei) return {};
+        i += std::max(laenge, 2);
     }
+}
+
+}  // namespace
+
+QSize kopfgroesse(const QByteArray& kopf) {
+    if (kopf.startsWith("\x89PNG\r\n\x1a\n")) return png_groesse(kopf);
+    if (kopf.startsWith("\xff\xd8")) return jpeg_groesse(kopf);
     return {};
 }
 
@@ -443,6 +517,7 @@ Bereinigung bereinigen(const QStringList& adressen, qint64 max_bytes, const Fort
     const QString ordner = _ordner();
     const QFileInfoList eintraege = QDir(ordner).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     const int gesamt = int(eintraege.size());
+    int fehlschlaege = 0;
     for (int i = 0; i < gesamt; ++i) {
         // The way out and the user's stop leave the rest as it is.
         if (auftraege::ausgang_begonnen() || (fortschritt && !fortschritt(i, gesamt))) {
@@ -459,10 +534,21 @@ Bereinigung bereinigen(const QStringList& adressen, qint64 max_bytes, const Fort
         // decoding; anything else is decoded and re-encoded, or deleted when it is none.
         if (d.size() <= GROSS_BYTES) {
             QFile datei(d.absoluteFilePath());
-            const QSize kopf = datei.open(QIODevice::ReadOnly) ? _kopfgroesse(datei.read(KOPF_LESEN)) : QSize();
+            const QSize kopf = datei.open(QIODevice::ReadOnly) ? kopfgroesse(datei.read(GROSS_BYTES)) : QSize();
             if (kopf.isValid() && std::max(kopf.width(), kopf.height()) <= KANTENLAENGE) continue;
         }
-        _verkleinern(d.absoluteFilePath(), false);
+        const Befund befund = verkleinern(d.absoluteFilePath(), false).second;
+        // The helper's failures say nothing of the files; again and again, they say the
+        // clean-up cannot judge the rest either.
+        const bool versagt = befund != Befund::bild && !Dekodiert{QImage(), QSize(), befund}.verworfen();
+        fehlschlaege = versagt ? fehlschlaege + 1 : 0;
+        if (fehlschlaege >= FEHLSCHLAEGE) {
+            b.vollstaendig = false;
+            b.meldung = sprache::t("Die Bereinigung der Produktvorschaubilder wurde angehalten: der Bilddekoder konnte {anzahl} Bilder "
+                                   "nacheinander nicht prüfen. Die übrigen Bilder bleiben, wie sie sind.",
+                                   {{u"anzahl", basis::ganz_anzeige(FEHLSCHLAEGE)}});
+            break;
+        }
     }
     if (b.vollstaendig) {
         if (fortschritt) fortschritt(gesamt, gesamt);

@@ -3,6 +3,7 @@
 // picture address, named after the address alone. The folder is the whole state; nothing is
 // kept in memory apart from the transfers on their way. Fetching never blocks the caller.
 
+#include <QImage>
 #include <QPointer>
 #include <QSize>
 #include <QObject>
@@ -54,24 +55,45 @@ void holen(const QString& adresse, QObject* kontext, Fertig fertig, int zeitgren
 void holen(const QString& adresse, const QString& seite, int zeitgrenze_s = 8);
 void holen(const QString& adresse, int zeitgrenze_s = 8);
 
+// Called once on the thread of the context object with the picture, or a null one when there
+// is none to be had.
+using Gezeigt = std::function<void(const QImage& bild)>;
+// The cached picture at `pfad` for the screen: decoded in the helper like any file from
+// outside (the folder may hold what another program put there), at most KANTENLAENGE a side,
+// on a fetch thread; `fertig` runs later (never inside this call) unless `kontext` is gone by
+// then. A file the decoder finds no picture or over its bounds is deleted. Never blocks the
+// caller; the way out ends it with a null picture.
+void zeigen(const QString& pfad, QObject* kontext, Gezeigt fertig);
+
+// The edges of a PNG or a JPEG in the form the program writes, read as the decoder reads the
+// file's bytes (all of them), without decoding anything: a PNG's header where every chunk is
+// one Qt's writer makes, up to its end; a JPEG's one frame before its scans, of which it
+// holds no more than a writer makes. Invalid when
+// they name none or the file holds anything else. Also for the program's other pictures
+// (receipts): what passes is a file in its own writer's plain form.
+QSize kopfgroesse(const QByteArray& kopf);
+
 // What bereinigen did, in bytes of the folder and files removed.
 struct Bereinigung {
     qint64 vorher = 0;
     qint64 nachher = 0;
     qint64 frei = 0;
     qint64 verwaist = 0;
-    // False when the way out or the caller stopped it: the files not reached yet stay as they
-    // are, and the folder was not trimmed to its cap.
+    // False when the way out, the caller or the decoder's failures stopped it: the files not
+    // reached yet stay as they are, and the folder was not trimmed to its cap.
     bool vollstaendig = true;
+    // Why it stopped when the decoder failed picture after picture, for the user; else empty.
+    QString meldung;
 };
 // Told before each file (`erledigt` of `gesamt`) and once at the end; false stops the clean-up.
 using Fortschritt = std::function<bool(int erledigt, int gesamt)>;
 // Removes every file that none of `adressen` (the picture addresses in use, exactly as
 // stored; empty entries are skipped) names and every leftover ".tmp" file, re-encodes kept
 // pictures that are too big, and keeps the folder under `max_bytes`, oldest files first. A
-// kept file is decoded only when it is over 120 KiB or its header names no edges that fit.
-// Stops at the way out (auftraege::ausgang). Any thread but the GUI thread: it may wait for
-// the decoder.
+// kept file is decoded only when it is over 120 KiB or it is not in the form the program
+// writes with edges that fit (kopfgroesse). Stops at the way out (auftraege::ausgang), and
+// with a `meldung` after three helper failures in a row. Any thread but the GUI thread: it
+// may wait for the decoder.
 Bereinigung bereinigen(const QStringList& adressen = {}, qint64 max_bytes = CACHE_MAX_BYTES,
                        const Fortschritt& fortschritt = {});
 // Deletes everything in the folder that can be deleted; returns how many entries went.
@@ -87,9 +109,6 @@ QString _dateiname(const QString& adresse);
 // the decoder fails (bilder::Befund). The path when a file is there afterwards, else the
 // empty text.
 QString _verkleinern(const QString& pfad, bool immer = false);
-// The edges a PNG's or a JPEG's header names (the first chunk, the first frame), read from the
-// file's first bytes without decoding anything; invalid when they name none.
-QSize _kopfgroesse(const QByteArray& kopf);
 // Deletes the oldest files until the folder holds at most `max_bytes`; the bytes removed.
 qint64 _groesse_begrenzen(qint64 max_bytes = CACHE_MAX_BYTES);
 // Bytes of the regular files directly in the folder.

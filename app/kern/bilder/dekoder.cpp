@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QUrl>
 #include <QtEndian>
 
@@ -51,8 +52,6 @@ static_assert(HOECHSTENS_MS % 1000 == 0 && HELFER_CPU_SEKUNDEN > 2 * HOECHSTENS_
 // How often a waiting caller and the worker look at the way out: the way out waits this
 // long at most before the helper is ended.
 constexpr int BLICK_MS = 20;
-// How long an idle helper waits for the next picture before it is ended.
-constexpr int RUHE_MS = 3000;
 // A picture that passed the wall-clock bound after using this share of it as processor time
 // was the decode's own cost, not a busy machine's.
 constexpr int EIGENE_ZEIT_PROZENT = 80;
@@ -159,6 +158,19 @@ qint64 cpu_ms(qint64 pid) {
 #endif
 }
 
+// The reader a picture's first bytes name, as Qt names it; empty for none of these.
+QByteArray inhalt_format(const QByteArray& d) {
+    if (d.startsWith("\xff\xd8\xff")) return "jpeg";
+    if (d.startsWith("\x89PNG\r\n\x1a\n")) return "png";
+    if (d.startsWith("GIF87a") || d.startsWith("GIF89a")) return "gif";
+    if (d.startsWith("RIFF") && d.mid(8, 4) == "WEBP") return "webp";
+    if (d.startsWith("BM")) return "bmp";
+    if (d.startsWith(QByteArray("\0\0\1\0", 4))) return "ico";
+    if (d.startsWith(QByteArray("II*\0", 4)) || d.startsWith(QByteArray("MM\0*", 4))) return "tiff";
+    if (d.mid(4, 8) == "ftypavif") return "avif";
+    return {};
+}
+
 Dekodiert befund(Befund b) {
     Dekodiert d;
     d.befund = b;
@@ -223,6 +235,8 @@ private:
     qint64 gesendet_ = 0;
     int bilder_ = 0;  // pictures the running helper took
     int stand_ = 0;   // the test's choice of program it was started from
+    bool genommen_ = false;  // the helper said it took the picture under way
+    QSet<QByteArray> leser_;  // the readers the running helper has
 
     Befund starten(const QElapsedTimer& uhr) {
         const QString programm = dekoder_programm();
@@ -237,6 +251,7 @@ private:
         grenzen_->vorbereiten(*prozess_);
         prozess_->start(QIODevice::ReadWrite);
         ++laufend();
+        genommen_ = false;
         const bool gestartet = prozess_->waitForStarted(int(std::max<qint64>(1, HOECHSTENS_MS - uhr.elapsed())));
         const bool nicht_startbar = !gestartet && prozess_->error() == QProcess::FailedToStart &&
                                     prozess_->state() == QProcess::NotRunning;
@@ -246,23 +261,43 @@ private:
             return nicht_startbar || gestartet ? Befund::kein_helfer : Befund::verspaetet;
         }
         laufende_pid().store(prozess_->processId());
+        // Its greeting: the readers it has.
+        Befund warum = Befund::helferfehler;
+        char kopf[p::HALLO_KOPF_BYTES];
+        if (!warten(p::HALLO_KOPF_BYTES, p::HALLO_KOPF_BYTES + p::LESER_MAX_BYTES, uhr, -1, warum) ||
+            prozess_->read(kopf, sizeof kopf) != sizeof kopf || std::memcmp(kopf, p::HALLO_MAGIE, sizeof p::HALLO_MAGIE) != 0) {
+            beenden();
+            return warum;
+        }
+        const quint32 laenge = qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(kopf) + 4);
+        if (laenge > quint32(p::LESER_MAX_BYTES) ||
+            !warten(qint64(laenge), qint64(laenge), uhr, -1, warum)) {
+            beenden();
+            return laenge > quint32(p::LESER_MAX_BYTES) ? Befund::helferfehler : warum;
+        }
+        leser_.clear();
+        for (const QByteArray& name : prozess_->read(laenge).split(' '))
+            if (!name.isEmpty() && p::format_gueltig(name)) leser_.insert(name);
         return Befund::bild;
     }
 
     // Why the helper gave no answer in time: ended by its processor-time limit, ended
-    // otherwise, or still running past the wall-clock bound (then ended here). `cpu_vorher`:
-    // its processor time when it took the picture.
+    // otherwise, or still running past the wall-clock bound (then ended here). Only once it
+    // has taken the picture is its processor time the picture's cost. `cpu_vorher`: its
+    // processor time when it took the picture.
     Befund ausgefallen(const QElapsedTimer& uhr, qint64 cpu_vorher) {
         if (auftraege::ausgang_begonnen()) return Befund::ausgang;
         if (prozess_->state() == QProcess::NotRunning) {
 #ifdef SIGXCPU
-            if (prozess_->exitStatus() == QProcess::CrashExit && prozess_->exitCode() == SIGXCPU) return Befund::ueber_grenze;
+            if (genommen_ && prozess_->exitStatus() == QProcess::CrashExit && prozess_->exitCode() == SIGXCPU)
+                return Befund::ueber_grenze;
 #endif
             return Befund::helferfehler;
         }
         if (uhr.elapsed() < HOECHSTENS_MS) return Befund::helferfehler;
         const qint64 cpu = cpu_ms(prozess_->processId());
-        const bool eigene = cpu_vorher >= 0 && cpu >= 0 && (cpu - cpu_vorher) * 100 >= qint64(HOECHSTENS_MS) * EIGENE_ZEIT_PROZENT;
+        const bool eigene = genommen_ && cpu_vorher >= 0 && cpu >= 0 &&
+                            (cpu - cpu_vorher) * 100 >= qint64(HOECHSTENS_MS) * EIGENE_ZEIT_PROZENT;
         return eigene ? Befund::ueber_grenze : Befund::verspaetet;
     }
 
@@ -308,6 +343,13 @@ private:
 
         const qint64 pixel_max = qint64(a.kante) * a.kante * 4;
         Befund warum = Befund::helferfehler;
+        genommen_ = false;
+        // First its word that it took the picture, unless it has no time left for it.
+        if (!warten(4, sizeof p::GENOMMEN_MAGIE + p::KOPF_BYTES + pixel_max, uhr, cpu_vorher, warum)) return befund(warum);
+        if (std::memcmp(prozess_->peek(4).constData(), p::GENOMMEN_MAGIE, sizeof p::GENOMMEN_MAGIE) == 0) {
+            prozess_->skip(4);
+            genommen_ = true;
+        }
         if (!warten(p::KOPF_BYTES, p::KOPF_BYTES + pixel_max, uhr, cpu_vorher, warum)) return befund(warum);
         char antwort[p::KOPF_BYTES];
         if (prozess_->read(antwort, sizeof antwort) != sizeof antwort ||
@@ -317,13 +359,20 @@ private:
         for (int i = 0; i < 6; ++i) werte[i] = qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(antwort) + 4 + 4 * i);
         const auto [status, roh_b, roh_h, breite, hoehe, alpha] = werte;
         if (status == quint32(p::Status::erschoepft)) {
-            erschoepft = true;
+            // Only in place of its word that it took the picture.
+            erschoepft = !genommen_ && prozess_->bytesAvailable() == 0;
             return befund(Befund::helferfehler);
         }
+        // Every other answer only once it took the picture.
+        if (!genommen_) return befund(Befund::helferfehler);
         if (status == quint32(p::Status::unlesbar)) {
             // Nothing may follow an answer without pixels.
             if (prozess_->bytesAvailable() > 0) return befund(Befund::helferfehler);
             spitze_ablesen(prozess_->processId());
+            // A format it has no reader for is its own failure, not the picture's.
+            const QByteArray format = inhalt_format(a.daten);
+            const QByteArray gemeint = format.isEmpty() ? a.format : format;
+            if (!gemeint.isEmpty() && !leser_.contains(gemeint)) return befund(Befund::helferfehler);
             return befund(Befund::unlesbar);
         }
         if (status != quint32(p::Status::bild) || roh_b < 1 || roh_h < 1 || roh_b > 0x7fffffff || roh_h > 0x7fffffff ||
@@ -418,9 +467,14 @@ QByteArray format_aus(const QString& adresse, const QString& typ) {
         if (format.isEmpty() || format.startsWith("svg") || !p::format_gueltig(format)) return {};
         return format;
     };
+    // Only an extension that names a picture format counts: "/bild.php" says nothing of the
+    // response's type.
+    static const QSet<QByteArray> bildendungen = {"jpeg", "jpe", "jfif", "png", "gif", "webp", "bmp", "dib", "ico",
+                                                  "cur", "tga", "tiff", "pbm", "pgm", "ppm", "xbm", "xpm", "wbmp",
+                                                  "avif", "heic", "heif", "jp2", "icns", "mng", "jxl"};
     const QString datei = QUrl(adresse).path().section(u'/', -1);
     if (const qsizetype punkt = datei.lastIndexOf(u'.'); punkt >= 0)
-        if (const QByteArray format = reader(datei.mid(punkt + 1)); !format.isEmpty()) return format;
+        if (const QByteArray format = reader(datei.mid(punkt + 1)); bildendungen.contains(format)) return format;
     const QString art = typ.section(u';', 0, 0).trimmed().toLower();
     if (art.startsWith(u"image/")) return reader(art.mid(6));
     return {};

@@ -27,6 +27,8 @@ inline constexpr qint64 HELFER_SPEICHER = 120LL * 1024 * 1024;
 inline constexpr int HOECHSTENS_MS = 5000;
 // Processor time of one helper's whole life; a helper that has used it up is replaced.
 inline constexpr int HELFER_CPU_SEKUNDEN = 60;
+// How long an idle helper waits for the next picture before it is ended.
+inline constexpr int RUHE_MS = 3000;
 
 // What became of a picture. Only `unlesbar` and `ueber_grenze` speak of the file; every other
 // answer without a picture is the helper's failure, which says nothing about it.
@@ -37,7 +39,9 @@ enum class Befund {
     kein_helfer,   // the helper program is missing or does not start
     ausgang,       // ended because the program quits
     verspaetet,    // passed the wall-clock bound without using its processor time: a busy machine
-    helferfehler,  // the helper ended or answered out of turn, or the call asked for no valid edge
+    helferfehler,  // the helper ended or answered out of turn (its processor time gone before it took
+                   // the picture included), had no reader for the picture's format, or the call
+                   // asked for no valid edge
 };
 
 struct Dekodiert {
@@ -59,8 +63,9 @@ struct Dekodiert {
 // turn.
 Dekodiert dekodieren(const QByteArray& daten, int kante, const QByteArray& format = QByteArray());
 
-// The reader a picture's address (the extension of its path) or its response's type
-// ("image/x-tga") names, as dekodieren takes it; empty when neither names one.
+// The reader a picture's address (the extension of its path, where it names a picture format)
+// or its response's type ("image/x-tga") names, as dekodieren takes it; empty when neither
+// names one.
 QByteArray format_aus(const QString& adresse, const QString& typ = QString());
 
 // --- for tests and the benchmark ---

@@ -8,10 +8,20 @@
 // is what the whole helper process may hold resident at most, counted from its start;
 // CPU_SEKUNDEN the processor time each picture may take.
 //
+// A greeting, once, before the helper reads anything: HALLO_MAGIE, a little-endian 32-bit
+// word with the length (0 to LESER_MAX_BYTES) of what follows, then the names of the readers
+// it has loaded (as Qt names them, each as format_gueltig takes it), one blank between two. A
+// picture of a format the helper has no reader for says nothing about the picture.
+//
 // A request: AUFTRAG_MAGIE, then little-endian 32-bit words: the edge asked for (1 to
 // KANTE_MAX), the length of a format name (0 to FORMAT_MAX) and the length of the picture's
 // bytes (1 to EINGABE_MAX_BYTES); then the format name (lower-case letters and digits: the
 // reader to try where the content names none or the one it names fails), then the bytes.
+//
+// Once the helper has read a request whole and has its processor time for it, it says so
+// with GENOMMEN_MAGIE before it begins to decode: an end by its processor-time limit after
+// that is the decode's cost, one before it the helper's own (a slow start, say). A helper
+// that has no time left answers `erschoepft` without it.
 //
 // An answer: ANTWORT_MAGIE, then little-endian 32-bit words: the status (Status), the
 // picture's own width and height (before shrinking), the width and height of the pixels that
@@ -29,6 +39,10 @@ namespace bilder::protokoll {
 
 inline constexpr char AUFTRAG_MAGIE[4] = {'K', 'V', 'A', '2'};
 inline constexpr char ANTWORT_MAGIE[4] = {'K', 'V', 'B', '2'};
+inline constexpr char HALLO_MAGIE[4] = {'K', 'V', 'H', '2'};
+inline constexpr char GENOMMEN_MAGIE[4] = {'K', 'V', 'N', '2'};
+inline constexpr int HALLO_KOPF_BYTES = 4 + 4;
+inline constexpr int LESER_MAX_BYTES = 1024;
 inline constexpr int AUFTRAG_KOPF_BYTES = 4 + 3 * 4;
 inline constexpr int KOPF_BYTES = 4 + 6 * 4;
 // More than any picture the program takes (3 MiB for a product picture, 1 MiB for a logo).

@@ -108,9 +108,15 @@ QString ersetzen(const QRegularExpression& muster, QStringView text, F ersatz) {
 
 // A grouped number (groups of exactly three digits: a fourth digit ends the grouping), a
 // plain run of digits, or a decimal part with no digit before it (".75 €"), each with its
-// decimal part as above.
+// decimal part as above. A number that ends a pair of whole numbers joined by a dash with no
+// blank ("12-34", "38-40") starts no group after a blank: in "Art. 12-34 129,00 €" the price
+// stands apart. After an amount that is grouped or has cents ("1 299-1 499", "9,99-1 299,00")
+// the pair is a range of prices, whose upper end may be grouped as well.
+#define KV_STRICH "[-\\x{2010}-\\x{2015}\\x{2212}\\x{fe58}\\x{fe63}\\x{ff0d}]"
 const QRegularExpression& NUM_RE() {
     static const QRegularExpression re = bauen(
+        "(?:(?<!\\d" KV_STRICH ")|(?<=\\d[.,\\x{00a0}\\s'’]\\d{3}" KV_STRICH ")|(?<=[.,]\\d{2}" KV_STRICH ")|"
+        "(?!\\d{1,3}[\\x{00a0}\\s]))"
         "\\d{1,3}(?:[.,\\x{00a0}\\s'’]\\d{3}(?!\\d))+" KV_NACHKOMMA "?|\\d+" KV_NACHKOMMA
         "?|(?<![\\w.,])[.,]\\d{1,2}(?!\\d)",
         GENAU);

@@ -3,7 +3,9 @@
 // the enlarged popup. No network: picture addresses here are cached files, refused
 // addresses, or loads that are dropped before they start.
 #include "basis/uhr.h"
+#include "bib/bilddatei.h"
 #include "bib/datenordner.h"
+#include "bib/einfarbig_png.h"
 #include "bib/werte.h"
 #include "bilder/bilder.h"
 #include "db/datenbank.h"
@@ -15,12 +17,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -498,7 +502,7 @@ private slots:
         st.zwischenspeichern(url, QSize(136, 68));
         st.bereich->_bild_zeigen(url, s("shop-x.test"));
         QLabel* bild = st.marke("artikelbild");
-        QVERIFY(!bild->pixmap().isNull());
+        QTRY_VERIFY(!bild->pixmap().isNull());
         QCOMPARE(bild->pixmap().size(), QSize(68, 34));
         QCOMPARE(bild->text(), QString());
         QCOMPARE(bild->cursor().shape(), Qt::PointingHandCursor);
@@ -525,14 +529,57 @@ private slots:
         f.write("kein bild");
         f.close();
         st.bereich->_bild_zeigen(kaputt, QString());
-        QCOMPARE(bild->text(), s("kein\nBild"));
+        QTRY_COMPARE(bild->text(), s("kein\nBild"));
         QCOMPARE(bild->cursor().shape(), Qt::ArrowCursor);
+        // The decoder's verdict: no picture, and no file kept for it.
+        QVERIFY(!QFileInfo::exists(bilder::_dateiname(kaputt)));
 
         st.bereich->_bild_zeigen(s("ftp://img.test/a.jpg"), QString());
         QCOMPARE(bild->text(), s("lädt …"));
         QCOMPARE(uhr.registrierte(), QList<int>{60});
         uhr.vorspulen(60);
         QTRY_COMPARE(bild->text(), s("kein\nBild"));
+    }
+
+    // A hostile file put into the cache folder (a small PNG whose texts inflate to 60 MB, which
+    // a reader keeps twice over) is decoded in the helper, never on the window's thread: the
+    // call returns before any answer, the window keeps its events flowing, and the program
+    // stays within its bounds.
+    void feindliche_datei_im_cache() {
+        Stand st;
+        QLabel* bild = st.marke("artikelbild");
+        const QString adresse = s("https://img.test/texte.png");
+        const QByteArray feindlich = testbib::png_mit_texten(testbib::bilddatei("PNG", 40, 20), 10, 6000000);
+        QVERIFY(feindlich.size() < 300 * 1024);
+        QFile f(bilder::_dateiname(adresse));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(feindlich);
+        f.close();
+        const auto spitze_kb = [] {
+            QFile status(QStringLiteral("/proc/self/status"));
+            status.open(QIODevice::ReadOnly);
+            for (const QByteArray& zeile : status.readAll().split('\n'))
+                if (zeile.startsWith("VmHWM:")) return zeile.mid(6).trimmed().split(' ').value(0).toLongLong();
+            return -1LL;
+        };
+        QFile zuruecksetzen(QStringLiteral("/proc/self/clear_refs"));
+        QVERIFY(zuruecksetzen.open(QIODevice::WriteOnly));
+        QCOMPARE(zuruecksetzen.write("5"), qint64(1));
+        zuruecksetzen.close();
+        const qint64 vorher = spitze_kb();
+
+        int takte = 0;
+        QTimer takt;
+        QObject::connect(&takt, &QTimer::timeout, [&] { ++takte; });
+        takt.start(5);
+        st.bereich->_bild_zeigen(adresse, QString());
+        QVERIFY(bild->pixmap().isNull());
+        QCOMPARE(bild->text(), QString());
+        // The answer comes through the event loop, and the window's timer ticks meanwhile: the
+        // picture without its texts.
+        QTRY_VERIFY_WITH_TIMEOUT(!bild->pixmap().isNull(), 15000);
+        QVERIFY(takte > 0);
+        QVERIFY2(spitze_kb() - vorher < 48 * 1024, qPrintable(QString::number(spitze_kb() - vorher)));
     }
 
     // A load asked for A is dropped when B is shown within the 60 ms; also when the card
@@ -547,7 +594,7 @@ private slots:
         st.bereich->_stammkarte_fuellen(st.zeile(a));
         QCOMPARE(bild->text(), s("lädt …"));
         st.bereich->_stammkarte_fuellen(st.zeile(b));
-        QVERIFY(!bild->pixmap().isNull());
+        QTRY_VERIFY(!bild->pixmap().isNull());
         uhr.vorspulen(100);
         QTest::qWait(50);
         QVERIFY(!bild->pixmap().isNull());
@@ -571,6 +618,7 @@ private slots:
         const QString url = s("https://img.test/gross.jpg");
         st.zwischenspeichern(url, QSize(300, 150));
         st.bereich->_bild_zeigen(url, QString());
+        QTRY_VERIFY(!st.marke("artikelbild")->pixmap().isNull());
 
         const QPoint ecke = st.marke("artikelbild")->mapToGlobal(st.marke("artikelbild")->rect().topRight());
         st.bereich->klick();
@@ -608,6 +656,7 @@ private slots:
         st.bereich->move(flaeche.right() - 150, flaeche.top());
         QTest::qWait(20);
         st.bereich->_bild_zeigen(url, QString());
+        QTRY_VERIFY(!st.marke("artikelbild")->pixmap().isNull());
         st.bereich->klick();
         QLabel* rechts = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())

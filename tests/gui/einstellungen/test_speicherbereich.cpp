@@ -2,6 +2,7 @@
 // what articles use and stops at a failing step, deleting all evidence, opening the folder.
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/ersatzdekoder.h"
 #include "db/datenbank.h"
 #include "einstellungen/speicherbereich.h"
 #include "sprache/sprache.h"
@@ -141,6 +142,36 @@ private slots:
         QCOMPARE(label.text(), s("alt"));
         QVERIFY(knopf.isEnabled());
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // A decoder that fails picture after picture stops the optimisation with its reason:
+    // every picture and the browser cache stay.
+    void optimieren_dekoder_versagt() {
+        db::Datenbank d;
+        QStringList dateien;
+        for (int i = 0; i < 4; ++i) {
+            const QString adresse = s("https://a.test/breit%1.png").arg(i);
+            quelle(d, s("B%1").arg(i), adresse);
+            QDir().mkpath(daten(s("bilder")));
+            QImage b(640, 480, QImage::Format_RGB32);  // too wide: decoded
+            b.fill(Qt::red);
+            dateien << daten(s("bilder/")) + bildname(adresse);
+            QVERIFY(b.save(dateien.last(), "PNG"));
+        }
+        d.con.commit();
+        schreiben(daten(s("browser/cache/gross")), 100);
+        testbib::Ersatzdekoder ersatz("*=xcpu_vor");
+        QLabel label(s("alt"));
+        QPushButton knopf;
+        antworten->knopf(QMessageBox::Yes);
+        einstellungen::speicher_optimieren(nullptr, d, &knopf, &label);
+        const auto& letzte = antworten->gefragt().last();
+        QCOMPARE(letzte.titel, s("Optimierung nicht abgeschlossen"));
+        QCOMPARE(letzte.meldungsart, rueckfrage::Art::warnung);
+        QVERIFY2(letzte.text.contains(s("Bilddekoder")), qPrintable(letzte.text));
+        for (const QString& datei : dateien) QCOMPARE(QImage(datei).size(), QSize(640, 480));
+        QVERIFY(QFileInfo::exists(daten(s("browser/cache/gross"))));
+        QVERIFY(knopf.isEnabled());
     }
 
     void preisbelege_keine() {

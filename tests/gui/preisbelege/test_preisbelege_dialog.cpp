@@ -9,7 +9,9 @@
 #include "theme/farben.h"
 
 #include "bib/antworten.h"
+#include "bib/bilddatei.h"
 #include "bib/datenordner.h"
+#include "bib/einfarbig_png.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -351,6 +353,25 @@ private slots:
         QVERIFY(d.text->toPlainText().isEmpty());
         QVERIFY(d.bild->pixmap().isNull());
         QVERIFY(d.bild->text().isEmpty());
+    }
+
+    // A file in the receipts folder that the program did not write so (a PNG whose texts a
+    // reader inflates, a JPEG of a thousand scans) is not decoded; the program's own is.
+    void fremdes_bild_nicht_gelesen_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("gezeigt");
+        QTest::newRow("eigenes jpeg") << bildbytes(96, 64, "JPEG") << true;
+        QTest::newRow("png mit texten") << testbib::png_mit_texten(bildbytes(40, 20), 4, 1000000) << false;
+        QTest::newRow("jpeg mit tausend scans") << testbib::mit_scans(testbib::bilddatei("JPEG", 64, 64, {}, true), 1000) << false;
+    }
+    void fremdes_bild_nicht_gelesen() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, gezeigt);
+        const qint64 a = artikel();
+        beleg(a, {}, bytes);
+        PreisbelegeDialog d(*db, {a});
+        QCOMPARE(!d.bildOriginal().isNull(), gezeigt);
+        if (!gezeigt) QCOMPARE(d.bild->text(), s("Kein Seitenbild für diesen Nachweis gespeichert."));
     }
 
     // Fitting: enlarged to the pane keeping the aspect, from the original at every size,

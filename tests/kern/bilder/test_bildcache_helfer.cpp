@@ -10,6 +10,7 @@
 #include "bib/bilddatei.h"
 #include "bib/datenordner.h"
 #include "bib/einfarbig_png.h"
+#include "bib/ersatzdekoder.h"
 #include "bib/kindprozess.h"
 
 #include <QCryptographicHash>
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <atomic>
@@ -48,11 +50,18 @@ class TestBildcacheHelfer : public QObject {
 
     std::unique_ptr<testbib::Datenordner> ordner;
     QTemporaryDir programme;
+    std::unique_ptr<testbib::Ersatzdekoder> ersatz;
 
     // A stand-in for the helper: `art` "fehlt", "nicht ausfuehrbar", "endet sofort",
-    // "angehalten" (the real helper, stopped), or "da".
+    // "angehalten" (the real helper, stopped), "xcpu vor dem lesen" (ended by its processor
+    // limit before it takes the picture), "ohne leser" (without the readers beside PNG and
+    // BMP), or "da".
     void helfer_waehlen(const QString& art) {
-        if (art == u"fehlt") {
+        if (art == u"xcpu vor dem lesen") {
+            ersatz = std::make_unique<testbib::Ersatzdekoder>("*=xcpu_vor");
+        } else if (art == u"ohne leser") {
+            ersatz = std::make_unique<testbib::Ersatzdekoder>("leser=png bmp;*=unlesbar");
+        } else if (art == u"fehlt") {
             bilder::dekoder_programm_setzen(programme.filePath(s("gibt-es-nicht")));
         } else if (art == u"nicht ausfuehrbar" || art == u"endet sofort") {
             const QString pfad = programme.filePath(art == u"endet sofort" ? s("endet") : s("ohne-recht"));
@@ -69,6 +78,7 @@ class TestBildcacheHelfer : public QObject {
 private slots:
     void init() { ordner = std::make_unique<testbib::Datenordner>(); }
     void cleanup() {
+        ersatz.reset();
         bilder::dekoder_programm_setzen(QString());
         ordner.reset();
     }
@@ -85,10 +95,14 @@ private slots:
         QTest::newRow("kein bild") << kaputt << s("da") << false;
         QTest::newRow("ueber der speichergrenze") << luegt << s("da") << false;
         QTest::newRow("groesser als ein download") << QByteArray(bilder::HOECHSTENS_BYTES + 1, 'x') << s("da") << false;
-        for (const char* helfer : {"fehlt", "nicht ausfuehrbar", "endet sofort", "angehalten"}) {
+        for (const char* helfer : {"fehlt", "nicht ausfuehrbar", "endet sofort", "angehalten", "xcpu vor dem lesen"}) {
             QTest::addRow("gueltig, helfer %s", helfer) << gueltig << s(helfer) << true;
             QTest::addRow("kein bild, helfer %s", helfer) << kaputt << s(helfer) << true;
         }
+        // A helper without the JPEG reader says nothing of a JPEG; bytes no reader takes it
+        // judges with the readers it has.
+        QTest::newRow("gueltig, helfer ohne leser") << gueltig << s("ohne leser") << true;
+        QTest::newRow("kein bild, helfer ohne leser") << kaputt << s("ohne leser") << false;
     }
     void verkleinern() {
         QFETCH(QByteArray, inhalt);
@@ -136,6 +150,30 @@ private slots:
         QTest::newRow("jpeg mit segment davor") << QByteArray("\xff\xd8\xff\xe1\x00\x10", 6) + QByteArray(14, 'E') + jpeg.mid(2)
                                                 << QSize(320, 90);
         QTest::newRow("jpeg mit fuellbytes") << QByteArray("\xff\xd8\xff\xff", 4) + jpeg.mid(2) << QSize(320, 90);
+        // Segments before the frame that name sizes where a frame would: a table (a DHT whose
+        // counts read as 336 x 336), a stuffed pair whose "length" leads into a comment that
+        // names 100 x 100. Only the frame counts.
+        QByteArray dht("\xff\xc4\x00\xb5\x03\x01\x50\x01\x50", 9);
+        dht += QByteArray(12, '\0') + QByteArray(162, '\x01');
+        QTest::newRow("jpeg, tabelle vor dem rahmen") << QByteArray("\xff\xd8", 2) + dht + jpeg.mid(2) << QSize(320, 90);
+        QTest::newRow("jpeg, gestopftes paar vor falschem rahmen") << testbib::mit_verdecktem_rahmen(jpeg, 100) << QSize(320, 90);
+        QTest::newRow("jpeg, grosser rahmen hinter gestopftem paar")
+            << testbib::mit_verdecktem_rahmen(testbib::bilddatei("JPEG", 5000, 5000), 100) << QSize(5000, 5000);
+        QTest::newRow("jpeg, fuellbytes und restart vor dem rahmen")
+            << QByteArray("\xff\xd8\xff\xff\xff\xd3", 6) + jpeg.mid(2) << QSize(320, 90);
+        // What libjpeg refuses, or the program never writes, names no size.
+        const qsizetype sof = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+        const int sof_laenge = qFromBigEndian<quint16>(jpeg.constData() + sof + 2);
+        QTest::newRow("jpeg, zweiter rahmen") << jpeg.left(sof + 2 + sof_laenge) + jpeg.mid(sof) << QSize();
+        QByteArray verlustfrei = jpeg;
+        verlustfrei[sof + 1] = '\xc3';
+        QTest::newRow("jpeg, verlustfreier rahmen") << verlustfrei << QSize();
+        QTest::newRow("jpeg, tausend scans") << testbib::mit_scans(testbib::bilddatei("JPEG", 64, 64, {}, true), 1000) << QSize();
+        QTest::newRow("jpeg, unbekannte marke") << QByteArray("\xff\xd8\xff\xf1\x00\x04\x00\x00", 8) + jpeg.mid(2) << QSize();
+        // A PNG with a chunk the writer never makes (text the reader inflates), or without its end.
+        QByteArray ztxt("\x00\x00\x00\x05zTXtk\x00\x00xx\x00\x00\x00\x00", 17);
+        QTest::newRow("png mit ztxt") << png.left(33) + ztxt + png.mid(33) << QSize();
+        QTest::newRow("png ohne ende") << png.left(png.size() - 12) << QSize();
         QTest::newRow("png abgeschnitten") << png.left(20) << QSize();
         QTest::newRow("png, erstes stueck kein kopf") << png.left(12) + "IDAT" + png.mid(16) << QSize();
         QTest::newRow("jpeg abgeschnitten") << jpeg.left(8) << QSize();
@@ -146,7 +184,7 @@ private slots:
     void kopfgroesse() {
         QFETCH(QByteArray, kopf);
         QFETCH(QSize, groesse);
-        QCOMPARE(bilder::_kopfgroesse(kopf), groesse);
+        QCOMPARE(bilder::kopfgroesse(kopf), groesse);
     }
 
     // A small kept file whose header names edges that fit is left as it is without being
@@ -155,7 +193,9 @@ private slots:
     void bereinigen_liest_den_kopf() {
         const QString passt = s("https://x.test/passt.jpg");
         const QString namenlos = s("https://x.test/namenlos.jpg");
-        const QByteArray kopf_passt = testbib::bilddatei("JPEG", 100, 100).left(600) + QByteArray(3000, 'x');
+        // The header up to the scan's own head, then bytes that are no picture.
+        const QByteArray jpeg = testbib::bilddatei("JPEG", 100, 100);
+        const QByteArray kopf_passt = jpeg.left(jpeg.indexOf(QByteArray("\xff\xda", 2)) + 14) + QByteArray(3000, 'x');
         schreiben(bilder::_dateiname(passt), kopf_passt);
         schreiben(bilder::_dateiname(namenlos), QByteArray(3000, 'x'));
         const bilder::Bereinigung b = bilder::bereinigen({passt, namenlos});
@@ -178,10 +218,70 @@ private slots:
         });
         QVERIFY(b.vollstaendig);
         QCOMPARE(gemeldet, (QList<int>{0, 1, 2, 3, 4, 5, 6}));
-        b = bilder::bereinigen({}, bilder::CACHE_MAX_BYTES, [](int erledigt, int) { return erledigt < 2; });
+        // Stopped: neither trimmed to the cap (here a single byte) nor told its end.
+        gemeldet.clear();
+        b = bilder::bereinigen({}, 1, [&](int erledigt, int) {
+            gemeldet << erledigt;
+            return erledigt < 2;
+        });
         QVERIFY(!b.vollstaendig);
         QCOMPARE(b.verwaist, qint64(2));
         QCOMPARE(QDir(bilder::_ordner()).entryList(QDir::Files).size(), qsizetype(4));
+        QCOMPARE(gemeldet, (QList<int>{0, 1, 2}));
+    }
+
+    // A JPEG whose real frame of 1000 x 800 hides behind a stuffed pair before a false one of
+    // 100 x 100 is decoded and shrunk, not kept for its false header.
+    void bereinigen_verdeckter_rahmen() {
+        const QString adresse = s("https://x.test/verdeckt.jpg");
+        const QByteArray verdeckt = testbib::mit_verdecktem_rahmen(testbib::bilddatei("JPEG", 1000, 800), 100);
+        QVERIFY(verdeckt.size() < 120 * 1024);
+        schreiben(bilder::_dateiname(adresse), verdeckt);
+        QVERIFY(bilder::bereinigen({adresse}).vollstaendig);
+        QCOMPARE(QImage(bilder::_dateiname(adresse)).size(), QSize(320, 256));
+    }
+
+    // A helper that fails picture after picture (ended by its processor limit before it read
+    // one, without the reader of their format, ended at its start) deletes nothing, and stops
+    // the clean-up with a message after a few; a helper that works goes through.
+    void bereinigen_helfer_versagt_data() {
+        QTest::addColumn<QByteArray>("plan");
+        QTest::addColumn<bool>("versagt");
+        QTest::newRow("xcpu vor dem lesen") << QByteArray("*=xcpu_vor") << true;
+        QTest::newRow("xcpu beim start") << QByteArray("start=xcpu") << true;
+        QTest::newRow("ohne jpeg-leser") << QByteArray("leser=png bmp;*=unlesbar") << true;
+        QTest::newRow("antwort breiter als gefragt") << QByteArray("*=breiter") << true;
+        QTest::newRow("gut") << QByteArray("") << false;
+    }
+    void bereinigen_helfer_versagt() {
+        QFETCH(QByteArray, plan);
+        QFETCH(bool, versagt);
+        QStringList adressen;
+        QHash<QString, QByteArray> vorher;
+        for (int i = 0; i < 10; ++i) {
+            adressen << QStringLiteral("https://x.test/%1.jpg").arg(i);
+            const QString pfad = bilder::_dateiname(adressen.last());
+            schreiben(pfad, testbib::bilddatei("JPEG", 640, 480));  // too wide: decoded
+            vorher.insert(pfad, lesen(pfad));
+        }
+        testbib::Ersatzdekoder ersatz(plan);
+        int erreicht = 0;
+        const bilder::Bereinigung b = bilder::bereinigen(adressen, bilder::CACHE_MAX_BYTES, [&](int erledigt, int) {
+            erreicht = erledigt;
+            return true;
+        });
+        QCOMPARE(b.vollstaendig, !versagt);
+        QCOMPARE(b.meldung.isEmpty(), !versagt);
+        QCOMPARE(b.verwaist, qint64(0));
+        for (auto it = vorher.cbegin(); it != vorher.cend(); ++it) {
+            QVERIFY(QFileInfo::exists(it.key()));
+            if (versagt) QCOMPARE(lesen(it.key()), it.value());
+        }
+        if (!versagt) {
+            QCOMPARE(erreicht, 10);
+            return;
+        }
+        QVERIFY2(erreicht < 5, qPrintable(QString::number(erreicht)));
     }
 
     // Last: quitting while the clean-up waits for a helper that gets no processor time ends

@@ -10,9 +10,11 @@
 // in test_bildcache_helfer.)
 #include "auftraege/ausgang.h"
 #include "bilder/dekoder.h"
+#include "bilder/dekoder_protokoll.h"
 
 #include "bib/bilddatei.h"
 #include "bib/einfarbig_png.h"
+#include "bib/ersatzdekoder.h"
 #include "bib/kindprozess.h"
 
 #include <QBuffer>
@@ -57,6 +59,20 @@ QByteArray haelften(const char* format, int breite, int hoehe, QImage::Format ar
     puffer.open(QIODevice::WriteOnly);
     b.convertToFormat(art).save(&puffer, format, 95);
     return bytes;
+}
+
+// `jpeg` with an EXIF block right after its start that names `drehung` as its orientation
+// (6: turned a quarter clockwise for viewing).
+QByteArray mit_drehung(const QByteArray& jpeg, quint16 drehung) {
+    QByteArray exif("\xff\xe1\x00\x22"
+                    "Exif\x00\x00"
+                    "MM\x00\x2a\x00\x00\x00\x08"
+                    "\x00\x01"
+                    "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x00\x00\x00"
+                    "\x00\x00\x00\x00",
+                    36);
+    qToBigEndian(drehung, exif.data() + 4 + 6 + 8 + 2 + 8);
+    return jpeg.left(2) + exif + jpeg.mid(2);
 }
 
 bool rot(QRgb p) { return qRed(p) > 200 && qBlue(p) < 60; }
@@ -120,6 +136,9 @@ private slots:
         const QSize nichts;
         const QByteArray ohne;
         QTest::newRow("jpeg, ein scan") << bilddatei("JPEG", 1000, 500) << ohne << Befund::bild << QSize(1000, 500) << QSize(320, 160);
+        // The file's orientation is applied: stored 200 x 100, shown upright.
+        QTest::newRow("jpeg, gedreht gespeichert") << mit_drehung(bilddatei("JPEG", 200, 100), 6) << ohne
+                                                   << Befund::bild << QSize(100, 200) << QSize(100, 200);
         QTest::newRow("png klein bleibt") << bilddatei("PNG", 200, 100) << ohne << Befund::bild << QSize(200, 100) << QSize(200, 100);
         QTest::newRow("kein bild") << QByteArray(500, 'x') << ohne << Befund::unlesbar << nichts << nichts;
         QTest::newRow("kein bild, auch nicht als tga") << QByteArray(500, 'x') << QByteArray("tga") << Befund::unlesbar << nichts << nichts;
@@ -149,6 +168,10 @@ private slots:
                                                                << Befund::unlesbar << nichts << nichts;
         QTest::newRow("ico von 16 mit png von 4096 in 16 bit")
             << testbib::ico_mit(png_flach(4096, 4096, Pngfarbe::rgba, 16), 16, 16) << ohne << Befund::unlesbar << nichts << nichts;
+        // Texts that the reader would inflate to 700 MB and keep say nothing of the picture: it is
+        // decoded without them.
+        QTest::newRow("png mit aufgeblaehten texten") << testbib::png_mit_texten(bilddatei("PNG", 40, 20), 100, 7000000) << ohne
+                                                      << Befund::bild << QSize(40, 20) << QSize(40, 20);
         // The same lies at a size within the bound are decoded as what they are.
         QTest::newRow("gif, kleiner rahmen hinter leerem steuerblock")
             << testbib::gif_hinter_leerem_steuerblock(QSize(640, 320)) << ohne << Befund::bild << QSize(640, 320) << QSize(320, 160);
@@ -231,6 +254,10 @@ private slots:
         QTest::newRow("svg nie") << "https://x.test/a.svg" << "image/svg+xml" << QByteArray();
         QTest::newRow("kein bildtyp") << "https://x.test/bild" << "text/html" << QByteArray();
         QTest::newRow("zeichen ausserhalb") << "https://x.test/a.p%20g" << "" << QByteArray();
+        // An extension that names no picture format leaves the type to speak.
+        QTest::newRow("skript, typ nennt tga") << "https://x.test/bild.php?id=4" << "image/x-tga" << QByteArray("tga");
+        QTest::newRow("skript, kein bildtyp") << "https://x.test/bild.php" << "text/html" << QByteArray();
+        QTest::newRow("endung tif") << "https://x.test/scan.tif" << "image/png" << QByteArray("tiff");
     }
     void format_aus() {
         QFETCH(QString, adresse);
@@ -282,8 +309,11 @@ private slots:
         const double genutzt_s = double(felder.value(11).toLongLong() + felder.value(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
         bool ok = false;
         const qint64 weich = cpu[0].toLongLong(&ok);
-        QVERIFY2(ok && weich >= bilder::HOECHSTENS_MS / 1000 && weich <= qint64(std::ceil(genutzt_s)) + bilder::HOECHSTENS_MS / 1000,
-                 qPrintable(cpu.join(u' ')));
+        // Counted from what the helper had used (its start at least, rounded up), never from
+        // zero; /proc counts in clock ticks, a little below the helper's own reckoning.
+        QVERIFY2(ok && weich > bilder::HOECHSTENS_MS / 1000 && weich >= qint64(std::floor(genutzt_s)) + bilder::HOECHSTENS_MS / 1000 &&
+                     weich <= qint64(std::floor(genutzt_s)) + 1 + bilder::HOECHSTENS_MS / 1000,
+                 qPrintable(cpu.join(u' ') + u' ' + QString::number(genutzt_s)));
         QCOMPARE(cpu[1].toLongLong(&ok), qint64(bilder::HELFER_CPU_SEKUNDEN) + 1);
         const qint64 adressraum = speicher[0].toLongLong(&ok);
         QVERIFY2(ok && adressraum > 0 && adressraum <= bilder::HELFER_SPEICHER + 256LL * 1024 * 1024, qPrintable(speicher.join(u' ')));
@@ -302,9 +332,125 @@ private slots:
         uhr.start();
         QCOMPARE(bilder::dekodieren(bilddatei("PNG", 50, 50), 320).befund, Befund::verspaetet);
         QVERIFY(uhr.elapsed() >= bilder::HOECHSTENS_MS - 100);
+        QVERIFY2(uhr.elapsed() < bilder::HOECHSTENS_MS + 1500, qPrintable(QString::number(uhr.elapsed())));
         QTRY_VERIFY(testbib::prozess_beendet(pid));
         QCOMPARE(bilder::dekodieren(bilddatei("PNG", 50, 50), 320).befund, Befund::bild);
         QVERIFY(bilder::helfer_pid() != pid);
+    }
+
+    // Only transparency the picture has is passed on.
+    void transparenz_data() {
+        QTest::addColumn<QByteArray>("daten");
+        QTest::addColumn<bool>("alpha");
+        QImage durchsichtig(40, 40, QImage::Format_ARGB32);
+        durchsichtig.fill(QColor(0, 0, 255, 100));
+        QByteArray png;
+        QBuffer puffer(&png);
+        puffer.open(QIODevice::WriteOnly);
+        durchsichtig.save(&puffer, "PNG");
+        QTest::newRow("jpeg") << bilddatei("JPEG", 40, 40) << false;
+        QTest::newRow("png ohne alpha") << bilddatei("PNG", 40, 40) << false;
+        QTest::newRow("png mit alpha") << png << true;
+    }
+    void transparenz() {
+        QFETCH(QByteArray, daten);
+        QFETCH(bool, alpha);
+        const bilder::Dekodiert d = bilder::dekodieren(daten, 320);
+        QCOMPARE(d.befund, Befund::bild);
+        QCOMPARE(d.bild.hasAlphaChannel(), alpha);
+    }
+
+    // What comes of a helper that misbehaves (the stand-in, on cue): only a verdict of a helper
+    // that took the picture, could read its format and answered in form counts; a used helper's
+    // "no picture" and an exhausted helper's refusal go to a fresh one.
+    void ersatz_data() {
+        QTest::addColumn<QByteArray>("plan");
+        QTest::addColumn<QByteArray>("daten");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<int>("bilder");  // the same picture this many times; the last one counts
+        QTest::addColumn<Befund>("befund");
+        QTest::addColumn<int>("prozesse");
+        const QByteArray png = bilddatei("PNG", 20, 20);
+        const QByteArray jpeg = bilddatei("JPEG", 20, 20);
+        const QByteArray ohne;
+        QTest::newRow("wie es soll") << QByteArray("") << png << ohne << 2 << Befund::bild << 1;
+        QTest::newRow("unlesbar nach dem ersten: ein frischer urteilt") << QByteArray("1=bild;*=unlesbar") << png << ohne << 2 << Befund::bild << 2;
+        QTest::newRow("unlesbar auch beim frischen") << QByteArray("*=unlesbar") << png << ohne << 2 << Befund::unlesbar << 2;
+        QTest::newRow("erschoepft beim zweiten: ein frischer nimmt es") << QByteArray("2=erschoepft") << png << ohne << 2 << Befund::bild << 2;
+        QTest::newRow("erschoepft schon beim ersten") << QByteArray("1=erschoepft") << png << ohne << 1 << Befund::helferfehler << 1;
+        QTest::newRow("xcpu nach dem lesen: die kosten des bildes") << QByteArray("*=xcpu") << png << ohne << 1 << Befund::ueber_grenze << 1;
+        QTest::newRow("xcpu vor dem lesen") << QByteArray("*=xcpu_vor") << png << ohne << 1 << Befund::helferfehler << 0;
+        QTest::newRow("xcpu vor dem lesen, gebrauchter helfer") << QByteArray("2=xcpu_vor") << png << ohne << 2 << Befund::bild << 2;
+        QTest::newRow("xcpu beim start") << QByteArray("start=xcpu") << png << ohne << 1 << Befund::helferfehler << 0;
+        QTest::newRow("ohne leser fuer jpeg") << QByteArray("leser=png bmp;*=unlesbar") << jpeg << ohne << 1 << Befund::helferfehler << 1;
+        QTest::newRow("ohne leser, unlesbar wo er ihn hat") << QByteArray("leser=png bmp;*=unlesbar") << png << ohne << 1 << Befund::unlesbar << 1;
+        QTest::newRow("ohne den leser, den der name nennt") << QByteArray("leser=png;*=unlesbar") << QByteArray(500, 'x') << QByteArray("tga") << 1
+                                                          << Befund::helferfehler << 1;
+        QTest::newRow("ohne jeden leser") << QByteArray("leser=;*=unlesbar") << png << ohne << 1 << Befund::helferfehler << 1;
+        QTest::newRow("breiter als gefragt") << QByteArray("*=breiter") << png << ohne << 1 << Befund::helferfehler << 1;
+        QTest::newRow("bytes nach den pixeln") << QByteArray("*=nachlauf") << png << ohne << 1 << Befund::helferfehler << 1;
+        QTest::newRow("bytes nach unlesbar") << QByteArray("*=nachlauf_unlesbar") << png << ohne << 1 << Befund::helferfehler << 1;
+    }
+    void ersatz() {
+        QFETCH(QByteArray, plan);
+        QFETCH(QByteArray, daten);
+        QFETCH(QByteArray, format);
+        QFETCH(int, bilder);
+        QFETCH(Befund, befund);
+        QFETCH(int, prozesse);
+        testbib::Ersatzdekoder ersatz(plan);
+        bilder::Dekodiert d;
+        for (int i = 0; i < bilder; ++i) d = bilder::dekodieren(daten, 320, format);
+        QCOMPARE(d.befund, befund);
+        QCOMPARE(d.bild.isNull(), befund != Befund::bild);
+        if (befund == Befund::bild) QCOMPARE(d.bild.size(), QSize(16, 16));
+        QCOMPARE(ersatz.prozesse(), prozesse);
+    }
+
+    // A helper that computes past the bound without answering ends there, and the time it
+    // used is the decode's own cost.
+    void rechnet_ueber_die_grenze() {
+        testbib::Ersatzdekoder ersatz("*=rechnen");
+        QElapsedTimer uhr;
+        uhr.start();
+        QCOMPARE(bilder::dekodieren(bilddatei("PNG", 20, 20), 320).befund, Befund::ueber_grenze);
+        QVERIFY2(uhr.elapsed() < bilder::HOECHSTENS_MS + 1500, qPrintable(QString::number(uhr.elapsed())));
+        QCOMPARE(bilder::helfer_pid(), qint64(0));
+    }
+
+    // An idle helper ends soon after its last picture.
+    void ruhe_beendet_den_helfer() {
+        testbib::Ersatzdekoder ersatz("");
+        QCOMPARE(bilder::dekodieren(bilddatei("PNG", 20, 20), 320).befund, Befund::bild);
+        const qint64 pid = bilder::helfer_pid();
+        QVERIFY(pid > 0);
+        QElapsedTimer uhr;
+        uhr.start();
+        // Three seconds, with room for a loaded machine.
+        QVERIFY(QTest::qWaitFor([&] { return bilder::helfer_pid() == 0; }, 10000));
+        QVERIFY2(uhr.elapsed() < 3000 + 1500, qPrintable(QString::number(uhr.elapsed())));
+        QTRY_VERIFY(testbib::prozess_beendet(pid));
+    }
+
+    // The program never holds more of an answer than the answer can be: a helper that writes
+    // without end after a header for the largest edge costs no more than that.
+    void antwort_ohne_ende_bleibt_begrenzt() {
+        testbib::Ersatzdekoder ersatz("*=ohne_ende");
+        const auto spitze_kb = [] {
+            QFile status(QStringLiteral("/proc/self/status"));
+            status.open(QIODevice::ReadOnly);
+            for (const QByteArray& zeile : status.readAll().split('\n'))
+                if (zeile.startsWith("VmHWM:")) return zeile.mid(6).trimmed().split(' ').value(0).toLongLong();
+            return -1LL;
+        };
+        QFile zuruecksetzen(QStringLiteral("/proc/self/clear_refs"));
+        QVERIFY(zuruecksetzen.open(QIODevice::WriteOnly));
+        QCOMPARE(zuruecksetzen.write("5"), qint64(1));
+        zuruecksetzen.close();
+        const qint64 vorher = spitze_kb();
+        QCOMPARE(bilder::dekodieren(bilddatei("PNG", 20, 20), bilder::protokoll::KANTE_MAX).befund, Befund::helferfehler);
+        // One answer of 512 x 512 is 1 MiB; the pixels are copied once.
+        QVERIFY2(spitze_kb() - vorher < 12 * 1024, qPrintable(QString::number(spitze_kb() - vorher)));
     }
 
     // A helper that answers more than its answer holds, or garbage, is ended at once: the

@@ -554,7 +554,7 @@ private slots:
         bereich._bild_zeigen(adresse("/langsam.png"), QString());
         QTRY_COMPARE_WITH_TIMEOUT(testbib::testweb().anzahl(HOST, s("/langsam.png")), 1, 5000);
         bereich._bild_zeigen(adresse("/breit.png"), QString());
-        QVERIFY(!bild->pixmap().isNull());
+        QTRY_VERIFY(!bild->pixmap().isNull());
         QTRY_VERIFY_WITH_TIMEOUT(!bilder::vorhanden(adresse("/langsam.png")).isEmpty(), 8000);
         // An answer asked for now is posted after the pane's own.
         QCOMPARE(holen_und_warten(adresse("/langsam.png")), bilder::vorhanden(adresse("/langsam.png")));

@@ -188,6 +188,9 @@ private slots:
         QTest::newRow("monat und jahr") << s("%P € (Stand %M-20%J)") << false;
         QTest::newRow("artikelnummer davor") << s("Art. %A-%B: %P €") << false;
         QTest::newRow("mengen davor") << s("ab %A\u2013%B Stück %P EUR") << false;
+        QTest::newRow("artikelnummer, dann der preis") << s("Art. %A-%B %P €") << false;
+        QTest::newRow("staffel, dann der preis") << s("Staffel %A-%B %P €") << false;
+        QTest::newRow("groesse, dann der preis") << s("Größe %A-%B %P €") << false;
         QTest::newRow("spanne halbgeviert") << s("%A \u2013 %B €") << true;
         QTest::newRow("spanne bindestrich") << s("%A-%B") << true;
         QTest::newRow("spanne euro vorn") << s("€ %A - € %B") << true;
@@ -380,12 +383,31 @@ private slots:
         QTest::newRow("spanne mit wort davor") << s("Preis 12,99 \u2013 14,99 €") << s("neu 12.99");
         QTest::newRow("spanne gleiche enden") << s("5 \u2013 5 €") << s("neu 5");
         QTest::newRow("betrag strich prozent") << s("12,99 € - 10 %") << s("neu 12.99");
+        // A pair of whole numbers joined by a dash (an article number, a size, a tier) before a
+        // price of three integer digits: the price stands apart, no thousands group begins at
+        // the pair's end. A range of prices keeps its grouped ends.
+        QTest::newRow("artikelnummer vor dreistelligem preis") << s("Art. 12-34 129,00 €") << s("neu 129");
+        QTest::newRow("staffel vor dreistelligem preis mit cent") << s("Staffel 10-19 249,00 €") << s("neu 249");
+        QTest::newRow("groesse vor dreistelligem preis") << s("Größe 38-40 129,95 €") << s("neu 129.95");
+        QTest::newRow("groesse mit geschuetztem blank") << s("Größe 38-40\u00a0129,95 €") << s("neu 129.95");
+        QTest::newRow("spanne tausender mit blank") << s("1 299 \u2013 1 499 €") << s("neu 1299");
+        QTest::newRow("spanne tausender ohne blanks am strich") << s("1 299-1 499 €") << s("neu 1299");
+        QTest::newRow("spanne cent vor tausender") << s("999,00-1 299,00 €") << s("neu 999");
+        QTest::newRow("spanne ganz vor tausender") << s("999 \u2013 1 299 €") << s("neu 999");
         // No clear range: the larger end first, three ends, a minus on the upper end.
         const QString spanne = s("übersprungen – Unklare Spanne in Spalte Eigener VK (erwartet „von – bis“, die "
                                  "kleinere Zahl vorn).");
         QTest::newRow("spanne knapp absteigend") << s("5,01 \u2013 5 €") << spanne;
         QTest::newRow("spanne absteigend ohne blanks") << s("14,99-12,99 €") << spanne;
         QTest::newRow("spanne drei enden") << s("5 \u2013 10 \u2013 15 €") << spanne;
+        // A joined pair whose end touches a further amount on one side only is no clear range
+        // either, also where the price reader would take an amount beside it.
+        QTest::newRow("spanne beruehrt links") << s("10:00-12 Uhr 5,99 €") << spanne;
+        QTest::newRow("spanne beruehrt rechts") << s("8-10:30 Uhr 12,99 €") << spanne;
+        // A pair before a whole price of three digits: the price reader takes the pair's end,
+        // as near the currency as the price, so which number is the price cannot be told, and
+        // the row says so.
+        QTest::newRow("staffel vor dreistelligem preis") << s("Staffel 10-19 249 €") << spanne;
         QTest::newRow("spanne zwei striche") << s("5 \u2013 -3 €") << spanne;
         // A minus before the lower end is judged as such.
         QTest::newRow("spanne negativ unten") << s("-5 \u2013 10 €") << vk;

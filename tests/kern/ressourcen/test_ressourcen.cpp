@@ -2,6 +2,7 @@
 #include "bib/bilddatei.h"
 #include "bib/datenordner.h"
 #include "bib/einfarbig_png.h"
+#include "bib/ersatzdekoder.h"
 #include "db/datenbank.h"
 #include "ressourcen/ressourcen.h"
 #include "sprache/sprache.h"
@@ -265,6 +266,43 @@ private slots:
         QVERIFY2(uhr.elapsed() < ressourcen::LOGO_WARTEN_MS + 400, qPrintable(QString::number(uhr.elapsed())));
         QVERIFY(mitte(sofort).name() != QStringLiteral("#00ff00"));
         QCOMPARE(mitte(endgueltiges_icon()).name(), QStringLiteral("#0000ff"));
+    }
+
+    // A logo whose decode outlasts the wait (the helper holds it): the GUI thread waits no
+    // longer than the bound and takes the shipped icon; the windows get the logo once its
+    // decode ends.
+    void spaetes_logo() {
+        assets(true, false);
+        testbib::Ersatzdekoder ersatz("*=halten");
+        schreiben(cache("png"), png_von(QColor(10, 20, 30)));
+        QObject fenster;
+        QStringList bekommen;
+        ressourcen::bei_spaetem_logo(&fenster, [&](const QIcon& icon) { bekommen << mitte(icon).name(); });
+        QElapsedTimer uhr;
+        uhr.start();
+        const QIcon sofort = ressourcen::programm_icon();
+        // The window's thread waits a tenth of a second at most; here with room for a loaded
+        // machine's scheduling.
+        QVERIFY2(uhr.elapsed() < 500, qPrintable(QString::number(uhr.elapsed())));
+        QCOMPARE(mitte(sofort).name(), QStringLiteral("#ff0000"));
+        QVERIFY(!ressourcen::logo_geprueft());
+        QVERIFY(bekommen.isEmpty());
+        ersatz.freigeben();
+        // The stand-in's picture is plain grey.
+        QTRY_COMPARE(bekommen, QStringList{QStringLiteral("#808080")});
+        QCOMPARE(mitte(ressourcen::programm_icon()).name(), QStringLiteral("#808080"));
+    }
+
+    // A logo the decoder refuses stays refused for its bytes: it is not decoded again at
+    // every call.
+    void abgelehntes_logo_bleibt_abgelehnt() {
+        assets(true, false);
+        testbib::Ersatzdekoder ersatz("*=unlesbar");
+        schreiben(cache("png"), png_von(QColor(30, 20, 10)));
+        QCOMPARE(mitte(endgueltiges_icon()).name(), QStringLiteral("#ff0000"));
+        for (int i = 0; i < 3; ++i) QCOMPARE(mitte(ressourcen::programm_icon()).name(), QStringLiteral("#ff0000"));
+        QVERIFY(QTest::qWaitFor([] { return ressourcen::logo_geprueft(); }, 20000));
+        QCOMPARE(ersatz.auftraege().size(), qsizetype(1));
     }
 
     void rueckgaengig_symbol_data() {
