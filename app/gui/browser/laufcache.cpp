@@ -1,5 +1,6 @@
 #include "browser/laufcache.h"
 
+#include "basis/uhr.h"
 #include "browser/cookies.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
@@ -24,11 +25,15 @@ namespace browser {
 
 namespace {
 
-// How long the step waits for the profile's loads under way, and for the engine to confirm
-// the cookies in the new network side. Real time, not the program's clock: both are waits
-// for the engine, which works on its own threads meanwhile.
+// How long the step waits at most for the profile's loads under way, and for the engine to
+// confirm the cookies in the new network side, on the program's clock: each wait ends as a
+// rule with the engine's report, the bound is for an engine that does not report.
 constexpr int LADEN_HOECHSTENS_MS = 15000;
 constexpr int COOKIES_HOECHSTENS_MS = 5000;
+// How often a page still reading its document in is asked again, and how long the pages the
+// user works with have to say whether they hold input.
+constexpr int NACHFRAGE_MS = 50;
+constexpr int ANTWORT_HOECHSTENS_MS = 3000;
 // On a profile object: how often its cache folder was changed for a run.
 constexpr char CACHEFOLGE[] = "_kelvaro_cachefolge";
 // The prefix of the folders "lauf-N" that runs give a cache.
@@ -61,8 +66,8 @@ void andere_ordner_loeschen(const QDir& basis, const QString& bleibt, bool nur_l
 // The change of one profile's cache, shared by every run that asks for it while it is under way.
 class Schritt : public QObject {
 public:
-    Schritt(QWebEngineProfile* objekt, const QString& name)
-        : QObject(objekt), objekt_(objekt), schluessel_(objekt), name_(name) {}
+    Schritt(QWebEngineProfile* objekt, const QString& name, Anlass anlass)
+        : QObject(objekt), objekt_(objekt), schluessel_(objekt), name_(name), anlass_(anlass) {}
     // A profile discarded meanwhile takes its step along; whoever waited goes on.
     ~Schritt() override {
         if (!wartende_.empty()) beenden();
@@ -71,7 +76,7 @@ public:
     void warten_lassen(std::function<void()> fertig) { wartende_.push_back(std::move(fertig)); }
 
     void beginnen() {
-        QTimer::singleShot(LADEN_HOECHSTENS_MS, this, [this] {
+        basis::einmal(LADEN_HOECHSTENS_MS, this, [this] {
             frist_um_ = true;
             ladungen_pruefen();
         });
@@ -79,24 +84,73 @@ public:
     }
 
 private:
-    // While a page of the profile is at a load, the step waits for its end.
+    // While a page of the profile is at a load, the step waits until its document has been
+    // read in; what the document still loads after it (a picture, a poll) is not waited for.
     void ladungen_pruefen() {
-        if (gewechselt_) return;
+        if (gefragt_) return;
         bool laedt = false;
         for (const QPointer<BrowserSeite>& seite : detail::seiten_von(objekt_)) {
             if (!detail::am_laden(*seite)) continue;
             laedt = true;
+            // Its document is asked after once its load has begun, until it answers as read in.
+            if (seite->isLoading()) dokument_fragen(seite);
             if (!beobachtet_.insert(seite.data()).second) continue;
             // Looked at again once its load has ended, or the page has gone without one.
             const auto nochmal = [this] { QTimer::singleShot(0, this, [this] { ladungen_pruefen(); }); };
+            connect(seite, &QWebEnginePage::loadStarted, this, nochmal);
             connect(seite, &QWebEnginePage::loadFinished, this, nochmal);
             connect(seite, &QObject::destroyed, this, nochmal);
         }
         if (laedt && !frist_um_) return;
-        wechseln();
+        eingaben_pruefen();
+    }
+
+    void dokument_fragen(BrowserSeite* seite) {
+        if (!fragend_.insert(seite).second) return;
+        detail::stand_abfragen(seite, this, [this, seite] {
+            // Asked again a moment later while it still reads its document in.
+            QTimer::singleShot(NACHFRAGE_MS, this, [this, seite] {
+                fragend_.erase(seite);
+                ladungen_pruefen();
+            });
+        });
+    }
+
+    // Input the page's watch saw is asked for from every page the user works with, so that
+    // none with pasted text or a choice made is loaded again.
+    void eingaben_pruefen() {
+        if (gefragt_) return;
+        gefragt_ = true;
+        std::vector<QPointer<BrowserSeite>> seiten;
+        for (const QPointer<BrowserSeite>& seite : detail::seiten_von(objekt_))
+            if (!seite->stumm() && ist_web(seite->url())) seiten.push_back(seite);
+        offene_antworten_ = static_cast<int>(seiten.size()) + 1;
+        for (const QPointer<BrowserSeite>& seite : seiten)
+            detail::stand_abfragen(seite, this, [this, seite] {
+                if (!seite) return antwort_da();
+                // A page that did not answer keeps what it shows: its input may be there.
+                beantwortet_.insert(seite.data());
+                antwort_da();
+            });
+        basis::einmal(ANTWORT_HOECHSTENS_MS, this, [this, seiten] {
+            if (offene_antworten_ <= 0) return;
+            for (const QPointer<BrowserSeite>& seite : seiten)
+                if (seite && !beantwortet_.count(seite.data())) ohne_antwort_.insert(seite.data());
+            qWarning("Browserprofil „%s“: %d Seiten ohne Antwort zu ihren Eingaben; sie werden nicht neu geladen.",
+                     qPrintable(name_), int(ohne_antwort_.size()));
+            offene_antworten_ = 0;
+            wechseln();
+        });
+        antwort_da();
+    }
+
+    void antwort_da() {
+        if (offene_antworten_ <= 0) return;
+        if (--offene_antworten_ == 0) wechseln();
     }
 
     void wechseln() {
+        if (gewechselt_) return;
         gewechselt_ = true;
         const std::optional<QDir> basis = cachebasis(objekt_->persistentStoragePath());
         if (!basis) {
@@ -113,10 +167,13 @@ private:
         // What needs loading again once the new side is up: a page still at a load (the wait
         // ran out) at the address asked for, a page the user works with at the address shown.
         for (const QPointer<BrowserSeite>& seite : detail::seiten_von(objekt_)) {
+            // A load cut by the change goes on at its address, also on a page to keep: it is
+            // that page's own load.
+            const bool behalten = seite->behalten() || ohne_antwort_.count(seite.data());
             if (detail::am_laden(*seite)) {
                 if (ist_web(seite->requestedUrl())) neu_laden_.push_back({seite, seite->requestedUrl()});
             } else if (!seite->stumm() && ist_web(seite->url())) {
-                if (seite->eingabe_offen())
+                if (seite->eingabe_offen() || behalten)
                     ohne_neuladen_.push_back(seite);
                 else
                     neu_laden_.push_back({seite, seite->url()});
@@ -148,7 +205,7 @@ private:
             if (da != offen_.end() && da->second == cookie.value()) offen_.erase(da);
             if (offen_.empty()) seiten_neu_laden();
         });
-        QTimer::singleShot(COOKIES_HOECHSTENS_MS, this, [this] {
+        basis::einmal(COOKIES_HOECHSTENS_MS, this, [this] {
             if (!offen_.empty())
                 qWarning("Browserprofil „%s“: %d Cookies nach dem Cachewechsel nicht bestätigt.", qPrintable(name_),
                          int(offen_.size()));
@@ -164,7 +221,7 @@ private:
         for (const auto& [seite, adresse] : neu_laden_)
             if (seite) seite->load(adresse);
         for (const QPointer<BrowserSeite>& seite : ohne_neuladen_)
-            if (seite) emit seite->neu_laden_noetig();
+            if (seite) emit seite->neu_laden_noetig(anlass_);
         beenden();
     }
 
@@ -173,13 +230,19 @@ private:
     QPointer<QWebEngineProfile> objekt_;
     const QWebEngineProfile* schluessel_;
     QString name_;
+    Anlass anlass_;
     std::vector<std::function<void()>> wartende_;
     std::set<const BrowserSeite*> beobachtet_;
+    std::set<const BrowserSeite*> fragend_;  // asked about their document, answer or next ask due
+    std::set<const BrowserSeite*> beantwortet_;
+    std::set<const BrowserSeite*> ohne_antwort_;
+    int offene_antworten_ = 0;
     std::vector<QNetworkCookie> cookies_;
     std::map<Cookieschluessel, QByteArray> offen_;  // not confirmed yet, with the value expected
     std::vector<std::pair<QPointer<BrowserSeite>, QUrl>> neu_laden_;
     std::vector<QPointer<BrowserSeite>> ohne_neuladen_;
     bool frist_um_ = false;
+    bool gefragt_ = false;  // the loads are done with, the pages' input is asked for
     bool gewechselt_ = false;
     bool neu_geladen_ = false;
 };
@@ -200,7 +263,7 @@ void Schritt::beenden() {
 
 }  // namespace
 
-void lauf_cache_leeren(const QStringList& namen, QObject* kontext, std::function<void()> weiter) {
+void lauf_cache_leeren(const QStringList& namen, QObject* kontext, std::function<void()> weiter, Anlass anlass) {
     // One call of `weiter` once every profile's step is done: at once when nothing had to
     // wait, else through the event loop, out of the engine's signal that ended the wait.
     struct Stand {
@@ -225,7 +288,7 @@ void lauf_cache_leeren(const QStringList& namen, QObject* kontext, std::function
             if (QWebEngineProfile* objekt = profil(name); detail::hatte_seiten(objekt)) {
                 QPointer<Schritt>& schritt = laufende()[objekt];
                 const bool neu = !schritt;
-                if (neu) schritt = new Schritt(objekt, name);
+                if (neu) schritt = new Schritt(objekt, name, anlass);
                 ++stand->rest;
                 schritt->warten_lassen(eins_fertig);
                 if (neu) schritt->beginnen();
