@@ -1,5 +1,6 @@
 #include "browser/laufcache.h"
 
+#include "basis/reste.h"
 #include "basis/uhr.h"
 #include "browser/cookies.h"
 #include "browser/profile.h"
@@ -34,9 +35,8 @@ constexpr int COOKIES_HOECHSTENS_MS = 5000;
 // user works with have to say whether they hold input.
 constexpr int NACHFRAGE_MS = 50;
 constexpr int ANTWORT_HOECHSTENS_MS = 3000;
-// On a profile object: how often its cache folder was changed for a run.
-constexpr char CACHEFOLGE[] = "_kelvaro_cachefolge";
-// The prefix of the folders "lauf-N" that runs give a cache.
+// The prefix of the folders "lauf-…" that runs give a cache; each has a lock beside it while
+// its process uses it, so that another instance on the same data keeps it.
 const QString LAUFORDNER = QStringLiteral("lauf-");
 
 bool ist_web(const QUrl& adresse) {
@@ -51,17 +51,39 @@ std::optional<QDir> cachebasis(const QString& speicherpfad) {
     return QDir(pfad);
 }
 
-// Deletes every folder in the cache base but `bleibt`; links are removed, never followed.
-void andere_ordner_loeschen(const QDir& basis, const QString& bleibt, bool nur_laufordner) {
-    for (const QFileInfo& eintrag : basis.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        if (QDir::cleanPath(eintrag.filePath()) == QDir::cleanPath(bleibt)) continue;
-        if (nur_laufordner && !eintrag.fileName().startsWith(LAUFORDNER)) continue;
-        if (eintrag.isSymLink())
+// The run folder a profile uses now, with its lock; a child of the profile object.
+class Laufordner : public QObject {
+public:
+    using QObject::QObject;
+    // The engine may still write into it as the profile goes: the next step or start
+    // removes it once its lock is free.
+    ~Laufordner() override {
+        if (rest) rest->behalten();
+    }
+    std::unique_ptr<basis::Arbeitsrest> rest;
+};
+
+Laufordner& laufordner_von(QWebEngineProfile* objekt) {
+    for (QObject* kind : objekt->children())
+        if (auto* da = dynamic_cast<Laufordner*>(kind)) return *da;
+    return *new Laufordner(objekt);
+}
+
+// Deletes the profile's first cache, the entries of the cache base that are no run folder;
+// links are removed, never followed.
+void erste_cache_loeschen(const QDir& basis) {
+    for (const QFileInfo& eintrag : basis.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (eintrag.fileName().startsWith(LAUFORDNER)) continue;
+        if (eintrag.isSymLink() || !eintrag.isDir())
             QFile::remove(eintrag.filePath());
         else
             QDir(eintrag.filePath()).removeRecursively();
     }
 }
+
+// Run folders whose lock no running process holds: left by a killed or quit program, or by
+// a step whose engine still wrote into the folder as it left it.
+void freie_laufordner_loeschen(const QDir& basis) { basis::reste_entfernen(basis.path(), {LAUFORDNER + u'*'}); }
 
 // The change of one profile's cache, shared by every run that asks for it while it is under way.
 class Schritt : public QObject {
@@ -158,6 +180,16 @@ private:
             beenden();
             return;
         }
+        std::unique_ptr<basis::Arbeitsrest> neu;
+        try {
+            neu = std::make_unique<basis::Arbeitsrest>(basis->path(), LAUFORDNER, QString());
+        } catch (const std::exception& fehler) {
+            // Without its lock the folder would be another instance's to delete: the run goes
+            // on with the cache as it is.
+            qWarning("Browserprofil „%s“: kein neuer Cacheordner: %s", qPrintable(name_), fehler.what());
+            beenden();
+            return;
+        }
         // Every cookie the profile has now, as the mirror follows the store.
         if (const std::shared_ptr<Cookieobjekte> objekte = cookieobjekte_von(name_)) {
             const QDateTime jetzt = QDateTime::currentDateTimeUtc();
@@ -180,14 +212,18 @@ private:
             }
         }
 
-        const int nummer = objekt_->property(CACHEFOLGE).toInt() + 1;
-        const QString neu = basis->filePath(QStringLiteral("lauf-%1").arg(nummer));
-        QDir(neu).removeRecursively();
-        objekt_->setProperty(CACHEFOLGE, nummer);
-        objekt_->setCachePath(neu);
+        Laufordner& ordner = laufordner_von(objekt_);
+        std::unique_ptr<basis::Arbeitsrest> alt = std::move(ordner.rest);
+        ordner.rest = std::move(neu);
+        objekt_->setCachePath(ordner.rest->pfad());
         // The folder left goes now, so the profile's cache keeps within one cache's cap; the
-        // engine may still write a few files there as it closes it.
-        andere_ordner_loeschen(*basis, neu, false);
+        // engine may still write a few files there as it closes it. Another instance's run
+        // folders on the same data stay: their locks are held.
+        if (alt)
+            alt.reset();
+        else
+            erste_cache_loeschen(*basis);
+        freie_laufordner_loeschen(*basis);
 
         cookies_zurueckgeben();
     }
@@ -307,17 +343,13 @@ void lauf_cache_leeren(const QStringList& namen, QObject* kontext, std::function
 }
 
 void cachereste_entfernen() {
-    // Every profile folder of the data folder, also one whose record has gone.
+    // Every profile folder of the data folder, also one whose record has gone; a run folder
+    // in use, by this process or another instance, is locked and stays.
     const QDir daten(db::data_dir());
     for (const QString& eintrag : daten.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
         const std::optional<QString> pfad = profilpfad(eintrag);
         if (!pfad) continue;
-        // A profile already at work keeps the folder it uses.
-        QString bleibt;
-        for (const QString& name : profilnamen())
-            if (QWebEngineProfile* objekt = profil(name); QDir(objekt->persistentStoragePath()) == QDir(*pfad))
-                bleibt = objekt->cachePath();
-        if (const std::optional<QDir> basis = cachebasis(*pfad)) andere_ordner_loeschen(*basis, bleibt, true);
+        if (const std::optional<QDir> basis = cachebasis(*pfad)) freie_laufordner_loeschen(*basis);
     }
 }
 

@@ -38,7 +38,8 @@ void lauf_cache_leeren(const QStringList& namen, QObject* kontext, std::function
                        Anlass anlass = Anlass::preisabruf);
 
 // Removes the cache folders runs left in every profile folder of the data folder (a killed or
-// quit program leaves them); at start, before any page exists.
+// quit program leaves them); at start, before any page exists. A folder a run of a running
+// process uses (another instance's on the same data) is locked, and stays.
 void cachereste_entfernen();
 
 }  // namespace browser

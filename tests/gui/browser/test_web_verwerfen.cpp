@@ -1,5 +1,6 @@
 // Discarding a profile, emptying all profile folders and clearing the caches: only profile
 // folders in the data folder are touched, never the backups or the default profile's logins.
+#include "basis/reste.h"
 #include "basis/uhr.h"
 #include "bib/webtest.h"
 #include "browser/cookies.h"
@@ -291,30 +292,39 @@ private slots:
 
     // A profile whose engine side is up gets a new cache folder inside "cache" for each run; the
     // folder it leaves goes at once, so the profile holds one cache, and so does a folder an
-    // earlier process left. A page the user works with does not keep the cache as it is.
+    // earlier process left. Another instance's run folder on the same data (its lock held)
+    // stays. A page the user works with does not keep the cache as it is.
     void lauf_cache_neuer_ordner() {
         browser::ordnerzuordnung_setzen({{s("Lauf"), s("browser_lauf")}});
         QWebEngineProfile* objekt = browser::profil(s("Lauf"));
         const QDir cache(im_datenordner(s("browser_lauf/cache")));
+        const auto laufordner = [&] {
+            return cache.entryList({s("lauf-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        };
         {
             std::unique_ptr<browser::BrowserSeite> seite = laufseite(s("Lauf"));
             QVERIFY(seite);
-            const int bisher = objekt->property("_kelvaro_cachefolge").toInt();
-            const QString erster = cache.filePath(s("lauf-%1").arg(bisher + 1));
-            const QString zweiter = cache.filePath(s("lauf-%1").arg(bisher + 2));
             datei_schreiben(QDir(objekt->cachePath()).filePath(s("Cache/alt")), 10);
-            datei_schreiben(erster + s("/Cache/rest"), 10);  // left by an earlier process
-            datei_schreiben(cache.filePath(s("lauf-77/Cache/rest")), 10);
+            datei_schreiben(cache.filePath(s("lauf-77/Cache/rest")), 10);  // left by an earlier process
+            basis::Arbeitsrest andere(cache.filePath(s("lauf-andere")));  // another instance's
+            datei_schreiben(cache.filePath(s("lauf-andere/Cache/lebt")), 10);
             const QString vorher = objekt->cachePath();
             QVERIFY(schritt({s("Lauf")}));
-            QCOMPARE(QDir::cleanPath(objekt->cachePath()), erster);
-            QVERIFY(!QFile::exists(erster + s("/Cache/rest")));
+            const QString erster = QDir::cleanPath(objekt->cachePath());
+            QCOMPARE(QFileInfo(erster).path(), cache.path());
+            QVERIFY(QFileInfo(erster).fileName().startsWith(s("lauf-")));
+            QVERIFY(erster != QDir::cleanPath(vorher));
             QVERIFY(!QFile::exists(QDir(vorher).filePath(s("Cache/alt"))));
             QVERIFY(!QFileInfo::exists(cache.filePath(s("lauf-77"))));
+            QVERIFY(QFile::exists(cache.filePath(s("lauf-andere/Cache/lebt"))));
             datei_schreiben(erster + s("/Cache/alt"), 10);
             QVERIFY(schritt({s("Lauf")}));
-            QCOMPARE(QDir::cleanPath(objekt->cachePath()), zweiter);
-            QVERIFY(!QFile::exists(erster + s("/Cache/alt")));
+            const QString zweiter = QDir::cleanPath(objekt->cachePath());
+            QVERIFY(zweiter != erster);
+            QVERIFY(!QFileInfo::exists(erster));
+            QStringList erwartet{s("lauf-andere"), QFileInfo(zweiter).fileName()};
+            erwartet.sort();
+            QCOMPARE(laufordner(), erwartet);
             // The run's page loads on through the new cache.
             QVERIFY(testbib::laden(*seite, shop(s("/"))));
         }
@@ -323,12 +333,17 @@ private slots:
         const QString vorher = objekt->cachePath();
         QVERIFY(schritt({s("Lauf")}));
         QVERIFY(objekt->cachePath() != vorher);
+        // The other instance has ended: its folder is a remainder now.
+        QVERIFY(!QFileInfo::exists(cache.filePath(s("lauf-andere"))));
     }
 
     // A cookie the shop set a moment before the step (a market just chosen) goes with the
     // first load after it, once: the new network side reads the cookie file, where it may not
-    // be written yet. A fresh profile each time, as a market chosen in a new profile.
+    // be written yet. A fresh profile each time, as a market chosen in a new profile. The step
+    // goes on once the engine confirmed the cookies, not at the end of its bound for that: the
+    // program's clock stands still.
     void cookie_kurz_vor_dem_schritt() {
+        basis::TestUhr uhr;
         for (int i = 1; i <= 3; ++i) {
             const QString name = s("Keks %1").arg(i);
             browser::ordnerzuordnung_setzen({{name, s("browser_keks_%1").arg(i)}});

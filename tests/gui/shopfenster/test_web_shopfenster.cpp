@@ -341,6 +341,28 @@ private slots:
         for (QPushButton* knopf : f.findChildren<QPushButton*>()) QVERIFY2(!knopf->isDefault(), qPrintable(knopf->text()));
     }
 
+    // The key that opened the address ends at the line: passed on, the line would open the
+    // address a second time. Each opening asks the program's clock for the step line once.
+    void enter_oeffnet_einmal_data() {
+        QTest::addColumn<int>("taste");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    void enter_oeffnet_einmal() {
+        QFETCH(int, taste);
+        basis::TestUhr uhr;
+        Pruefenster f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.adresse->setFocus();
+        f.adresse->setText(START);
+        const qsizetype vorher = uhr.registrierte().count(1200);
+        QTest::keyClick(f.adresse, static_cast<Qt::Key>(taste));
+        QCOMPARE(uhr.registrierte().count(1200), vorher + 1);
+        QVERIFY(shopfenster_geladen(f, START));
+        QCOMPARE(uhr.registrierte().count(1200), vorher + 1);
+    }
+
     void oeffnen_ohne_haendler_data() {
         QTest::addColumn<QString>("zeile");
         QTest::newRow("leer") << QString();
