@@ -31,6 +31,9 @@ namespace {
 // rule with the engine's report, the bound is for an engine that does not report.
 constexpr int LADEN_HOECHSTENS_MS = 15000;
 constexpr int COOKIES_HOECHSTENS_MS = 5000;
+// The step's own cookie, whose report tells that the store reported all before it.
+const QByteArray SCHRANKE_NAME = QByteArrayLiteral("kelvaro_schranke");
+const QString SCHRANKE_HOST = QStringLiteral("schranke.kelvaro.invalid");
 // How often a page still reading its document in is asked again, and how long the pages the
 // user works with have to say whether they hold input.
 constexpr int NACHFRAGE_MS = 50;
@@ -138,14 +141,15 @@ private:
         });
     }
 
-    // Input the page's watch saw is asked for from every page the user works with, so that
-    // none with pasted text or a choice made is loaded again.
+    // Every page is asked once more: a page the user works with says whether it holds input,
+    // so that none with pasted text or a choice made is loaded again, and the answer of each
+    // comes once the cookies its document set have reached the store.
     void eingaben_pruefen() {
         if (gefragt_) return;
         gefragt_ = true;
         std::vector<QPointer<BrowserSeite>> seiten;
         for (const QPointer<BrowserSeite>& seite : detail::seiten_von(objekt_))
-            if (!seite->stumm() && ist_web(seite->url())) seiten.push_back(seite);
+            if (ist_web(seite->url())) seiten.push_back(seite);
         offene_antworten_ = static_cast<int>(seiten.size()) + 1;
         for (const QPointer<BrowserSeite>& seite : seiten)
             detail::stand_abfragen(seite, this, [this, seite] {
@@ -161,14 +165,61 @@ private:
             qWarning("Browserprofil „%s“: %d Seiten ohne Antwort zu ihren Eingaben; sie werden nicht neu geladen.",
                      qPrintable(name_), int(ohne_antwort_.size()));
             offene_antworten_ = 0;
-            wechseln();
+            schranke_vor_dem_wechsel();
         });
         antwort_da();
     }
 
     void antwort_da() {
         if (offene_antworten_ <= 0) return;
-        if (--offene_antworten_ == 0) wechseln();
+        if (--offene_antworten_ == 0) schranke_vor_dem_wechsel();
+    }
+
+    // The store reports its changes in their order: once it reported a cookie of the step's
+    // own, set now, the mirror holds every change made before it, a cookie a page set a
+    // moment ago and one it deleted.
+    void schranke_vor_dem_wechsel() {
+        if (schranke_gesetzt_) return;
+        schranke_gesetzt_ = true;
+        QWebEngineCookieStore* speicher = objekt_ ? objekt_->cookieStore() : nullptr;
+        if (!speicher) return wechseln();
+        offen_.clear();
+        schranke_setzen(*speicher);
+        connect(speicher, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie& cookie) {
+            if (bestaetigt(cookie)) vor_wechsel_fertig();
+        });
+        basis::einmal(COOKIES_HOECHSTENS_MS, this, [this] {
+            if (!gewechselt_) qWarning("Browserprofil „%s“: Cookiespeicher ohne Antwort vor dem Cachewechsel.", qPrintable(name_));
+            vor_wechsel_fertig();
+        });
+    }
+
+    void vor_wechsel_fertig() {
+        if (gewechselt_) return;
+        if (objekt_) disconnect(objekt_->cookieStore(), nullptr, this, nullptr);
+        wechseln();
+    }
+
+    // A session cookie of a host no shop has, with a value of this step's own.
+    void schranke_setzen(QWebEngineCookieStore& speicher) {
+        static quint64 folge = 0;
+        schranke_ = QNetworkCookie(SCHRANKE_NAME, QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '-' +
+                                                      QByteArray::number(++folge));
+        schranke_.setDomain(SCHRANKE_HOST);
+        schranke_.setPath(QStringLiteral("/"));
+        offen_[cookieschluessel(schranke_)] = schranke_.value();
+        cookie_einsetzen(speicher, schranke_);
+    }
+
+    // Takes a report of the store off the cookies still to be confirmed; whether none is left.
+    bool bestaetigt(const QNetworkCookie& cookie) {
+        const auto da = offen_.find(cookieschluessel(cookie));
+        if (da != offen_.end() && da->second == cookie.value()) offen_.erase(da);
+        return offen_.empty();
+    }
+
+    static bool ist_schranke(const QNetworkCookie& cookie) {
+        return cookie.name() == SCHRANKE_NAME && cookie.domain() == SCHRANKE_HOST;
     }
 
     void wechseln() {
@@ -194,7 +245,8 @@ private:
         if (const std::shared_ptr<Cookieobjekte> objekte = cookieobjekte_von(name_)) {
             const QDateTime jetzt = QDateTime::currentDateTimeUtc();
             for (const auto& [schluessel, cookie] : *objekte)
-                if (cookie.isSessionCookie() || cookie.expirationDate() > jetzt.addSecs(60)) cookies_.push_back(cookie);
+                if (!ist_schranke(cookie) && (cookie.isSessionCookie() || cookie.expirationDate() > jetzt.addSecs(60)))
+                    cookies_.push_back(cookie);
         }
         // What needs loading again once the new side is up: a page still at a load (the wait
         // ran out) at the address asked for, a page the user works with at the address shown.
@@ -228,18 +280,21 @@ private:
         cookies_zurueckgeben();
     }
 
+    // The new side reads the cookie file, which the engine writes only now and then: a cookie
+    // deleted or changed since may be there as it was. So the new side's cookies are deleted
+    // and the profile's, as the mirror has them, set again; the step's own cookie after them
+    // is confirmed last, as the store works its requests in order.
     void cookies_zurueckgeben() {
         QWebEngineCookieStore* speicher = objekt_->cookieStore();
-        if (!speicher || cookies_.empty()) {
+        if (!speicher) {
             seiten_neu_laden();
             return;
         }
+        offen_.clear();
         for (const QNetworkCookie& cookie : cookies_) offen_[cookieschluessel(cookie)] = cookie.value();
         // The engine reports each cookie it took as added.
         connect(speicher, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie& cookie) {
-            const auto da = offen_.find(cookieschluessel(cookie));
-            if (da != offen_.end() && da->second == cookie.value()) offen_.erase(da);
-            if (offen_.empty()) seiten_neu_laden();
+            if (bestaetigt(cookie)) seiten_neu_laden();
         });
         basis::einmal(COOKIES_HOECHSTENS_MS, this, [this] {
             if (!offen_.empty())
@@ -247,13 +302,20 @@ private:
                          int(offen_.size()));
             seiten_neu_laden();
         });
+        speicher->deleteAllCookies();
         for (const QNetworkCookie& cookie : cookies_) cookie_einsetzen(*speicher, cookie);
+        schranke_setzen(*speicher);
     }
 
     void seiten_neu_laden() {
         if (neu_geladen_) return;
         neu_geladen_ = true;
-        if (objekt_) disconnect(objekt_->cookieStore(), nullptr, this, nullptr);
+        if (objekt_) {
+            disconnect(objekt_->cookieStore(), nullptr, this, nullptr);
+            // Its work is done; the mirror follows its deletion.
+            if (!schranke_.name().isEmpty())
+                objekt_->cookieStore()->deleteCookie(schranke_, QUrl(QStringLiteral("http://") + SCHRANKE_HOST + u'/'));
+        }
         for (const auto& [seite, adresse] : neu_laden_)
             if (seite) seite->load(adresse);
         for (const QPointer<BrowserSeite>& seite : ohne_neuladen_)
@@ -279,6 +341,8 @@ private:
     std::vector<QPointer<BrowserSeite>> ohne_neuladen_;
     bool frist_um_ = false;
     bool gefragt_ = false;  // the loads are done with, the pages' input is asked for
+    bool schranke_gesetzt_ = false;
+    QNetworkCookie schranke_;  // the step's own cookie set last
     bool gewechselt_ = false;
     bool neu_geladen_ = false;
 };

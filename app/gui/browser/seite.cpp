@@ -72,11 +72,14 @@ struct Seitenstand {
         const int ladung = seite->ladung_;
         const bool laedt = seite->isLoading();
         seite->runJavaScript(
-            QStringLiteral("[!!window.__kelvaro_alt, document.readyState, !!window.__kelvaro_eingabe]"), WACHE_WELT,
+            // The cookie read waits in the engine for every cookie the document set before it.
+            QStringLiteral("[!!window.__kelvaro_alt, document.readyState, !!window.__kelvaro_eingabe, "
+                           "(function () { try { return document.cookie.length; } catch (e) { return -1; } })()]"),
+            WACHE_WELT,
             [halter, gefragt, ladung, laedt, danach](const QVariant& wert) {
                 if (gefragt && gefragt->ladung_ == ladung) {
                     const QVariantList teile = wert.toList();
-                    if (teile.size() == 3 && !teile.at(0).toBool()) {
+                    if (teile.size() == 4 && !teile.at(0).toBool()) {
                         if (laedt && teile.at(1).toString() != u"loading") gefragt->dokument_da_ = true;
                         if (teile.at(2).toBool()) gefragt->eingabe_ = true;
                     }

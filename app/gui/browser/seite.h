@@ -123,7 +123,8 @@ QList<QPointer<BrowserSeite>> seiten_von(const QWebEngineProfile* profil);
 bool am_laden(const BrowserSeite& seite);
 // Asks the page's document whether it has been read in and whether it holds input, and
 // notes both on the page; then calls `danach` (while `kontext` lives), also when the page
-// has gone or gave no answer.
+// has gone or gave no answer. When the answer comes, the engine holds every cookie the
+// document set before the question.
 void stand_abfragen(BrowserSeite* seite, QObject* kontext, std::function<void()> danach);
 }  // namespace detail
 

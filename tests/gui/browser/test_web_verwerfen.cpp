@@ -359,6 +359,34 @@ private slots:
         }
     }
 
+    // A cookie a page set 0 to 100 ms before the step goes with the first load after it, with
+    // its latest value; one it deleted just before does not come back from the cookie file,
+    // which the engine writes only now and then. Many tries on one profile, each right
+    // before a step, as a user clicks a run right after a login or a logout.
+    void cookies_unmittelbar_vor_dem_schritt() {
+        const QString name = s("Kekse");
+        browser::ordnerzuordnung_setzen({{name, s("browser_kekse")}});
+        std::unique_ptr<browser::BrowserSeite> seite = laufseite(name);
+        QVERIFY(seite);
+        const QString marke = QString::number(QDateTime::currentMSecsSinceEpoch());
+        for (int i = 0; i < 60; ++i) {
+            const QString frisch = s("%1-%2").arg(marke).arg(i);
+            const QString js = s("document.cookie = 'frisch=%1; path=/; max-age=86400'; "
+                                 "document.cookie = 'weg=; path=/; max-age=0'; 1")
+                                   .arg(frisch);
+            QCOMPARE(testbib::skript(*seite, js).toInt(), 1);
+            if (i % 11) QTest::qWait(i % 11 * 10);
+            QVERIFY(schritt({name}));
+            QVERIFY(testbib::laden(*seite, shop(s("/echo"))));
+            const QString gesendet = letzte_cookies();
+            QVERIFY2(gesendet.contains(s("frisch=") + frisch), qPrintable(s("Versuch %1: %2").arg(i).arg(gesendet)));
+            QVERIFY2(gesendet.count(s("frisch=")) == 1, qPrintable(gesendet));
+            QVERIFY2(!gesendet.contains(s("weg=")), qPrintable(s("Versuch %1: %2").arg(i).arg(gesendet)));
+            // Deleted right before the next step.
+            QCOMPARE(testbib::skript(*seite, s("document.cookie = 'weg=%1; path=/; max-age=86400'; 1").arg(i)).toInt(), 1);
+        }
+    }
+
     // A page just told to load has not reported its start yet: the step waits for its end, and
     // the load is not cut.
     void ladung_wird_abgewartet() {
