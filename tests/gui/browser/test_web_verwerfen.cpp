@@ -371,16 +371,21 @@ private slots:
         const QString marke = QString::number(QDateTime::currentMSecsSinceEpoch());
         for (int i = 0; i < 60; ++i) {
             const QString frisch = s("%1-%2").arg(marke).arg(i);
-            const QString js = s("document.cookie = 'frisch=%1; path=/; max-age=86400'; "
+            // One by the page's script, one from the shop's answer to a request of the page.
+            const QString js = s("window.da = false; fetch('/markt?%1').then(() => { window.da = true; }); "
+                                 "document.cookie = 'frisch=%1; path=/; max-age=86400'; "
                                  "document.cookie = 'weg=; path=/; max-age=0'; 1")
                                    .arg(frisch);
             QCOMPARE(testbib::skript(*seite, js).toInt(), 1);
+            QVERIFY(QTest::qWaitFor([&] { return testbib::skript(*seite, s("window.da")).toBool(); }, 10000));
             if (i % 11) QTest::qWait(i % 11 * 10);
             QVERIFY(schritt({name}));
             QVERIFY(testbib::laden(*seite, shop(s("/echo"))));
             const QString gesendet = letzte_cookies();
             QVERIFY2(gesendet.contains(s("frisch=") + frisch), qPrintable(s("Versuch %1: %2").arg(i).arg(gesendet)));
             QVERIFY2(gesendet.count(s("frisch=")) == 1, qPrintable(gesendet));
+            QVERIFY2(gesendet.contains(s("markt=") + frisch), qPrintable(s("Versuch %1: %2").arg(i).arg(gesendet)));
+            QVERIFY2(gesendet.count(s("markt=")) == 1, qPrintable(gesendet));
             QVERIFY2(!gesendet.contains(s("weg=")), qPrintable(s("Versuch %1: %2").arg(i).arg(gesendet)));
             // Deleted right before the next step.
             QCOMPARE(testbib::skript(*seite, s("document.cookie = 'weg=%1; path=/; max-age=86400'; 1").arg(i)).toInt(), 1);
