@@ -132,9 +132,11 @@ private:
 
     void dokument_fragen(BrowserSeite* seite) {
         if (!fragend_.insert(seite).second) return;
-        detail::stand_abfragen(seite, this, [this, seite] {
+        QPointer<BrowserSeite> gefragt(seite);
+        detail::stand_abfragen(seite, this, [this, seite, gefragt] {
             // Asked again a moment later while it still reads its document in.
-            QTimer::singleShot(NACHFRAGE_MS, this, [this, seite] {
+            const bool weiter = gefragt && detail::am_laden(*gefragt);
+            QTimer::singleShot(weiter ? NACHFRAGE_MS : 0, this, [this, seite] {
                 fragend_.erase(seite);
                 ladungen_pruefen();
             });
@@ -153,11 +155,10 @@ private:
         offene_antworten_ = static_cast<int>(seiten.size()) + 1;
         for (const QPointer<BrowserSeite>& seite : seiten)
             detail::stand_abfragen(seite, this, [this, seite] {
-                if (!seite) return antwort_da();
-                // A page that did not answer keeps what it shows: its input may be there.
-                beantwortet_.insert(seite.data());
+                if (seite) beantwortet_.insert(seite.data());
                 antwort_da();
             });
+        // A page that did not answer keeps what it shows: its input may be there.
         basis::einmal(ANTWORT_HOECHSTENS_MS, this, [this, seiten] {
             if (offene_antworten_ <= 0) return;
             for (const QPointer<BrowserSeite>& seite : seiten)
