@@ -1,7 +1,6 @@
 #include "browser/laufcache.h"
 
 #include "basis/reste.h"
-#include "basis/uhr.h"
 #include "browser/cookies.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
@@ -27,10 +26,10 @@ namespace browser {
 namespace {
 
 // How long the step waits at most for the profile's loads under way, and for the engine to
-// confirm the cookies in the new network side, on the program's clock: each wait ends as a
-// rule with the engine's report, the bound is for an engine that does not report.
-constexpr int LADEN_HOECHSTENS_MS = 15000;
-constexpr int COOKIES_HOECHSTENS_MS = 5000;
+// report the cookies. Real time, not the program's clock: both are waits for the engine,
+// which works on its own threads meanwhile; each ends as a rule with the engine's report.
+int laden_hoechstens_ms = 15000;
+int cookies_hoechstens_ms = 5000;
 // The step's own cookie, whose report tells that the store reported all before it.
 const QByteArray SCHRANKE_NAME = QByteArrayLiteral("kelvaro_schranke");
 const QString SCHRANKE_HOST = QStringLiteral("schranke.kelvaro.invalid");
@@ -101,7 +100,7 @@ public:
     void warten_lassen(std::function<void()> fertig) { wartende_.push_back(std::move(fertig)); }
 
     void beginnen() {
-        basis::einmal(LADEN_HOECHSTENS_MS, this, [this] {
+        QTimer::singleShot(laden_hoechstens_ms, this, [this] {
             frist_um_ = true;
             ladungen_pruefen();
         });
@@ -143,15 +142,23 @@ private:
         });
     }
 
-    // Every page is asked once more: a page the user works with says whether it holds input,
-    // so that none with pasted text or a choice made is loaded again, and the answer of each
-    // comes once the cookies its document set have reached the store.
+    // Each page the user works with is asked once more: whether it holds input, so that none
+    // with pasted text or a choice made is loaded again; its answer comes once the cookies
+    // its document set have reached the store. (A page to keep is not loaded again anyway;
+    // the program's own pages set cookies only through their loads, which the step waited for.)
     void eingaben_pruefen() {
         if (gefragt_) return;
         gefragt_ = true;
         std::vector<QPointer<BrowserSeite>> seiten;
         for (const QPointer<BrowserSeite>& seite : detail::seiten_von(objekt_))
-            if (ist_web(seite->url())) seiten.push_back(seite);
+            if (!seite->stumm() && !seite->behalten() && ist_web(seite->url())) seiten.push_back(seite);
+        // Without such a page nobody set a cookie a moment ago that the mirror has not heard of.
+        if (seiten.empty()) {
+            schranke_gesetzt_ = true;
+            wechseln();
+            return;
+        }
+        web_seiten_ = true;
         offene_antworten_ = static_cast<int>(seiten.size()) + 1;
         for (const QPointer<BrowserSeite>& seite : seiten)
             detail::stand_abfragen(seite, this, [this, seite] {
@@ -159,7 +166,7 @@ private:
                 antwort_da();
             });
         // A page that did not answer keeps what it shows: its input may be there.
-        basis::einmal(ANTWORT_HOECHSTENS_MS, this, [this, seiten] {
+        QTimer::singleShot(ANTWORT_HOECHSTENS_MS, this, [this, seiten] {
             if (offene_antworten_ <= 0) return;
             for (const QPointer<BrowserSeite>& seite : seiten)
                 if (seite && !beantwortet_.count(seite.data())) ohne_antwort_.insert(seite.data());
@@ -189,7 +196,7 @@ private:
         connect(speicher, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie& cookie) {
             if (bestaetigt(cookie)) vor_wechsel_fertig();
         });
-        basis::einmal(COOKIES_HOECHSTENS_MS, this, [this] {
+        QTimer::singleShot(cookies_hoechstens_ms, this, [this] {
             if (!gewechselt_) qWarning("Browserprofil „%s“: Cookiespeicher ohne Antwort vor dem Cachewechsel.", qPrintable(name_));
             vor_wechsel_fertig();
         });
@@ -297,7 +304,12 @@ private:
         connect(speicher, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie& cookie) {
             if (bestaetigt(cookie)) seiten_neu_laden();
         });
-        basis::einmal(COOKIES_HOECHSTENS_MS, this, [this] {
+        if (cookies_.empty() && !web_seiten_) {
+            speicher->deleteAllCookies();
+            seiten_neu_laden();
+            return;
+        }
+        QTimer::singleShot(cookies_hoechstens_ms, this, [this] {
             if (!offen_.empty())
                 qWarning("Browserprofil „%s“: %d Cookies nach dem Cachewechsel nicht bestätigt.", qPrintable(name_),
                          int(offen_.size()));
@@ -343,6 +355,7 @@ private:
     bool frist_um_ = false;
     bool gefragt_ = false;  // the loads are done with, the pages' input is asked for
     bool schranke_gesetzt_ = false;
+    bool web_seiten_ = false;  // a page the user works with showed a shop's document
     QNetworkCookie schranke_;  // the step's own cookie set last
     bool gewechselt_ = false;
     bool neu_geladen_ = false;
@@ -406,6 +419,15 @@ void lauf_cache_leeren(const QStringList& namen, QObject* kontext, std::function
     eins_fertig();
     stand->im_aufruf = false;
 }
+
+namespace detail {
+
+void fristen_setzen(int laden_ms, int cookies_ms) {
+    laden_hoechstens_ms = laden_ms;
+    cookies_hoechstens_ms = cookies_ms;
+}
+
+}  // namespace detail
 
 void cachereste_entfernen() {
     // Every profile folder of the data folder, also one whose record has gone; a run folder

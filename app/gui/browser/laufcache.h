@@ -42,4 +42,11 @@ void lauf_cache_leeren(const QStringList& namen, QObject* kontext, std::function
 // process uses (another instance's on the same data) is locked, and stays.
 void cachereste_entfernen();
 
+namespace detail {
+// The step's bounds on the waits for loads under way and for the engine's cookie reports
+// (15 s and 5 s). Tests set them far above what a step takes, so that a step that waits out
+// a bound instead of the engine's report shows.
+void fristen_setzen(int laden_ms, int cookies_ms);
+}  // namespace detail
+
 }  // namespace browser

@@ -81,6 +81,8 @@ class TestWebVerwerfen : public QObject {
 
 private slots:
     void initTestCase() {
+        // Far above what a step takes: one that waits out a bound misses `schritt`'s time.
+        browser::detail::fristen_setzen(60000, 60000);
         testbib::testweb().handler(s("www.verwerf-shop.test"), s("/"), [](const testbib::Anfrage&) {
             auto antwort = testbib::Antwort::html(s("<p>Start</p>"));
             antwort.cookies << s("markt=7; Path=/");
@@ -127,6 +129,7 @@ private slots:
         });
     }
     void cleanupTestCase() {
+        browser::detail::fristen_setzen(15000, 5000);
         haengt->oeffnen();
         browser::profile_abbauen();
     }
@@ -340,10 +343,8 @@ private slots:
     // A cookie the shop set a moment before the step (a market just chosen) goes with the
     // first load after it, once: the new network side reads the cookie file, where it may not
     // be written yet. A fresh profile each time, as a market chosen in a new profile. The step
-    // goes on once the engine confirmed the cookies, not at the end of its bound for that: the
-    // program's clock stands still.
+    // goes on once the engine confirmed the cookies, not at the end of its bound for that.
     void cookie_kurz_vor_dem_schritt() {
-        basis::TestUhr uhr;
         for (int i = 1; i <= 3; ++i) {
             const QString name = s("Keks %1").arg(i);
             browser::ordnerzuordnung_setzen({{name, s("browser_keks_%1").arg(i)}});
@@ -366,8 +367,9 @@ private slots:
     void cookies_unmittelbar_vor_dem_schritt() {
         const QString name = s("Kekse");
         browser::ordnerzuordnung_setzen({{name, s("browser_kekse")}});
-        std::unique_ptr<browser::BrowserSeite> seite = laufseite(name);
-        QVERIFY(seite);
+        // A page the user works with, as a shop window after a login.
+        std::unique_ptr<browser::BrowserSeite> seite(browser::bedienseite(nullptr, name));
+        QVERIFY(testbib::laden(*seite, shop(s("/"))));
         const QString marke = QString::number(QDateTime::currentMSecsSinceEpoch());
         for (int i = 0; i < 60; ++i) {
             const QString frisch = s("%1-%2").arg(marke).arg(i);
@@ -469,8 +471,8 @@ private slots:
     }
 
     // A move inside the document (an anchor, the history interface) changes the address
-    // without a load: the step does not wait for one. The program's clock stands still, so
-    // only the step's own end, not its bound for loads, lets it go on.
+    // without a load: the step does not wait for one (its bound for loads lies far beyond
+    // `schritt`'s time).
     void ortswechsel_im_dokument_data() {
         QTest::addColumn<QString>("js");
         QTest::addColumn<QString>("ziel");
@@ -490,12 +492,11 @@ private slots:
         QCOMPARE(testbib::skript(*seite, js).toInt(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(seite->url(), shop(ziel), 10000);
         QVERIFY(!browser::detail::am_laden(*seite));
-        basis::TestUhr uhr;
         QVERIFY(schritt({s("Nutzer")}));
     }
 
     // A document that is there keeps no step waiting for a picture that never comes: the
-    // picture's request is still held while the step ends, on a clock that stands still.
+    // picture's request is still held while the step ends.
     void spaete_dateien_halten_nicht_auf() {
         browser::ordnerzuordnung_setzen({{s("Nutzer"), s("browser_nutzer")}});
         std::unique_ptr<browser::BrowserSeite> seite(browser::bedienseite(nullptr, s("Nutzer")));
@@ -503,7 +504,6 @@ private slots:
         seite->load(shop(s("/bild")));
         QVERIFY(QTest::qWaitFor([&] { return haengt->wartende() > vorher; }, 20000));
         QVERIFY(seite->isLoading());
-        basis::TestUhr uhr;
         QVERIFY(schritt({s("Nutzer")}));
         // The page is loaded again at its address and shows its document.
         QVERIFY(QTest::qWaitFor([&] { return testbib::skript(*seite, s("!!document.getElementById('p')")).toBool(); },
