@@ -24,9 +24,12 @@ namespace browser {
 // page of the profile is reading a document in (a load cut by the restart would be lost; at
 // most 15 s, after which such a page loads its address again). A move inside a document is
 // no load, and what a document loads after it has been read in (pictures, polls) is not
-// waited for. Then every cookie the profile had is handed to the new side, and `weiter` waits
-// until the engine confirmed them: the new side reads the cookie file, where a cookie set a
-// moment ago may not be written yet. A page the user works with that shows a document loses
+// waited for. Pages the user works with are asked for their input; their answers, and the
+// store's report of a cookie the step sets itself, come once every cookie set or deleted
+// before has reached the mirror. Then the profile's cookies as the mirror has them are the
+// new side's: what it read from the cookie file (which the engine writes only now and then,
+// with a deleted cookie still in it or an older value) is deleted, and `weiter` waits until
+// the engine confirmed them all. A page the user works with that shows a document loses
 // the network side it was loaded with, so it is loaded again at its address; one that holds
 // the user's input (typed, pasted, dropped, chosen, ticked), and one marked to be kept, keeps
 // what it shows and reports `BrowserSeite::neu_laden_noetig` with `anlass` instead. The
