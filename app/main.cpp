@@ -8,7 +8,6 @@
 #include "layouthilfe/layouthilfe.h"
 #include "auftraege/auftraege.h"
 #include "auftraege/ausgang.h"
-#include "browser/laufcache.h"
 #include "mainwindow/hauptfenster.h"
 #include "marktlauf/marktlauf.h"
 #include "plattform/instanz.h"
@@ -93,9 +92,7 @@ int main(int argc, char** argv) {
     // A staged package goes in only while no other instance has the data open.
     if (!marke) marke.emplace();
     start::uebernahme_beim_start(*marke);
-    // A killed or quit program leaves its runs' cache folders behind; another instance may
-    // still use its own.
-    if (!marke->andere_instanz_laeuft()) browser::cachereste_entfernen();
+    start::cachereste_beim_start();
     start::sprache_festlegen();
     start::taskleiste_vorbereiten();
 

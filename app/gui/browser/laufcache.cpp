@@ -1,5 +1,6 @@
 #include "browser/laufcache.h"
 
+#include "basis/reste.h"
 #include "browser/cookies.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
@@ -24,14 +25,20 @@ namespace browser {
 
 namespace {
 
-// How long the step waits for the profile's loads under way, and for the engine to confirm
-// the cookies in the new network side. Real time, not the program's clock: both are waits
-// for the engine, which works on its own threads meanwhile.
-constexpr int LADEN_HOECHSTENS_MS = 15000;
-constexpr int COOKIES_HOECHSTENS_MS = 5000;
-// On a profile object: how often its cache folder was changed for a run.
-constexpr char CACHEFOLGE[] = "_kelvaro_cachefolge";
-// The prefix of the folders "lauf-N" that runs give a cache.
+// How long the step waits at most for the profile's loads under way, and for the engine to
+// report the cookies. Real time, not the program's clock: both are waits for the engine,
+// which works on its own threads meanwhile; each ends as a rule with the engine's report.
+int laden_hoechstens_ms = 15000;
+int cookies_hoechstens_ms = 5000;
+// The step's own cookie, whose report tells that the store reported all before it.
+const QByteArray SCHRANKE_NAME = QByteArrayLiteral("kelvaro_schranke");
+const QString SCHRANKE_HOST = QStringLiteral("schranke.kelvaro.invalid");
+// How often a page still reading its document in is asked again, and how long the pages the
+// user works with have to say whether they hold input.
+constexpr int NACHFRAGE_MS = 50;
+constexpr int ANTWORT_HOECHSTENS_MS = 3000;
+// The prefix of the folders "lauf-…" that runs give a cache; each has a lock beside it while
+// its process uses it, so that another instance on the same data keeps it.
 const QString LAUFORDNER = QStringLiteral("lauf-");
 
 bool ist_web(const QUrl& adresse) {
@@ -46,23 +53,45 @@ std::optional<QDir> cachebasis(const QString& speicherpfad) {
     return QDir(pfad);
 }
 
-// Deletes every folder in the cache base but `bleibt`; links are removed, never followed.
-void andere_ordner_loeschen(const QDir& basis, const QString& bleibt, bool nur_laufordner) {
-    for (const QFileInfo& eintrag : basis.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        if (QDir::cleanPath(eintrag.filePath()) == QDir::cleanPath(bleibt)) continue;
-        if (nur_laufordner && !eintrag.fileName().startsWith(LAUFORDNER)) continue;
-        if (eintrag.isSymLink())
+// The run folder a profile uses now, with its lock; a child of the profile object.
+class Laufordner : public QObject {
+public:
+    using QObject::QObject;
+    // The engine may still write into it as the profile goes: the next step or start
+    // removes it once its lock is free.
+    ~Laufordner() override {
+        if (rest) rest->behalten();
+    }
+    std::unique_ptr<basis::Arbeitsrest> rest;
+};
+
+Laufordner& laufordner_von(QWebEngineProfile* objekt) {
+    for (QObject* kind : objekt->children())
+        if (auto* da = dynamic_cast<Laufordner*>(kind)) return *da;
+    return *new Laufordner(objekt);
+}
+
+// Deletes the profile's first cache, the entries of the cache base that are no run folder;
+// links are removed, never followed.
+void erste_cache_loeschen(const QDir& basis) {
+    for (const QFileInfo& eintrag : basis.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (eintrag.fileName().startsWith(LAUFORDNER)) continue;
+        if (eintrag.isSymLink() || !eintrag.isDir())
             QFile::remove(eintrag.filePath());
         else
             QDir(eintrag.filePath()).removeRecursively();
     }
 }
 
+// Run folders whose lock no running process holds: left by a killed or quit program, or by
+// a step whose engine still wrote into the folder as it left it.
+void freie_laufordner_loeschen(const QDir& basis) { basis::reste_entfernen(basis.path(), {LAUFORDNER + u'*'}); }
+
 // The change of one profile's cache, shared by every run that asks for it while it is under way.
 class Schritt : public QObject {
 public:
-    Schritt(QWebEngineProfile* objekt, const QString& name)
-        : QObject(objekt), objekt_(objekt), schluessel_(objekt), name_(name) {}
+    Schritt(QWebEngineProfile* objekt, const QString& name, Anlass anlass)
+        : QObject(objekt), objekt_(objekt), schluessel_(objekt), name_(name), anlass_(anlass) {}
     // A profile discarded meanwhile takes its step along; whoever waited goes on.
     ~Schritt() override {
         if (!wartende_.empty()) beenden();
@@ -71,7 +100,7 @@ public:
     void warten_lassen(std::function<void()> fertig) { wartende_.push_back(std::move(fertig)); }
 
     void beginnen() {
-        QTimer::singleShot(LADEN_HOECHSTENS_MS, this, [this] {
+        QTimer::singleShot(laden_hoechstens_ms, this, [this] {
             frist_um_ = true;
             ladungen_pruefen();
         });
@@ -79,24 +108,130 @@ public:
     }
 
 private:
-    // While a page of the profile is at a load, the step waits for its end.
+    // While a page of the profile is at a load, the step waits until its document has been
+    // read in; what the document still loads after it (a picture, a poll) is not waited for.
     void ladungen_pruefen() {
-        if (gewechselt_) return;
+        if (gefragt_) return;
         bool laedt = false;
         for (const QPointer<BrowserSeite>& seite : detail::seiten_von(objekt_)) {
             if (!detail::am_laden(*seite)) continue;
             laedt = true;
+            // Its document is asked after once its load has begun, until it answers as read in.
+            if (seite->isLoading()) dokument_fragen(seite);
             if (!beobachtet_.insert(seite.data()).second) continue;
             // Looked at again once its load has ended, or the page has gone without one.
             const auto nochmal = [this] { QTimer::singleShot(0, this, [this] { ladungen_pruefen(); }); };
+            connect(seite, &QWebEnginePage::loadStarted, this, nochmal);
             connect(seite, &QWebEnginePage::loadFinished, this, nochmal);
             connect(seite, &QObject::destroyed, this, nochmal);
         }
         if (laedt && !frist_um_) return;
+        eingaben_pruefen();
+    }
+
+    void dokument_fragen(BrowserSeite* seite) {
+        if (!fragend_.insert(seite).second) return;
+        QPointer<BrowserSeite> gefragt(seite);
+        detail::stand_abfragen(seite, this, [this, seite, gefragt] {
+            // Asked again a moment later while it still reads its document in.
+            const bool weiter = gefragt && detail::am_laden(*gefragt);
+            QTimer::singleShot(weiter ? NACHFRAGE_MS : 0, this, [this, seite] {
+                fragend_.erase(seite);
+                ladungen_pruefen();
+            });
+        });
+    }
+
+    // Each page the user works with is asked once more: whether it holds input, so that none
+    // with pasted text or a choice made is loaded again; its answer comes once the cookies
+    // its document set have reached the store. (A page to keep is not loaded again anyway;
+    // the program's own pages set cookies only through their loads, which the step waited for.)
+    void eingaben_pruefen() {
+        if (gefragt_) return;
+        gefragt_ = true;
+        std::vector<QPointer<BrowserSeite>> seiten;
+        for (const QPointer<BrowserSeite>& seite : detail::seiten_von(objekt_))
+            if (!seite->stumm() && !seite->behalten() && ist_web(seite->url())) seiten.push_back(seite);
+        // Without such a page nobody set a cookie a moment ago that the mirror has not heard of.
+        if (seiten.empty()) {
+            schranke_gesetzt_ = true;
+            wechseln();
+            return;
+        }
+        web_seiten_ = true;
+        offene_antworten_ = static_cast<int>(seiten.size()) + 1;
+        for (const QPointer<BrowserSeite>& seite : seiten)
+            detail::stand_abfragen(seite, this, [this, seite] {
+                if (seite) beantwortet_.insert(seite.data());
+                antwort_da();
+            });
+        // A page that did not answer keeps what it shows: its input may be there.
+        QTimer::singleShot(ANTWORT_HOECHSTENS_MS, this, [this, seiten] {
+            if (offene_antworten_ <= 0) return;
+            for (const QPointer<BrowserSeite>& seite : seiten)
+                if (seite && !beantwortet_.count(seite.data())) ohne_antwort_.insert(seite.data());
+            qWarning("Browserprofil „%s“: %d Seiten ohne Antwort zu ihren Eingaben; sie werden nicht neu geladen.",
+                     qPrintable(name_), int(ohne_antwort_.size()));
+            offene_antworten_ = 0;
+            schranke_vor_dem_wechsel();
+        });
+        antwort_da();
+    }
+
+    void antwort_da() {
+        if (offene_antworten_ <= 0) return;
+        if (--offene_antworten_ == 0) schranke_vor_dem_wechsel();
+    }
+
+    // The store reports its changes in their order: once it reported a cookie of the step's
+    // own, set now, the mirror holds every change made before it, a cookie a page set a
+    // moment ago and one it deleted.
+    void schranke_vor_dem_wechsel() {
+        if (schranke_gesetzt_) return;
+        schranke_gesetzt_ = true;
+        QWebEngineCookieStore* speicher = objekt_ ? objekt_->cookieStore() : nullptr;
+        if (!speicher) return wechseln();
+        offen_.clear();
+        schranke_setzen(*speicher);
+        connect(speicher, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie& cookie) {
+            if (bestaetigt(cookie)) vor_wechsel_fertig();
+        });
+        QTimer::singleShot(cookies_hoechstens_ms, this, [this] {
+            if (!gewechselt_) qWarning("Browserprofil „%s“: Cookiespeicher ohne Antwort vor dem Cachewechsel.", qPrintable(name_));
+            vor_wechsel_fertig();
+        });
+    }
+
+    void vor_wechsel_fertig() {
+        if (gewechselt_) return;
+        if (objekt_) disconnect(objekt_->cookieStore(), nullptr, this, nullptr);
         wechseln();
     }
 
+    // A session cookie of a host no shop has, with a value of this step's own.
+    void schranke_setzen(QWebEngineCookieStore& speicher) {
+        static quint64 folge = 0;
+        schranke_ = QNetworkCookie(SCHRANKE_NAME, QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '-' +
+                                                      QByteArray::number(++folge));
+        schranke_.setDomain(SCHRANKE_HOST);
+        schranke_.setPath(QStringLiteral("/"));
+        offen_[cookieschluessel(schranke_)] = schranke_.value();
+        cookie_einsetzen(speicher, schranke_);
+    }
+
+    // Takes a report of the store off the cookies still to be confirmed; whether none is left.
+    bool bestaetigt(const QNetworkCookie& cookie) {
+        const auto da = offen_.find(cookieschluessel(cookie));
+        if (da != offen_.end() && da->second == cookie.value()) offen_.erase(da);
+        return offen_.empty();
+    }
+
+    static bool ist_schranke(const QNetworkCookie& cookie) {
+        return cookie.name() == SCHRANKE_NAME && cookie.domain() == SCHRANKE_HOST;
+    }
+
     void wechseln() {
+        if (gewechselt_) return;
         gewechselt_ = true;
         const std::optional<QDir> basis = cachebasis(objekt_->persistentStoragePath());
         if (!basis) {
@@ -104,67 +239,100 @@ private:
             beenden();
             return;
         }
+        std::unique_ptr<basis::Arbeitsrest> neu;
+        try {
+            neu = std::make_unique<basis::Arbeitsrest>(basis->path(), LAUFORDNER, QString());
+        } catch (const std::exception& fehler) {
+            // Without its lock the folder would be another instance's to delete: the run goes
+            // on with the cache as it is.
+            qWarning("Browserprofil „%s“: kein neuer Cacheordner: %s", qPrintable(name_), fehler.what());
+            beenden();
+            return;
+        }
         // Every cookie the profile has now, as the mirror follows the store.
         if (const std::shared_ptr<Cookieobjekte> objekte = cookieobjekte_von(name_)) {
             const QDateTime jetzt = QDateTime::currentDateTimeUtc();
             for (const auto& [schluessel, cookie] : *objekte)
-                if (cookie.isSessionCookie() || cookie.expirationDate() > jetzt.addSecs(60)) cookies_.push_back(cookie);
+                if (!ist_schranke(cookie) && (cookie.isSessionCookie() || cookie.expirationDate() > jetzt.addSecs(60)))
+                    cookies_.push_back(cookie);
         }
         // What needs loading again once the new side is up: a page still at a load (the wait
         // ran out) at the address asked for, a page the user works with at the address shown.
         for (const QPointer<BrowserSeite>& seite : detail::seiten_von(objekt_)) {
+            // A load cut by the change goes on at its address, also on a page to keep: it is
+            // that page's own load.
+            const bool behalten = seite->behalten() || ohne_antwort_.count(seite.data());
             if (detail::am_laden(*seite)) {
                 if (ist_web(seite->requestedUrl())) neu_laden_.push_back({seite, seite->requestedUrl()});
             } else if (!seite->stumm() && ist_web(seite->url())) {
-                if (seite->eingabe_offen())
+                if (seite->eingabe_offen() || behalten)
                     ohne_neuladen_.push_back(seite);
                 else
                     neu_laden_.push_back({seite, seite->url()});
             }
         }
 
-        const int nummer = objekt_->property(CACHEFOLGE).toInt() + 1;
-        const QString neu = basis->filePath(QStringLiteral("lauf-%1").arg(nummer));
-        QDir(neu).removeRecursively();
-        objekt_->setProperty(CACHEFOLGE, nummer);
-        objekt_->setCachePath(neu);
+        Laufordner& ordner = laufordner_von(objekt_);
+        std::unique_ptr<basis::Arbeitsrest> alt = std::move(ordner.rest);
+        ordner.rest = std::move(neu);
+        objekt_->setCachePath(ordner.rest->pfad());
         // The folder left goes now, so the profile's cache keeps within one cache's cap; the
-        // engine may still write a few files there as it closes it.
-        andere_ordner_loeschen(*basis, neu, false);
+        // engine may still write a few files there as it closes it. Another instance's run
+        // folders on the same data stay: their locks are held.
+        if (alt)
+            alt.reset();
+        else
+            erste_cache_loeschen(*basis);
+        freie_laufordner_loeschen(*basis);
 
         cookies_zurueckgeben();
     }
 
+    // The new side reads the cookie file, which the engine writes only now and then: a cookie
+    // deleted or changed since may be there as it was. So the new side's cookies are deleted
+    // and the profile's, as the mirror has them, set again; the step's own cookie after them
+    // is confirmed last, as the store works its requests in order.
     void cookies_zurueckgeben() {
         QWebEngineCookieStore* speicher = objekt_->cookieStore();
-        if (!speicher || cookies_.empty()) {
+        if (!speicher) {
             seiten_neu_laden();
             return;
         }
+        offen_.clear();
         for (const QNetworkCookie& cookie : cookies_) offen_[cookieschluessel(cookie)] = cookie.value();
         // The engine reports each cookie it took as added.
         connect(speicher, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie& cookie) {
-            const auto da = offen_.find(cookieschluessel(cookie));
-            if (da != offen_.end() && da->second == cookie.value()) offen_.erase(da);
-            if (offen_.empty()) seiten_neu_laden();
+            if (bestaetigt(cookie)) seiten_neu_laden();
         });
-        QTimer::singleShot(COOKIES_HOECHSTENS_MS, this, [this] {
+        if (cookies_.empty() && !web_seiten_) {
+            speicher->deleteAllCookies();
+            seiten_neu_laden();
+            return;
+        }
+        QTimer::singleShot(cookies_hoechstens_ms, this, [this] {
             if (!offen_.empty())
                 qWarning("Browserprofil „%s“: %d Cookies nach dem Cachewechsel nicht bestätigt.", qPrintable(name_),
                          int(offen_.size()));
             seiten_neu_laden();
         });
+        speicher->deleteAllCookies();
         for (const QNetworkCookie& cookie : cookies_) cookie_einsetzen(*speicher, cookie);
+        schranke_setzen(*speicher);
     }
 
     void seiten_neu_laden() {
         if (neu_geladen_) return;
         neu_geladen_ = true;
-        if (objekt_) disconnect(objekt_->cookieStore(), nullptr, this, nullptr);
+        if (objekt_) {
+            disconnect(objekt_->cookieStore(), nullptr, this, nullptr);
+            // Its work is done; the mirror follows its deletion.
+            if (!schranke_.name().isEmpty())
+                objekt_->cookieStore()->deleteCookie(schranke_, QUrl(QStringLiteral("http://") + SCHRANKE_HOST + u'/'));
+        }
         for (const auto& [seite, adresse] : neu_laden_)
             if (seite) seite->load(adresse);
         for (const QPointer<BrowserSeite>& seite : ohne_neuladen_)
-            if (seite) emit seite->neu_laden_noetig();
+            if (seite) emit seite->neu_laden_noetig(anlass_);
         beenden();
     }
 
@@ -173,13 +341,22 @@ private:
     QPointer<QWebEngineProfile> objekt_;
     const QWebEngineProfile* schluessel_;
     QString name_;
+    Anlass anlass_;
     std::vector<std::function<void()>> wartende_;
     std::set<const BrowserSeite*> beobachtet_;
+    std::set<const BrowserSeite*> fragend_;  // asked about their document, answer or next ask due
+    std::set<const BrowserSeite*> beantwortet_;
+    std::set<const BrowserSeite*> ohne_antwort_;
+    int offene_antworten_ = 0;
     std::vector<QNetworkCookie> cookies_;
     std::map<Cookieschluessel, QByteArray> offen_;  // not confirmed yet, with the value expected
     std::vector<std::pair<QPointer<BrowserSeite>, QUrl>> neu_laden_;
     std::vector<QPointer<BrowserSeite>> ohne_neuladen_;
     bool frist_um_ = false;
+    bool gefragt_ = false;  // the loads are done with, the pages' input is asked for
+    bool schranke_gesetzt_ = false;
+    bool web_seiten_ = false;  // a page the user works with showed a shop's document
+    QNetworkCookie schranke_;  // the step's own cookie set last
     bool gewechselt_ = false;
     bool neu_geladen_ = false;
 };
@@ -200,7 +377,7 @@ void Schritt::beenden() {
 
 }  // namespace
 
-void lauf_cache_leeren(const QStringList& namen, QObject* kontext, std::function<void()> weiter) {
+void lauf_cache_leeren(const QStringList& namen, QObject* kontext, std::function<void()> weiter, Anlass anlass) {
     // One call of `weiter` once every profile's step is done: at once when nothing had to
     // wait, else through the event loop, out of the engine's signal that ended the wait.
     struct Stand {
@@ -225,7 +402,7 @@ void lauf_cache_leeren(const QStringList& namen, QObject* kontext, std::function
             if (QWebEngineProfile* objekt = profil(name); detail::hatte_seiten(objekt)) {
                 QPointer<Schritt>& schritt = laufende()[objekt];
                 const bool neu = !schritt;
-                if (neu) schritt = new Schritt(objekt, name);
+                if (neu) schritt = new Schritt(objekt, name, anlass);
                 ++stand->rest;
                 schritt->warten_lassen(eins_fertig);
                 if (neu) schritt->beginnen();
@@ -243,18 +420,23 @@ void lauf_cache_leeren(const QStringList& namen, QObject* kontext, std::function
     stand->im_aufruf = false;
 }
 
+namespace detail {
+
+void fristen_setzen(int laden_ms, int cookies_ms) {
+    laden_hoechstens_ms = laden_ms;
+    cookies_hoechstens_ms = cookies_ms;
+}
+
+}  // namespace detail
+
 void cachereste_entfernen() {
-    // Every profile folder of the data folder, also one whose record has gone.
+    // Every profile folder of the data folder, also one whose record has gone; a run folder
+    // in use, by this process or another instance, is locked and stays.
     const QDir daten(db::data_dir());
     for (const QString& eintrag : daten.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
         const std::optional<QString> pfad = profilpfad(eintrag);
         if (!pfad) continue;
-        // A profile already at work keeps the folder it uses.
-        QString bleibt;
-        for (const QString& name : profilnamen())
-            if (QWebEngineProfile* objekt = profil(name); QDir(objekt->persistentStoragePath()) == QDir(*pfad))
-                bleibt = objekt->cachePath();
-        if (const std::optional<QDir> basis = cachebasis(*pfad)) andere_ordner_loeschen(*basis, bleibt, true);
+        if (const std::optional<QDir> basis = cachebasis(*pfad)) freie_laufordner_loeschen(*basis);
     }
 }
 

@@ -5,6 +5,8 @@
 // It holds whatever windows are open on the profile; cookies, logins, local storage and
 // market choices stay as they are. GUI thread only.
 
+#include "browser/seite.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,20 +21,35 @@ namespace browser {
 //
 // A profile without a page loses its cache folder at once. One whose engine side is up gets
 // a new, empty cache folder, which restarts its network side: first the step waits until no
-// page of the profile is at a load (a load cut by the restart would be lost; at most 15 s,
-// after which such a page loads its address again). Then every cookie the profile had is
-// handed to the new side, and `weiter` waits until the engine confirmed them: the new side
-// reads the cookie file, where a cookie set a moment ago may not be written yet. A page the user works with that shows a document loses the network side it
-// was loaded with, so it is loaded again at its address; one the user has typed into keeps
-// what it shows and reports `BrowserSeite::neu_laden_noetig` instead. The folder the profile
-// leaves is deleted at once, so a profile's cache stays within one cache's cap; what the
-// engine writes there while it closes the old cache goes at the next step or start.
-// Requests for a profile whose step is under way join it. A name without a usable profile
-// folder is passed over.
-void lauf_cache_leeren(const QStringList& namen, QObject* kontext, std::function<void()> weiter);
+// page of the profile is reading a document in (a load cut by the restart would be lost; at
+// most 15 s, after which such a page loads its address again). A move inside a document is
+// no load, and what a document loads after it has been read in (pictures, polls) is not
+// waited for. Pages the user works with are asked for their input; their answers, and the
+// store's report of a cookie the step sets itself, come once every cookie set or deleted
+// before has reached the mirror. Then the profile's cookies as the mirror has them are the
+// new side's: what it read from the cookie file (which the engine writes only now and then,
+// with a deleted cookie still in it or an older value) is deleted, and `weiter` waits until
+// the engine confirmed them all. A page the user works with that shows a document loses
+// the network side it was loaded with, so it is loaded again at its address; one that holds
+// the user's input (typed, pasted, dropped, chosen, ticked), and one marked to be kept, keeps
+// what it shows and reports `BrowserSeite::neu_laden_noetig` with `anlass` instead. The
+// folder the profile leaves is deleted at once, so a profile's cache stays within one
+// cache's cap; what the engine writes there while it closes the old cache goes at the next
+// step or start. Requests for a profile whose step is under way join it. A name without a
+// usable profile folder is passed over.
+void lauf_cache_leeren(const QStringList& namen, QObject* kontext, std::function<void()> weiter,
+                       Anlass anlass = Anlass::preisabruf);
 
 // Removes the cache folders runs left in every profile folder of the data folder (a killed or
-// quit program leaves them); at start, before any page exists.
+// quit program leaves them); at start, before any page exists. A folder a run of a running
+// process uses (another instance's on the same data) is locked, and stays.
 void cachereste_entfernen();
+
+namespace detail {
+// The step's bounds on the waits for loads under way and for the engine's cookie reports
+// (15 s and 5 s). Tests set them far above what a step takes, so that a step that waits out
+// a bound instead of the engine's report shows.
+void fristen_setzen(int laden_ms, int cookies_ms);
+}  // namespace detail
 
 }  // namespace browser

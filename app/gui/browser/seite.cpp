@@ -3,13 +3,20 @@
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "markttraining/konsole.h"
+#include "sprache/sprache.h"
+#include "webjs/skriptdatei.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
+#include <QWebEngineHistory>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -27,12 +34,65 @@ QList<QPointer<BrowserSeite>>& seiten() {
 constexpr char HATTE_SEITEN[] = "_kelvaro_hatte_seiten";
 // On a page: the address asked for when its last load ended.
 constexpr char GELADEN[] = "_kelvaro_geladen";
+// The world of the page's own watch, apart from the program's page scripts and the shop's.
+constexpr quint32 WACHE_WELT = QWebEngineScript::UserWorld + 1;
 
 }  // namespace
 
+// What the page's watch answers about the document shown: whether it is one a later load
+// has begun to replace (marked as the load started), its ready state, and whether the user
+// changed what it holds.
+struct Seitenstand {
+    static void merken(BrowserSeite* seite) {
+        QObject::connect(seite, &QWebEnginePage::loadStarted, seite, [seite] {
+            ++seite->ladung_;
+            seite->dokument_da_ = false;
+            seite->runJavaScript(QStringLiteral("window.__kelvaro_alt = true;"), WACHE_WELT);
+        });
+        QWebEngineScript wache;
+        wache.setName(QStringLiteral("kelvaro-eingabewache"));
+        wache.setSourceCode(webjs::skript(u"browser/skripte/eingabewache.js"));
+        wache.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        wache.setWorldId(WACHE_WELT);
+        wache.setRunsOnSubFrames(true);
+        seite->scripts().insert(wache);
+    }
+
+    static bool dokument_da(const BrowserSeite& seite) { return seite.dokument_da_; }
+
+    static void abfragen(BrowserSeite* seite, QObject* kontext, std::function<void()> danach) {
+        QPointer<QObject> halter(kontext);
+        QPointer<BrowserSeite> gefragt(seite);
+        if (!seite) {
+            if (halter) QTimer::singleShot(0, halter.data(), danach);
+            return;
+        }
+        // An answer counts for the load under way when asked: one sent before a load began
+        // may come from the document that load replaces.
+        const int ladung = seite->ladung_;
+        const bool laedt = seite->isLoading();
+        seite->runJavaScript(
+            // The cookie read waits in the engine for every cookie the document set before it.
+            QStringLiteral("[!!window.__kelvaro_alt, document.readyState, !!window.__kelvaro_eingabe, "
+                           "(function () { try { return document.cookie.length; } catch (e) { return -1; } })()]"),
+            WACHE_WELT,
+            [halter, gefragt, ladung, laedt, danach](const QVariant& wert) {
+                if (gefragt && gefragt->ladung_ == ladung) {
+                    const QVariantList teile = wert.toList();
+                    if (teile.size() == 4 && !teile.at(0).toBool()) {
+                        if (laedt && teile.at(1).toString() != u"loading") gefragt->dokument_da_ = true;
+                        if (teile.at(2).toBool()) gefragt->eingabe_ = true;
+                    }
+                }
+                if (halter) danach();
+            });
+    }
+};
+
 // Notes a page whose view takes the user's typing: a run that renews the page's network side
-// must not reload it under the user's hands. Only keys that write or delete text count, not
-// moving around or shortcuts.
+// must not reload it under the user's hands. Keys that write or delete text, paste keys and
+// drops count at once, not moving around or other shortcuts; what the page's watch sees
+// (pasted or dropped text, choices, ticks) counts as it is asked.
 class Eingabewache : public QObject {
 public:
     using QObject::QObject;
@@ -40,6 +100,7 @@ public:
     // Follows `seite` from now on; a new load starts without input.
     static void beobachten(BrowserSeite* seite) {
         QObject::connect(seite, &QWebEnginePage::loadStarted, seite, [seite] { seite->eingabe_ = false; });
+        Seitenstand::merken(seite);
         static QPointer<Eingabewache> eine;
         if (eine || !QCoreApplication::instance()) return;
         eine = new Eingabewache(QCoreApplication::instance());
@@ -60,9 +121,11 @@ private:
     static bool schreibt(const QEvent* ereignis) {
         if (ereignis->type() == QEvent::InputMethod)
             return !static_cast<const QInputMethodEvent*>(ereignis)->commitString().isEmpty();
+        if (ereignis->type() == QEvent::Drop) return true;
         if (ereignis->type() != QEvent::KeyPress) return false;
         const auto* taste = static_cast<const QKeyEvent*>(ereignis);
         if (taste->key() == Qt::Key_Backspace || taste->key() == Qt::Key_Delete) return true;
+        if (taste->matches(QKeySequence::Paste) || taste->matches(QKeySequence::Cut)) return true;
         const QString text = taste->text();
         const bool kuerzel = taste->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         return !text.isEmpty() && text.at(0).isPrint() && !kuerzel;
@@ -86,6 +149,18 @@ BrowserSeite::BrowserSeite(QObject* eltern) : QWebEnginePage(eltern) { vermerken
 
 BrowserSeite::BrowserSeite(QWebEngineProfile* profil, QObject* eltern) : QWebEnginePage(profil, eltern) {
     vermerken(this);
+}
+
+QString neu_laden_hinweis(Anlass anlass) {
+    switch (anlass) {
+    case Anlass::suche:
+        return sprache::t("Eine Suche hat die Verbindung dieses Profils erneuert.");
+    case Anlass::lauf:
+        return sprache::t("Ein Lauf des Programms hat die Verbindung dieses Profils erneuert.");
+    case Anlass::preisabruf:
+        break;
+    }
+    return sprache::t("Ein Preisabruf hat die Verbindung dieses Profils erneuert.");
 }
 
 bool konsole_debug_an() {
@@ -164,8 +239,18 @@ QList<QPointer<BrowserSeite>> seiten_von(const QWebEngineProfile* profil) {
 }
 
 bool am_laden(const BrowserSeite& seite) {
+    if (seite.isLoading()) return !Seitenstand::dokument_da(seite);
     // Compared with the address asked for, not the one shown: a redirected page shows another.
-    return seite.isLoading() || seite.property(GELADEN).toUrl() != seite.requestedUrl();
+    // A move inside the document changes that address at once, with the history's entry and
+    // without a load; a load asked for keeps the entry shown until its document comes.
+    const QUrl gefragt = seite.requestedUrl();
+    if (seite.property(GELADEN).toUrl() == gefragt) return false;
+    const QWebEngineHistoryItem eintrag = seite.history()->currentItem();
+    return !eintrag.isValid() || (eintrag.originalUrl() != gefragt && eintrag.url() != gefragt);
+}
+
+void stand_abfragen(BrowserSeite* seite, QObject* kontext, std::function<void()> danach) {
+    Seitenstand::abfragen(seite, kontext, std::move(danach));
 }
 
 }  // namespace detail

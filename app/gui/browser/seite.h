@@ -14,6 +14,10 @@
 
 namespace browser {
 
+// What renewed a profile's network side under a page: a price run, a search (market search or
+// competitor search) or another of the program's runs.
+enum class Anlass { preisabruf, suche, lauf };
+
 class BrowserSeite : public QWebEnginePage {
     Q_OBJECT
 public:
@@ -30,18 +34,26 @@ public:
     void stumm_setzen(bool an) { stumm_ = an; }
     bool stumm() const { return stumm_; }
 
-    // Whether the user has typed into the document shown now (from a view of the page); a new
-    // load starts without.
+    // Whether the user has changed what the document shown now holds: typed, pasted, dropped,
+    // chose or ticked (keys from a view of the page at once, the rest as the page's watch
+    // reported it when last asked, see `detail::stand_abfragen`); a new load starts without.
     bool eingabe_offen() const { return eingabe_; }
+
+    // A page whose document a run's cache step never loads again, as it shows what a window
+    // lists beside it (the market search's hits): it is kept, and reports
+    // `neu_laden_noetig`, as a page with input is.
+    void behalten_setzen(bool an) { behalten_ = an; }
+    bool behalten() const { return behalten_; }
 
 signals:
     // An event of one of the program's scripts through the console bridge (token checked,
     // see markttraining/konsole.h). What it holds is still untrusted: receivers check it.
     void skriptmeldung(const QVariantMap& daten);
-    // A run renewed the network side of the page's profile while the user was typing into
-    // the page, so it was not reloaded: what the document loads from now on (scripts, its own
-    // requests) fails until the page is loaded again. Whoever shows the page tells the user.
-    void neu_laden_noetig();
+    // A run renewed the network side of the page's profile while the page held the user's
+    // input (or is one to keep), so it was not reloaded: what the document loads from now on
+    // (scripts, its own requests) fails until the page is loaded again. Whoever shows the page
+    // tells the user, with `neu_laden_hinweis`.
+    void neu_laden_noetig(browser::Anlass anlass);
 
 protected:
     // Console messages of the bridge become `skriptmeldung` (or are dropped when their token
@@ -58,9 +70,18 @@ protected:
 
 private:
     friend class Eingabewache;
+    friend struct Seitenstand;
     bool stumm_ = false;
     bool eingabe_ = false;
+    bool behalten_ = false;
+    // The document of the load under way has been read in (what it still loads comes late).
+    bool dokument_da_ = false;
+    int ladung_ = 0;  // loads begun
 };
+
+// The first sentences of the note a window shows on `neu_laden_noetig`: what renewed the
+// connection, and that the input stays; the window adds how to load its page again.
+QString neu_laden_hinweis(Anlass anlass);
 
 // Whether KELVARO_BROWSER_DEBUG, trimmed, is "1" right now.
 bool konsole_debug_an();
@@ -95,9 +116,16 @@ void seiten_abbauen(const QWebEngineProfile* profil = nullptr);
 bool hatte_seiten(const QWebEngineProfile* profil);
 // The living pages of `profil`.
 QList<QPointer<BrowserSeite>> seiten_von(const QWebEngineProfile* profil);
-// Whether the page is at a load: asked for an address whose load has not ended yet. The
-// engine reports a load's start late, so this counts from the call on.
+// Whether the page is at a load: asked for an address whose document has not been read in
+// yet. The engine reports a load's start late, so this counts from the call on. A move inside
+// the document (an anchor, `history.pushState`) is no load; pictures and other late files of
+// a document read in are not waited for (known once `stand_abfragen` has seen the document).
 bool am_laden(const BrowserSeite& seite);
+// Asks the page's document whether it has been read in and whether it holds input, and
+// notes both on the page; then calls `danach` (while `kontext` lives), also when the page
+// has gone or gave no answer. When the answer comes, the engine holds every cookie the
+// document set before the question.
+void stand_abfragen(BrowserSeite* seite, QObject* kontext, std::function<void()> danach);
 }  // namespace detail
 
 }  // namespace browser

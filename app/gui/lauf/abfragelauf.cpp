@@ -414,7 +414,10 @@ void Abfragelauf::starten() {
     QStringList profile;
     for (const Json& p : posten_) profile << profil_von(p);
     phase_ = Phase::cache;
-    browser::lauf_cache_leeren(profile, this, [this] {
+    QElapsedTimer cacheuhr;
+    cacheuhr.start();
+    browser::lauf_cache_leeren(profile, this, [this, cacheuhr] {
+        zeitanteile_.cache_ms = cacheuhr.elapsed();
         if (phase_ != Phase::cache) return;  // cancelled meanwhile
         geschuetzt("_naechster", [this] { _naechster(); });
     });

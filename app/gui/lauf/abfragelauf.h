@@ -132,6 +132,8 @@ public:
     // wait after a load, re-read delays, pauses, the picture wait), in ms; the rest is the
     // program's own work. For the benchmark.
     struct Zeitanteile {
+        // The cache step before the first posting (real time).
+        qint64 cache_ms = 0;
         qint64 laden_ms = 0;
         qint64 warten_ms = 0;
         // Of the own work: reads inside the page from the call to its answer, and the

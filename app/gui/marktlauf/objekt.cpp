@@ -102,7 +102,7 @@ void Marktlauf::starten() {
         if (!stempel_.gilt(marke)) return;
         gesamt_start_ = basis::monoton_ms();
         _schritt("Marktlauf._naechster", [this] { _naechster(); });
-    });
+    }, browser::Anlass::lauf);
 }
 
 void Marktlauf::_fuer_messung_vorbereiten() {

@@ -173,7 +173,7 @@ void Marktpruefung::_profile_pruefen() {
     // Each market is read as the shop shows it now, not from files the cache kept.
     browser::lauf_cache_leeren(profile, this, [this, token] {
         if (_marktcheck && _marktcheck_token == token) _marktcheck_beginnen(token);
-    });
+    }, browser::Anlass::lauf);
 }
 
 void Marktpruefung::_marktcheck_beginnen(int token) {

@@ -80,7 +80,7 @@ void MarktSucheDialog::suchen() {
     const quint64 marke = _stempel.stand();
     browser::lauf_cache_leeren(profile, this, [this, marke] {
         if (_laeuft && !_abbruch && _stempel.gilt(marke)) _naechster_shop();
-    });
+    }, browser::Anlass::suche);
 }
 
 void MarktSucheDialog::abbrechen() {

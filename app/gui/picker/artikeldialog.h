@@ -245,6 +245,8 @@ public:
     // The market-profile choice (marktprofil.cpp): the pane follows the chosen profile, the
     // chosen profile is renamed, a copy of it is made to try another market in.
     void _profil_gewechselt();
+    // Makes the view's page one of profile `name` and follows what it reports.
+    QWebEnginePage* _neue_seite(const QString& name);
     void _profil_umbenennen();
     void _profil_anlegen();
     // The market check and its reports (markt.cpp).

@@ -5,6 +5,7 @@
 #include "basis/text.h"
 #include "basis/uhr.h"
 #include "basis/url.h"
+#include "browser/seite.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "rundgang/rundgang.h"
@@ -75,6 +76,20 @@ void ArtikelDialog::_erkennung_abbrechen() {
         _auto_aktiv = false;
         if (btn_auto) btn_auto->setText(t("Felder erkennen und testen"));
     }
+}
+
+QWebEnginePage* ArtikelDialog::_neue_seite(const QString& name) {
+    browser::BrowserSeite* seite = browser::bedienseite(ansicht, name);
+    // A run that renewed the profile's connection kept the page for what the user entered.
+    connect(seite, &browser::BrowserSeite::neu_laden_noetig, this,
+            basis::geschuetzt_als("ArtikelDialog.neu_laden_noetig", [this](browser::Anlass anlass) {
+                _melden(browser::neu_laden_hinweis(anlass) + u' ' +
+                            t("Ihre Eingaben auf der Seite bleiben stehen; laden Sie die Seite danach mit „Seite "
+                              "laden“ neu, damit sie weiter lädt."),
+                        QStringLiteral("warnung"));
+            }));
+    ansicht->setPage(seite);
+    return seite;
 }
 
 void ArtikelDialog::seite_laden() {

@@ -49,8 +49,7 @@ void ArtikelDialog::_profil_gewechselt() {
     const QString name = _gewaehltes_profil();
     if (_seite_da()) {
         QWebEnginePage* alt = ansicht->page();
-        QWebEnginePage* neu = browser::bedienseite(ansicht, name);
-        ansicht->setPage(neu);
+        QWebEnginePage* neu = _neue_seite(name);
         _fehlerseite = false;
         if (alt && alt != neu) alt->deleteLater();
     }

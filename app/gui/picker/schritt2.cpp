@@ -159,7 +159,7 @@ void ArtikelDialog::_schritt2_aufbauen() {
 
     // --- Browser pane
     ansicht = new QWebEngineView(this);
-    ansicht->setPage(browser::bedienseite(ansicht, _gewaehltes_profil()));
+    _neue_seite(_gewaehltes_profil());
     ansicht->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ansicht->setMinimumHeight(180);
     // The page takes the keys while it has the focus: Escape there closes the dialog as

@@ -46,9 +46,10 @@ void ShopFenster::_browserseite_setzen(const QString& profilname) {
     connect(seite, &QWebEnginePage::loadFinished, this,
             basis::geschuetzt_als("ShopFenster._seite_geladen", [this](bool erfolg) { _seite_geladen(erfolg); }));
     connect(seite, &browser::BrowserSeite::neu_laden_noetig, this,
-            basis::geschuetzt_ohne_argumente("ShopFenster.neu_laden_noetig", [this] {
-                _browser_melden(t("Ein Preisabruf hat die Verbindung dieses Profils erneuert. Ihre Eingaben auf der "
-                                  "Seite bleiben stehen; laden Sie die Seite danach mit „Öffnen“ neu, damit sie weiter lädt."),
+            basis::geschuetzt_als("ShopFenster.neu_laden_noetig", [this](browser::Anlass anlass) {
+                _browser_melden(browser::neu_laden_hinweis(anlass) + u' ' +
+                                    t("Ihre Eingaben auf der Seite bleiben stehen; laden Sie die Seite danach mit "
+                                      "„Öffnen“ neu, damit sie weiter lädt."),
                                 QStringLiteral("warnung"));
             }));
     ansicht->setPage(seite);

@@ -4,6 +4,7 @@
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "basis/text.h"
+#include "browser/laufcache.h"
 #include "db/datenbank.h"
 #include "db/verbindung.h"
 #include "mainwindow/hauptfenster.h"
@@ -67,6 +68,8 @@ bool uebernahme_beim_start(const plattform::Instanzmarke& marke) {
     }
     return true;
 }
+
+void cachereste_beim_start() { browser::cachereste_entfernen(); }
 
 QString sprache_festlegen() {
     QString wert = QStringLiteral("auto");

@@ -90,7 +90,7 @@ void SuchDialog::suchen() {
     const quint64 marke = lauf_.marke;
     browser::lauf_cache_leeren({db::Datenbank::profil_von(artikel)}, this, [this, marke, adresse] {
         if (stempel_.gilt(marke)) _laden(adresse);
-    });
+    }, browser::Anlass::suche);
 }
 
 void SuchDialog::_geladen(bool erfolg) {

@@ -128,7 +128,7 @@ void Vorlagenlauf::starten() {
         for (const db::Zeile& art : artikel) profile << db::Datenbank::profil_von(art);
         browser::lauf_cache_leeren(profile, this, [this] {
             if (!fertig_gesendet_ && !abgebrochen) _schritt("Vorlagenlauf._naechster", [this] { _naechster(); });
-        });
+        }, browser::Anlass::lauf);
     });
 }
 

@@ -1,5 +1,6 @@
 // Discarding a profile, emptying all profile folders and clearing the caches: only profile
 // folders in the data folder are touched, never the backups or the default profile's logins.
+#include "basis/reste.h"
 #include "basis/uhr.h"
 #include "bib/webtest.h"
 #include "browser/cookies.h"
@@ -9,8 +10,10 @@
 #include "browser/verwerfen.h"
 #include "db/datenbank.h"
 
+#include <QClipboard>
 #include <QDateTime>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
@@ -32,6 +35,9 @@ QString im_datenordner(const QString& pfad) { return QDir(db::data_dir()).filePa
 // engine reads those as its databases, and a few bytes of "x" are a damaged one, which the
 // engine does not survive being torn down from while it still reads it.
 const QString PROBE = QStringLiteral("kelvaro-probe");
+
+// The gate of a picture that never comes while the test runs.
+const auto haengt = std::make_shared<testbib::Tor>();
 
 // The Cookie lines the shop's "/echo" received, in order.
 std::mutex sperre;
@@ -75,6 +81,8 @@ class TestWebVerwerfen : public QObject {
 
 private slots:
     void initTestCase() {
+        // Far above what a step takes: one that waits out a bound misses `schritt`'s time.
+        browser::detail::fristen_setzen(60000, 60000);
         testbib::testweb().handler(s("www.verwerf-shop.test"), s("/"), [](const testbib::Anfrage&) {
             auto antwort = testbib::Antwort::html(s("<p>Start</p>"));
             antwort.cookies << s("markt=7; Path=/");
@@ -96,8 +104,35 @@ private slots:
         testbib::testweb().handler(s("www.verwerf-shop.test"), s("/formular"), [](const testbib::Anfrage&) {
             return testbib::Antwort::html(s("<input id='f' autofocus>"));
         });
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/anker"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(
+                s("<a id='a' href='#bewertungen'>Bewertungen</a><div style='height:3000px'></div>"
+                  "<h2 id='bewertungen'>Bewertungen</h2>"));
+        });
+        // A page whose document is there at once and one picture of which never comes.
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/bild"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(s("<p id='p'>Mit Bild</p><img src='/haengt.png'>"));
+        });
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/haengt.png"), [](const testbib::Anfrage&) {
+            testbib::Antwort antwort;
+            antwort.kopf.setzen(s("Content-Type"), s("image/png"));
+            antwort.tor = haengt;
+            return antwort;
+        });
+        // Fields at fixed places, for input without typing.
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/eingaben"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(
+                s("<style>body{margin:0}*{position:absolute;left:0}</style>"
+                  "<input id='f' style='top:0;width:200px' autofocus>"
+                  "<select id='w' style='top:40px'><option>eins</option><option>zwei</option></select>"
+                  "<input id='h' type='checkbox' style='top:80px;width:30px;height:30px;margin:0'>"));
+        });
     }
-    void cleanupTestCase() { browser::profile_abbauen(); }
+    void cleanupTestCase() {
+        browser::detail::fristen_setzen(15000, 5000);
+        haengt->oeffnen();
+        browser::profile_abbauen();
+    }
     void cleanup() { browser::ordnerzuordnung_setzen({}); }
 
     void abgewiesen_data() {
@@ -260,30 +295,39 @@ private slots:
 
     // A profile whose engine side is up gets a new cache folder inside "cache" for each run; the
     // folder it leaves goes at once, so the profile holds one cache, and so does a folder an
-    // earlier process left. A page the user works with does not keep the cache as it is.
+    // earlier process left. Another instance's run folder on the same data (its lock held)
+    // stays. A page the user works with does not keep the cache as it is.
     void lauf_cache_neuer_ordner() {
         browser::ordnerzuordnung_setzen({{s("Lauf"), s("browser_lauf")}});
         QWebEngineProfile* objekt = browser::profil(s("Lauf"));
         const QDir cache(im_datenordner(s("browser_lauf/cache")));
+        const auto laufordner = [&] {
+            return cache.entryList({s("lauf-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        };
         {
             std::unique_ptr<browser::BrowserSeite> seite = laufseite(s("Lauf"));
             QVERIFY(seite);
-            const int bisher = objekt->property("_kelvaro_cachefolge").toInt();
-            const QString erster = cache.filePath(s("lauf-%1").arg(bisher + 1));
-            const QString zweiter = cache.filePath(s("lauf-%1").arg(bisher + 2));
             datei_schreiben(QDir(objekt->cachePath()).filePath(s("Cache/alt")), 10);
-            datei_schreiben(erster + s("/Cache/rest"), 10);  // left by an earlier process
-            datei_schreiben(cache.filePath(s("lauf-77/Cache/rest")), 10);
+            datei_schreiben(cache.filePath(s("lauf-77/Cache/rest")), 10);  // left by an earlier process
+            basis::Arbeitsrest andere(cache.filePath(s("lauf-andere")));  // another instance's
+            datei_schreiben(cache.filePath(s("lauf-andere/Cache/lebt")), 10);
             const QString vorher = objekt->cachePath();
             QVERIFY(schritt({s("Lauf")}));
-            QCOMPARE(QDir::cleanPath(objekt->cachePath()), erster);
-            QVERIFY(!QFile::exists(erster + s("/Cache/rest")));
+            const QString erster = QDir::cleanPath(objekt->cachePath());
+            QCOMPARE(QFileInfo(erster).path(), cache.path());
+            QVERIFY(QFileInfo(erster).fileName().startsWith(s("lauf-")));
+            QVERIFY(erster != QDir::cleanPath(vorher));
             QVERIFY(!QFile::exists(QDir(vorher).filePath(s("Cache/alt"))));
             QVERIFY(!QFileInfo::exists(cache.filePath(s("lauf-77"))));
+            QVERIFY(QFile::exists(cache.filePath(s("lauf-andere/Cache/lebt"))));
             datei_schreiben(erster + s("/Cache/alt"), 10);
             QVERIFY(schritt({s("Lauf")}));
-            QCOMPARE(QDir::cleanPath(objekt->cachePath()), zweiter);
-            QVERIFY(!QFile::exists(erster + s("/Cache/alt")));
+            const QString zweiter = QDir::cleanPath(objekt->cachePath());
+            QVERIFY(zweiter != erster);
+            QVERIFY(!QFileInfo::exists(erster));
+            QStringList erwartet{s("lauf-andere"), QFileInfo(zweiter).fileName()};
+            erwartet.sort();
+            QCOMPARE(laufordner(), erwartet);
             // The run's page loads on through the new cache.
             QVERIFY(testbib::laden(*seite, shop(s("/"))));
         }
@@ -292,11 +336,14 @@ private slots:
         const QString vorher = objekt->cachePath();
         QVERIFY(schritt({s("Lauf")}));
         QVERIFY(objekt->cachePath() != vorher);
+        // The other instance has ended: its folder is a remainder now.
+        QVERIFY(!QFileInfo::exists(cache.filePath(s("lauf-andere"))));
     }
 
     // A cookie the shop set a moment before the step (a market just chosen) goes with the
     // first load after it, once: the new network side reads the cookie file, where it may not
-    // be written yet. A fresh profile each time, as a market chosen in a new profile.
+    // be written yet. A fresh profile each time, as a market chosen in a new profile. The step
+    // goes on once the engine confirmed the cookies, not at the end of its bound for that.
     void cookie_kurz_vor_dem_schritt() {
         for (int i = 1; i <= 3; ++i) {
             const QString name = s("Keks %1").arg(i);
@@ -310,6 +357,40 @@ private slots:
             const QString gesendet = letzte_cookies();
             QVERIFY2(gesendet.contains(s("markt=") + markt), qPrintable(gesendet));
             QCOMPARE(gesendet.count(s("markt=")), 1);
+        }
+    }
+
+    // A cookie a page set 0 to 100 ms before the step goes with the first load after it, with
+    // its latest value; one it deleted just before does not come back from the cookie file,
+    // which the engine writes only now and then. Many tries on one profile, each right
+    // before a step, as a user clicks a run right after a login or a logout.
+    void cookies_unmittelbar_vor_dem_schritt() {
+        const QString name = s("Kekse");
+        browser::ordnerzuordnung_setzen({{name, s("browser_kekse")}});
+        // A page the user works with, as a shop window after a login.
+        std::unique_ptr<browser::BrowserSeite> seite(browser::bedienseite(nullptr, name));
+        QVERIFY(testbib::laden(*seite, shop(s("/"))));
+        const QString marke = QString::number(QDateTime::currentMSecsSinceEpoch());
+        for (int i = 0; i < 60; ++i) {
+            const QString frisch = s("%1-%2").arg(marke).arg(i);
+            // One by the page's script, one from the shop's answer to a request of the page.
+            const QString js = s("window.da = false; fetch('/markt?%1').then(() => { window.da = true; }); "
+                                 "document.cookie = 'frisch=%1; path=/; max-age=86400'; "
+                                 "document.cookie = 'weg=; path=/; max-age=0'; 1")
+                                   .arg(frisch);
+            QCOMPARE(testbib::skript(*seite, js).toInt(), 1);
+            QVERIFY(QTest::qWaitFor([&] { return testbib::skript(*seite, s("window.da")).toBool(); }, 10000));
+            if (i % 11) QTest::qWait(i % 11 * 10);
+            QVERIFY(schritt({name}));
+            QVERIFY(testbib::laden(*seite, shop(s("/echo"))));
+            const QString gesendet = letzte_cookies();
+            QVERIFY2(gesendet.contains(s("frisch=") + frisch), qPrintable(s("Versuch %1: %2").arg(i).arg(gesendet)));
+            QVERIFY2(gesendet.count(s("frisch=")) == 1, qPrintable(gesendet));
+            QVERIFY2(gesendet.contains(s("markt=") + frisch), qPrintable(s("Versuch %1: %2").arg(i).arg(gesendet)));
+            QVERIFY2(gesendet.count(s("markt=")) == 1, qPrintable(gesendet));
+            QVERIFY2(!gesendet.contains(s("weg=")), qPrintable(s("Versuch %1: %2").arg(i).arg(gesendet)));
+            // Deleted right before the next step.
+            QCOMPARE(testbib::skript(*seite, s("document.cookie = 'weg=%1; path=/; max-age=86400'; 1").arg(i)).toInt(), 1);
         }
     }
 
@@ -387,6 +468,133 @@ private slots:
         QCOMPARE(hinweis.count(), 1);
         QCOMPARE(testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/formular")), formulare);
         QVERIFY(!seite->isLoading());
+    }
+
+    // A move inside the document (an anchor, the history interface) changes the address
+    // without a load: the step does not wait for one (its bound for loads lies far beyond
+    // `schritt`'s time).
+    void ortswechsel_im_dokument_data() {
+        QTest::addColumn<QString>("js");
+        QTest::addColumn<QString>("ziel");
+        QTest::newRow("Ankerlink geklickt") << s("document.getElementById('a').click(); 1") << s("/anker#bewertungen");
+        QTest::newRow("Anker gesetzt") << s("location.hash = 'bewertungen'; 1") << s("/anker#bewertungen");
+        QTest::newRow("pushState") << s("history.pushState({}, '', '/anker?farbe=rot'); 1") << s("/anker?farbe=rot");
+        QTest::newRow("replaceState") << s("history.replaceState({}, '', '/anker?tab=2'); 1") << s("/anker?tab=2");
+        QTest::newRow("pushState nach der Ladung")
+            << s("setTimeout(() => history.pushState({}, '', '/anker?spaet'), 300); 1") << s("/anker?spaet");
+    }
+    void ortswechsel_im_dokument() {
+        QFETCH(QString, js);
+        QFETCH(QString, ziel);
+        browser::ordnerzuordnung_setzen({{s("Nutzer"), s("browser_nutzer")}});
+        std::unique_ptr<browser::BrowserSeite> seite(browser::bedienseite(nullptr, s("Nutzer")));
+        QVERIFY(testbib::laden(*seite, shop(s("/anker"))));
+        QCOMPARE(testbib::skript(*seite, js).toInt(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(seite->url(), shop(ziel), 10000);
+        QVERIFY(!browser::detail::am_laden(*seite));
+        QVERIFY(schritt({s("Nutzer")}));
+    }
+
+    // A document that is there keeps no step waiting for a picture that never comes: the
+    // picture's request is still held while the step ends.
+    void spaete_dateien_halten_nicht_auf() {
+        browser::ordnerzuordnung_setzen({{s("Nutzer"), s("browser_nutzer")}});
+        std::unique_ptr<browser::BrowserSeite> seite(browser::bedienseite(nullptr, s("Nutzer")));
+        const int vorher = haengt->wartende();
+        seite->load(shop(s("/bild")));
+        QVERIFY(QTest::qWaitFor([&] { return haengt->wartende() > vorher; }, 20000));
+        QVERIFY(seite->isLoading());
+        QVERIFY(schritt({s("Nutzer")}));
+        // The page is loaded again at its address and shows its document.
+        QVERIFY(QTest::qWaitFor([&] { return testbib::skript(*seite, s("!!document.getElementById('p')")).toBool(); },
+                                20000));
+    }
+
+    // Input without typing counts as well: a paste by key or through the context menu's
+    // action, a choice in a list, a tick. Such a page keeps what it shows and
+    // says so; a change the page's own script makes is no input, and the page loads again.
+    void eingabe_ohne_tippen_data() {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("pruefung");
+        QTest::addColumn<bool>("behalten");
+        QTest::newRow("Einfügen mit Strg+V") << s("strg_v") << s("f.value == 'eingefügt'") << true;
+        QTest::newRow("Einfügen aus dem Kontextmenü") << s("menue") << s("f.value == 'eingefügt'") << true;
+        QTest::newRow("Wahl in der Liste") << s("liste") << s("w.selectedIndex == 1") << true;
+        QTest::newRow("Haken gesetzt") << s("haken") << s("h.checked") << true;
+        QTest::newRow("Wert vom Skript der Seite") << s("skript") << s("f.value == 'vom Skript'") << false;
+    }
+    void eingabe_ohne_tippen() {
+        QFETCH(QString, art);
+        QFETCH(QString, pruefung);
+        QFETCH(bool, behalten);
+        browser::ordnerzuordnung_setzen({{s("Nutzer"), s("browser_nutzer")}});
+        QWebEngineView ansicht;
+        ansicht.resize(400, 300);
+        auto* seite = browser::bedienseite(&ansicht, s("Nutzer"));
+        ansicht.setPage(seite);
+        ansicht.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ansicht));
+        QVERIFY(testbib::laden(*seite, shop(s("/eingaben"))));
+        ansicht.activateWindow();
+        ansicht.setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return ansicht.focusProxy() != nullptr; }, 10000));
+        QWidget* ziel = ansicht.focusProxy();
+        const QString feld = s("var f = document.getElementById('f'), w = document.getElementById('w'), "
+                               "h = document.getElementById('h'); ");
+        QGuiApplication::clipboard()->setText(s("eingefügt"));
+        if (art == u"strg_v") {
+            QCOMPARE(testbib::skript(*seite, feld + s("f.focus(); document.activeElement === f")).toBool(), true);
+            QTest::keyClick(ziel, Qt::Key_V, Qt::ControlModifier);
+        } else if (art == u"menue") {
+            seite->triggerAction(QWebEnginePage::Paste);
+        } else if (art == u"liste") {
+            QCOMPARE(testbib::skript(*seite, feld + s("w.focus(); document.activeElement === w")).toBool(), true);
+            // Pressed again while the list has not moved yet: a key that came before the focus.
+            for (int i = 0; i < 5 && !testbib::skript(*seite, feld + pruefung).toBool(); ++i) {
+                QTest::keyClick(ziel, Qt::Key_Down);
+                QTest::qWaitFor([&] { return testbib::skript(*seite, feld + pruefung).toBool(); }, 2000);
+            }
+        } else if (art == u"haken") {
+            QCOMPARE(testbib::skript(*seite, feld + s("h.focus(); document.activeElement === h")).toBool(), true);
+            QTest::keyClick(ziel, Qt::Key_Space);
+        } else {
+            testbib::skript(*seite, feld + s("f.value = 'vom Skript'; f.dispatchEvent(new Event('input', {bubbles: "
+                                             "true})); f.dispatchEvent(new Event('change', {bubbles: true})); 1"));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return testbib::skript(*seite, feld + pruefung).toBool(); }, 10000));
+        QSignalSpy hinweis(seite, &browser::BrowserSeite::neu_laden_noetig);
+        const int geladen = testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/eingaben"));
+        QVERIFY(schritt({s("Nutzer")}));
+        if (behalten) {
+            QCOMPARE(hinweis.count(), 1);
+            QCOMPARE(hinweis.at(0).at(0).value<browser::Anlass>(), browser::Anlass::preisabruf);
+            QVERIFY(testbib::skript(*seite, feld + pruefung).toBool());
+            QCOMPARE(testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/eingaben")), geladen);
+        } else {
+            QVERIFY(QTest::qWaitFor(
+                [&] { return testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/eingaben")) == geladen + 1; },
+                20000));
+            QCOMPARE(hinweis.count(), 0);
+        }
+    }
+
+    // A page to keep (the market search's hits) is never loaded again; it says so, with what
+    // caused the change.
+    void behaltene_seite() {
+        browser::ordnerzuordnung_setzen({{s("Nutzer"), s("browser_nutzer")}});
+        std::unique_ptr<browser::BrowserSeite> seite(browser::bedienseite(nullptr, s("Nutzer")));
+        seite->behalten_setzen(true);
+        QVERIFY(testbib::laden(*seite, shop(s("/echo"))));
+        QSignalSpy hinweis(seite.get(), &browser::BrowserSeite::neu_laden_noetig);
+        const int vorher = testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/echo"));
+        QObject kontext;
+        bool fertig = false;
+        browser::lauf_cache_leeren({s("Nutzer")}, &kontext, [&] { fertig = true; }, browser::Anlass::suche);
+        QVERIFY(QTest::qWaitFor([&] { return fertig; }, 20000));
+        QCOMPARE(hinweis.count(), 1);
+        QCOMPARE(hinweis.at(0).at(0).value<browser::Anlass>(), browser::Anlass::suche);
+        QCOMPARE(testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/echo")), vorher);
+        QVERIFY(browser::neu_laden_hinweis(browser::Anlass::suche) != browser::neu_laden_hinweis(browser::Anlass::preisabruf));
     }
 
     // What runs of a killed or quit program left goes at start; the cache a profile opens at

@@ -9,10 +9,14 @@
 #include "bib/antworten.h"
 #include "bib/webtest.h"
 #include "browser/cookies.h"
+#include "browser/laufcache.h"
+#include "browser/seite.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,6 +106,9 @@ class TestWebArtikeldialogMarktprofil : public QObject {
 private slots:
     void initTestCase() {
         testbib::Testweb& web = testbib::testweb();
+        web.handler(HOST, s("/formular"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(s("<input id='f' autofocus>"));
+        });
         web.handler(HOST, s("/produkt"), [](const testbib::Anfrage&) {
             return testbib::Antwort::html(s("<title>Wasser</title><span class='preis'>0,65 €</span>"));
         });
@@ -123,6 +130,42 @@ private slots:
         ordner.reset();
     }
     void cleanupTestCase() { browser::profile_abbauen(); }
+
+    // Text pasted into the pane's page survives a run that renews the profile's connection,
+    // and the dialog says so as the shop window does, naming what caused it: the page the
+    // dialog starts with and the one a profile switch makes alike.
+    void eingefuegtes_bleibt_beim_lauf_data() {
+        QTest::addColumn<bool>("wechsel");
+        QTest::newRow("erste Seite") << false;
+        QTest::newRow("nach dem Profilwechsel") << true;
+    }
+    void eingefuegtes_bleibt_beim_lauf() {
+        QFETCH(bool, wechsel);
+        const QString name = wechsel ? s("Einfügen B") : s("Standard");
+        if (wechsel) profile({name});
+        auto d = dialog(std::nullopt);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        if (wechsel) d->feld_profil->setCurrentIndex(d->feld_profil->findData(name));
+        QWebEnginePage& seite = *d->ansicht->page();
+        QCOMPARE(seite.profile(), browser::profil(name));
+        const QString adresse = s("https://www.markt-profil.test/formular");
+        QVERIFY(testbib::laden(seite, QUrl(adresse)));
+        const QString feld = s("document.getElementById('f')");
+        QCOMPARE(testbib::skript(seite, feld + s(".focus(); document.activeElement === ") + feld).toBool(), true);
+        QGuiApplication::clipboard()->setText(s("1,5 l"));
+        seite.triggerAction(QWebEnginePage::Paste);
+        QVERIFY(testbib::warten_bis([&] { return testbib::skript(seite, feld + s(".value")).toString() == s("1,5 l"); }));
+        QObject kontext;
+        bool fertig = false;
+        browser::lauf_cache_leeren({name}, &kontext, [&] { fertig = true; }, browser::Anlass::suche);
+        QVERIFY(testbib::warten_bis([&] { return fertig; }, FRIST));
+        QVERIFY2(d->status_titel->text().startsWith(browser::neu_laden_hinweis(browser::Anlass::suche) + u' '),
+                 qPrintable(d->status_titel->text()));
+        QVERIFY(d->status_titel->text().contains(s("„Seite laden“")));
+        QCOMPARE(farbe_im_stil(d->status_titel->styleSheet()), d->farben.at(s("warnung")));
+        QCOMPARE(testbib::skript(seite, feld + s(".value")).toString(), s("1,5 l"));
+    }
 
     // --- switching -----------------------------------------------------------------------
 

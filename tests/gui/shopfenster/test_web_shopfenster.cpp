@@ -6,6 +6,8 @@
 #include "bib/antworten.h"
 #include "bib/shopfenster_warten.h"
 #include "bib/webtest.h"
+#include "browser/laufcache.h"
+#include "browser/seite.h"
 #include "db/datenbank.h"
 #include "haendler/katalog.h"
 #include "plattform/geheimnisse.h"
@@ -13,7 +15,9 @@
 #include "shopfenster/shopfenster.h"
 #include "theme/farben.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -339,6 +343,60 @@ private slots:
         }
         QCOMPARE(antworten.gefragt().size(), 0);
         for (QPushButton* knopf : f.findChildren<QPushButton*>()) QVERIFY2(!knopf->isDefault(), qPrintable(knopf->text()));
+    }
+
+    // The key that opened the address ends at the line: passed on, the line would open the
+    // address a second time. Each opening asks the program's clock for the step line once.
+    void enter_oeffnet_einmal_data() {
+        QTest::addColumn<int>("taste");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    void enter_oeffnet_einmal() {
+        QFETCH(int, taste);
+        basis::TestUhr uhr;
+        Pruefenster f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.adresse->setFocus();
+        f.adresse->setText(START);
+        const qsizetype vorher = uhr.registrierte().count(1200);
+        QTest::keyClick(f.adresse, static_cast<Qt::Key>(taste));
+        QCOMPARE(uhr.registrierte().count(1200), vorher + 1);
+        QVERIFY(shopfenster_geladen(f, START));
+        QCOMPARE(uhr.registrierte().count(1200), vorher + 1);
+    }
+
+    // Text pasted into the shop's page survives a price run that renews the profile's
+    // connection, and the window says what happened and how the page loads on.
+    void eingefuegtes_bleibt_beim_preisabruf() {
+        const QString adresse = s("https://www.shopfenster.test/einfuegen");
+        testbib::testweb().handler(s("www.shopfenster.test"), s("/einfuegen"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(s("<input id='f' autofocus>"));
+        });
+        Pruefenster f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.adresse->setText(adresse);
+        f._oeffnen();
+        QVERIFY(shopfenster_geladen(f, adresse));
+        QWebEnginePage& seite = *f.ansicht->page();
+        const QString feld = s("document.getElementById('f')");
+        QCOMPARE(testbib::skript(seite, feld + s(".focus(); document.activeElement === ") + feld).toBool(), true);
+        QGuiApplication::clipboard()->setText(s("Gutschein 2027"));
+        seite.triggerAction(QWebEnginePage::Paste);
+        QVERIFY(testbib::warten_bis([&] { return testbib::skript(seite, feld + s(".value")).toString() == s("Gutschein 2027"); }));
+        const int geladen = testbib::testweb().anzahl(s("www.shopfenster.test"), s("/einfuegen"));
+        QObject kontext;
+        bool fertig = false;
+        browser::lauf_cache_leeren({s("Standard")}, &kontext, [&] { fertig = true; });
+        QVERIFY(testbib::warten_bis([&] { return fertig; }));
+        QVERIFY2(f.browsermeldung->text().startsWith(browser::neu_laden_hinweis(browser::Anlass::preisabruf) + u' '),
+                 qPrintable(f.browsermeldung->text()));
+        QVERIFY(f.browsermeldung->text().contains(s("„Öffnen“")));
+        QVERIFY(f.browsermeldung->styleSheet().contains(f.farben.at(s("warnung"))));
+        QCOMPARE(testbib::skript(seite, feld + s(".value")).toString(), s("Gutschein 2027"));
+        QCOMPARE(testbib::testweb().anzahl(s("www.shopfenster.test"), s("/einfuegen")), geladen);
     }
 
     void oeffnen_ohne_haendler_data() {

@@ -6,6 +6,7 @@
 #include "bib/umgebung.h"
 #include "basis/fehler.h"
 #include "basis/programm.h"
+#include "basis/reste.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "bib/programmstart.h"
@@ -607,6 +608,40 @@ private slots:
         QCOMPARE(nummern_in(daten + QStringLiteral("/kelvaro.db")),
                  QStringList{andere ? QStringLiteral("BISHER") : QStringLiteral("AUS-DEM-PAKET")});
         QCOMPARE(uebergabe::letzte_uebernahme_holen().has_value(), !andere);
+    }
+
+    // The start removes the cache folders runs of a quit or killed program left, alone or
+    // beside another instance on the same data; a folder a run of the other instance uses
+    // (its lock held) stays, as does the cache a profile opens at start.
+    void cachereste_beim_start_data() {
+        QTest::addColumn<bool>("andere");
+        QTest::newRow("allein") << false;
+        QTest::newRow("neben einer anderen Instanz") << true;
+    }
+    void cachereste_beim_start() {
+        QFETCH(bool, andere);
+        testbib::Datenordner ordner;
+        const QDir daten(db::data_dir());
+        const auto anlegen = [&](const QString& pfad) {
+            QVERIFY(QDir().mkpath(QFileInfo(daten.filePath(pfad)).path()));
+            QFile datei(daten.filePath(pfad));
+            QVERIFY(datei.open(QIODevice::WriteOnly));
+            datei.write("x");
+        };
+        anlegen(QStringLiteral("browser/cache/lauf-alt/Cache/a"));
+        anlegen(QStringLiteral("browser_markt/cache/lauf-3/Cache/b"));
+        anlegen(QStringLiteral("browser_markt/cache/Cache/bleibt"));
+        // The other instance's run folder, locked as its run holds it.
+        std::optional<basis::Arbeitsrest> lebt;
+        if (andere) {
+            lebt.emplace(daten.filePath(QStringLiteral("browser_markt/cache/lauf-lebt")));
+            anlegen(QStringLiteral("browser_markt/cache/lauf-lebt/Cache/c"));
+        }
+        start::cachereste_beim_start();
+        QVERIFY(!QFileInfo::exists(daten.filePath(QStringLiteral("browser/cache/lauf-alt"))));
+        QVERIFY(!QFileInfo::exists(daten.filePath(QStringLiteral("browser_markt/cache/lauf-3"))));
+        QVERIFY(QFileInfo::exists(daten.filePath(QStringLiteral("browser_markt/cache/Cache/bleibt"))));
+        QCOMPARE(QFileInfo::exists(daten.filePath(QStringLiteral("browser_markt/cache/lauf-lebt/Cache/c"))), andere);
     }
 
     void stiller_start_auf_frischem_ordner() {
