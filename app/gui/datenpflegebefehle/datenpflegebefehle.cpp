@@ -244,6 +244,12 @@ bool Datenpflegebefehle::datenbank_wiederherstellen(const QString& pfad, QWidget
         return true;
     };
     if (lauf_verweigert()) return false;
+    try {
+        sicherungen::nicht_die_laufende(pfad, db_.pfad);
+    } catch (const basis::Fehler& f) {
+        rueckfrage::warnung(fenster, t("Wiederherstellung nicht möglich"), f.meldung());
+        return false;
+    }
     const auto antwort = rueckfrage::frage(
         fenster, t("Datenstand wiederherstellen"),
         absaetze({t("Artikel, Einstellungen und Preisverlauf werden auf den Stand dieser Sicherung zurückgesetzt. Vorher "
