@@ -1,5 +1,6 @@
 #include "db/verbindung.h"
 
+#include "basis/schreibfehler.h"
 #include "basis/zahlen.h"
 
 #include <QFileInfo>
@@ -267,6 +268,15 @@ int systemnummer(sqlite3* db) {
     // calls of the clean-up changed the process's own.
     if (nummer == 0) sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &nummer);
     return nummer;
+}
+
+std::optional<basis::Laufzeitfehler> schreibfehler_der_datei(const SqlFehler& fehler, const QString& pfad) {
+    if (fehler.grundcode() != SQLITE_IOERR && fehler.grundcode() != SQLITE_FULL) return std::nullopt;
+    const qint64 groesse = std::max(QFileInfo(pfad).size(), QFileInfo(pfad + QStringLiteral("-wal")).size());
+    const int nummer = basis::schreibnummer(fehler.systemnummer(), groesse);
+    // A failed read is no failed write.
+    if (nummer == 0 && fehler.code() == SQLITE_IOERR_READ) return std::nullopt;
+    return basis::schreibfehler(pfad, nummer, fehler.meldung());
 }
 
 namespace {

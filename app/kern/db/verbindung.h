@@ -56,6 +56,11 @@ private:
 // IOERR, FULL or CANTOPEN), else 0.
 int systemnummer(sqlite3* db);
 
+// A write to the database file `pfad` that SQLite reported as failed (SQLITE_IOERR,
+// SQLITE_FULL), as the file and its German reason (basis::schreibfehler); nullopt for other
+// errors. The store and its log are what grows, so their size tells the file-size limit.
+std::optional<basis::Laufzeitfehler> schreibfehler_der_datei(const SqlFehler& fehler, const QString& pfad);
+
 // Parameters by name for statements with ":name" (also "@name", "$name"); the key is the
 // name without its sign. Keys the statement does not use are ignored.
 //   con.ausfuehren(u"UPDATE t SET a = :a WHERE id = :id", {{u"a"_qs, 1}, {u"id"_qs, 7}});

@@ -3,6 +3,7 @@
 #include "basis/fehler.h"
 #include "basis/reste.h"
 #include "basis/zeit.h"
+#include "bib/dateigrenze.h"
 #include "bib/datenordner.h"
 #include "bib/fehler_von.h"
 #include "bib/anweisungen.h"
@@ -94,23 +95,7 @@ struct NurLesbar {
 };
 
 #ifndef Q_OS_WIN
-// A limit on the size of every file this process writes while it lives: a write beyond it
-// stops short, as on a full disk, and fails with EFBIG instead of ending the process.
-struct Dateigrenze {
-    rlimit vorher{};
-    void (*signal_vorher)(int) = SIG_DFL;
-    explicit Dateigrenze(qint64 bytes) {
-        getrlimit(RLIMIT_FSIZE, &vorher);
-        signal_vorher = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit neu = vorher;
-        neu.rlim_cur = rlim_t(bytes);
-        setrlimit(RLIMIT_FSIZE, &neu);
-    }
-    ~Dateigrenze() {
-        setrlimit(RLIMIT_FSIZE, &vorher);
-        std::signal(SIGXFSZ, signal_vorher);
-    }
-};
+using testbib::Dateigrenze;
 #endif
 
 // SQLite's files without their syncs to the disk, for every store this process opens: the
