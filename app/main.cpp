@@ -103,7 +103,9 @@ int main(int argc, char** argv) {
     QObject::connect(&anwendung, &QCoreApplication::aboutToQuit, [] {
         // The application waits for its pool threads on the way out: no download may hold it.
         http::stopp_setzen();
-        browser::daten_sichern();
+        // The profiles' end (browser::profile_abbauen) writes their last cookies; the wait here
+        // ends once the engine has answered.
+        browser::daten_sichern_bis_ruhe(1200, 100);
     });
     start::fehlermelder_einrichten(still);
     // The comparison window and the setup wizard build their market runs through this.
