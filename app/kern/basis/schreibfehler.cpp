@@ -28,6 +28,8 @@ QString schreibgrund(int nummer, const QString& sonst) {
         grund = sprache::t("Auf dem Datenträger ist nicht genug Platz frei");
         break;
     case EFBIG: grund = sprache::t("Die Datei würde größer, als das System einer Datei erlaubt"); break;
+    case ENOENT:
+    case ENOTDIR: grund = sprache::t("Der Ordner der Datei ist nicht vorhanden"); break;
     case EACCES:
     case EPERM:
     case EROFS: grund = sprache::t("Für die Datei fehlen die nötigen Rechte"); break;
