@@ -1,11 +1,11 @@
 #pragma once
 // A limit on the size of every file this process writes while it lives, as `prlimit --fsize`
 // sets it: a write beyond it stops short, as on a full disk, and fails with EFBIG instead of
-// ending the process (SIGXFSZ is ignored meanwhile). Not on Windows.
+// ending the process (SIGXFSZ is ignored meanwhile). Unix only.
 
-#ifndef Q_OS_WIN
 #include <QtGlobal>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
 

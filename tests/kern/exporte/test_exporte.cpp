@@ -213,7 +213,7 @@ private slots:
     }
     void unter_dateigrenze() {
         QFETCH(QString, art);
-#ifdef Q_OS_WIN
+#ifndef Q_OS_UNIX
         QSKIP("no limit on the size of a file here");
 #else
         for (int i = 0; i < 300; ++i)
