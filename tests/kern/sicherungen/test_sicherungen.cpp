@@ -37,6 +37,7 @@
 #ifndef Q_OS_WIN
 #include <cerrno>
 #include <csignal>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1493,6 +1494,9 @@ private slots:
             ::waitpid(schreiber, nullptr, 0);
             ::close(bereit[0]);
         });
+        // Its third commit made; a writer that never gets there fails the case, bounded.
+        pollfd warten{bereit[0], POLLIN, 0};
+        QVERIFY2(::poll(&warten, 1, 120000) == 1, "the writer made no commit");
         char zeichen = 0;
         QCOMPARE(::read(bereit[0], &zeichen, 1), ssize_t(1));
 
