@@ -39,25 +39,6 @@ void ausgeben(std::FILE* ziel, const QString& zeile) {
     std::fflush(ziel);
 }
 
-// Set once the main window's close ends the program.
-std::atomic<bool> programm_endet{false};
-
-// Errors caught by the guard in slots and timers: a message box in the interface, standard
-// error in quiet mode, off the GUI thread and once the program is on its way out (a box
-// then would hold it open).
-void fehlermelder_einrichten(bool still) {
-    start::fehlerwortlaut_einrichten();
-    if (still) return;  // the default reporter writes to standard error
-    basis::fehlermelder_setzen([](const QString& ort, const QString& meldung) {
-        QCoreApplication* anwendung = QCoreApplication::instance();
-        if (!anwendung || QThread::currentThread() != anwendung->thread() || programm_endet.load()) {
-            ausgeben(stderr, basis::PROGRAMM + QStringLiteral(": ") + ort + QStringLiteral(": ") + meldung);
-            return;
-        }
-        rueckfrage::warnung(QApplication::activeWindow(), basis::PROGRAMM, meldung);
-    });
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,9 +100,11 @@ int main(int argc, char** argv) {
     QObject::connect(&anwendung, &QCoreApplication::aboutToQuit, [] {
         // The application waits for its pool threads on the way out: no download may hold it.
         http::stopp_setzen();
-        browser::daten_sichern();
+        // The profiles' end (browser::profile_abbauen) writes their last cookies; the wait here
+        // ends once the engine has answered.
+        browser::daten_sichern_bis_ruhe(1200, 100);
     });
-    fehlermelder_einrichten(still);
+    start::fehlermelder_einrichten(still);
     // The comparison window and the setup wizard build their market runs through this.
     marktlauf::installieren();
     // The comparison window opens the shop set-up wizard through this.
@@ -139,7 +122,7 @@ int main(int argc, char** argv) {
         start::startfehler_melden(std::current_exception(), still);
         return 1;
     }
-    QObject::connect(fenster.get(), &Hauptfenster::beenden_angefordert, [] { programm_endet.store(true); });
+    start::programmende_beachten(*fenster);
 
     // Cookies the engine has not written yet are kept only when the window with its pages and
     // then the profiles go while the application object still lives, on every way out.

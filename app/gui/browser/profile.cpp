@@ -377,6 +377,28 @@ void daten_sichern(int wartezeit_ms) {
     schleife.exec();
 }
 
+void daten_sichern_bis_ruhe(int wartezeit_ms, int ruhe_ms) {
+    Register& r = reg();
+    QEventLoop schleife;
+    QTimer ruhe;
+    ruhe.setSingleShot(true);
+    ruhe.setInterval(std::clamp(ruhe_ms, 0, std::max(wartezeit_ms, 0)));
+    QObject::connect(&ruhe, &QTimer::timeout, &schleife, &QEventLoop::quit);
+    std::vector<QPointer<QWebEngineCookieStore>> speicher;
+    for (const auto& [name, objekt] : r.profile)
+        if (objekt && objekt->cookieStore()) speicher.emplace_back(objekt->cookieStore());
+    if (speicher.empty()) return;
+    // Each cookie the engine reports restarts the quiet time.
+    for (const QPointer<QWebEngineCookieStore>& s : speicher)
+        QObject::connect(s.data(), &QWebEngineCookieStore::cookieAdded, &ruhe, [&ruhe] { ruhe.start(); });
+    for (const QPointer<QWebEngineCookieStore>& s : speicher)
+        if (s) s->loadAllCookies();
+    ruhe.start();
+    // A real wait, not the injectable clock: the engine answers on its own threads.
+    QTimer::singleShot(std::max(wartezeit_ms, 0), &schleife, &QEventLoop::quit);
+    schleife.exec();
+}
+
 void profile_abbauen() {
     detail::seiten_abbauen();
     delete vorwaermprofil.data();

@@ -101,6 +101,10 @@ void sandkasten_fuer_root();
 // `wartezeit_ms` milliseconds, so the engine writes its pending cookie work. Returns at once
 // when no profile exists.
 void daten_sichern(int wartezeit_ms = 1200);
+// The same wait, ended as soon as the engine has answered: `ruhe_ms` after the last cookie the
+// stores reported (or after the request, when none comes), at most `wartezeit_ms`. For the
+// quit, whose last writes the profiles' end makes (profile_abbauen).
+void daten_sichern_bis_ruhe(int wartezeit_ms, int ruhe_ms);
 // Its first half, for callers that wait by a timer of their own: asks every profile's cookie
 // store to load all cookies. False when no profile exists: then there is nothing to wait for.
 bool daten_sichern_anstossen();

@@ -51,9 +51,10 @@ bool pflege_faellig(const QString& zuletzt, const QDateTime& jetzt) {
 
 // The picture address of every article row, one entry per row, in row order.
 QStringList bildadressen(db::Datenbank& db) {
+    // Only the one column, in no order: on a large store every article's whole row, sorted,
+    // held the window (and a quit) for seconds.
     QStringList adressen;
-    for (const db::Zeile& zeile : db.alle_artikel())
-        adressen << (zeile.hat(u"bild_url") ? db::als_text(zeile[u"bild_url"]) : QString());
+    for (const db::Zeile& zeile : db.con.abfrage(u"SELECT bild_url FROM artikel")) adressen << db::als_text(zeile[0]);
     return adressen;
 }
 
@@ -244,6 +245,12 @@ bool Datenpflegebefehle::datenbank_wiederherstellen(const QString& pfad, QWidget
         return true;
     };
     if (lauf_verweigert()) return false;
+    try {
+        sicherungen::nicht_die_laufende(pfad, db_.pfad);
+    } catch (const basis::Fehler& f) {
+        rueckfrage::warnung(fenster, t("Wiederherstellung nicht möglich"), f.meldung());
+        return false;
+    }
     const auto antwort = rueckfrage::frage(
         fenster, t("Datenstand wiederherstellen"),
         absaetze({t("Artikel, Einstellungen und Preisverlauf werden auf den Stand dieser Sicherung zurückgesetzt. Vorher "

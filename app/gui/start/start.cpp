@@ -15,11 +15,15 @@
 #include "sprache/sprache.h"
 #include "uebergabe/uebernahme.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <atomic>
 
 #include <cstdio>
 #include <optional>
@@ -134,6 +138,34 @@ QString fehler_fuer_nutzer(std::exception_ptr fehler) {
 
 void fehlerwortlaut_einrichten() {
     basis::fehlerwortlaut_setzen([](const std::exception& e) { return fehler_fuer_nutzer(e); });
+}
+
+namespace {
+
+// Set once the main window's quit ends the program.
+std::atomic<bool> programm_endet{false};
+
+}  // namespace
+
+void fehlermelder_einrichten(bool still) {
+    fehlerwortlaut_einrichten();
+    programm_endet.store(false);
+    if (still) return;  // the default reporter writes to standard error
+    basis::fehlermelder_setzen([](const QString& ort, const QString& meldung) {
+        QCoreApplication* anwendung = QCoreApplication::instance();
+        if (!anwendung || QThread::currentThread() != anwendung->thread() || programm_endet.load()) {
+            const QByteArray zeile = (basis::PROGRAMM + QStringLiteral(": ") + ort + QStringLiteral(": ") + meldung).toUtf8();
+            std::fprintf(stderr, "%s\n", zeile.constData());
+            std::fflush(stderr);
+            return;
+        }
+        rueckfrage::warnung(QApplication::activeWindow(), basis::PROGRAMM, meldung);
+    });
+}
+
+void programmende_beachten(Hauptfenster& fenster) {
+    // What fails from here on, in the quit's other slots or later, is on the way out.
+    QObject::connect(&fenster, &Hauptfenster::beenden_angefordert, &fenster, [] { programm_endet.store(true); });
 }
 
 void startfehler_melden(std::exception_ptr fehler, bool still) {

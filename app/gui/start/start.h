@@ -66,6 +66,13 @@ QString fehler_fuer_nutzer(const std::exception& fehler);
 QString fehler_fuer_nutzer(std::exception_ptr fehler);
 // Makes the slot and timer guard word its reports with fehler_fuer_nutzer.
 void fehlerwortlaut_einrichten();
+// The guard's reporter (with fehlerwortlaut_einrichten): a message box in the interface, one
+// line on standard error in quiet mode, off the GUI thread and once the program is on its way
+// out, where a box would hold it open.
+void fehlermelder_einrichten(bool still);
+// From the quit of `fenster` on (its beenden_angefordert), the reporter writes to standard
+// error only, also for a slot that fails while the window closes.
+void programmende_beachten(Hauptfenster& fenster);
 
 // Reports a failed start: one line "Kelvaro: text" on standard error in quiet mode, else a
 // critical message without a parent window.

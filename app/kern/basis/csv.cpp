@@ -1,7 +1,10 @@
 #include "basis/csv.h"
+#include "basis/schreibfehler.h"
 
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace basis {
 
@@ -46,14 +49,17 @@ QByteArray csv_text(const QList<QStringList>& zeilen, const CsvOptionen& optione
 std::optional<QString> csv_schreiben(const QString& pfad, const QList<QStringList>& zeilen,
                                      const CsvOptionen& optionen) {
     QSaveFile datei(pfad);
-    if (!datei.open(QIODevice::WriteOnly)) return datei.errorString();
+    errno = 0;
+    if (!datei.open(QIODevice::WriteOnly)) return schreibfehler_text(datei, errno, pfad);
     const QByteArray bytes = csv_text(zeilen, optionen);
-    if (datei.write(bytes) != bytes.size()) {
-        const QString fehler = datei.errorString();
+    errno = 0;
+    if (datei.write(bytes) != bytes.size() || !datei.flush()) {
+        const QString fehler = schreibfehler_text(datei, errno, pfad);
         datei.cancelWriting();
         return fehler;
     }
-    if (!datei.commit()) return datei.errorString();
+    errno = 0;
+    if (!datei.commit()) return schreibfehler_text(datei, errno, pfad);
     return std::nullopt;
 }
 

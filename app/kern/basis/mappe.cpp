@@ -1,4 +1,5 @@
 #include "basis/mappe.h"
+#include "basis/schreibfehler.h"
 
 #include "basis/url.h"
 #include "basis/zahlen.h"
@@ -590,19 +591,22 @@ std::optional<QString> Arbeitsmappe::speichern(const QString& pfad) const {
     // The target is opened first, so a folder that is missing or refuses us is reported with
     // the operating system's text before any work is done.
     QSaveFile ziel(pfad);
-    if (!ziel.open(QIODevice::WriteOnly)) return ziel.errorString();
+    errno = 0;
+    if (!ziel.open(QIODevice::WriteOnly)) return schreibfehler_text(ziel, errno, pfad);
     QString fehler;
     const std::optional<QByteArray> inhalt = bytes(&fehler);
     if (!inhalt) {
         ziel.cancelWriting();
         return fehler;
     }
-    if (ziel.write(*inhalt) != inhalt->size()) {
-        const QString text = ziel.errorString();
+    errno = 0;
+    if (ziel.write(*inhalt) != inhalt->size() || !ziel.flush()) {
+        const QString text = schreibfehler_text(ziel, errno, pfad);
         ziel.cancelWriting();
         return text;
     }
-    if (!ziel.commit()) return ziel.errorString();
+    errno = 0;
+    if (!ziel.commit()) return schreibfehler_text(ziel, errno, pfad);
     return std::nullopt;
 }
 

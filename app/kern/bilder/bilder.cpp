@@ -8,6 +8,7 @@
 // bilder/dekoder.h, under its bounds.
 
 #include "bilder/bilder.h"
+#include "basis/schreibfehler.h"
 
 #include "bilder/dekoder.h"
 
@@ -179,7 +180,9 @@ bool kodieren(QImage bild, const QString& pfad) {
         bild = flach;
     }
     const QString tmp = pfad + QStringLiteral(".tmp");
+    errno = 0;
     if (!bild.save(tmp, png ? "PNG" : "JPEG", png ? -1 : JPEG_QUALITAET)) {
+        qWarning().noquote() << basis::schreibfehler_text(tmp, basis::schreibnummer(errno, QFileInfo(tmp).size()));
         QFile::remove(tmp);
         return false;
     }

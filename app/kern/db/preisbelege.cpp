@@ -8,6 +8,7 @@
 #include "db/datenbank.h"
 
 #include "basis/json.h"
+#include "basis/schreibfehler.h"
 #include "basis/text.h"
 #include "basis/zeit.h"
 #include "db/zeilen.h"
@@ -18,6 +19,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <QDebug>
+
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -200,8 +204,11 @@ qint64 Datenbank::preisbeleg_speichern(qint64 artikel_id, const basis::Json& bel
     std::map<qint64, qint64> unterwegs;
     if (!bild.isEmpty() && bild.size() <= BILD_HOECHSTENS) {
         QFile datei(temporaer);
+        errno = 0;
         geschrieben = datei.open(QIODevice::WriteOnly | QIODevice::Truncate) && datei.write(bild) == bild.size() &&
                       datei.flush();
+        // The receipt stays without its picture; why is said where the log is read.
+        if (!geschrieben) qWarning().noquote() << basis::schreibfehler_text(datei, errno);
         datei.close();
         geschrieben = geschrieben && datei.error() == QFileDevice::NoError;
         if (geschrieben) {

@@ -1,5 +1,6 @@
 #include "db/verbindung.h"
 
+#include "basis/schreibfehler.h"
 #include "basis/zahlen.h"
 
 #include <QFileInfo>
@@ -257,8 +258,31 @@ bool ist_dml(QStringView sql) {
     return false;
 }
 
+} // namespace
+
+int systemnummer(sqlite3* db) {
+    const int code = sqlite3_errcode(db) & 0xff;
+    if (code != SQLITE_IOERR && code != SQLITE_FULL && code != SQLITE_CANTOPEN) return 0;
+    int nummer = sqlite3_system_errno(db);
+    // The number SQLite keeps with the file: the one of the write that failed, where later
+    // calls of the clean-up changed the process's own.
+    if (nummer == 0) sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &nummer);
+    return nummer;
+}
+
+std::optional<basis::Laufzeitfehler> schreibfehler_der_datei(const SqlFehler& fehler, const QString& pfad) {
+    if (fehler.grundcode() != SQLITE_IOERR && fehler.grundcode() != SQLITE_FULL) return std::nullopt;
+    const qint64 groesse = std::max(QFileInfo(pfad).size(), QFileInfo(pfad + QStringLiteral("-wal")).size());
+    const int nummer = basis::schreibnummer(fehler.systemnummer(), groesse);
+    // A failed read is no failed write.
+    if (nummer == 0 && fehler.code() == SQLITE_IOERR_READ) return std::nullopt;
+    return basis::schreibfehler(pfad, nummer, fehler.meldung());
+}
+
+namespace {
+
 [[noreturn]] void werfen(sqlite3* db) {
-    throw SqlFehler(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
+    throw SqlFehler(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db), systemnummer(db));
 }
 
 // A statement without parameters or rows (BEGIN, COMMIT, SAVEPOINT ...). Returns the
@@ -267,7 +291,8 @@ int direkt(sqlite3* db, const QString& sql, SqlFehler* fehler = nullptr) {
     char* meldung = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &meldung);
     if (rc != SQLITE_OK && fehler)
-        *fehler = SqlFehler(QString::fromUtf8(meldung ? meldung : sqlite3_errstr(rc)), sqlite3_extended_errcode(db));
+        *fehler = SqlFehler(QString::fromUtf8(meldung ? meldung : sqlite3_errstr(rc)), sqlite3_extended_errcode(db),
+                            systemnummer(db));
     sqlite3_free(meldung);
     return rc;
 }
@@ -447,7 +472,7 @@ int steuern(Zustand& z, const QString& sql, SqlFehler* fehler = nullptr) {
                                nullptr) != SQLITE_OK || !st) {
             const int rc = st ? SQLITE_OK : sqlite3_errcode(z.db);
             sqlite3_finalize(st);
-            if (fehler) *fehler = SqlFehler(QString::fromUtf8(sqlite3_errmsg(z.db)), sqlite3_extended_errcode(z.db));
+            if (fehler) *fehler = SqlFehler(QString::fromUtf8(sqlite3_errmsg(z.db)), sqlite3_extended_errcode(z.db), systemnummer(z.db));
             return rc == SQLITE_OK ? SQLITE_ERROR : rc;
         }
         it = z.steuerung.emplace(sql, st).first;
@@ -456,7 +481,7 @@ int steuern(Zustand& z, const QString& sql, SqlFehler* fehler = nullptr) {
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
         rc = SQLITE_OK;
     } else if (fehler) {
-        *fehler = SqlFehler(QString::fromUtf8(sqlite3_errmsg(z.db)), sqlite3_extended_errcode(z.db));
+        *fehler = SqlFehler(QString::fromUtf8(sqlite3_errmsg(z.db)), sqlite3_extended_errcode(z.db), systemnummer(z.db));
     }
     sqlite3_reset(it->second);
     return rc;

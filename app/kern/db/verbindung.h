@@ -38,15 +38,28 @@ struct Zustand;
 // shops.name"), as the program shows it; code() is the extended result code.
 class SqlFehler : public basis::Laufzeitfehler {
 public:
-    SqlFehler(const QString& meldung, int code) : basis::Laufzeitfehler(meldung), code_(code) {}
+    SqlFehler(const QString& meldung, int code, int systemnummer = 0)
+        : basis::Laufzeitfehler(meldung), code_(code), systemnummer_(systemnummer) {}
     int code() const noexcept { return code_; }
+    // The operating system's error number behind a failed file access (errno), else 0.
+    int systemnummer() const noexcept { return systemnummer_; }
     int grundcode() const noexcept { return code_ & 0xff; }
     bool ist_constraint() const noexcept;  // UNIQUE, FOREIGN KEY, NOT NULL, CHECK, ...
     bool ist_busy() const noexcept;        // locked by another connection after the wait
 
 private:
     int code_;
+    int systemnummer_ = 0;
 };
+
+// The operating system's error number behind the last failed file access of `db` (its
+// IOERR, FULL or CANTOPEN), else 0.
+int systemnummer(sqlite3* db);
+
+// A write to the database file `pfad` that SQLite reported as failed (SQLITE_IOERR,
+// SQLITE_FULL), as the file and its German reason (basis::schreibfehler); nullopt for other
+// errors. The store and its log are what grows, so their size tells the file-size limit.
+std::optional<basis::Laufzeitfehler> schreibfehler_der_datei(const SqlFehler& fehler, const QString& pfad);
 
 // Parameters by name for statements with ":name" (also "@name", "$name"); the key is the
 // name without its sign. Keys the statement does not use are ignored.

@@ -4,6 +4,7 @@
 #include "basis/json.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
+#include "db/verbindung.h"
 #include "sprache/sprache.h"
 
 #include <map>
@@ -117,7 +118,7 @@ Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importein
     Importergebnis ergebnis;
     // Retailer key -> its template (nullopt: none), looked up once per run.
     std::map<QString, std::optional<basis::Json>> vorlagen;
-    {
+    try {
         db::Arbeitseinheit einheit(datenbank.con);
         size_t erledigt = 0;
         for (const Importeintrag& e : eintraege) {
@@ -131,6 +132,10 @@ Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importein
             if (fortschritt) fortschritt(++erledigt, eintraege.size());
         }
         einheit.abschliessen();
+    } catch (const db::SqlFehler& f) {
+        // A store that cannot grow (a full disk, the file-size limit) is said as such.
+        if (auto schreibfehler = db::schreibfehler_der_datei(f, datenbank.pfad)) throw *schreibfehler;
+        throw;
     }
     ergebnis.text = sprache::t("{angelegt} Artikel angelegt, {aktualisiert} aktualisiert.",
                                {{u"angelegt", basis::ganz_anzeige(ergebnis.angelegt)},

@@ -1,5 +1,7 @@
 #include "paket/paket.h"
 
+#include "basis/schreibfehler.h"
+
 #include "basis/fehler.h"
 #include "basis/json_puffer.h"
 #include "basis/programm.h"
@@ -7,6 +9,8 @@
 #include "sprache/sprache.h"
 
 #include <QFile>
+
+#include <cerrno>
 
 #include <cmath>
 #include <limits>
@@ -111,9 +115,8 @@ Json paket_lesen(const QString& pfad) {
 }
 
 Paketschreiber::Paketschreiber(const QString& pfad) : pfad_(pfad), datei_(std::make_unique<QSaveFile>(pfad)) {
-    if (!datei_->open(QIODevice::WriteOnly))
-        throw basis::Laufzeitfehler(sprache::t("Das Paket ließ sich nicht unter „{pfad}“ speichern: {grund}",
-                                               {{u"pfad", pfad_}, {u"grund", datei_->errorString()}}));
+    errno = 0;
+    if (!datei_->open(QIODevice::WriteOnly)) throw basis::Laufzeitfehler(basis::schreibfehler_text(*datei_, errno, pfad_));
 }
 
 Paketschreiber::~Paketschreiber() {
@@ -122,11 +125,11 @@ Paketschreiber::~Paketschreiber() {
 }
 
 void Paketschreiber::schreiben(std::string_view bytes) {
+    errno = 0;
     if (datei_->write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        const QString grund = datei_->errorString();
+        const QString text = basis::schreibfehler_text(*datei_, errno, pfad_);
         datei_->cancelWriting();
-        throw basis::Laufzeitfehler(sprache::t("Das Paket ließ sich nicht unter „{pfad}“ speichern: {grund}",
-                                               {{u"pfad", pfad_}, {u"grund", grund}}));
+        throw basis::Laufzeitfehler(text);
     }
 }
 
@@ -174,9 +177,8 @@ void Paketschreiber::abschliessen(const Json& rest) {
     }
     teil += '}';
     schreiben(teil);
-    if (!datei_->commit())
-        throw basis::Laufzeitfehler(sprache::t("Das Paket ließ sich nicht unter „{pfad}“ speichern: {grund}",
-                                               {{u"pfad", pfad_}, {u"grund", datei_->errorString()}}));
+    errno = 0;
+    if (!datei_->commit()) throw basis::Laufzeitfehler(basis::schreibfehler_text(*datei_, errno, pfad_));
     abgeschlossen_ = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "basis/anzeige.h"
 #include "basis/fehler.h"
+#include "basis/schreibfehler.h"
 #include "basis/uhr.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -24,10 +27,17 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <set>
 #include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace sicherungen {
 
@@ -74,6 +84,15 @@ QString dateiname(const QString& art, const QDateTime& zeit) {
 
 std::filesystem::path fs_pfad(const QString& pfad) { return std::filesystem::path(pfad.toStdU16String()); }
 
+// A file name as SQLite's file layer takes it: the bytes themselves here, UTF-8 on Windows.
+std::filesystem::path bytepfad(const QByteArray& name) {
+#ifdef Q_OS_WIN
+    return fs_pfad(QString::fromUtf8(name));
+#else
+    return std::filesystem::path(name.toStdString());
+#endif
+}
+
 db::SqlFehler sqlite_fehler(int rc) { return db::SqlFehler(QString::fromUtf8(sqlite3_errstr(rc)), rc); }
 
 // One step of SQLite's online backup over all pages; the destination is rolled back by
@@ -83,7 +102,10 @@ void seiten_kopieren(sqlite3* ziel, sqlite3* quelle) {
     if (!b) throw db::SqlFehler(QString::fromUtf8(sqlite3_errmsg(ziel)), sqlite3_extended_errcode(ziel));
     const int rc = sqlite3_backup_step(b, -1);
     sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE) throw sqlite_fehler(rc);
+    int nummer = 0;
+    if (rc != SQLITE_DONE && ((rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_FULL))
+        sqlite3_file_control(ziel, "main", SQLITE_FCNTL_LAST_ERRNO, &nummer);
+    if (rc != SQLITE_DONE) throw db::SqlFehler(QString::fromUtf8(sqlite3_errstr(rc)), rc, nummer);
 }
 
 // Every table of `con` (apart from SQLite's own) with the names of its columns.
@@ -158,9 +180,16 @@ QString datei_sichern(const QString& quelle, const QString& ziel) {
             // the program's own connection goes on writing.
             db::Verbindung leser = db::Verbindung::nur_lesen(quelle);
             db::Verbindung kopie(tmp);
-            seiten_kopieren(kopie.roh(), leser.roh());
-            // The copy is one file of its own, whatever journal its source used.
-            kopie.wert(u"PRAGMA journal_mode = DELETE");
+            try {
+                seiten_kopieren(kopie.roh(), leser.roh());
+                // The copy is one file of its own, whatever journal its source used.
+                kopie.wert(u"PRAGMA journal_mode = DELETE");
+            } catch (const db::SqlFehler& f) {
+                // Said of the file that could not be written, with the system's reason.
+                const int nummer = basis::schreibnummer(f.systemnummer(), QFileInfo(tmp).size());
+                if (nummer != 0 || f.grundcode() == SQLITE_FULL) throw basis::schreibfehler(ziel, nummer, f.meldung());
+                throw;
+            }
         }
         std::error_code fehler;
         std::filesystem::rename(fs_pfad(tmp), fs_pfad(ziel), fehler);
@@ -236,16 +265,18 @@ std::vector<Eintrag> liste(db::Datenbank& db) {
     return ergebnis;
 }
 
-namespace {
-
-// The German reason first, the technical detail after it.
-QString mit_technischer_angabe(const QString& grund, const QString& fehler) {
-    return sprache::t("{grund} (technische Angabe: {fehler}).", {{u"grund", grund}, {u"fehler", fehler}});
-}
-
-}  // namespace
-
 QString sql_grund(const db::SqlFehler& fehler, const QString& sonst) {
+    // A write the system stopped (a full disk, the file-size limit) has its own reason, which
+    // SQLite's words ("disk I/O error") do not tell.
+    switch (fehler.systemnummer()) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case EFBIG:
+        return basis::schreibgrund(fehler.systemnummer(), fehler.meldung());
+    default: break;
+    }
     QString grund;
     switch (fehler.grundcode()) {
     case SQLITE_FULL: grund = sprache::t("Auf dem Datenträger ist nicht genug Platz frei"); break;
@@ -261,7 +292,7 @@ QString sql_grund(const db::SqlFehler& fehler, const QString& sonst) {
     case SQLITE_NOMEM: grund = sprache::t("Der Arbeitsspeicher reicht nicht aus"); break;
     default: grund = sonst.isEmpty() ? sprache::t("Die Datenbank hat einen Fehler gemeldet") : sonst;
     }
-    return mit_technischer_angabe(grund, fehler.meldung());
+    return basis::mit_technischer_angabe(grund, fehler.meldung());
 }
 
 namespace {
@@ -478,45 +509,109 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
     return ausgelassen;
 }
 
-const QByteArray SQLITE_KENNUNG("SQLite format 3", 16);
+// A file opened read-only through SQLite's own file layer, which shares its locks with every
+// connection of this process to the same file, as SQLite's connections share them.
+class Vfsdatei {
+public:
+    explicit Vfsdatei(const QString& pfad) : vfs_(sqlite3_vfs_find(nullptr)), name_(pfad.toUtf8()) {
+        dateiname_ = sqlite3_create_filename(name_.constData(), "", "", 0, nullptr);
+        datei_ = static_cast<sqlite3_file*>(sqlite3_malloc(vfs_->szOsFile));
+        if (!dateiname_ || !datei_) {
+            schliessen();
+            throw sqlite_fehler(SQLITE_NOMEM);
+        }
+        std::memset(datei_, 0, size_t(vfs_->szOsFile));
+        const int rc = vfs_->xOpen(vfs_, dateiname_, datei_, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, nullptr);
+        if (rc != SQLITE_OK) {
+            schliessen();
+            throw sqlite_fehler(rc);
+        }
+    }
+    ~Vfsdatei() { schliessen(); }
+    Vfsdatei(const Vfsdatei&) = delete;
+    Vfsdatei& operator=(const Vfsdatei&) = delete;
+    sqlite3_file* operator->() const { return datei_; }
+    sqlite3_file* roh() const { return datei_; }
 
-// The first 100 bytes of `pfad`, SQLite's file header; fewer when the file is shorter or
-// cannot be read.
-QByteArray dateikopf(const QString& pfad) {
-    QFile datei(pfad);
-    return datei.open(QIODevice::ReadOnly) ? datei.read(100) : QByteArray();
+private:
+    void schliessen() {
+        if (datei_ && datei_->pMethods) datei_->pMethods->xClose(datei_);
+        sqlite3_free(datei_);
+        sqlite3_free_filename(dateiname_);
+        datei_ = nullptr;
+        dateiname_ = nullptr;
+    }
+    sqlite3_vfs* vfs_;
+    QByteArray name_;
+    sqlite3_filename dateiname_ = nullptr;
+    sqlite3_file* datei_ = nullptr;
+};
+
+// How long the restore waits for a writer of the chosen file to let a reader in.
+constexpr int BELEGT_FRIST_MS = 3000;
+
+basis::Laufzeitfehler belegt_fehler() {
+    return basis::Laufzeitfehler(
+        sprache::t("Die Datei wird gerade von einem anderen Programm benutzt und lässt sich deshalb nicht in einem "
+                   "vollständigen Stand lesen. Schließen Sie das andere Programm (etwa ein zweites Kelvaro) oder "
+                   "warten Sie, bis es fertig ist, und versuchen Sie es dann erneut. Ihr Datenstand ist unverändert."));
 }
 
-// Whether `pfad` can be read where it lies, without a copy first: one file with the rollback
+// The shared lock of a reader on the database `pfad`, as SQLite takes it for a read: while it
+// is held no writer in the rollback journal commits, so the file holds one committed state,
+// and the last connection in the write-ahead log neither checkpoints nor deletes its log.
+// Waits BELEGT_FRIST_MS for a writer that is committing, then gives up with belegt_fehler.
+class Lesesperre {
+public:
+    Lesesperre(const QString& pfad, const std::atomic<bool>* abbruch) : datei_(pfad) {
+        QDeadlineTimer frist(BELEGT_FRIST_MS);
+        for (;;) {
+            const int rc = datei_->pMethods->xLock(datei_.roh(), SQLITE_LOCK_SHARED);
+            if (rc == SQLITE_OK) return;
+            if (rc != SQLITE_BUSY) throw sqlite_fehler(rc);
+            if (frist.hasExpired()) throw belegt_fehler();
+            basis::abbruch_pruefen(abbruch);
+            QThread::msleep(5);
+        }
+    }
+    ~Lesesperre() { datei_->pMethods->xUnlock(datei_.roh(), SQLITE_LOCK_NONE); }
+
+    // The file is read through the lock's own handle only: the system's locks belong to the
+    // process, and closing any other handle of it on the file would drop this one.
+    qint64 groesse() const {
+        sqlite3_int64 n = 0;
+        const int rc = datei_->pMethods->xFileSize(datei_.roh(), &n);
+        if (rc != SQLITE_OK) throw sqlite_fehler(rc);
+        return n;
+    }
+    // Up to `n` bytes from `stelle`; fewer at the end of the file.
+    qint64 lesen(char* ziel, qint64 stelle, qint64 n) const {
+        n = std::clamp<qint64>(groesse() - stelle, 0, n);
+        if (n == 0) return 0;
+        const int rc = datei_->pMethods->xRead(datei_.roh(), ziel, int(n), stelle);
+        if (rc != SQLITE_OK) throw sqlite_fehler(rc);
+        return n;
+    }
+    QByteArray kopf() const {
+        QByteArray k(100, '\0');
+        k.truncate(qsizetype(lesen(k.data(), 0, k.size())));
+        return k;
+    }
+
+private:
+    Vfsdatei datei_;
+};
+
+const QByteArray SQLITE_KENNUNG("SQLite format 3", 16);
+
+// Whether `pfad`, whose first bytes are `kopf`, can be read where it lies, without a copy first: one file with the rollback
 // journal (header bytes 18 and 19 both 1) and nothing of SQLite's beside it. A file in the
 // write-ahead log holds part of its content in the log, and a journal beside it would have
 // to be rolled back into it; either needs files SQLite creates beside it.
-bool allein_lesbar(const QString& pfad) {
+bool allein_lesbar(const QString& pfad, const QByteArray& kopf) {
     for (const char* endung : db::BEGLEITER)
         if (QFileInfo::exists(pfad + QLatin1String(endung))) return false;
-    const QByteArray kopf = dateikopf(pfad);
     return kopf.size() == 100 && kopf.startsWith(SQLITE_KENNUNG) && kopf[18] == 1 && kopf[19] == 1;
-}
-
-// The German reason for a write that failed, with the system's words as a detail. A write
-// that stops short (a full disk, a file-size limit) sets no error text of Qt's but leaves the
-// system's error number behind.
-QString schreibgrund(int nummer, const QString& qt_text) {
-    QString grund;
-    switch (nummer) {
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        grund = sprache::t("Auf dem Datenträger ist nicht genug Platz frei");
-        break;
-    case EFBIG: grund = sprache::t("Die Datei würde größer, als das System einer Datei erlaubt"); break;
-    case EACCES:
-    case EPERM:
-    case EROFS: grund = sprache::t("Für die Datei fehlen die nötigen Rechte"); break;
-    default: grund = sprache::t("Beim Lesen oder Schreiben einer Datei trat ein Fehler auf");
-    }
-    return mit_technischer_angabe(grund, nummer != 0 ? qt_error_string(nummer) : qt_text);
 }
 
 basis::Laufzeitfehler lesefehler(const QFile& datei) {
@@ -526,17 +621,14 @@ basis::Laufzeitfehler lesefehler(const QFile& datei) {
 
 // Copies the first `laenge` bytes of the file `von` to `nach`, then `nullen` zero bytes. The
 // copy can be written whatever `von` allows: SQLite rolls an interrupted change back in it.
+// With `gesperrt`, `von` is read through that lock's handle.
 void datei_kopieren(const QString& von, const QString& nach, qint64 laenge, const std::atomic<bool>* abbruch,
-                    qint64 nullen = 0) {
+                    qint64 nullen = 0, const Lesesperre* gesperrt = nullptr) {
     QFile quelle(von);
-    if (!quelle.open(QIODevice::ReadOnly)) throw lesefehler(quelle);
+    if (!gesperrt && !quelle.open(QIODevice::ReadOnly)) throw lesefehler(quelle);
     QFile ziel(nach);
     int nummer = 0;
-    const auto schreibfehler = [&] {
-        return basis::Laufzeitfehler(sprache::t("Die Datei {pfad} kann nicht geschrieben werden: {fehler}",
-                                                {{u"pfad", QDir::toNativeSeparators(nach)},
-                                                 {u"fehler", schreibgrund(nummer, ziel.errorString())}}));
-    };
+    const auto schreibfehler = [&] { return basis::schreibfehler(nach, basis::schreibnummer(nummer, ziel.size()), ziel.errorString()); };
     // Unbuffered: each failing write is seen at once, with its error number.
     errno = 0;
     if (!ziel.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
@@ -551,9 +643,10 @@ void datei_kopieren(const QString& von, const QString& nach, qint64 laenge, cons
             throw schreibfehler();
         }
     };
-    for (qint64 rest = laenge; rest > 0;) {
+    for (qint64 rest = laenge, stelle = 0; rest > 0; stelle += block.size()) {
         basis::abbruch_pruefen(abbruch);
-        const qint64 n = quelle.read(block.data(), std::min<qint64>(block.size(), rest));
+        const qint64 n = gesperrt ? gesperrt->lesen(block.data(), stelle, std::min<qint64>(block.size(), rest))
+                                  : quelle.read(block.data(), std::min<qint64>(block.size(), rest));
         if (n < 0) throw lesefehler(quelle);
         if (n == 0) break;
         schreiben(n);
@@ -699,24 +792,81 @@ bool sqlite_findet(const QByteArray& name) {
 // Whether a connection holds the lock of a writer on the database `pfad`, as SQLite asks before
 // it plays a journal back: the journal beside it is that writer's, not an interrupted one.
 bool schreibsperre_gehalten(const QString& pfad) {
-    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-    const QByteArray name = pfad.toUtf8();
-    const sqlite3_filename dateiname = sqlite3_create_filename(name.constData(), "", "", 0, nullptr);
-    auto* datei = static_cast<sqlite3_file*>(sqlite3_malloc(vfs->szOsFile));
-    if (!dateiname || !datei) {
-        sqlite3_free(datei);
-        sqlite3_free_filename(dateiname);
-        throw sqlite_fehler(SQLITE_NOMEM);
-    }
-    std::memset(datei, 0, size_t(vfs->szOsFile));
+    Vfsdatei datei(pfad);
     int gehalten = 0;
-    int rc = vfs->xOpen(vfs, dateiname, datei, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, nullptr);
-    if (rc == SQLITE_OK) rc = datei->pMethods->xCheckReservedLock(datei, &gehalten);
-    if (datei->pMethods) datei->pMethods->xClose(datei);
-    sqlite3_free(datei);
-    sqlite3_free_filename(dateiname);
+    const int rc = datei->pMethods->xCheckReservedLock(datei.roh(), &gehalten);
     if (rc != SQLITE_OK) throw sqlite_fehler(rc);
     return gehalten != 0;
+}
+
+// Whether another process has the database `pfad` open in the write-ahead log: each such
+// connection holds a lock on the shared-memory index beside it. A file nobody has open is
+// copied with its log as SQLite would find it; one in use is read through SQLite, which takes
+// its snapshot under the index's locks. Where the locks cannot be asked, an index beside the
+// file counts as use.
+bool log_in_gebrauch(const QString& pfad) {
+    const QString index = pfad + QStringLiteral("-shm");
+    if (!QFileInfo(index).isFile()) return false;
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(index).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    // SQLite's lock bytes of the index: the writer, the checkpointer, recovery, the readers
+    // and the one every open connection holds.
+    struct flock frage {};
+    frage.l_type = F_WRLCK;
+    frage.l_whence = SEEK_SET;
+    frage.l_start = 120;
+    frage.l_len = 9;
+    const int rc = ::fcntl(fd, F_GETLK, &frage);
+    ::close(fd);
+    return rc != 0 || frage.l_type != F_UNLCK;
+#else
+    return true;
+#endif
+}
+
+// The size and time of the last change of the database `pfad` and its log: a copy taken while
+// neither changed is one moment of both. The journal is left out: under the shared lock only
+// a writer that holds its own lock writes one, and its journal is never copied.
+QByteArray dateistand(const QString& pfad) {
+    QByteArray stand;
+    for (const char* endung : {"", "-wal"}) {
+        const QFileInfo info(pfad + QLatin1String(endung));
+        stand += QByteArray::number(info.exists() ? info.size() : -1) + ' ' +
+                 QByteArray::number(info.exists() ? info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch() : 0) +
+                 ' ';
+#ifdef Q_OS_UNIX
+        struct stat st {};
+        if (::stat(QFile::encodeName(info.filePath()).constData(), &st) == 0)
+            stand += QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ' ' + QByteArray::number(qint64(st.st_ino)) + ' ';
+#endif
+    }
+    return stand;
+}
+
+// The committed state of the database `pfad`, which another process has open, into the new
+// file `ziel`, as SQLite reads it: one read transaction over every page through its online
+// backup. A writer that keeps SQLite's lock beyond BELEGT_FRIST_MS gives belegt_fehler.
+void gelesen_kopieren(const QString& pfad, const QString& ziel, const std::atomic<bool>* abbruch) {
+    db::begleiter_entfernen(ziel);
+    QFile::remove(ziel);
+    QDeadlineTimer frist(BELEGT_FRIST_MS);
+    db::Verbindung quelle = db::Verbindung::nur_lesen(pfad, 20);
+    db::Verbindung kopie(ziel);
+    for (;;) {
+        basis::abbruch_pruefen(abbruch);
+        sqlite3_backup* b = sqlite3_backup_init(kopie.roh(), "main", quelle.roh(), "main");
+        if (!b) throw db::SqlFehler(QString::fromUtf8(sqlite3_errmsg(kopie.roh())), sqlite3_extended_errcode(kopie.roh()));
+        const int rc = sqlite3_backup_step(b, -1);
+        sqlite3_backup_finish(b);
+        if (rc == SQLITE_DONE) break;
+        if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
+            throw db::SqlFehler(QString::fromUtf8(sqlite3_errstr(rc)), rc, db::systemnummer(kopie.roh()));
+        if (frist.hasExpired()) throw belegt_fehler();
+        QThread::msleep(5);
+    }
+    // One file of its own, as the check expects it.
+    kopie.wert(u"PRAGMA journal_mode = DELETE");
 }
 
 // The name of a super-journal at the end of `journal` (of a change to several files), read as
@@ -751,10 +901,10 @@ QByteArray super_journal(QFile& journal) {
 // committed. The journal's copy never holds that name: SQLite would delete the file wherever
 // the name points; without it, the change is rolled back, as SQLite rolls it back.
 void mit_log_kopieren(const QString& pfad, const QString& ziel, const std::atomic<bool>* abbruch,
-                      const QString& beschaedigt) {
+                      const QString& beschaedigt, const Lesesperre& sperre) {
     db::begleiter_entfernen(ziel);
-    datei_kopieren(pfad, ziel, std::numeric_limits<qint64>::max(), abbruch);
-    const QByteArray kopf = dateikopf(pfad);
+    datei_kopieren(pfad, ziel, std::numeric_limits<qint64>::max(), abbruch, 0, &sperre);
+    const QByteArray kopf = sperre.kopf();
     const quint32 seite = kopf.size() >= 18 ? qFromBigEndian<quint16>(kopf.constData() + 16) : 0;
     for (const char* endung : {"-wal", "-journal"}) {
         const QString begleiter = pfad + QLatin1String(endung);
@@ -774,9 +924,15 @@ void mit_log_kopieren(const QString& pfad, const QString& ziel, const std::atomi
                 if (!sqlite_findet(super)) continue;
                 // After the rollback SQLite reads the super-journal, to delete it once no
                 // journal it lists needs it; one it cannot read fails the opening.
-                QFile liste(QString::fromUtf8(super));
-                if (!QFileInfo(liste).isFile()) throw basis::Eingabefehler(beschaedigt);
-                if (!liste.open(QIODevice::ReadOnly)) throw lesefehler(liste);
+                // By its bytes, as SQLite names it: a folder name that is no UTF-8 must not
+                // miss the file SQLite found.
+                const std::filesystem::path liste = bytepfad(super);
+                std::error_code fehler;
+                if (!std::filesystem::is_regular_file(liste, fehler)) throw basis::Eingabefehler(beschaedigt);
+                if (std::ifstream probe(liste, std::ios::binary); !probe)
+                    throw basis::Laufzeitfehler(sprache::t("Die Datei {pfad} kann nicht gelesen werden: {fehler}",
+                                                           {{u"pfad", QDir::toNativeSeparators(QFile::decodeName(super))},
+                                                            {u"fehler", qt_error_string(errno)}}));
             }
             // Zeros after the cut, as far as the file reaches, up to SQLite's largest sector
             // size: a reader with such sectors asks for that much of a first header, and zeros
@@ -905,22 +1061,49 @@ std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seiteng
     const QString daten = db::data_dir();
     pruefkopien_entfernen(daten, echt);
     auto kopie = std::make_unique<basis::Arbeitsrest>(daten, PRUEFKOPIE_STAMM, PRUEFKOPIE_ENDUNG);
+    // Read under SQLite's shared lock, held until the rows are out: no writer of another
+    // program commits meanwhile, so what comes in is one committed state of the file.
+    std::optional<Lesesperre> sperre;
+    QByteArray kopf;
+    try {
+        sperre.emplace(echt, abbruch);
+        kopf = sperre->kopf();
+    } catch (const basis::Abgebrochen&) {
+        throw db::SqlFehler(QStringLiteral("interrupted"), SQLITE_INTERRUPT);
+    } catch (const db::SqlFehler& f) {
+        throw basis::Laufzeitfehler(sql_grund(f));
+    }
     // A single file is read where it lies: the rows come out of it into the new store at once,
     // without a whole copy of it first.
     qint64 ohne_eltern = 0;
-    if (allein_lesbar(echt)) {
+    if (allein_lesbar(echt, kopf)) {
         ohne_eltern = pruefen_und_aufbauen(echt, kopie->pfad(), true, meldungen, abbruch, seitengroesse);
     } else {
         // No database of SQLite's at all: nothing to copy.
-        if (!dateikopf(echt).startsWith(SQLITE_KENNUNG)) throw basis::Eingabefehler(meldungen.unvollstaendig);
+        if (!kopf.startsWith(SQLITE_KENNUNG)) throw basis::Eingabefehler(meldungen.unvollstaendig);
         try {
-            mit_log_kopieren(echt, kopie->pfad(), abbruch, meldungen.beschaedigt);
+            // A file in the write-ahead log that another program has open changes under the
+            // shared lock too (its writer appends, its checkpoints write the file): SQLite reads
+            // it. One nobody has open is copied as SQLite would find it; should it change
+            // during the copy all the same, the copy is taken again.
+            for (int versuch = 1;; ++versuch) {
+                if (log_in_gebrauch(echt)) {
+                    gelesen_kopieren(echt, kopie->pfad(), abbruch);
+                    break;
+                }
+                const QByteArray vorher = dateistand(echt);
+                mit_log_kopieren(echt, kopie->pfad(), abbruch, meldungen.beschaedigt, *sperre);
+                if (dateistand(echt) == vorher && !log_in_gebrauch(echt)) break;
+                if (versuch == 3) throw belegt_fehler();
+            }
         } catch (const basis::Abgebrochen&) {
             throw db::SqlFehler(QStringLiteral("interrupted"), SQLITE_INTERRUPT);
         } catch (const db::SqlFehler& f) {
+            if (f.grundcode() == SQLITE_INTERRUPT) throw;
             // SQLite's file system layer failed to answer where SQLite would fail to open.
             throw basis::Laufzeitfehler(sql_grund(f));
         }
+        sperre.reset();
         ohne_eltern = kopie_pruefen(kopie->pfad(), meldungen, abbruch, seitengroesse);
     }
     if (ausgelassen) *ausgelassen = ohne_eltern;
@@ -928,6 +1111,15 @@ std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seiteng
 }
 
 void pruefen(const QString& pfad, const std::atomic<bool>* abbruch) { vorbereiten(pfad, 0, abbruch); }
+
+void nicht_die_laufende(const QString& pfad, const QString& laufend) {
+    std::error_code fehler;
+    // One file under two names (a link, another spelling of the path) is still the one file.
+    if (!std::filesystem::equivalent(fs_pfad(echter_pfad(pfad)), fs_pfad(echter_pfad(laufend)), fehler) || fehler) return;
+    throw basis::Eingabefehler(sprache::t("Die ausgewählte Datei ist die Datenbank, mit der Kelvaro gerade arbeitet, "
+                                          "keine Sicherung. Wählen Sie eine Sicherungsdatei aus, zum Beispiel aus dem "
+                                          "Sicherungsordner."));
+}
 
 Plan notkopie_planen(db::Datenbank& db, const std::optional<QDateTime>& jetzt) {
     Plan plan;
@@ -958,7 +1150,7 @@ void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& no
         kopiergrund = sql_grund(f);
     } catch (const basis::Laufzeitfehler& f) {
         // Only the opening fails so; its text ends in SQLite's words.
-        kopiergrund = mit_technischer_angabe(sprache::t("Die Datei lässt sich nicht öffnen"), f.meldung());
+        kopiergrund = basis::mit_technischer_angabe(sprache::t("Die Datei lässt sich nicht öffnen"), f.meldung());
     }
     if (!kopiergrund.isEmpty())
         throw basis::Laufzeitfehler(sprache::t("Die Sicherung lässt sich nicht einspielen: {grund} Ihr bisheriger Stand "
@@ -1021,6 +1213,7 @@ QString wiederhergestellt_meldung(qint64 ausgelassen) {
 
 QString wiederherstellen(db::Datenbank& db, const QString& pfad, const std::optional<QDateTime>& jetzt,
                          qint64* ausgelassen) {
+    nicht_die_laufende(pfad, db.pfad);
     const std::unique_ptr<basis::Arbeitsrest> vorbereitet = vorbereiten(pfad, seitengroesse(db), nullptr, ausgelassen);
     const QString kopie = notkopie(db, jetzt);
     einspielen(db, vorbereitet->pfad(), kopie);

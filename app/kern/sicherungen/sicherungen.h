@@ -140,7 +140,10 @@ qint64 kopie_pruefen(const QString& kopie, const Pruefmeldungen& meldungen, cons
 // stays). A job of a running process keeps its own.
 void reste_entfernen(const QString& ordner);
 
-// The restore's first half, for a job: the check of kopie_pruefen (at the live database's
+// The restore's first half, for a job. The file is read under SQLite's shared lock, as SQLite
+// reads it: a file another program writes gives one committed state, or, when its writer does
+// not let a reader in within a few seconds, a basis::Laufzeitfehler "Die Datei wird gerade von
+// einem anderen Programm benutzt …" with nothing changed. the check of kopie_pruefen (at the live database's
 // `seitengroesse` when given), whose new store lies in the data folder under a name of the
 // restore's own. A single file with nothing of SQLite's beside it is read where it lies; any
 // other (one in the write-ahead log, one with a journal beside it) is first copied there as
@@ -158,6 +161,10 @@ void reste_entfernen(const QString& ordner);
 // for want of their parent row.
 std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seitengroesse = 0,
                                                 const std::atomic<bool>* abbruch = nullptr, qint64* ausgelassen = nullptr);
+
+// Refuses (basis::Eingabefehler) the file `pfad` when it is the database in use at `laufend`,
+// under whatever name: a restore from the store itself would restore nothing.
+void nicht_die_laufende(const QString& pfad, const QString& laufend);
 
 // Checks that `pfad` is a usable backup, on a copy (vorbereiten, removed again); nothing at
 // `pfad` is written or created.

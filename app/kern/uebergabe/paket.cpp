@@ -1,5 +1,7 @@
 #include "uebergabe/paket.h"
 
+#include "basis/schreibfehler.h"
+
 #include "basis/abbruch.h"
 #include "basis/fehler.h"
 #include "basis/reste.h"
@@ -14,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -94,9 +98,12 @@ void sammeln(const QString& ordner, const QString& praefix, std::vector<Packdate
 
 // The error of the archive being written, in the operating system's words when it has some.
 [[noreturn]] void schreibfehler(QuaZip& zip, int code) {
+    const int nummer = errno;
+    if (const auto* datei = qobject_cast<const QFileDevice*>(zip.getIoDevice()))
+        throw basis::Laufzeitfehler(basis::schreibfehler_text(*datei, nummer, zip.getZipName()));
     QString grund = zip.getIoDevice() ? zip.getIoDevice()->errorString() : QString();
     if (grund.isEmpty() || grund == u"Unknown error") grund = t("ZIP-Fehler {code}", {{u"code", QString::number(code)}});
-    throw basis::Laufzeitfehler(t("Das Übergabe-Paket kann nicht geschrieben werden: {fehler}", {{u"fehler", grund}}));
+    throw basis::schreibfehler(zip.getZipName(), basis::schreibnummer(nummer, QFileInfo(zip.getZipName()).size()), grund);
 }
 
 class Schreiber {

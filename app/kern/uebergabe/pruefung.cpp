@@ -1,5 +1,7 @@
 #include "uebergabe/pruefung.h"
 
+#include "basis/schreibfehler.h"
+
 #include "basis/abbruch.h"
 #include "basis/anzeige.h"
 #include "basis/fehler.h"
@@ -13,6 +15,9 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileDevice>
+
+#include <cerrno>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -131,9 +136,7 @@ void auspacken(QuaZip& zip, QIODevice& ziel, qint64 angegeben, const char* besch
         gelesen += n;
         if (gelesen > angegeben) ablehnen(KEIN_PAKET);
         if (ziel.write(block.constData(), n) != n)
-            throw basis::Laufzeitfehler(t("Die Datei {pfad} kann nicht geschrieben werden: {fehler}",
-                                          {{u"pfad", QDir::toNativeSeparators(ziel.property("pfad").toString())},
-                                           {u"fehler", ziel.errorString()}}));
+            throw basis::schreibfehler(ziel.property("pfad").toString(), basis::schreibnummer(errno, -1), ziel.errorString());
         zaehler.plus(n);
     }
     quelle.close();
@@ -220,9 +223,9 @@ QStringList restmuster() {
             _PENDING + NEU_ENDUNG + u'*'};
 }
 
-QString schreibfehler_text(const QString& pfad, const QString& grund) {
-    return t("Die Datei {pfad} kann nicht geschrieben werden: {fehler}",
-             {{u"pfad", QDir::toNativeSeparators(pfad)}, {u"fehler", grund}});
+// A file the check writes that could not be written, through the one wording of every writer.
+QString schreibfehler_text(const QFileDevice& datei, const QString& pfad = QString()) {
+    return basis::schreibfehler_text(datei, errno, pfad);
 }
 
 // Removes a staging folder; a link in its place goes, never what it points to.
@@ -261,13 +264,13 @@ basis::Json paket_pruefen(const QString& pfad, const Fortschritt& fortschritt, c
     const basis::Arbeitsrest rest(daten, PRUEFKOPIE_STAMM, PRUEFKOPIE_ENDUNG);
     QFile kopie(rest.pfad());
     if (!kopie.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw basis::Laufzeitfehler(schreibfehler_text(kopie.fileName(), kopie.errorString()));
+        throw basis::Laufzeitfehler(schreibfehler_text(kopie));
     kopie.setProperty("pfad", kopie.fileName());
 
     Zaehler zaehler{fortschritt, inhalt.db_groesse};
     if (!zip.setCurrentFile(_DB_NAME, QuaZip::csSensitive)) ablehnen(UNVOLLSTAENDIG);
     auspacken(zip, kopie, inhalt.db_groesse, DB_BESCHAEDIGT, zaehler, abbruch);
-    if (!kopie.flush()) throw basis::Laufzeitfehler(schreibfehler_text(kopie.fileName(), kopie.errorString()));
+    if (!kopie.flush()) throw basis::Laufzeitfehler(schreibfehler_text(kopie));
     // Closed, not removed: the database engine opens the file by its name.
     kopie.close();
     zaehler.unmessbar();
@@ -310,10 +313,10 @@ basis::Json uebernahme_vormerken(const QString& pfad, const Fortschritt& fortsch
         QFile aus(ziel);
         aus.setProperty("pfad", ziel);
         if (!aus.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw basis::Laufzeitfehler(schreibfehler_text(ziel, aus.errorString()));
+            throw basis::Laufzeitfehler(schreibfehler_text(aus, ziel));
         auspacken(zip, aus, qint64(info.uncompressedSize), *name == _DB_NAME ? DB_BESCHAEDIGT : KEIN_PAKET, zaehler,
                   abbruch);
-        if (!aus.flush()) throw basis::Laufzeitfehler(schreibfehler_text(ziel, aus.errorString()));
+        if (!aus.flush()) throw basis::Laufzeitfehler(schreibfehler_text(aus, ziel));
         aus.close();
     }
     if (zip.getZipError() != UNZ_OK) ablehnen(KEIN_PAKET);
@@ -333,7 +336,7 @@ basis::Json uebernahme_vormerken(const QString& pfad, const Fortschritt& fortsch
         QFile datei(wurzel.filePath(_MARKE));
         if (!datei.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
             datei.write(text.data(), qint64(text.size())) != qint64(text.size()) || !datei.flush())
-            throw basis::Laufzeitfehler(schreibfehler_text(datei.fileName(), datei.errorString()));
+            throw basis::Laufzeitfehler(schreibfehler_text(datei));
     }
 
     const QString staging = _pending_ordner();

@@ -10,10 +10,12 @@
 #include "browser/seite.h"
 #include "db/datenbank.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkCookie>
+#include <QUrl>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -76,6 +78,22 @@ private slots:
         QVERIFY(standard->settings()->testAttribute(QWebEngineSettings::LocalStorageEnabled));
         QVERIFY(!standard->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
         QCOMPARE(browser::profilnamen().value(0), s("Standard"));
+    }
+
+    // The quit's wait for the engine's cookie work ends once the engine has answered, long
+    // before its bound, also with a cookie in the store.
+    void daten_sichern_bis_ruhe_endet_mit_der_antwort() {
+        QWebEngineProfile* p = browser::profil();
+        QNetworkCookie keks(QByteArrayLiteral("ruhe"), QByteArrayLiteral("1"));
+        keks.setDomain(s("www.ruhe.test"));
+        keks.setPath(s("/"));
+        keks.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(1));
+        p->cookieStore()->setCookie(keks, QUrl(s("https://www.ruhe.test/")));
+        QElapsedTimer uhr;
+        uhr.start();
+        browser::daten_sichern_bis_ruhe(60000, 100);
+        QVERIFY2(uhr.elapsed() < 20000, qPrintable(QString::number(uhr.elapsed())));
+        p->cookieStore()->deleteCookie(keks, QUrl(s("https://www.ruhe.test/")));
     }
 
     void eigenes_profil_und_ordnerkarte() {

@@ -382,7 +382,7 @@ private slots:
     void lauf_fehler_data() {
         QTest::addColumn<QString>("art");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Ordner fehlt") << s("ordner") << s("Das Paket ließ sich nicht unter „");
+        QTest::newRow("Ordner fehlt") << s("ordner") << s("Die Datei ");
         QTest::newRow("Datenbank gesperrt") << s("sql") << s("Das Paket ließ sich nicht erstellen: database is locked");
     }
     void lauf_fehler() {

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -495,6 +496,41 @@ private slots:
             QVERIFY(!agb::braucht_zustimmung(*fenster.db));
         }
         if (dialog && !weiter) QVERIFY(agb::braucht_zustimmung(*fenster.db));  // the next start asks again
+    }
+
+    // Errors the guard catches: a message box while the program runs; from the window's quit
+    // on, standard error only, for a slot of the quit itself and for one that runs after it.
+    void fehler_nach_dem_beenden_ohne_meldungsfenster() {
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        Hauptfenster fenster(false);
+        fenster.db->einstellung_setzen(QStringLiteral("schliessen_bestaetigen"), QStringLiteral("0"));
+        start::fehlermelder_einrichten(false);
+        const auto zurueck = qScopeGuard([] {
+            basis::fehlermelder_setzen({});
+            basis::fehlerwortlaut_setzen({});
+        });
+        start::programmende_beachten(fenster);
+        const auto scheitern = [](const char* ort) {
+            return basis::geschuetzt_ohne_argumente(ort, [] { throw basis::Laufzeitfehler(QStringLiteral("Absichtlich gescheitert.")); });
+        };
+        scheitern("vorher")();
+        QCOMPARE(antworten.gefragt().size(), 1);
+        QCOMPARE(antworten.gefragt().at(0).text, QStringLiteral("Absichtlich gescheitert."));
+
+        int beim_beenden = 0, danach = 0;
+        QObject::connect(&fenster, &Hauptfenster::beenden_angefordert, &fenster, [&] {
+            ++beim_beenden;
+            scheitern("beim_beenden")();
+            QTimer::singleShot(0, &fenster, [&] {
+                ++danach;
+                scheitern("danach")();
+            });
+        });
+        fenster.close();
+        QCOMPARE(beim_beenden, 1);
+        QTRY_COMPARE(danach, 1);
+        QCOMPARE(antworten.gefragt().size(), 1);
     }
 
     void agb_tor_entscheidung_scheitert() {

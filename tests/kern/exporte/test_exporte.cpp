@@ -10,6 +10,7 @@
 #include "importieren/eintraege.h"
 #include "importieren/leser.h"
 #include "sprache/sprache.h"
+#include "bib/dateigrenze.h"
 #include "bib/datenordner.h"
 #include "bib/mappe_lesen.h"
 #include "bib/sprache.h"
@@ -20,11 +21,14 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <QUuid>
 
 #include <quazip.h>
 #include <quazipfile.h>
 
 #include <memory>
+
+#include <cerrno>
 
 using db::Benannt;
 using db::Datenbank;
@@ -196,6 +200,43 @@ private slots:
             QVERIFY2(!fehler->isEmpty(), "the operating system's text");
         }
         QVERIFY(!QDir(pfad(s("fehlt"))).exists());
+    }
+
+    // Under a limit on the size of files each export says which file it could not write and
+    // why, in German, and leaves nothing at the target.
+    void unter_dateigrenze_data() {
+        QTest::addColumn<QString>("art");
+        QTest::newRow("csv") << "csv";
+        QTest::newRow("maschinen-csv") << "maschine";
+        QTest::newRow("arbeitsmappe") << "xlsx";
+        QTest::newRow("listen-arbeitsmappe") << "liste";
+    }
+    void unter_dateigrenze() {
+        QFETCH(QString, art);
+#ifndef Q_OS_UNIX
+        QSKIP("no limit on the size of a file here");
+#else
+        for (int i = 0; i < 300; ++i)
+            quelle(QStringLiteral("A-%1").arg(i), QStringLiteral("https://www.shop-a.test/%1").arg(i),
+                   {{s("bezeichnung"), QUuid::createUuid().toString() + QUuid::createUuid().toString()}});
+        const QString ziel = pfad(s("export.") + (art == u"xlsx" || art == u"liste" ? s("xlsx") : s("csv")));
+        QStringList kopf;
+        for (int i = 0; i < 300; ++i) kopf << QUuid::createUuid().toString();
+        std::optional<QString> fehler;
+        {
+            const testbib::Dateigrenze grenze(2048);
+            if (art == u"csv") fehler = exporte::csv_schreiben(*db, ziel);
+            if (art == u"maschine") fehler = exporte::maschinen_csv_schreiben(*db, ziel);
+            if (art == u"xlsx") fehler = exporte::xlsx_schreiben(*db, ziel);
+            if (art == u"liste") fehler = exporte::liste_xlsx_schreiben({kopf, {}}, ziel);
+        }
+        QVERIFY(fehler.has_value());
+        const QString erwartet = s("Die Datei %1 kann nicht geschrieben werden: Die Datei würde größer, als das System einer "
+                                   "Datei erlaubt (technische Angabe: %2).")
+                                     .arg(QDir::toNativeSeparators(ziel), qt_error_string(EFBIG));
+        QCOMPARE(*fehler, erwartet);
+        QCOMPARE(QDir(ordner->pfad()).entryList({s("*export*")}, QDir::Files | QDir::Hidden), QStringList());
+#endif
     }
 
     // The export rows of a changed source and a group's shared own tiers.

@@ -8,9 +8,14 @@
 
 #include "importdaten.h"
 
+#include "bib/dateigrenze.h"
+#include "bib/fehler_von.h"
 #include "bib/werte.h"
 
 #include <QtTest>
+
+#include <algorithm>
+#include <cerrno>
 
 using importieren::Importeintrag;
 using importtest::bilden;
@@ -272,6 +277,36 @@ private slots:
         QCOMPARE(importieren::importieren(*b.db, e).angelegt, 2);
         QCOMPARE(db::als_text(spalte(b, id_von(b, "https://www.shop-d.test/1"), "bezeichnung")), s("Erste"));
         QCOMPARE(zahl(b, "SELECT SUM(wichtig) FROM artikel WHERE eigene_nummer = 'N-1'"), 0);
+    }
+
+    // A store that cannot grow under a limit on the size of files: the run says which file
+    // and why, in German, and brings in nothing; the next run goes through.
+    void unter_dateigrenze() {
+#ifdef Q_OS_WIN
+        QSKIP("no limit on the size of a file here");
+#else
+        importtest::Bestand b;
+        QByteArray text = "SAP;URL;Bezeichnung\n";
+        for (int i = 0; i < 3000; ++i)
+            text += "G-" + QByteArray::number(i) + ";https://www.shop-c.test/g/" + QByteArray::number(i) + ";" +
+                    QByteArray(300, char('a' + i % 26)) + QByteArray::number(i) + "\n";
+        const auto e = bilden(b, text.constData());
+        QCOMPARE(int(e.size()), 3000);
+        const qint64 vorher = zahl(b, "SELECT COUNT(*) FROM artikel");
+        const qint64 groesse =
+            std::max(QFileInfo(b.db->pfad).size(), QFileInfo(b.db->pfad + s("-wal")).size());
+        QString meldung;
+        {
+            const testbib::Dateigrenze grenze(groesse + 65536);
+            meldung = testbib::fehler_von<basis::Laufzeitfehler>([&] { importieren::importieren(*b.db, e); });
+        }
+        const QString erwartet = s("Die Datei %1 kann nicht geschrieben werden: Die Datei würde größer, als das System "
+                                   "einer Datei erlaubt (technische Angabe: %2).")
+                                     .arg(QDir::toNativeSeparators(b.db->pfad), qt_error_string(EFBIG));
+        QCOMPARE(meldung, erwartet);
+        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher);
+        QCOMPARE(importieren::importieren(*b.db, e).angelegt, 3000);
+#endif
     }
 
     // A store call that fails half-way undoes the whole run: the update before it included.

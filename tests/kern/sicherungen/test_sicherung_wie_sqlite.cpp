@@ -16,6 +16,12 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -411,6 +417,8 @@ private slots:
         QTest::newRow("super-journal relativ, fehlt") << "super relativ fehlt" << 1;
         QTest::newRow("super-journal relativ, vorhanden") << "super relativ vorhanden" << ARTIKEL;
         QTest::newRow("super-journal mit falscher prüfsumme") << "super prüfsumme" << ARTIKEL;
+        // "Sicherung Müller" with the ü as one Latin-1 byte: found by its bytes, as SQLite finds it.
+        QTest::newRow("super-journal in einem ordner, dessen name kein utf-8 ist") << "super latin1" << ARTIKEL;
         // A journal file kept from a large change holds a small one at its start; read on a
         // disk of the largest sectors, its first header asks for 64 KiB of the file.
         QTest::newRow("kleines persist-journal, große sektoren") << "journal PERSIST klein große sektoren" << ARTIKEL;
@@ -426,6 +434,7 @@ private slots:
         const auto schreiber_weg = qScopeGuard([&] { sqlite3_close(schreiber); });
         QString super;
         QByteArray super_inhalt;
+        QByteArray fremd_super;  // a super-journal's name that is no UTF-8
         // A relative name is looked up in the working folder, which some cases change.
         const QString arbeitsordner_vorher = QDir::currentPath();
         const auto zurueck = qScopeGuard([&] { QDir::setCurrent(arbeitsordner_vorher); });
@@ -496,6 +505,22 @@ private slots:
                 j[j.size() - 9] = char(j[j.size() - 9] ^ 1);
                 QVERIFY(anlegen(journal, j));
             }
+            if (nach_art == u"latin1") {
+#ifdef Q_OS_WIN
+                QSKIP("file names are UTF-16 here");
+#else
+                QVERIFY(QDir().mkpath(ordner->datei(s("fremd"))));
+                const QByteArray fremd = QFile::encodeName(ordner->datei(s("fremd"))) + "/Sicherung M\xfcller";
+                QCOMPARE(::mkdir(fremd.constData(), 0700), 0);
+                fremd_super = fremd + "/haupt.db-mj1";
+                FILE* f = std::fopen(fremd_super.constData(), "wb");
+                QVERIFY(f);
+                QCOMPARE(std::fwrite(super_inhalt.constData(), 1, size_t(super_inhalt.size()), f), size_t(super_inhalt.size()));
+                std::fclose(f);
+                QVERIFY(anlegen(journal, mit_super_name(inhalt_von(journal), fremd_super)));
+                super.clear();
+#endif
+            }
             if (nach_art.startsWith(u"relativ")) {
                 const QString arbeit = ordner->datei(s("arbeit"));
                 QVERIFY(QDir().mkpath(arbeit));
@@ -522,6 +547,13 @@ private slots:
         }
         const QStringList restore =
             meldung == u"kein Fehler" ? artikel_von(d) : meldung == u"Die Sicherungsdatei ist beschädigt." ? QStringList{s("abgelehnt")} : QStringList{meldung};
+#ifndef Q_OS_WIN
+        if (!fremd_super.isEmpty()) {
+            struct stat st {};
+            QCOMPARE(::stat(fremd_super.constData(), &st), 0);
+            QCOMPARE(qint64(st.st_size), qint64(super_inhalt.size()));
+        }
+#endif
         if (!super.isEmpty()) {
             QCOMPARE(QFileInfo(super).isDir(), nach_art == u"ordner");
             if (!QFileInfo(super).isDir()) QCOMPARE(inhalt_von(super), super_vorher);

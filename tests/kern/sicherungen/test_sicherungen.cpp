@@ -3,6 +3,7 @@
 #include "basis/fehler.h"
 #include "basis/reste.h"
 #include "basis/zeit.h"
+#include "bib/dateigrenze.h"
 #include "bib/datenordner.h"
 #include "bib/fehler_von.h"
 #include "bib/anweisungen.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <QtTest>
 
@@ -30,11 +32,15 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #ifndef Q_OS_WIN
 #include <cerrno>
 #include <csignal>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 using db::Datenbank;
@@ -90,23 +96,7 @@ struct NurLesbar {
 };
 
 #ifndef Q_OS_WIN
-// A limit on the size of every file this process writes while it lives: a write beyond it
-// stops short, as on a full disk, and fails with EFBIG instead of ending the process.
-struct Dateigrenze {
-    rlimit vorher{};
-    void (*signal_vorher)(int) = SIG_DFL;
-    explicit Dateigrenze(qint64 bytes) {
-        getrlimit(RLIMIT_FSIZE, &vorher);
-        signal_vorher = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit neu = vorher;
-        neu.rlim_cur = rlim_t(bytes);
-        setrlimit(RLIMIT_FSIZE, &neu);
-    }
-    ~Dateigrenze() {
-        setrlimit(RLIMIT_FSIZE, &vorher);
-        std::signal(SIGXFSZ, signal_vorher);
-    }
-};
+using testbib::Dateigrenze;
 #endif
 
 // SQLite's files without their syncs to the disk, for every store this process opens: the
@@ -1449,6 +1439,204 @@ private slots:
         QCOMPARE(db::als_ganz(d.con.wert(u"SELECT COUNT(*) FROM einstellungen WHERE schluessel = ?", {fehlende_einstellung})), 1);
         QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 1);
         QCOMPARE(db::als_text(d.con.wert(u"PRAGMA integrity_check")), s("ok"));
+    }
+
+    // A backup that another program keeps writing, one transaction after another, each giving
+    // every article's name one generation (and, in the log, a checkpoint that empties it every
+    // third commit): each restore brings in one generation of all articles, or is refused as
+    // in use; never a mix, never "damaged".
+    void wiederherstellen_waehrend_ein_anderes_programm_schreibt_data() {
+        QTest::addColumn<bool>("log");
+        QTest::newRow("journal") << false;
+        QTest::newRow("log") << true;
+    }
+    void wiederherstellen_waehrend_ein_anderes_programm_schreibt() {
+        QFETCH(bool, log);
+#ifdef Q_OS_WIN
+        QSKIP("the writer is a child process made by fork");
+#else
+        const QString fremd = ordner->datei(s("fremd/kelvaro.db"));
+        QDir().mkpath(QFileInfo(fremd).path());
+        {
+            Datenbank f(fremd);
+            for (int i = 0; i < 300; ++i)
+                f.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, bezeichnung) VALUES (?, 'https://shop.test/x', printf('%02000d', 0))",
+                                 {QStringLiteral("G-%1").arg(i)});
+            f.con.commit();
+        }
+        int bereit[2];
+        QCOMPARE(::pipe(bereit), 0);
+        // The writer is a process of its own, as another program is: nothing of this
+        // process's SQLite state is open on the file when it starts.
+        const pid_t schreiber = ::fork();
+        QVERIFY(schreiber >= 0);
+        if (schreiber == 0) {
+            ::close(bereit[0]);
+            sqlite3* k = nullptr;
+            if (sqlite3_open_v2(fremd.toUtf8().constData(), &k, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(1);
+            sqlite3_busy_timeout(k, 10000);
+            if (sqlite3_exec(k, log ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) !=
+                SQLITE_OK)
+                ::_exit(1);
+            for (qint64 generation = 1;; ++generation) {
+                const QByteArray sql = "BEGIN IMMEDIATE; UPDATE artikel SET bezeichnung = printf('%02000d', " +
+                                       QByteArray::number(generation) + "); COMMIT;";
+                if (sqlite3_exec(k, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                    sqlite3_exec(k, "ROLLBACK", nullptr, nullptr, nullptr);
+                if (log && generation % 3 == 0) sqlite3_exec(k, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+                if (generation == 3 && ::write(bereit[1], "x", 1) != 1) ::_exit(1);
+                if (::getppid() == 1) ::_exit(0);
+            }
+        }
+        ::close(bereit[1]);
+        const auto ende = qScopeGuard([&] {
+            ::kill(schreiber, SIGKILL);
+            ::waitpid(schreiber, nullptr, 0);
+            ::close(bereit[0]);
+        });
+        // Its third commit made; a writer that never gets there fails the case, bounded.
+        pollfd warten{bereit[0], POLLIN, 0};
+        QVERIFY2(::poll(&warten, 1, 120000) == 1, "the writer made no commit");
+        char zeichen = 0;
+        QCOMPARE(::read(bereit[0], &zeichen, 1), ssize_t(1));
+
+        int gelesen = 0, abgelehnt = 0;
+        std::set<QString> generationen;
+        for (int runde = 0; runde < 20; ++runde) {
+            std::unique_ptr<basis::Arbeitsrest> kopie;
+            try {
+                kopie = sicherungen::vorbereiten(fremd);
+            } catch (const basis::Laufzeitfehler& e) {
+                QVERIFY2(e.meldung().startsWith(s("Die Datei wird gerade von einem anderen Programm benutzt")), qPrintable(e.meldung()));
+                ++abgelehnt;
+                continue;
+            }
+            Verbindung con = Verbindung::nur_lesen(kopie->pfad());
+            QCOMPARE(zahl(con, s("SELECT COUNT(*) FROM artikel")), 300);
+            const auto stand = con.abfrage(u"SELECT DISTINCT bezeichnung FROM artikel");
+            QString generationen_text;
+            for (const db::Zeile& z : stand) generationen_text += QString::number(db::als_text(z[0]).toLongLong()) + u' ';
+            QVERIFY2(stand.size() == 1, qPrintable(s("Generationen: ") + generationen_text));
+            generationen.insert(db::als_text(stand.front()[0]));
+            ++gelesen;
+        }
+        QCOMPARE(gelesen + abgelehnt, 20);
+        // The reader gets its turn while the writer goes on.
+        QVERIFY2(gelesen > 0, qPrintable(QString::number(abgelehnt)));
+        QVERIFY(QFileInfo(fremd).isFile());
+#endif
+    }
+
+    // A backup under a limit on the size of files: the message names the copy that could not be
+    // written and gives the German reason, with the system's words after it.
+    void sicherung_unter_dateigrenze() {
+#ifdef Q_OS_WIN
+        QSKIP("no limit on the size of a file here");
+#else
+        Datenbank d(datei);
+        testbib::quelle_mit_verlauf(d, s("A-1"));
+        d.con.ausfuehren(u"CREATE TABLE ballast (x TEXT)");
+        for (int i = 0; i < 500; ++i) d.con.ausfuehren(u"INSERT INTO ballast VALUES (printf('%0400d', ?))", {qint64(i)});
+        d.con.commit();
+        d.con.wert(u"PRAGMA wal_checkpoint(TRUNCATE)");
+        const qint64 bytes = QFileInfo(datei).size();
+        QVERIFY(bytes > 200000);
+        QString text;
+        {
+            const Dateigrenze grenze(bytes / 2);
+            text = testbib::fehler_von([&] { sicherungen::erstellen(d, std::nullopt, false, sicherungsordner); });
+        }
+        const QRegularExpression erwartet(s("^Die Datei .*kelvaro-manuell-[^ ]+\\.db kann nicht geschrieben werden: Die Datei "
+                                            "würde größer, als das System einer Datei erlaubt \\(technische Angabe: %1\\)\\.$")
+                                              .arg(QRegularExpression::escape(qt_error_string(EFBIG))));
+        QVERIFY2(erwartet.match(text).hasMatch(), qPrintable(text));
+        // Nothing half-written is left, and the store is as it was.
+        QCOMPARE(QDir(sicherungsordner).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'A-1'")), 1);
+#endif
+    }
+
+    // The journal's copy ends at the journal's own end: zeros after what SQLite reads, never
+    // more bytes than the file has. Under a file-size limit above the journal's size (and far
+    // below the 64 KiB of SQLite's largest sector) the copy fits, and the check goes on to
+    // find a file of another program.
+    void journal_kopie_nicht_laenger_als_das_journal_data() {
+        QTest::addColumn<int>("anhang");
+        QTest::newRow("journal bis zu seinem ende gelesen") << 0;
+        QTest::newRow("journal mit nullen dahinter") << 3000;
+    }
+    void journal_kopie_nicht_laenger_als_das_journal() {
+        QFETCH(int, anhang);
+#ifdef Q_OS_WIN
+        QSKIP("no limit on the size of a file here");
+#else
+        const QString quelle = ordner->datei(s("klein/quelle.db"));
+        QDir().mkpath(QFileInfo(quelle).path());
+        const QString sicherung = ordner->datei(s("fremd/andere.db"));
+        QDir().mkpath(QFileInfo(sicherung).path());
+        {
+            Verbindung con(quelle);
+            con.ausfuehren(u"PRAGMA page_size = 1024");
+            con.wert(u"PRAGMA journal_mode = DELETE");
+            // Without syncs the journal's header is whole from the start.
+            con.ausfuehren(u"PRAGMA synchronous = OFF");
+            con.ausfuehren(u"CREATE TABLE t (x TEXT)");
+            for (int i = 0; i < 20; ++i) con.ausfuehren(u"INSERT INTO t VALUES (printf('%0100d', ?))", {qint64(i)});
+            con.commit();
+            con.ausfuehren(u"UPDATE t SET x = x || 'y'");
+            // An interrupted change: the file and its journal as they lie while it runs.
+            anlegen(sicherung, inhalt_von(quelle));
+            QByteArray journal = inhalt_von(quelle + s("-journal"));
+            QVERIFY(journal.startsWith(QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8)));
+            journal += QByteArray(anhang, '\0');
+            QVERIFY(journal.size() < 16384);
+            anlegen(sicherung + s("-journal"), journal);
+            con.rollback();
+        }
+        QString text;
+        {
+            const Dateigrenze grenze(16384);
+            text = testbib::fehler_von([&] { sicherungen::vorbereiten(sicherung); });
+        }
+        QCOMPARE(text, s("Die Datei ist keine vollständige Kelvaro-Sicherung."));
+#endif
+    }
+
+    // The store in use, under any of its names, is no backup of itself.
+    void laufende_datenbank_abgelehnt_data() {
+        QTest::addColumn<QString>("art");
+        QTest::newRow("ihr pfad") << "pfad";
+        QTest::newRow("anders geschrieben") << "schreibweise";
+        QTest::newRow("verweis") << "verweis";
+        QTest::newRow("harter verweis") << "hart";
+    }
+    void laufende_datenbank_abgelehnt() {
+        QFETCH(QString, art);
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        testbib::quelle_mit_verlauf(d, s("A-1"));
+        QString gewaehlt = datei;
+        if (art == u"schreibweise") gewaehlt = QFileInfo(datei).path() + s("/./") + QFileInfo(datei).fileName();
+        if (art == u"verweis") {
+            gewaehlt = ordner->datei(s("anderswo/kopie.db"));
+            QDir().mkpath(QFileInfo(gewaehlt).path());
+            QVERIFY(QFile::link(datei, gewaehlt));
+        }
+#ifndef Q_OS_WIN
+        if (art == u"hart") {
+            gewaehlt = ordner->datei(s("hart.db"));
+            QCOMPARE(::link(QFile::encodeName(datei).constData(), QFile::encodeName(gewaehlt).constData()), 0);
+        }
+#endif
+        const QString erwartet = s("Die ausgewählte Datei ist die Datenbank, mit der Kelvaro gerade arbeitet, keine "
+                                   "Sicherung. Wählen Sie eine Sicherungsdatei aus, zum Beispiel aus dem Sicherungsordner.");
+        QCOMPARE(testbib::fehler_von<basis::Eingabefehler>([&] { sicherungen::wiederherstellen(d, gewaehlt); }), erwartet);
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'A-1'")), 1);
+        // Refused before anything was made: no emergency copy.
+        QVERIFY(!QDir(sicherungsordner).exists());
+        // A copy of it is a backup like any other.
+        const QString kopie = sicherungen::erstellen(d, std::nullopt, false, sicherungsordner);
+        QCOMPARE(testbib::fehler_von([&] { sicherungen::nicht_die_laufende(kopie, datei); }), s("<kein Fehler>"));
     }
 
     void wiederherstellen_abgelehnt_aendert_nichts() {
