@@ -7,6 +7,7 @@
 #include "webjs/skriptdatei.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -57,12 +58,29 @@ public:
         if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeXhr) return;
         const QByteArray methode = info.requestMethod().toUpper();
         if (methode == "GET" || methode == "HEAD") return;
-        ++seite_->gestartet_[anfrageadresse(info.requestUrl())];
+        BrowserSeite::Gestartet& eintrag = seite_->gestartet_[anfrageadresse(info.requestUrl())];
+        ++eintrag.anzahl;
+        eintrag.zuletzt_ms = uhr_.elapsed();
     }
+
+    // Milliseconds since the page's first request, on the same steady clock.
+    qint64 jetzt_ms() const { return uhr_.elapsed(); }
 
 private:
     BrowserSeite* seite_;
+    QElapsedTimer uhr_ = [] {
+        QElapsedTimer uhr;
+        uhr.start();
+        return uhr;
+    }();
 };
+
+namespace {
+// A request whose end the document's watch cannot see (a frame of another origin, one that
+// failed: the engine gives no timing for those) counts as under way this long after its start
+// only, so that it holds no run for good.
+constexpr qint64 ANFRAGE_HOECHSTENS_MS = 10000;
+}  // namespace
 
 // What the page's watch answers about the document shown: whether it is one a later load
 // has begun to replace (marked as the load started), its ready state, and whether the user
@@ -94,9 +112,13 @@ struct Seitenstand {
         std::map<QString, int> fertig;
         for (auto eintrag = beendet.begin(); eintrag != beendet.end(); ++eintrag)
             fertig[anfrageadresse(QUrl(eintrag.key()))] += eintrag.value().toInt();
-        for (const auto& [adresse, anzahl] : seite.gestartet_) {
+        const auto* zaehler = seite.findChild<Anfragezaehler*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!zaehler) return false;
+        for (const auto& [adresse, gestartet] : seite.gestartet_) {
             const auto da = fertig.find(adresse);
-            if (anzahl > (da == fertig.end() ? 0 : da->second)) return true;
+            if (gestartet.anzahl > (da == fertig.end() ? 0 : da->second) &&
+                zaehler->jetzt_ms() - gestartet.zuletzt_ms < ANFRAGE_HOECHSTENS_MS)
+                return true;
         }
         return false;
     }

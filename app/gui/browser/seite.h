@@ -81,7 +81,11 @@ private:
     int ladung_ = 0;  // loads begun
     // The document's requests that change something at the shop, begun, by address; and
     // whether one had not ended when the page was last asked.
-    std::map<QString, int> gestartet_;
+    struct Gestartet {
+        int anzahl = 0;
+        qint64 zuletzt_ms = 0;  // the last start, on a steady clock
+    };
+    std::map<QString, Gestartet> gestartet_;
     bool anfragen_offen_ = false;
 };
 
