@@ -102,6 +102,8 @@ public:
     void beginnen() {
         QTimer::singleShot(laden_hoechstens_ms, this, [this] {
             frist_um_ = true;
+            // A page that does not answer about its requests does not hold the step longer.
+            if (anfragen_warten_) anfragen_abwarten();
             ladungen_pruefen();
         });
         ladungen_pruefen();
@@ -180,7 +182,32 @@ private:
 
     void antwort_da() {
         if (offene_antworten_ <= 0) return;
-        if (--offene_antworten_ == 0) schranke_vor_dem_wechsel();
+        if (--offene_antworten_ == 0) anfragen_abwarten();
+    }
+
+    // A request of a page's scripts that changes something at the shop ("add to cart", a
+    // login) and is still under way would be cut by the change, with its answer and the
+    // cookies it sets: the step asks again a moment later until none is left, within the
+    // bound on the loads.
+    void anfragen_abwarten() {
+        if (schranke_gesetzt_) return;
+        std::vector<QPointer<BrowserSeite>> offen;
+        for (const QPointer<BrowserSeite>& seite : detail::seiten_von(objekt_))
+            if (detail::anfragen_offen(*seite)) offen.push_back(seite);
+        if (offen.empty() || frist_um_) {
+            if (!offen.empty())
+                qWarning("Browserprofil „%s“: Anfragen einer Seite noch unterwegs beim Cachewechsel.", qPrintable(name_));
+            schranke_vor_dem_wechsel();
+            return;
+        }
+        anfragen_warten_ = true;
+        QTimer::singleShot(NACHFRAGE_MS, this, [this, offen] {
+            auto rest = std::make_shared<int>(static_cast<int>(offen.size()));
+            for (const QPointer<BrowserSeite>& seite : offen)
+                detail::stand_abfragen(seite, this, [this, rest] {
+                    if (--*rest == 0) anfragen_abwarten();
+                });
+        });
     }
 
     // The store reports its changes in their order: once it reported a cookie of the step's
@@ -355,6 +382,7 @@ private:
     bool frist_um_ = false;
     bool gefragt_ = false;  // the loads are done with, the pages' input is asked for
     bool schranke_gesetzt_ = false;
+    bool anfragen_warten_ = false;  // waiting for requests of the pages still under way
     bool web_seiten_ = false;  // a page the user works with showed a shop's document
     QNetworkCookie schranke_;  // the step's own cookie set last
     bool gewechselt_ = false;

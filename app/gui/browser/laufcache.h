@@ -24,7 +24,10 @@ namespace browser {
 // page of the profile is reading a document in (a load cut by the restart would be lost; at
 // most 15 s, after which such a page loads its address again). A move inside a document is
 // no load, and what a document loads after it has been read in (pictures, polls) is not
-// waited for. Pages the user works with are asked for their input; their answers, and the
+// waited for. Pages the user works with are asked for their input, and the step waits, within
+// the same bound, until none of them has a request of its scripts under way that changes
+// something at the shop (an "add to cart", a login; reads such as polls do not hold it): cut,
+// it would lose its answer and the cookies that sets. The pages' answers, and the
 // store's report of a cookie the step sets itself, come once every cookie set or deleted
 // before has reached the mirror. Then the profile's cookies as the mirror has them are the
 // new side's: what it read from the cookie file (which the engine writes only now and then,

@@ -75,6 +75,10 @@ public:
         switch (info.resourceType()) {
         case QWebEngineUrlRequestInfo::ResourceTypeXhr:
             if (!gleicher_ursprung(info.initiator(), info.requestUrl())) break;
+            // A POST or another write is never answered from the cache; left as it is, it
+            // reaches the page's own interceptor, which the engine passes over for a request
+            // this one changed.
+            if (const QByteArray methode = info.requestMethod().toUpper(); methode != "GET" && methode != "HEAD") break;
             [[fallthrough]];
         case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
         case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:

@@ -7,6 +7,7 @@
 #include "webjs/skriptdatei.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -18,6 +19,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 namespace browser {
@@ -37,6 +40,46 @@ constexpr char GELADEN[] = "_kelvaro_geladen";
 // The world of the page's own watch, apart from the program's page scripts and the shop's.
 constexpr quint32 WACHE_WELT = QWebEngineScript::UserWorld + 1;
 
+// An address as the engine and the document's timing entries both name it.
+QString anfrageadresse(const QUrl& adresse) { return adresse.toString(QUrl::RemoveFragment | QUrl::FullyEncoded); }
+
+}  // namespace
+
+// Counts, by address, the requests the page's scripts start that change something at the
+// shop (anything but GET and HEAD: an "add to cart", a login): one cut by a run's renewal of
+// the network side loses its answer and the cookies the answer sets. Reads (long polls,
+// trackers) are not counted; a run need not wait for them. The engine asks it only about
+// requests the profile's interceptor left as they were, as it leaves these.
+class Anfragezaehler : public QWebEngineUrlRequestInterceptor {
+public:
+    explicit Anfragezaehler(BrowserSeite* seite) : QWebEngineUrlRequestInterceptor(seite), seite_(seite) {}
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeXhr) return;
+        const QByteArray methode = info.requestMethod().toUpper();
+        if (methode == "GET" || methode == "HEAD") return;
+        BrowserSeite::Gestartet& eintrag = seite_->gestartet_[anfrageadresse(info.requestUrl())];
+        ++eintrag.anzahl;
+        eintrag.zuletzt_ms = uhr_.elapsed();
+    }
+
+    // Milliseconds since the page's first request, on the same steady clock.
+    qint64 jetzt_ms() const { return uhr_.elapsed(); }
+
+private:
+    BrowserSeite* seite_;
+    QElapsedTimer uhr_ = [] {
+        QElapsedTimer uhr;
+        uhr.start();
+        return uhr;
+    }();
+};
+
+namespace {
+// A request whose end the document's watch cannot see (a frame of another origin, one that
+// failed: the engine gives no timing for those) counts as under way this long after its start
+// only, so that it holds no run for good.
+constexpr qint64 ANFRAGE_HOECHSTENS_MS = 10000;
 }  // namespace
 
 // What the page's watch answers about the document shown: whether it is one a later load
@@ -47,6 +90,9 @@ struct Seitenstand {
         QObject::connect(seite, &QWebEnginePage::loadStarted, seite, [seite] {
             ++seite->ladung_;
             seite->dokument_da_ = false;
+            // The requests of the document left end with it.
+            seite->gestartet_.clear();
+            seite->anfragen_offen_ = false;
             seite->runJavaScript(QStringLiteral("window.__kelvaro_alt = true;"), WACHE_WELT);
         });
         QWebEngineScript wache;
@@ -56,6 +102,25 @@ struct Seitenstand {
         wache.setWorldId(WACHE_WELT);
         wache.setRunsOnSubFrames(true);
         seite->scripts().insert(wache);
+        seite->setUrlRequestInterceptor(new Anfragezaehler(seite));
+    }
+
+    static bool anfragen_offen(const BrowserSeite& seite) { return seite.anfragen_offen_; }
+
+    // Whether a request counted at its start has no ended one of its address in `beendet`.
+    static bool noch_unterwegs(const BrowserSeite& seite, const QVariantMap& beendet) {
+        std::map<QString, int> fertig;
+        for (auto eintrag = beendet.begin(); eintrag != beendet.end(); ++eintrag)
+            fertig[anfrageadresse(QUrl(eintrag.key()))] += eintrag.value().toInt();
+        const auto* zaehler = seite.findChild<Anfragezaehler*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!zaehler) return false;
+        for (const auto& [adresse, gestartet] : seite.gestartet_) {
+            const auto da = fertig.find(adresse);
+            if (gestartet.anzahl > (da == fertig.end() ? 0 : da->second) &&
+                zaehler->jetzt_ms() - gestartet.zuletzt_ms < ANFRAGE_HOECHSTENS_MS)
+                return true;
+        }
+        return false;
     }
 
     static bool dokument_da(const BrowserSeite& seite) { return seite.dokument_da_; }
@@ -74,14 +139,18 @@ struct Seitenstand {
         seite->runJavaScript(
             // The cookie read waits in the engine for every cookie the document set before it.
             QStringLiteral("[!!window.__kelvaro_alt, document.readyState, !!window.__kelvaro_eingabe, "
-                           "(function () { try { return document.cookie.length; } catch (e) { return -1; } })()]"),
+                           "(function () { try { return document.cookie.length; } catch (e) { return -1; } })(), "
+                           "(function () { try { const b = window.__kelvaro_beobachter; "
+                           "if (b && b.takeRecords) { const r = b.takeRecords(); if (r.length) window.__kelvaro_beendet(r); } "
+                           "} catch (e) {} return window.__kelvaro_fertig || {}; })()]"),
             WACHE_WELT,
             [halter, gefragt, ladung, laedt, danach](const QVariant& wert) {
                 if (gefragt && gefragt->ladung_ == ladung) {
                     const QVariantList teile = wert.toList();
-                    if (teile.size() == 4 && !teile.at(0).toBool()) {
+                    if (teile.size() == 5 && !teile.at(0).toBool()) {
                         if (laedt && teile.at(1).toString() != u"loading") gefragt->dokument_da_ = true;
                         if (teile.at(2).toBool()) gefragt->eingabe_ = true;
+                        gefragt->anfragen_offen_ = noch_unterwegs(*gefragt, teile.at(4).toMap());
                     }
                 }
                 if (halter) danach();
@@ -252,6 +321,8 @@ bool am_laden(const BrowserSeite& seite) {
 void stand_abfragen(BrowserSeite* seite, QObject* kontext, std::function<void()> danach) {
     Seitenstand::abfragen(seite, kontext, std::move(danach));
 }
+
+bool anfragen_offen(const BrowserSeite& seite) { return Seitenstand::anfragen_offen(seite); }
 
 }  // namespace detail
 

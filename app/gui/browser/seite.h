@@ -10,6 +10,7 @@
 #include <QWebEnginePage>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace browser {
@@ -71,12 +72,21 @@ protected:
 private:
     friend class Eingabewache;
     friend struct Seitenstand;
+    friend class Anfragezaehler;
     bool stumm_ = false;
     bool eingabe_ = false;
     bool behalten_ = false;
     // The document of the load under way has been read in (what it still loads comes late).
     bool dokument_da_ = false;
     int ladung_ = 0;  // loads begun
+    // The document's requests that change something at the shop, begun, by address; and
+    // whether one had not ended when the page was last asked.
+    struct Gestartet {
+        int anzahl = 0;
+        qint64 zuletzt_ms = 0;  // the last start, on a steady clock
+    };
+    std::map<QString, Gestartet> gestartet_;
+    bool anfragen_offen_ = false;
 };
 
 // The first sentences of the note a window shows on `neu_laden_noetig`: what renewed the
@@ -126,6 +136,9 @@ bool am_laden(const BrowserSeite& seite);
 // has gone or gave no answer. When the answer comes, the engine holds every cookie the
 // document set before the question.
 void stand_abfragen(BrowserSeite* seite, QObject* kontext, std::function<void()> danach);
+// Whether a request of the page's scripts that changes something at the shop (a POST of "add
+// to cart", a login) was still under way when `stand_abfragen` last asked.
+bool anfragen_offen(const BrowserSeite& seite);
 }  // namespace detail
 
 }  // namespace browser

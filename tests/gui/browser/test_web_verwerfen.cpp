@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QFile>
+#include <QNetworkCookie>
+#include <QWebEngineCookieStore>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QUrl>
@@ -508,6 +510,99 @@ private slots:
         // The page is loaded again at its address and shows its document.
         QVERIFY(QTest::qWaitFor([&] { return testbib::skript(*seite, s("!!document.getElementById('p')")).toBool(); },
                                 20000));
+    }
+
+    // A request of a user page that changes something at the shop ("add to cart") and is still
+    // under way is not cut: the step keeps the network side while the shop holds the answer,
+    // and the cookie the answer sets goes with the run's first load. The page is loaded again
+    // once, after its request has ended.
+    void anfrage_unterwegs_wird_abgewartet() {
+        const QString name = s("Korb");
+        browser::ordnerzuordnung_setzen({{name, s("browser_korb")}});
+        auto tor = std::make_shared<testbib::Tor>();
+        const QString wert = s("k%1").arg(QDateTime::currentMSecsSinceEpoch());
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/warenkorb"), [tor, wert](const testbib::Anfrage&) {
+            auto antwort = testbib::Antwort::json(R"({"im_korb": 1})");
+            antwort.cookies << s("korb=%1; Path=/; Max-Age=86400").arg(wert);
+            antwort.tor = tor;
+            return antwort;
+        });
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/kasse"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(s("<p>Kasse</p>"));
+        });
+        std::unique_ptr<browser::BrowserSeite> seite(browser::bedienseite(nullptr, name));
+        QVERIFY(testbib::laden(*seite, shop(s("/kasse"))));
+        const int kassen = testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/kasse"));
+        QCOMPARE(testbib::skript(*seite, s("window.korb = 'offen'; fetch('/warenkorb', {method: 'POST', body: 'artikel=7'})"
+                                           ".then(r => r.json()).then(j => { window.korb = j.im_korb; }, "
+                                           "e => { window.korb = 'abgebrochen'; }); 1"))
+                     .toInt(),
+                 1);
+        QVERIFY(QTest::qWaitFor([&] { return tor->wartende() > 0; }, 20000));
+
+        QWebEngineProfile* objekt = browser::profil(name);
+        const QString vorher = objekt->cachePath();
+        QObject kontext;
+        bool fertig = false;
+        browser::lauf_cache_leeren({name}, &kontext, [&] { fertig = true; });
+        // The page answers the step's question before this one, and the engine's cookie store
+        // reports this cookie after any the step set on that answer: a step that went on
+        // would have changed the network side by now.
+        bool gefragt = false;
+        browser::detail::stand_abfragen(seite.get(), &kontext, [&] { gefragt = true; });
+        QVERIFY(QTest::qWaitFor([&] { return gefragt; }, 20000));
+        QNetworkCookie probe(QByteArrayLiteral("probe"), QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
+        probe.setDomain(s("probe.verwerf-shop.test"));
+        probe.setPath(s("/"));
+        bool gemeldet = false;
+        QObject::connect(objekt->cookieStore(), &QWebEngineCookieStore::cookieAdded, &kontext,
+                         [&](const QNetworkCookie& c) { gemeldet = gemeldet || (c.name() == probe.name() && c.value() == probe.value()); });
+        browser::cookie_einsetzen(*objekt->cookieStore(), probe);
+        QVERIFY(QTest::qWaitFor([&] { return gemeldet || fertig || objekt->cachePath() != vorher; }, 20000));
+        QVERIFY(!fertig);
+        QCOMPARE(objekt->cachePath(), vorher);
+        QVERIFY(browser::detail::anfragen_offen(*seite));
+
+        tor->oeffnen();
+        QVERIFY(QTest::qWaitFor([&] { return fertig; }, 20000));
+        QVERIFY(objekt->cachePath() != vorher);
+        std::unique_ptr<browser::BrowserSeite> lauf = laufseite(name);
+        QVERIFY(lauf);
+        QVERIFY(testbib::laden(*lauf, shop(s("/echo"))));
+        const QString gesendet = letzte_cookies();
+        QVERIFY2(gesendet.contains(s("korb=") + wert), qPrintable(gesendet));
+        QCOMPARE(testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/warenkorb")), 1);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/kasse")) == kassen + 1 && !seite->isLoading(); },
+            20000));
+        QCOMPARE(testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/kasse")), kassen + 1);
+    }
+
+    // What a page only reads (a long poll, a tracker) keeps no step waiting, nor does a POST
+    // the page sent and that has ended: the held read is still under way as the step ends.
+    void lesende_anfrage_haelt_nicht_auf() {
+        const QString name = s("Korb");
+        browser::ordnerzuordnung_setzen({{name, s("browser_korb")}});
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/abfrage"), [](const testbib::Anfrage&) {
+            auto antwort = testbib::Antwort::json(R"({"neu": 0})");
+            antwort.tor = haengt;
+            return antwort;
+        });
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/gemerkt"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::json(R"({"ok": 1})");
+        });
+        std::unique_ptr<browser::BrowserSeite> seite(browser::bedienseite(nullptr, name));
+        QVERIFY(testbib::laden(*seite, shop(s("/"))));
+        QCOMPARE(testbib::skript(*seite, s("window.gemerkt = 0; fetch('/gemerkt', {method: 'POST'}).then(r => r.json())"
+                                           ".then(j => { window.gemerkt = j.ok; }); 1"))
+                     .toInt(),
+                 1);
+        QVERIFY(QTest::qWaitFor([&] { return testbib::skript(*seite, s("window.gemerkt")).toInt() == 1; }, 20000));
+        const int vorher = haengt->wartende();
+        QCOMPARE(testbib::skript(*seite, s("fetch('/abfrage'); 1")).toInt(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return haengt->wartende() > vorher; }, 20000));
+        QVERIFY(schritt({name}));
+        QVERIFY(!browser::detail::anfragen_offen(*seite));
     }
 
     // Input without typing counts as well: a paste by key or through the context menu's
