@@ -3,6 +3,7 @@
 #include "basis/anzeige.h"
 #include "basis/csv.h"
 #include "basis/programm.h"
+#include "basis/schreibfehler.h"
 #include "basis/uhr.h"
 #include "basis/zahlen.h"
 #include "db/datenbank.h"
@@ -417,7 +418,8 @@ QStringList automatischer_export(db::Datenbank& datenbank, const Schreibfehler& 
     std::error_code fehlercode;
     std::filesystem::create_directories(std::filesystem::path(ordner.toStdU16String()), fehlercode);
     if (fehlercode) {
-        if (schreibfehler) schreibfehler(ordner, QString::fromStdString(fehlercode.message()));
+        if (schreibfehler)
+            schreibfehler(ordner, basis::schreibgrund(fehlercode.value(), QString::fromStdString(fehlercode.message())));
         return {};
     }
     const QString stempel = basis::jetzt().toString(QStringLiteral("yyyy-MM-dd_HHmm"));

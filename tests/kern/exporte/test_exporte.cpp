@@ -926,6 +926,8 @@ private slots:
         QVERIFY(exporte::automatischer_export(*db, melden).isEmpty());
         QCOMPARE(fehler.size(), 1);
         QVERIFY(fehler[0].startsWith(aktuell + s("/unter: ")));
+        // The reason in German, the system's words only as the detail.
+        QVERIFY2(fehler[0].contains(s("Der Ordner der Datei ist nicht vorhanden (technische Angabe: ")), qPrintable(fehler[0]));
     }
 
     // One file that cannot be written is reported with its path and left out; the files
