@@ -9,6 +9,7 @@
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "preise/preistext.h"
+#include "sprache/sprache.h"
 #include "vokabular/vokabular.h"
 
 #include <QDir>
@@ -396,7 +397,7 @@ QStringList aenderungsbericht(db::Datenbank& datenbank, int hoechstens) {
         if (name.isEmpty()) name = db::als_text(e[u"eigene_nummer"]);
         QString teil = (*jetzt > *vorher ? QStringLiteral("↑") : QStringLiteral("↓")) + u' ' +
                        db::domain_von(db::als_text(e[u"url"])) + QStringLiteral("  ") + name + QStringLiteral(": ") +
-                       preise::format_de(*vorher) + QStringLiteral(" → ") + preise::format_de(*jetzt);
+                       preise::betrag_anzeige(*vorher) + QStringLiteral(" → ") + preise::betrag_anzeige(*jetzt);
         if (anteil) teil += QStringLiteral("  (") + vokabular::prozent_de(*anteil, true) + u')';
         zeilen.emplace_back(anteil ? std::fabs(*anteil) : 0.0, teil);
     }
@@ -405,7 +406,8 @@ QStringList aenderungsbericht(db::Datenbank& datenbank, int hoechstens) {
     const std::size_t n = std::size_t(std::max(0, hoechstens));
     for (std::size_t i = 0; i < zeilen.size() && i < n; ++i) texte.append(zeilen[i].second);
     if (zeilen.size() > n)
-        texte.append(QStringLiteral("… und %1 weitere").arg(basis::ganz_anzeige(qint64(zeilen.size()) - n)));
+        texte.append(
+            sprache::t("… und {zahl} weitere", {{u"zahl", basis::ganz_anzeige(qint64(zeilen.size()) - qint64(n))}}));
     return texte;
 }
 
