@@ -112,11 +112,14 @@ QString Exportbefehle::_ziel_waehlen(const QString& endung, const QString& filte
 }
 
 void Exportbefehle::_schreibfehler(const QString& ziel, const QString& fehler) {
-    const QString detail = ziel + QStringLiteral(": ") + fehler;
+    // The writers' own wording names the file already; the path goes in front only of a text
+    // that lacks it, so the status line names the file once.
+    const QString gezeigt = QDir::toNativeSeparators(ziel);
+    const QString detail = fehler.contains(gezeigt) ? fehler : gezeigt + QStringLiteral(": ") + fehler;
     if (a_.still)
         ausgeben(QStringLiteral("Export fehlgeschlagen: ") + detail);
     else
-        rueckfrage::kritisch(a_.fenster, t("Speichern fehlgeschlagen"), fehler);
+        rueckfrage::kritisch(a_.fenster, t("Speichern fehlgeschlagen"), detail);
     melden(t("Export fehlgeschlagen – ") + detail);
 }
 

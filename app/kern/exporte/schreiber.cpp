@@ -3,11 +3,13 @@
 #include "basis/anzeige.h"
 #include "basis/csv.h"
 #include "basis/programm.h"
+#include "basis/schreibfehler.h"
 #include "basis/uhr.h"
 #include "basis/zahlen.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "preise/preistext.h"
+#include "sprache/sprache.h"
 #include "vokabular/vokabular.h"
 
 #include <QDir>
@@ -395,7 +397,7 @@ QStringList aenderungsbericht(db::Datenbank& datenbank, int hoechstens) {
         if (name.isEmpty()) name = db::als_text(e[u"eigene_nummer"]);
         QString teil = (*jetzt > *vorher ? QStringLiteral("↑") : QStringLiteral("↓")) + u' ' +
                        db::domain_von(db::als_text(e[u"url"])) + QStringLiteral("  ") + name + QStringLiteral(": ") +
-                       preise::format_de(*vorher) + QStringLiteral(" → ") + preise::format_de(*jetzt);
+                       preise::betrag_anzeige(*vorher) + QStringLiteral(" → ") + preise::betrag_anzeige(*jetzt);
         if (anteil) teil += QStringLiteral("  (") + vokabular::prozent_de(*anteil, true) + u')';
         zeilen.emplace_back(anteil ? std::fabs(*anteil) : 0.0, teil);
     }
@@ -404,7 +406,8 @@ QStringList aenderungsbericht(db::Datenbank& datenbank, int hoechstens) {
     const std::size_t n = std::size_t(std::max(0, hoechstens));
     for (std::size_t i = 0; i < zeilen.size() && i < n; ++i) texte.append(zeilen[i].second);
     if (zeilen.size() > n)
-        texte.append(QStringLiteral("… und %1 weitere").arg(basis::ganz_anzeige(qint64(zeilen.size()) - n)));
+        texte.append(
+            sprache::t("… und {zahl} weitere", {{u"zahl", basis::ganz_anzeige(qint64(zeilen.size()) - qint64(n))}}));
     return texte;
 }
 
@@ -417,7 +420,8 @@ QStringList automatischer_export(db::Datenbank& datenbank, const Schreibfehler& 
     std::error_code fehlercode;
     std::filesystem::create_directories(std::filesystem::path(ordner.toStdU16String()), fehlercode);
     if (fehlercode) {
-        if (schreibfehler) schreibfehler(ordner, QString::fromStdString(fehlercode.message()));
+        if (schreibfehler)
+            schreibfehler(ordner, basis::schreibgrund(fehlercode.value(), QString::fromStdString(fehlercode.message())));
         return {};
     }
     const QString stempel = basis::jetzt().toString(QStringLiteral("yyyy-MM-dd_HHmm"));

@@ -85,7 +85,8 @@ std::optional<QString> liste_csv_schreiben(const Listenstand& liste, QChar trenn
 std::optional<QString> liste_xlsx_schreiben(const Listenstand& liste, const QString& ziel);
 
 // The change lines for a run's end: one per source marked changed with both prices, the
-// largest relative change first, at most `hoechstens`, then "… und N weitere".
+// largest relative change first, at most `hoechstens`, then "… und N weitere"; amounts,
+// percentages and the closing line in the interface language, as the tray shows them.
 QStringList aenderungsbericht(db::Datenbank& datenbank, int hoechstens = 8);
 
 // The automatic export after a run into the folder of `auto_export_ordner`. `schreibfehler`

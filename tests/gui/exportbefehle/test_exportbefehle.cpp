@@ -377,8 +377,9 @@ private slots:
         QCOMPARE(antworten->gefragt()[0].text, s("Die Liste ist leer."));
     }
 
-    // A failed write: the box with the system's text alone, the status line with the path;
-    // in quiet mode the console line instead of the box.
+    // A failed write: the box and the status line with the writer's text, which names the
+    // file and the reason; the status line names the file once. In quiet mode the console
+    // line instead of the box.
     void schreibfehler_data() {
         QTest::addColumn<bool>("still_");
         QTest::newRow("fenster") << false;
@@ -394,16 +395,19 @@ private slots:
         Ausgabe ausgabe;
         befehle->export_liste_csv();
         const QString konsole = ausgabe.text();
-        QVERIFY(meldung.startsWith(s("Export fehlgeschlagen – ") + ziel + s(": ")));
-        const QString grund = meldung.mid(QString(s("Export fehlgeschlagen – ") + ziel + s(": ")).size());
-        QVERIFY(!grund.isEmpty());
+        QVERIFY(meldung.startsWith(s("Export fehlgeschlagen – ")));
+        const QString text = meldung.mid(QString(s("Export fehlgeschlagen – ")).size());
+        QVERIFY2(text.startsWith(s("Die Datei ") + QDir::toNativeSeparators(ziel) + s(" kann nicht geschrieben werden: ")),
+                 qPrintable(text));
+        QCOMPARE(meldung.count(QDir::toNativeSeparators(ziel)), 1);
+        QVERIFY(text.contains(s("Der Ordner der Datei ist nicht vorhanden")));
         if (still_) {
-            QCOMPARE(konsole, s("Export fehlgeschlagen: ") + ziel + s(": ") + grund + u'\n');
+            QCOMPARE(konsole, s("Export fehlgeschlagen: ") + text + u'\n');
             QCOMPARE(antworten->gefragt().size(), 1);  // the save dialog only
         } else {
             QCOMPARE(konsole, QString());
             QCOMPARE(antworten->gefragt().last().titel, s("Speichern fehlgeschlagen"));
-            QCOMPARE(antworten->gefragt().last().text, grund);
+            QCOMPARE(antworten->gefragt().last().text, text);
             QCOMPARE(antworten->gefragt().last().meldungsart, rueckfrage::Art::kritisch);
         }
         QVERIFY(!QFile::exists(ziel));

@@ -831,6 +831,13 @@ private slots:
         QCOMPARE(exporte::aenderungsbericht(*db, 2),
                  (QStringList{alle[0], alle[1], s("… und 2 weitere")}));
         QCOMPARE(exporte::aenderungsbericht(*db, 0), QStringList{s("… und 4 weitere")});
+
+        // In English the amounts, the percentage and the closing line take its forms.
+        sprache::waehlen(s("en"));
+        const auto zurueck = qScopeGuard([] { sprache::waehlen(s("de")); });
+        geaendert(s("N6"), s("https://www.f.test/6"), 1000.0, 1250.0);
+        QCOMPARE(exporte::aenderungsbericht(*db, 1),
+                 (QStringList{s("↑ f.test  N6: 1,000.00 → 1,250.00  (+25.0 %)"), s("… and 4 more")}));
     }
 
     // The cut at `hoechstens` with and without the closing line; equal prices count as a
@@ -926,6 +933,8 @@ private slots:
         QVERIFY(exporte::automatischer_export(*db, melden).isEmpty());
         QCOMPARE(fehler.size(), 1);
         QVERIFY(fehler[0].startsWith(aktuell + s("/unter: ")));
+        // The reason in German, the system's words only as the detail.
+        QVERIFY2(fehler[0].contains(s("Der Ordner der Datei ist nicht vorhanden (technische Angabe: ")), qPrintable(fehler[0]));
     }
 
     // One file that cannot be written is reported with its path and left out; the files
