@@ -647,7 +647,9 @@ private slots:
             // Pressed again while the list has not moved yet: a key that came before the focus.
             for (int i = 0; i < 5 && !testbib::skript(*seite, feld + pruefung).toBool(); ++i) {
                 QTest::keyClick(ziel, Qt::Key_Down);
-                QTest::qWaitFor([&] { return testbib::skript(*seite, feld + pruefung).toBool(); }, 2000);
+                // The loop's condition checks the outcome; this only gives the list time to move.
+                static_cast<void>(
+                    QTest::qWaitFor([&] { return testbib::skript(*seite, feld + pruefung).toBool(); }, 2000));
             }
         } else if (art == u"haken") {
             QCOMPARE(testbib::skript(*seite, feld + s("h.focus(); document.activeElement === h")).toBool(), true);
