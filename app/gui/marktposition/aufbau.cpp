@@ -99,6 +99,10 @@ void MarktpositionDialog::_bauen() {
 modell = new Abweichungsmodell(this);
     tabelle = auswertungsteile::leseansicht(modell, 200);
     tabelle->setObjectName(QStringLiteral("tabelle"));
+    // The numbers' titles break into two lines, so those columns are as wide as their cells
+    // or the title's longer half, not its whole line.
+    tabelle->setHorizontalHeader(new tabellen::Umbruchkopf(tabelle));
+    tabelle->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // The name takes what the numbers leave, down to a readable floor: the deviation and the
     // position, what the table is for, stay in view beside it.
     tabellen::dehnspalte_mit_boden(tabelle, 1, tabelle->fontMetrics().averageCharWidth() * 14);

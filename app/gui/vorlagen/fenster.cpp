@@ -192,7 +192,15 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     feldtabelle->verticalHeader()->setVisible(false);
     feldtabelle->setAlternatingRowColors(true);
     feldtabelle->setShowGrid(false);
+    // In the narrow pane the titles break into two lines rather than lose their end.
+    feldtabelle->setHorizontalHeader(new tabellen::Umbruchkopf(feldtabelle));
     feldtabelle->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    // A header and three whole rows on any screen; below that the window's content scrolls.
+    feldtabelle->ensurePolished();
+    feldtabelle->horizontalHeader()->ensurePolished();
+    feldtabelle->setMinimumHeight(feldtabelle->horizontalHeader()->sizeHint().height() +
+                                  3 * feldtabelle->verticalHeader()->defaultSectionSize() +
+                                  2 * feldtabelle->frameWidth());
     details_oben_aufbau->addWidget(feldtabelle, 1);
     details_teiler->addWidget(details_oben);
 
@@ -229,6 +237,10 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     problemliste->setSelectionMode(QAbstractItemView::ExtendedSelection);
     problemliste->setToolTip(
         t("Ein oder mehrere Artikel auswählen. Ein Doppelklick öffnet einen Artikel zur manuellen Korrektur."));
+    // Three whole rows at least: a list of one row hides what needs deciding.
+    problemliste->ensurePolished();
+    problemliste->setMinimumHeight(3 * (problemliste->fontMetrics().lineSpacing() + 2 * 6) +
+                                   2 * problemliste->frameWidth() + 4);
     problem_aufbau->addWidget(problemliste, 1);
     details_teiler->addWidget(artikel_tabs);
     // The field table is what the user reads first; the article lists below keep their
