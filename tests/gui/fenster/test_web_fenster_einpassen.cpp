@@ -520,6 +520,9 @@ private slots:
     void preisaenderungen_im_fenster() {
         QFETCH(int, schirm);
         basis::TestUhr uhr(testfixture::JETZT);
+        // Under the program's style sheet, whose cells are wider than the plain style's.
+        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+        const auto ohne_stil = qScopeGuard([] { qApp->setStyleSheet(QString()); });
         for (int i = 0; i < 3; ++i) {
             const qint64 q = testfixture::quelle(
                 *datenbank, qPrintable(s("A-%1").arg(i)), "Pommes frites 9 mm, tiefgekühlt, im Karton zu 2,5 kg", "TK",
