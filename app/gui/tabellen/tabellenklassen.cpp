@@ -348,8 +348,7 @@ QString Umbruchkopf::zweizeilig(const QString& text, const QFontMetrics& masse) 
             bester = vorn + u'\n' + hinten;
         }
     }
-    // Every title takes two lines, so the header's height does not depend on which have a space.
-    return bester.contains(u'\n') ? bester : bester + u'\n';
+    return bester;
 }
 
 void Umbruchkopf::initStyleOptionForIndex(QStyleOptionHeader* option, int nummer) const {

@@ -162,7 +162,8 @@ void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden);
 
 // A horizontal header whose titles of several words break into two lines, the break where
 // the longer line is the shortest: a column of short numbers needs no more width than its
-// title's longer half. The header is two lines high.
+// title's longer half. The header is as high as its highest title; a single word stands
+// centred in that height.
 class Umbruchkopf : public QHeaderView {
     Q_OBJECT
 

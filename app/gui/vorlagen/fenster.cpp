@@ -237,11 +237,13 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     problemliste->setSelectionMode(QAbstractItemView::ExtendedSelection);
     problemliste->setToolTip(
         t("Ein oder mehrere Artikel auswählen. Ein Doppelklick öffnet einen Artikel zur manuellen Korrektur."));
-    // Three whole rows at least: a list of one row hides what needs deciding.
-    problemliste->ensurePolished();
-    problemliste->setMinimumHeight(3 * (problemliste->fontMetrics().lineSpacing() + 2 * 6) +
-                                   2 * problemliste->frameWidth() + 4);
     problem_aufbau->addWidget(problemliste, 1);
+    // Three whole rows at least (an item's line and the style's padding of 6 px above and
+    // below): a list of one row hides what needs deciding.
+    for (QListWidget* liste : {offeneliste, artikelliste, problemliste}) {
+        liste->ensurePolished();
+        liste->setMinimumHeight(3 * (liste->fontMetrics().lineSpacing() + 2 * 6) + 2 * liste->frameWidth() + 4);
+    }
     details_teiler->addWidget(artikel_tabs);
     // The field table is what the user reads first; the article lists below keep their
     // minimum and scroll.

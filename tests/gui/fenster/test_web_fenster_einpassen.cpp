@@ -483,9 +483,9 @@ private slots:
         }
         felder->resizeColumnsToContents();
         felder->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-        for (int i = 0; i < 6; ++i) d.problemliste->addItem(s("A-%1 · Preis nicht gefunden").arg(10000 + i));
-        d.artikel_tabs->setCurrentWidget(d.problem_tab);
-        QCoreApplication::processEvents();
+        for (int i = 0; i < 6; ++i)
+            for (QListWidget* liste : {d.offeneliste, d.artikelliste, d.problemliste})
+                liste->addItem(s("A-%1 · Preis nicht gefunden").arg(10000 + i));
 
         const auto ganze_zeilen = [](QAbstractItemView* ansicht, int anzahl) {
             int ganz = 0;
@@ -495,9 +495,14 @@ private slots:
         };
         QVERIFY2(ganze_zeilen(felder, felder->rowCount()) >= 3,
                  qPrintable(s("field table: viewport %1 px high").arg(felder->viewport()->height())));
-        QVERIFY(d.problemliste->isVisible());
-        QVERIFY2(ganze_zeilen(d.problemliste, d.problemliste->count()) >= 3,
-                 qPrintable(s("problem list: viewport %1 px high").arg(d.problemliste->viewport()->height())));
+        // Each article list in its tab, the one of articles that need a decision above all.
+        for (QListWidget* liste : {d.offeneliste, d.artikelliste, d.problemliste}) {
+            d.artikel_tabs->setCurrentWidget(liste->parentWidget());
+            QCoreApplication::processEvents();
+            QVERIFY(liste->isVisible());
+            QVERIFY2(ganze_zeilen(liste, liste->count()) >= 3,
+                     qPrintable(s("article list: viewport %1 px high").arg(liste->viewport()->height())));
+        }
         // Every title of the field table as wide as its text needs, and all of them in view.
         struct Kopf : QHeaderView {
             using QHeaderView::sectionSizeFromContents;
