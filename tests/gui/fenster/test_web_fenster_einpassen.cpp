@@ -483,6 +483,13 @@ private slots:
         }
         felder->resizeColumnsToContents();
         felder->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+        // The texts beside them as long as a real template's and a run's: they wrap onto
+        // several lines in the narrow pane and must not take the lists' rows.
+        d.herkunft->setText(s("<b>Aktionsseite</b> – Einzelpreis-Seite<br>Angelegt anhand von Artikel <b>A-10063</b><br>"
+                              "https://www.fachhandel-fuer-grossverbraucher-und-gastro-online.de/p/spaghetti-3-kg-836915"
+                              "<br>Zuletzt geändert: 01.05.2026 09:30<br>Benutzt von 10 Artikeln"));
+        d.problem_hinweis->setText(s("4 Artikel benötigen eine Entscheidung. Mehrere Artikel lassen sich gemeinsam "
+                                     "markieren, einem Marktprofil zuweisen und danach erneut erkennen."));
         for (int i = 0; i < 6; ++i)
             for (QListWidget* liste : {d.offeneliste, d.artikelliste, d.problemliste})
                 liste->addItem(s("A-%1 · Preis nicht gefunden").arg(10000 + i));
