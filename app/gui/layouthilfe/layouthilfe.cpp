@@ -411,14 +411,15 @@ void _auswahl_setzen(QComboBox* feld, const QVariant& wert) {
 
 namespace {
 
-// Sets the label's minimum height to its lines at its width (never below the minimum it had): on its own resize, and when its
-// parent lays out anew (a new text asks the parent for that).
+// Sets the label's minimum height to its lines at its width (never below the minimum it had):
+// on its own resize or showing, and when its parent lays out anew (a new text asks the parent
+// for that).
 class Umbruchhoehe : public QObject {
 public:
     explicit Umbruchhoehe(QLabel* text) : QObject(text), text_(text), boden_(text->minimumHeight()) {}
 
     bool eventFilter(QObject* objekt, QEvent* ereignis) override {
-        if ((objekt == text_ && ereignis->type() == QEvent::Resize) ||
+        if ((objekt == text_ && (ereignis->type() == QEvent::Resize || ereignis->type() == QEvent::Show)) ||
             (objekt != text_ && ereignis->type() == QEvent::LayoutRequest))
             anpassen();
         return false;
@@ -426,7 +427,8 @@ public:
 
 private:
     void anpassen() {
-        if (text_->width() <= 0) return;
+        // A hidden label (on a tab not shown) keeps a stale width: it is measured once shown.
+        if (!text_->isVisible() || text_->width() <= 0) return;
         const int hoehe = std::max(boden_, text_->heightForWidth(text_->width()));
         if (text_->minimumHeight() != hoehe) text_->setMinimumHeight(hoehe);
     }

@@ -237,8 +237,7 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     problem_hinweis->setTextFormat(Qt::PlainText);
     problem_hinweis->setWordWrap(true);
     problem_aufbau->addWidget(problem_hinweis);
-    // Its three lines in the narrow pane, so the list below keeps its rows.
-    problem_hinweis->setMinimumHeight(3 * problem_hinweis->fontMetrics().lineSpacing());
+    layouthilfe::umbruch_hoehe_halten(problem_hinweis);
     problemliste = new QListWidget(problem_tab);
     problemliste->setSelectionMode(QAbstractItemView::ExtendedSelection);
     problemliste->setToolTip(

@@ -47,6 +47,7 @@
 #include <QScrollArea>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QSizeGrip>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -500,15 +501,28 @@ private slots:
                 if (ansicht->viewport()->rect().contains(ansicht->visualRect(ansicht->model()->index(r, 0)))) ++ganz;
             return ganz;
         };
-        QVERIFY2(ganze_zeilen(felder, felder->rowCount()) >= 3,
-                 qPrintable(s("field table: viewport %1 px high").arg(felder->viewport()->height())));
-        // Each article list in its tab, the one of articles that need a decision above all.
-        for (QListWidget* liste : {d.offeneliste, d.artikelliste, d.problemliste}) {
-            d.artikel_tabs->setCurrentWidget(liste->parentWidget());
-            QCoreApplication::processEvents();
-            QVERIFY(liste->isVisible());
-            QVERIFY2(ganze_zeilen(liste, liste->count()) >= 3,
-                     qPrintable(s("article list: viewport %1 px high").arg(liste->viewport()->height())));
+        // At the size the window opens with and at its least height, where the content scrolls
+        // and every part is at its minimum.
+        for (const bool niedrig : {false, true}) {
+            if (niedrig) {
+                d.resize(d.width(), d.minimumHeight());
+                QCoreApplication::processEvents();
+            }
+            QVERIFY2(ganze_zeilen(felder, felder->rowCount()) >= 3,
+                     qPrintable(s("field table: viewport %1 px high").arg(felder->viewport()->height())));
+            // Each article list in its tab, the one of articles that need a decision above all.
+            for (QListWidget* liste : {d.offeneliste, d.artikelliste, d.problemliste}) {
+                d.artikel_tabs->setCurrentWidget(liste->parentWidget());
+                QCoreApplication::processEvents();
+                QVERIFY(liste->isVisible());
+                QVERIFY2(ganze_zeilen(liste, liste->count()) >= 3,
+                         qPrintable(s("article list: viewport %1 px high in a window %2 px high")
+                                        .arg(liste->viewport()->height()).arg(d.height())));
+            }
+            // The hint above the problem list keeps its lines beside it.
+            QLabel* hinweis = d.problem_hinweis;
+            QVERIFY2(hinweis->height() >= hinweis->heightForWidth(hinweis->width()),
+                     qPrintable(s("hint %1 px high, its lines need %2").arg(hinweis->height()).arg(hinweis->heightForWidth(hinweis->width()))));
         }
         // Every title of the field table as wide as its text needs, and all of them in view.
         struct Kopf : QHeaderView {
