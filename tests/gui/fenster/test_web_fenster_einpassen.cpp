@@ -408,6 +408,9 @@ private slots:
         sprache::programmordner_setzen(QString());
         sprache::waehlen(sprache);
         const auto zurueck = qScopeGuard([] { sprache::waehlen(s("de")); });
+        // Under the program's style sheet: its titles are capitals, wider than the plain style's.
+        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+        const auto ohne_stil = qScopeGuard([] { qApp->setStyleSheet(QString()); });
         QScreen* bildschirm = QGuiApplication::screens().at(schirm);
         marktposition::MarktpositionDialog d(*datenbank, false);
         d.setScreen(bildschirm);
@@ -441,8 +444,10 @@ private slots:
                          qPrintable(s("column %1 at %2..%3 in a view of %4")
                                         .arg(spalte).arg(kopf->sectionViewportPosition(spalte)).arg(rechts).arg(d.tabelle->viewport()->width())));
         }
-        // The name keeps a readable width.
+        // The name keeps a readable width, and its title whole.
         QVERIFY(kopf->sectionSize(1) >= d.tabelle->fontMetrics().averageCharWidth() * 12);
+        QVERIFY2(kopf->sectionSize(1) >= kopf->sectionSizeHint(1),
+                 qPrintable(s("name column %1 px, its title %2").arg(kopf->sectionSize(1)).arg(kopf->sectionSizeHint(1))));
         // A title broken in two shows both its lines: the header is as high as two lines.
         QVERIFY2(kopf->height() >= 2 * kopf->fontMetrics().lineSpacing(),
                  qPrintable(s("header %1 px high").arg(kopf->height())));
