@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMargins>
@@ -406,6 +407,43 @@ void _auswahl_setzen(QComboBox* feld, const QVariant& wert) {
     if (!feld) return;
     const int stelle = feld->findData(wert);
     feld->setCurrentIndex(stelle >= 0 ? stelle : 0);
+}
+
+namespace {
+
+// Sets the label's minimum height to its lines at its width (never below the minimum it had):
+// on its own resize or showing, and when its parent lays out anew (a new text asks the parent
+// for that).
+class Umbruchhoehe : public QObject {
+public:
+    explicit Umbruchhoehe(QLabel* text) : QObject(text), text_(text), boden_(text->minimumHeight()) {}
+
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+        if ((objekt == text_ && (ereignis->type() == QEvent::Resize || ereignis->type() == QEvent::Show)) ||
+            (objekt != text_ && ereignis->type() == QEvent::LayoutRequest))
+            anpassen();
+        return false;
+    }
+
+private:
+    void anpassen() {
+        // A hidden label (on a tab not shown) keeps a stale width: it is measured once shown.
+        if (!text_->isVisible() || text_->width() <= 0) return;
+        const int hoehe = std::max(boden_, text_->heightForWidth(text_->width()));
+        if (text_->minimumHeight() != hoehe) text_->setMinimumHeight(hoehe);
+    }
+
+    QLabel* text_;
+    int boden_;  // the least height asked for before
+};
+
+}  // namespace
+
+void umbruch_hoehe_halten(QLabel* text) {
+    if (!text) return;
+    auto* waechter = new Umbruchhoehe(text);
+    text->installEventFilter(waechter);
+    if (text->parentWidget()) text->parentWidget()->installEventFilter(waechter);
 }
 
 }  // namespace layouthilfe

@@ -11,6 +11,7 @@
 
 class QAbstractButton;
 class QBoxLayout;
+class QLabel;
 class QLineEdit;
 class QWidget;
 class QComboBox;
@@ -64,6 +65,11 @@ void mindesthoehe_setzen(QWidget* fenster, int hoehe);
 // foot: where the grip reaches into the row, the row ends with a gap as wide as the grip.
 // Call it after the row's last widget is added.
 void griff_freihalten(QDialog* dialog, QBoxLayout* zeile);
+
+// Keeps a word-wrapped label's minimum height at the lines its text takes at its width, so a
+// splitter or a tab widget above it, which ask only the minimum, leave it its lines and do not
+// squeeze the widgets beside it below theirs. Follows the label's width and its text.
+void umbruch_hoehe_halten(QLabel* text);
 
 // Lets each field show the start of its text: setText leaves the cursor at the end, and a
 // text longer than the field is shown from there.

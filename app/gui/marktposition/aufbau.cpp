@@ -23,6 +23,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using sprache::t;
 
 namespace marktposition {
@@ -99,9 +101,16 @@ void MarktpositionDialog::_bauen() {
 modell = new Abweichungsmodell(this);
     tabelle = auswertungsteile::leseansicht(modell, 200);
     tabelle->setObjectName(QStringLiteral("tabelle"));
+    // The numbers' titles break into two lines, so those columns are as wide as their cells
+    // or the title's longer half, not its whole line.
+    tabelle->setHorizontalHeader(new tabellen::Umbruchkopf(tabelle));
+    tabelle->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // The name takes what the numbers leave, down to a readable floor: the deviation and the
     // position, what the table is for, stay in view beside it.
-    tabellen::dehnspalte_mit_boden(tabelle, 1, tabelle->fontMetrics().averageCharWidth() * 14);
+    // Its title stays whole at the floor too.
+    tabelle->horizontalHeader()->ensurePolished();
+    tabellen::dehnspalte_mit_boden(
+        tabelle, 1, std::max(tabelle->fontMetrics().averageCharWidth() * 14, tabelle->horizontalHeader()->sectionSizeHint(1)));
     tabelle->setTextElideMode(Qt::ElideRight);
     spalte->addWidget(_gruppe(t("Artikel mit größter Abweichung"), tabelle), 1);
     scroll->setWidget(inhalt);

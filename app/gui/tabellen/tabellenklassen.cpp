@@ -17,6 +17,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QStyle>
+#include <QStyleOptionHeader>
 
 #include <cstring>
 #include <utility>
@@ -331,6 +332,42 @@ void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden) {
     if (!tabelle) return;
     tabelle->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     new Dehnspalte(tabelle, spalte, boden);
+}
+
+Umbruchkopf::Umbruchkopf(QWidget* tabelle) : QHeaderView(Qt::Horizontal, tabelle) {}
+
+QString Umbruchkopf::zweizeilig(const QString& text, const QFontMetrics& masse) {
+    QString bester = text;
+    int kuerzeste = masse.horizontalAdvance(text);
+    for (qsizetype i = text.indexOf(u' '); i > 0; i = text.indexOf(u' ', i + 1)) {
+        const QString vorn = text.left(i);
+        const QString hinten = text.mid(i + 1);
+        const int laenger = std::max(masse.horizontalAdvance(vorn), masse.horizontalAdvance(hinten));
+        if (laenger < kuerzeste) {
+            kuerzeste = laenger;
+            bester = vorn + u'\n' + hinten;
+        }
+    }
+    return bester;
+}
+
+void Umbruchkopf::initStyleOptionForIndex(QStyleOptionHeader* option, int nummer) const {
+    QHeaderView::initStyleOptionForIndex(option, nummer);
+    option->text = zweizeilig(option->text, option->fontMetrics);
+}
+
+QSize Umbruchkopf::sectionSizeFromContents(int nummer) const {
+    ensurePolished();
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, nummer);
+    option.rect = QRect();
+    QSize groesse = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    if (isSortIndicatorShown()) {
+        const int rand = style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
+        groesse.rwidth() += style()->pixelMetric(QStyle::PM_HeaderMarkSize, &option, this) + rand;
+    }
+    return groesse;
 }
 
 int haendlerspalte_mindestbreite(const QFontMetrics& masse) {

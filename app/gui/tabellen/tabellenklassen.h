@@ -160,6 +160,25 @@ int haendlerspalte_mindestbreite(const QFontMetrics& masse);
 // the view or another column changes its width.
 void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden);
 
+// A horizontal header whose titles of several words break into two lines, the break where
+// the longer line is the shortest: a column of short numbers needs no more width than its
+// title's longer half. The header is as high as its highest title; a single word stands
+// centred in that height.
+class Umbruchkopf : public QHeaderView {
+    Q_OBJECT
+
+public:
+    explicit Umbruchkopf(QWidget* tabelle);
+
+    // `text` in two lines, split at the space that leaves the longer line the shortest in
+    // `masse`; a single word as it is.
+    static QString zweizeilig(const QString& text, const QFontMetrics& masse);
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int nummer) const override;
+    QSize sectionSizeFromContents(int nummer) const override;
+};
+
 // For a table exactly as high as its rows: the height grows by the horizontal scroll bar while
 // that shows (set to show as needed), and shrinks again when it goes.
 void hoehe_mit_leiste(QTableView* tabelle);

@@ -6,6 +6,7 @@
 #include "rueckfrage/rueckfrage.h"
 #include "rundgang/tour_knopf.h"
 #include "sprache/sprache.h"
+#include "layouthilfe/layouthilfe.h"
 #include "tabellen/tabellenklassen.h"
 #include "theme/einrichtung.h"
 #include "theme/fluss.h"
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -182,6 +184,7 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     herkunft->setMinimumHeight(std::max(herkunft->fontMetrics().lineSpacing() * 3, int(std::ceil(drei_zeilen.size().height()))));
     herkunft->setTextInteractionFlags(Qt::TextSelectableByMouse);
     herkunft_aufbau->addWidget(herkunft);
+    layouthilfe::umbruch_hoehe_halten(herkunft);
     details_oben_aufbau->addWidget(kasten_herkunft);
     felder_kopf = etikett(t("Was ausgelesen wird"), QStringLiteral("feldname"));
     felder_kopf->setParent(details_oben);
@@ -192,12 +195,21 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     feldtabelle->verticalHeader()->setVisible(false);
     feldtabelle->setAlternatingRowColors(true);
     feldtabelle->setShowGrid(false);
+    // In the narrow pane the titles break into two lines rather than lose their end.
+    feldtabelle->setHorizontalHeader(new tabellen::Umbruchkopf(feldtabelle));
     feldtabelle->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    // A header and three whole rows on any screen; below that the window's content scrolls.
+    feldtabelle->ensurePolished();
+    feldtabelle->horizontalHeader()->ensurePolished();
+    feldtabelle->setMinimumHeight(feldtabelle->horizontalHeader()->sizeHint().height() +
+                                  3 * feldtabelle->verticalHeader()->defaultSectionSize() +
+                                  2 * feldtabelle->frameWidth());
     details_oben_aufbau->addWidget(feldtabelle, 1);
     details_teiler->addWidget(details_oben);
 
     artikel_tabs = new QTabWidget(details_teiler);
-    artikel_tabs->setMinimumHeight(130);
+    // No minimum of its own: an explicit one would stand in for its pages', and a page's list
+    // would be squeezed below its rows.
     // The narrow pane: the tight tab padding of the detail column and captions in the normal
     // weight (the accent line marks the chosen one), so the three fit side by side; one that
     // still does not fit is scrolled to whole instead of cut to "Handlun…".
@@ -225,11 +237,20 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     problem_hinweis->setTextFormat(Qt::PlainText);
     problem_hinweis->setWordWrap(true);
     problem_aufbau->addWidget(problem_hinweis);
+    layouthilfe::umbruch_hoehe_halten(problem_hinweis);
     problemliste = new QListWidget(problem_tab);
     problemliste->setSelectionMode(QAbstractItemView::ExtendedSelection);
     problemliste->setToolTip(
         t("Ein oder mehrere Artikel auswählen. Ein Doppelklick öffnet einen Artikel zur manuellen Korrektur."));
     problem_aufbau->addWidget(problemliste, 1);
+    // Three whole rows at least (an item's line and the style's padding of 6 px above and
+    // below) beside a sideways scroll bar for long names: a list of one row hides what needs
+    // deciding.
+    for (QListWidget* liste : {offeneliste, artikelliste, problemliste}) {
+        liste->ensurePolished();
+        liste->setMinimumHeight(3 * (liste->fontMetrics().lineSpacing() + 2 * 6) + 2 * liste->frameWidth() + 4 +
+                                liste->horizontalScrollBar()->sizeHint().height());
+    }
     details_teiler->addWidget(artikel_tabs);
     // The field table is what the user reads first; the article lists below keep their
     // minimum and scroll.

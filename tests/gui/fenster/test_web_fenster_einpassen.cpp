@@ -3,7 +3,10 @@
 // layouthilfe::im_bildschirm_halten), its button that closes it is wholly visible, and its
 // work area (the shop page, the hit table, the template list, the dashboard) keeps a usable
 // height. The two screens are those of the offscreen platform, set up before the application.
+#include "aenderungsbericht/aenderungsbericht_dialog.h"
 #include "auswertungen/auswertungen_fenster.h"
+#include "basis/uhr.h"
+#include "bib/auswertungen_fixture.h"
 #include "bib/datenordner.h"
 #include "bib/sichtbar.h"
 #include "bib/webtest.h"
@@ -21,7 +24,9 @@
 #include "maerkte/profiledialog.h"
 #include "marktsuche/marktsuche_dialog.h"
 #include "shopfenster/shopfenster.h"
+#include "sprache/sprache.h"
 #include "suchen/suchvorlage_dialog.h"
+#include "tabellen/tabellenklassen.h"
 #include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
 #include "vokabular/vokabular.h"
@@ -42,6 +47,7 @@
 #include <QScrollArea>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QSizeGrip>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -386,15 +392,25 @@ private slots:
     // The frame keeps what lies outside its scroll area in view, and the content scrolls
     // only when the window is smaller than the content's minimum.
     // The deviation table of the market position: a long article name gives way, and the
-    // deviation, what the table is for, lies within the window on both screens, the position
-    // beside it too at 1366 (the window's own size, 1180 wide).
+    // deviation and the position, what the table is for, lie within the window on both screens
+    // in both languages (the English titles of the number columns are long: they break).
     void abweichung_im_fenster_data() {
         QTest::addColumn<int>("schirm");
-        QTest::newRow("1024x600") << 0;
-        QTest::newRow("1366x768") << 1;
+        QTest::addColumn<QString>("sprache");
+        QTest::newRow("1024x600 de") << 0 << s("de");
+        QTest::newRow("1024x600 en") << 0 << s("en");
+        QTest::newRow("1366x768 de") << 1 << s("de");
+        QTest::newRow("1366x768 en") << 1 << s("en");
     }
     void abweichung_im_fenster() {
         QFETCH(int, schirm);
+        QFETCH(QString, sprache);
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(sprache);
+        const auto zurueck = qScopeGuard([] { sprache::waehlen(s("de")); });
+        // Under the program's style sheet: its titles are capitals, wider than the plain style's.
+        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+        const auto ohne_stil = qScopeGuard([] { qApp->setStyleSheet(QString()); });
         QScreen* bildschirm = QGuiApplication::screens().at(schirm);
         marktposition::MarktpositionDialog d(*datenbank, false);
         d.setScreen(bildschirm);
@@ -422,15 +438,149 @@ private slots:
         d.modell->setzen(std::move(zeilen), theme::palette(false));
         QCoreApplication::processEvents();
         QHeaderView* kopf = d.tabelle->horizontalHeader();
-        // On the small screen the deviation at least; the position beside it scrolls into view.
-        for (int spalte : schirm == 0 ? QList<int>{7} : QList<int>{7, 8}) {
+        for (int spalte : {7, 8}) {
             const int rechts = kopf->sectionViewportPosition(spalte) + kopf->sectionSize(spalte);
             QTRY_VERIFY2(kopf->sectionViewportPosition(spalte) >= 0 && rechts <= d.tabelle->viewport()->width(),
                          qPrintable(s("column %1 at %2..%3 in a view of %4")
                                         .arg(spalte).arg(kopf->sectionViewportPosition(spalte)).arg(rechts).arg(d.tabelle->viewport()->width())));
         }
-        // The name keeps a readable width.
+        // The name keeps a readable width, and its title whole.
         QVERIFY(kopf->sectionSize(1) >= d.tabelle->fontMetrics().averageCharWidth() * 12);
+        QVERIFY2(kopf->sectionSize(1) >= kopf->sectionSizeHint(1),
+                 qPrintable(s("name column %1 px, its title %2").arg(kopf->sectionSize(1)).arg(kopf->sectionSizeHint(1))));
+        // A title broken in two shows both its lines: the header is as high as two lines.
+        QVERIFY2(kopf->height() >= 2 * kopf->fontMetrics().lineSpacing(),
+                 qPrintable(s("header %1 px high").arg(kopf->height())));
+    }
+
+    // The templates window: the field table keeps its header whole (its titles break in two
+    // in the narrow pane) and three whole rows, the list of articles that need a decision
+    // three whole rows too, on both screens in both languages.
+    void vorlagen_listen_im_fenster_data() {
+        QTest::addColumn<int>("schirm");
+        QTest::addColumn<QString>("sprache");
+        QTest::newRow("1024x600 de") << 0 << s("de");
+        QTest::newRow("1024x600 en") << 0 << s("en");
+        QTest::newRow("1366x768 de") << 1 << s("de");
+        QTest::newRow("1366x768 en") << 1 << s("en");
+    }
+    void vorlagen_listen_im_fenster() {
+        QFETCH(int, schirm);
+        QFETCH(QString, sprache);
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(sprache);
+        const auto zurueck = qScopeGuard([] { sprache::waehlen(s("de")); });
+        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+        const auto ohne_stil = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        QScreen* bildschirm = QGuiApplication::screens().at(schirm);
+        vorlagen::VorlagenDialog d(*datenbank);
+        d.setScreen(bildschirm);
+        d.move(bildschirm->availableGeometry().topLeft());
+        layouthilfe::im_bildschirm_halten(&d);
+        layouthilfe::bedienbar_halten(&d);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTableWidget* felder = d.feldtabelle;
+        felder->setRowCount(5);
+        for (int r = 0; r < felder->rowCount(); ++r) {
+            felder->setItem(r, 0, new QTableWidgetItem(s("Preis")));
+            felder->setItem(r, 1, new QTableWidgetItem(s("ja")));
+            felder->setItem(r, 2, new QTableWidgetItem(s("span.preis")));
+        }
+        felder->resizeColumnsToContents();
+        felder->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+        // The texts beside them as long as a real template's and a run's: they wrap onto
+        // several lines in the narrow pane and must not take the lists' rows.
+        d.herkunft->setText(s("<b>Aktionsseite</b> – Einzelpreis-Seite<br>Angelegt anhand von Artikel <b>A-10063</b><br>"
+                              "https://www.fachhandel-fuer-grossverbraucher-und-gastro-online.de/p/spaghetti-3-kg-836915"
+                              "<br>Zuletzt geändert: 01.05.2026 09:30<br>Benutzt von 10 Artikeln"));
+        d.problem_hinweis->setText(s("4 Artikel benötigen eine Entscheidung. Mehrere Artikel lassen sich gemeinsam "
+                                     "markieren, einem Marktprofil zuweisen und danach erneut erkennen."));
+        for (int i = 0; i < 6; ++i)
+            for (QListWidget* liste : {d.offeneliste, d.artikelliste, d.problemliste})
+                liste->addItem(s("A-%1 · Preis nicht gefunden").arg(10000 + i));
+
+        const auto ganze_zeilen = [](QAbstractItemView* ansicht, int anzahl) {
+            int ganz = 0;
+            for (int r = 0; r < anzahl; ++r)
+                if (ansicht->viewport()->rect().contains(ansicht->visualRect(ansicht->model()->index(r, 0)))) ++ganz;
+            return ganz;
+        };
+        // At the size the window opens with and at its least height, where the content scrolls
+        // and every part is at its minimum.
+        for (const bool niedrig : {false, true}) {
+            if (niedrig) {
+                d.resize(d.width(), d.minimumHeight());
+                QCoreApplication::processEvents();
+            }
+            QVERIFY2(ganze_zeilen(felder, felder->rowCount()) >= 3,
+                     qPrintable(s("field table: viewport %1 px high").arg(felder->viewport()->height())));
+            // Each article list in its tab, the one of articles that need a decision above all.
+            for (QListWidget* liste : {d.offeneliste, d.artikelliste, d.problemliste}) {
+                d.artikel_tabs->setCurrentWidget(liste->parentWidget());
+                QCoreApplication::processEvents();
+                QVERIFY(liste->isVisible());
+                QVERIFY2(ganze_zeilen(liste, liste->count()) >= 3,
+                         qPrintable(s("article list: viewport %1 px high in a window %2 px high")
+                                        .arg(liste->viewport()->height()).arg(d.height())));
+            }
+            // The hint above the problem list keeps its lines beside it.
+            QLabel* hinweis = d.problem_hinweis;
+            QVERIFY2(hinweis->height() >= hinweis->heightForWidth(hinweis->width()),
+                     qPrintable(s("hint %1 px high, its lines need %2").arg(hinweis->height()).arg(hinweis->heightForWidth(hinweis->width()))));
+        }
+        // Every title of the field table as wide as its text needs, and all of them in view.
+        struct Kopf : QHeaderView {
+            using QHeaderView::sectionSizeFromContents;
+        };
+        auto* kopf = static_cast<Kopf*>(felder->horizontalHeader());
+        for (int c = 0; c < felder->columnCount(); ++c)
+            QVERIFY2(kopf->sectionSize(c) >= kopf->sectionSizeFromContents(c).width(),
+                     qPrintable(s("title %1: %2 px of %3").arg(c).arg(kopf->sectionSize(c)).arg(kopf->sectionSizeFromContents(c).width())));
+        QVERIFY(kopf->length() <= felder->viewport()->width());
+        QVERIFY(kopf->height() >= kopf->sectionSizeFromContents(2).height());
+    }
+
+    // The price changes: a retailer of a long domain keeps its column to a readable width, so
+    // the prices before and after stay within the table on the small screen.
+    void preisaenderungen_im_fenster_data() {
+        QTest::addColumn<int>("schirm");
+        QTest::newRow("1024x600") << 0;
+        QTest::newRow("1366x768") << 1;
+    }
+    void preisaenderungen_im_fenster() {
+        QFETCH(int, schirm);
+        basis::TestUhr uhr(testfixture::JETZT);
+        // Under the program's style sheet, whose cells are wider than the plain style's.
+        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+        const auto ohne_stil = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        for (int i = 0; i < 3; ++i) {
+            const qint64 q = testfixture::quelle(
+                *datenbank, qPrintable(s("A-%1").arg(i)), "Pommes frites 9 mm, tiefgekühlt, im Karton zu 2,5 kg", "TK",
+                "https://www.fachhandel-fuer-gastronomiebedarf-und-kuechentechnik-online.de/p/1", "Standard", 1,
+                12.49, 11.49);
+            testfixture::lesung(*datenbank, q, testfixture::vor_tagen(5), 1234.56);
+            testfixture::lesung(*datenbank, q, testfixture::vor_tagen(2), 1199.99);
+        }
+        QScreen* bildschirm = QGuiApplication::screens().at(schirm);
+        aenderungsbericht::AenderungsberichtDialog d(*datenbank, false);
+        d.setScreen(bildschirm);
+        d.move(bildschirm->availableGeometry().topLeft());
+        layouthilfe::im_bildschirm_halten(&d);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(d.modell->rowCount(), 3);
+        QHeaderView* kopf = d.tabelle->horizontalHeader();
+        for (int spalte : {5, 6}) {
+            const int rechts = kopf->sectionViewportPosition(spalte) + kopf->sectionSize(spalte);
+            QTRY_VERIFY2(kopf->sectionViewportPosition(spalte) >= 0 && rechts <= d.tabelle->viewport()->width(),
+                         qPrintable(s("column %1 at %2..%3 in a view of %4")
+                                        .arg(spalte).arg(kopf->sectionViewportPosition(spalte)).arg(rechts).arg(d.tabelle->viewport()->width())));
+            // The price shows whole, not cut through its digits.
+            QVERIFY(kopf->sectionSize(spalte) >= d.tabelle->sizeHintForIndex(d.modell->index(0, spalte)).width());
+        }
+        // The retailer keeps its readable floor.
+        QVERIFY(kopf->sectionSize(4) >= tabellen::haendlerspalte_mindestbreite(d.tabelle->fontMetrics()));
     }
 
     // A minimum height asked for gives way on a low screen, so the window and a frame fit,

@@ -125,6 +125,28 @@ class TestTabellenklassen : public QObject {
     Q_OBJECT
 
 private slots:
+    // A header title of several words breaks at the space that leaves the longer line the
+    // shortest; one word stays as it is.
+    void zweizeilig_data() {
+        QTest::addColumn<QString>("titel");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("ein wort") << QStringLiteral("Position") << QStringLiteral("Position");
+        QTest::newRow("zwei woerter") << QStringLiteral("Markt min.") << QStringLiteral("Markt\nmin.");
+        QTest::newRow("mitte statt erstes leerzeichen")
+            << QStringLiteral("Own selling price (gross)") << QStringLiteral("Own selling\nprice (gross)");
+        QTest::newRow("langes erstes wort") << QStringLiteral("Vergleichswert brutto ab")
+                                            << QStringLiteral("Vergleichswert\nbrutto ab");
+        QTest::newRow("leer") << QString() << QString();
+    }
+    void zweizeilig() {
+        QFETCH(QString, titel);
+        QFETCH(QString, erwartet);
+        // A font of equal letters, so the widths are the letters' count on any machine.
+        QFont schrift(QStringLiteral("DejaVu Sans Mono"));
+        schrift.setStyleHint(QFont::Monospace);
+        QCOMPARE(tabellen::Umbruchkopf::zweizeilig(titel, QFontMetrics(schrift)), erwartet);
+    }
+
     void kopier_rahmen_liegt_verborgen_auf_dem_viewport() {
         QTableWidget tabelle(3, 3);
         auto* rahmen = new KopierRahmen(tabelle.viewport(), QColor("#1e6fff"));
