@@ -116,12 +116,17 @@ void ganz_breit(QWidget* w, QWidget* sicht) {
                             .arg(sicht->width())));
 }
 
-// Whole in view, or within the window's content that scrolls to bring it into view.
-void erreichbar(QWidget* w) {
+// The window's content that scrolls and holds `w`, when its scroll bar shows.
+QScrollArea* rollt_mit(QWidget* w) {
     auto* flaeche = w->window()->findChild<QScrollArea*>(s("rollflaeche"));
-    const bool rollt = flaeche && flaeche->verticalScrollBar()->isVisible() && flaeche->widget()->isAncestorOf(w);
-    QVERIFY2(w->isVisible() && (sichtbar(w) == w->rect() || rollt), qPrintable(w->metaObject()->className()));
-    if (rollt) ganz_breit(w, flaeche->viewport());
+    return flaeche && flaeche->verticalScrollBar()->isVisible() && flaeche->widget()->isAncestorOf(w) ? flaeche : nullptr;
+}
+
+// Whole in view, or within the window's content that scrolls to bring it into view. A window
+// manager may still be placing the window, so its final geometry is waited for.
+void erreichbar(QWidget* w) {
+    QTRY_VERIFY2(w->isVisible() && (sichtbar(w) == w->rect() || rollt_mit(w)), qPrintable(w->metaObject()->className()));
+    if (QScrollArea* flaeche = rollt_mit(w)) ganz_breit(w, flaeche->viewport());
 }
 
 // The market profiles: every command whole in view, and each box's text either whole or
