@@ -382,6 +382,8 @@ private slots:
                                    .arg(frisch);
             QCOMPARE(testbib::skript(*seite, js).toInt(), 1);
             QVERIFY(QTest::qWaitFor([&] { return testbib::skript(*seite, s("window.da")).toBool(); }, 10000));
+            // The cookie's age when the step starts, 0 to 100 ms: a load only makes it older, and
+            // what is checked is what the step's first load carried, after both have ended.
             if (i % 11) QTest::qWait(i % 11 * 10);
             QVERIFY(schritt({name}));
             QVERIFY(testbib::laden(*seite, shop(s("/echo"))));

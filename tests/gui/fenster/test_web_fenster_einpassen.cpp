@@ -73,6 +73,32 @@ struct Fenster {
 };
 using Fabrik = std::function<Fenster(db::Datenbank&)>;
 
+// The rows of a layout test on both screens in both languages.
+void schirme_und_sprachen() {
+    QTest::addColumn<int>("schirm");
+    QTest::addColumn<QString>("sprache");
+    QTest::newRow("1024x600 de") << 0 << s("de");
+    QTest::newRow("1024x600 en") << 0 << s("en");
+    QTest::newRow("1366x768 de") << 1 << s("de");
+    QTest::newRow("1366x768 en") << 1 << s("en");
+}
+
+// A language and the program's style sheet for one test, both undone at its end: the style's
+// titles are capitals, wider than the plain style's.
+struct MitStil {
+    explicit MitStil(const QString& sprache) {
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(sprache);
+        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+    }
+    ~MitStil() {
+        qApp->setStyleSheet(QString());
+        sprache::waehlen(QStringLiteral("de"));
+    }
+    MitStil(const MitStil&) = delete;
+    MitStil& operator=(const MitStil&) = delete;
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Fabrik)
@@ -395,22 +421,12 @@ private slots:
     // deviation and the position, what the table is for, lie within the window on both screens
     // in both languages (the English titles of the number columns are long: they break).
     void abweichung_im_fenster_data() {
-        QTest::addColumn<int>("schirm");
-        QTest::addColumn<QString>("sprache");
-        QTest::newRow("1024x600 de") << 0 << s("de");
-        QTest::newRow("1024x600 en") << 0 << s("en");
-        QTest::newRow("1366x768 de") << 1 << s("de");
-        QTest::newRow("1366x768 en") << 1 << s("en");
+        schirme_und_sprachen();
     }
     void abweichung_im_fenster() {
         QFETCH(int, schirm);
         QFETCH(QString, sprache);
-        sprache::programmordner_setzen(QString());
-        sprache::waehlen(sprache);
-        const auto zurueck = qScopeGuard([] { sprache::waehlen(s("de")); });
-        // Under the program's style sheet: its titles are capitals, wider than the plain style's.
-        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
-        const auto ohne_stil = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        const MitStil stil(sprache);
         QScreen* bildschirm = QGuiApplication::screens().at(schirm);
         marktposition::MarktpositionDialog d(*datenbank, false);
         d.setScreen(bildschirm);
@@ -457,21 +473,12 @@ private slots:
     // in the narrow pane) and three whole rows, the list of articles that need a decision
     // three whole rows too, on both screens in both languages.
     void vorlagen_listen_im_fenster_data() {
-        QTest::addColumn<int>("schirm");
-        QTest::addColumn<QString>("sprache");
-        QTest::newRow("1024x600 de") << 0 << s("de");
-        QTest::newRow("1024x600 en") << 0 << s("en");
-        QTest::newRow("1366x768 de") << 1 << s("de");
-        QTest::newRow("1366x768 en") << 1 << s("en");
+        schirme_und_sprachen();
     }
     void vorlagen_listen_im_fenster() {
         QFETCH(int, schirm);
         QFETCH(QString, sprache);
-        sprache::programmordner_setzen(QString());
-        sprache::waehlen(sprache);
-        const auto zurueck = qScopeGuard([] { sprache::waehlen(s("de")); });
-        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
-        const auto ohne_stil = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        const MitStil stil(sprache);
         QScreen* bildschirm = QGuiApplication::screens().at(schirm);
         vorlagen::VorlagenDialog d(*datenbank);
         d.setScreen(bildschirm);
