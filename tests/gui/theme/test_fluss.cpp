@@ -132,6 +132,24 @@ struct Faltzeile {
 
 }  // namespace
 
+// A window of 120 px whose column holds a flow area of `anzahl` controls of 50×20 px above a
+// stretch, shown.
+Flussbereich* bereich_in_spalte(QWidget& fenster, int anzahl) {
+    auto* spalte = new QVBoxLayout(&fenster);
+    spalte->setContentsMargins(0, 0, 0, 0);
+    auto* bereich = new Flussbereich;
+    for (int i = 0; i < anzahl; ++i) {
+        auto* w = new QWidget;
+        w->setFixedSize(50, 20);
+        bereich->addWidget(w);
+    }
+    spalte->addWidget(bereich);
+    spalte->addStretch();
+    fenster.resize(120, 300);
+    fenster.show();
+    return bereich;
+}
+
 class TestFluss : public QObject {
     Q_OBJECT
 
@@ -510,18 +528,7 @@ private slots:
     void hoehe_folgt_dem_inhalt() {
         QFETCH(QString, wie);
         QWidget fenster;
-        auto* spalte = new QVBoxLayout(&fenster);
-        spalte->setContentsMargins(0, 0, 0, 0);
-        auto* bereich = new Flussbereich;
-        for (int i = 0; i < 2; ++i) {
-            auto* w = new QWidget;
-            w->setFixedSize(50, 20);
-            bereich->addWidget(w);
-        }
-        spalte->addWidget(bereich);
-        spalte->addStretch();
-        fenster.resize(120, 300);
-        fenster.show();
+        Flussbereich* bereich = bereich_in_spalte(fenster, 2);
         QTRY_COMPARE(bereich->height(), 20);
         auto* breit = new QWidget;
         breit->setFixedSize(100, 20);
@@ -550,18 +557,7 @@ private slots:
     // Inside a parent layout the area gets the height its rows need at its width.
     void in_elternlayout() {
         QWidget fenster;
-        auto* spalte = new QVBoxLayout(&fenster);
-        spalte->setContentsMargins(0, 0, 0, 0);
-        auto* bereich = new Flussbereich;
-        for (int i = 0; i < 3; ++i) {
-            auto* w = new QWidget;
-            w->setFixedSize(50, 20);
-            bereich->addWidget(w);
-        }
-        spalte->addWidget(bereich);
-        spalte->addStretch();
-        fenster.resize(120, 300);
-        fenster.show();
+        Flussbereich* bereich = bereich_in_spalte(fenster, 3);
         QTRY_COMPARE(bereich->width(), 120);
         QTRY_COMPARE(bereich->height(), 48);
         QCOMPARE(bereich->zeile->itemAt(2)->geometry(), QRect(0, 28, 50, 20));
