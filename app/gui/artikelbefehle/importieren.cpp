@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 using sprache::t;
 
 namespace artikelbefehle {
@@ -26,11 +28,17 @@ void Artikelbefehle::artikel_importieren() {
     dialog->vor_dem_import = [this, schritt](const std::vector<importieren::Importeintrag>& eintraege) {
         importieren::im_schritt_vormerken(db_, schritt, eintraege);
     };
+    // A quit amid the run rolls it back while the store is still open: the step goes with it.
+    auto verworfen = std::make_shared<bool>(false);
+    dialog->nach_dem_verwerfen = [this, schritt, verworfen] {
+        *verworfen = true;
+        if (d_.schritt_verwerfen && schritt) d_.schritt_verwerfen(schritt);
+    };
     QPointer<Artikelbefehle> selbst(this);
     const int ausgang = d_.modal_ausfuehren ? d_.modal_ausfuehren(*dialog) : dialog->exec();
     if (!selbst) return;
     if (ausgang != QDialog::Accepted || !dialog) {
-        if (d_.schritt_verwerfen && schritt) d_.schritt_verwerfen(schritt);
+        if (d_.schritt_verwerfen && schritt && !*verworfen) d_.schritt_verwerfen(schritt);
         return;
     }
     schritt_schliessen(schritt);

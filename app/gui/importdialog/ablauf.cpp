@@ -5,6 +5,7 @@
 #include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "bibliotheken/bibliotheken.h"
+#include "db/datenbank.h"
 #include "fenster/fenster.h"
 #include "importieren/lauf.h"
 #include "importieren/leser.h"
@@ -39,7 +40,8 @@ void ImportDialog::datei_waehlen() {
 }
 
 void ImportDialog::datei_laden(const QString& pfad) {
-    if (liest()) return;
+    // The running import reads the entries.
+    if (liest() || schreibt_) return;
     eintraege.clear();
     datei_ = importieren::Importdatei{};
     tabelle->setRowCount(0);
@@ -136,46 +138,103 @@ void ImportDialog::_vorschau_aufbauen() {
 }
 
 void ImportDialog::importieren() {
-    if (liest()) return;
+    if (liest() || schreibt_) return;
     if (vor_dem_import) vor_dem_import(eintraege);
     ::importieren::Importoptionen optionen;
     optionen.vorlage_uebernehmen = opt_vorlage->isChecked();
     optionen.browserprofil = profilwahl->currentData().toString();
-    const QString vorher = status->text();
+    vorher_ = status->text();
     gezeigt_ = -1;
-    // The run holds the GUI thread without handing control to the event loop (nothing else
-    // may write into its unit of work): no control of the window may look as if it acted
-    // meanwhile, the cancel button least of all.
+    // No control of the window may act while the rows are written, the cancel button least of
+    // all: the run is one unit of work that only a quit of the program stops.
     schreibt_ = true;
     for (QWidget* w : bedienelemente()) w->setEnabled(false);
     fortschritt->setValue(0);
     fortschritt->setVisible(true);
+    sanduhr_ = std::make_unique<fenster::Sanduhr>();
     repaint();
-    // Also when the import fails: the window is as it was. After a finished run the controls
-    // stay off: a click queued during the run arrives at a dialog that has nothing left to do.
-    struct Zurueck {
-        ImportDialog* d;
-        QString text;
-        bool fertig = false;
-        ~Zurueck() {
-            d->schreibt_ = false;
-            d->fortschritt->setVisible(false);
-            d->status->setText(text);
-            if (!fertig)
-                for (QWidget* w : d->bedienelemente()) w->setEnabled(true);
+
+    // A store in a file is written by a worker on a connection of its own: the window answers
+    // meanwhile, and a quit stops the run at once. Writes of the program that come meanwhile
+    // wait for its end (they cannot land in its unit of work). Writes of the caller still open
+    // on the program's connection would hold the worker off: the run then joins them here.
+    if (!QFileInfo(db.pfad).isFile() || db.con.in_transaktion()) {
+        std::exception_ptr fehler;
+        ::importieren::Importergebnis ergebnis;
+        try {
+            // The run holds the GUI thread: the window is painted at each step without handing
+            // control to the event loop, so nothing else can act or write in between.
+            ergebnis = ::importieren::importieren(db, eintraege, optionen, [this](size_t erledigt, size_t gesamt) {
+                _fortschritt_zeigen(erledigt, gesamt);
+                statusfeld->repaint();
+            });
+        } catch (...) {
+            fehler = std::current_exception();
         }
-    } zurueck{this, vorher};
-    ::importieren::Importergebnis ergebnis;
-    {
-        const fenster::Sanduhr sanduhr;
-        // One unit of work: when it fails, nothing of it stays and the dialog stays open.
-        ergebnis = ::importieren::importieren(db, eintraege, optionen,
-                                              [this](size_t erledigt, size_t gesamt) { _fortschritt_zeigen(erledigt, gesamt); });
+        _lauf_beenden(std::move(ergebnis), fehler);
+        return;
     }
-    ergebnis_text = ergebnis.text;
-    zurueck.fertig = true;
+    abbruch_ = false;
+    ausgang_ = {};
+    lauf_ = std::thread([this, pfad = db.pfad, optionen] {
+        int gemeldet = -1;
+        try {
+            ausgang_.ergebnis = ::importieren::importieren_nebenher(pfad, eintraege, optionen, abbruch_, [&](size_t erledigt, size_t gesamt) {
+                if (_im_lauf_nach_zeile) _im_lauf_nach_zeile(erledigt);
+                // A step per percent reaches the window, not one per row.
+                const int schritt = gesamt ? int(erledigt * 100 / gesamt) : 100;
+                if (schritt == gemeldet) return;
+                gemeldet = schritt;
+                QMetaObject::invokeMethod(this, [this, erledigt, gesamt] { _fortschritt_zeigen(erledigt, gesamt); }, Qt::QueuedConnection);
+            });
+        } catch (...) {
+            ausgang_.fehler = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                // A quit may have taken the run's end already.
+                if (!lauf_.joinable()) return;
+                lauf_.join();
+                _lauf_beenden(std::move(ausgang_.ergebnis), ausgang_.fehler);
+            },
+            Qt::QueuedConnection);
+    });
+    // The main window's close button stays a way out while the rows are written.
+    schliessbitte_ = schliessbitte_hoeren(this);
+}
+
+void ImportDialog::_lauf_beenden(::importieren::Importergebnis ergebnis, std::exception_ptr fehler) {
     schreibt_ = false;
+    schliessbitte_.reset();
+    sanduhr_.reset();
+    fortschritt->setVisible(false);
+    status->setText(vorher_);
+    if (fehler) {
+        // Nothing of the run stayed: the window is as it was, and the error is told as one of
+        // the import button's.
+        for (QWidget* w : bedienelemente()) w->setEnabled(true);
+        basis::geschuetzt("importieren", [&] { std::rethrow_exception(fehler); });
+        return;
+    }
+    // After a finished run the controls stay off: a click queued during the run arrives at a
+    // dialog that has nothing left to do.
+    ergebnis_text = ergebnis.text;
     accept();
+}
+
+void ImportDialog::beim_beenden() {
+    if (!lauf_.joinable()) return;
+    abbruch_ = true;
+    lauf_.join();
+    schreibt_ = false;
+    schliessbitte_.reset();
+    sanduhr_.reset();
+    // Rolled back, nothing of the run stays; a run that was done before the stop kept its rows.
+    // Either way the caller's undo step goes now, while the store is still open: the program
+    // ends, and the history with it.
+    if (nach_dem_verwerfen) nach_dem_verwerfen();
+    reject();
 }
 
 std::vector<QWidget*> ImportDialog::bedienelemente() const {
@@ -187,6 +246,8 @@ std::vector<QWidget*> ImportDialog::bedienelemente() const {
 }
 
 void ImportDialog::_fortschritt_zeigen(size_t erledigt, size_t gesamt) {
+    // A step of the worker that arrives after a quit has ended the run.
+    if (!schreibt_) return;
     // A step per percent: 30,000 rows repaint a hundred times, not 30,000.
     const int schritt = gesamt ? int(erledigt * 100 / gesamt) : 100;
     if (schritt == gezeigt_) return;
@@ -194,9 +255,6 @@ void ImportDialog::_fortschritt_zeigen(size_t erledigt, size_t gesamt) {
     fortschritt->setValue(schritt);
     status->setText(t("Zeile {n} von {gesamt} wird übernommen …",
                       {{u"n", basis::ganz_anzeige(qint64(erledigt))}, {u"gesamt", basis::ganz_anzeige(qint64(gesamt))}}));
-    // The import holds the GUI thread and the connection: the window is painted now, without
-    // handing control to the event loop, so nothing else can act or write in between.
-    statusfeld->repaint();
     emit fortschritt_gezeigt(int(erledigt), int(gesamt));
 }
 

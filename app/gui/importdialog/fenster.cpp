@@ -234,7 +234,11 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
             basis::geschuetzt_ohne_argumente("_vorschau_aufbauen", [this] { _vorschau_aufbauen(); }));
 }
 
-ImportDialog::~ImportDialog() = default;
+ImportDialog::~ImportDialog() {
+    // The worker writes with the dialog's entries: it ends before they go.
+    abbruch_ = true;
+    if (lauf_.joinable()) lauf_.join();
+}
 
 void ImportDialog::done(int ergebnis) {
     // While rows are written the dialog cannot go: the run ends first (see importieren()).

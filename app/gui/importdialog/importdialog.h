@@ -5,6 +5,7 @@
 // functions of the kern unit `importieren`; the window shows them and holds their state.
 
 #include "importieren/eintraege.h"
+#include "importieren/lauf.h"
 
 #include "rundgang/rundgang.h"
 
@@ -13,12 +14,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
+class QAbstractNativeEventFilter;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -58,6 +62,11 @@ signals:
     void gelesen();
 };
 
+// While the returned handle lives, a window manager's close request for a top-level window other
+// than `ausser` reaches that window as its close(), also while a modal window blocks it (X11; a
+// null handle elsewhere, where the system itself keeps a blocked window from being closed).
+std::shared_ptr<QAbstractNativeEventFilter> schliessbitte_hoeren(QWidget* ausser);
+
 class ImportDialog : public QDialog {
     Q_OBJECT
 
@@ -81,8 +90,8 @@ public:
     // Shown while the import writes: a long table takes a while.
     QProgressBar* fortschritt = nullptr;
     QPushButton* btn_import = nullptr;
-    // Disabled while the import writes: the run holds the GUI thread until it is done, so a
-    // click could only wait in the queue and act after the last row.
+    // Disabled while the import writes: the run is one unit of work that only a quit of the
+    // program stops.
     QPushButton* btn_abbrechen = nullptr;
 
     // Set once the import has run: the result line for the main window's status line.
@@ -91,6 +100,9 @@ public:
     // caller's undo step notes the own tiers of their numbers there). Its errors stop the
     // import before anything is written.
     std::function<void(const std::vector<importieren::Importeintrag>&)> vor_dem_import;
+    // Runs when a quit has stopped the running import, while the store is still open (the
+    // caller discards its undo step there).
+    std::function<void()> nach_dem_verwerfen;
 
     // The four steps of the guided tour, made afresh at each start.
     std::vector<rundgang::Schritt> _tour_schritte();
@@ -111,9 +123,16 @@ public:
     void _vorschau_aufbauen();
     // Table, summary and import button from `eintraege` and the hint.
     void _tabelle_fuellen();
-    // Carries the entries out in one unit of work and accepts the dialog; a failure leaves
-    // the store as it was, keeps the dialog open and reaches the caller.
+    // Carries the entries out in one unit of work and accepts the dialog when it is done; in a
+    // worker for a store in a file (see there), so the call returns at once. A failure leaves
+    // the store as it was, keeps the dialog open and is told through basis::geschuetzt.
     void importieren();
+    // The program quits: a running import is stopped and rolled back (nothing of it stays), and
+    // the dialog rejected. Nothing while no import runs. The main window calls it on every window
+    // that has it.
+    Q_INVOKABLE void beim_beenden();
+    // For a test: runs in the import's worker after each entry written, with their count.
+    std::function<void(size_t)> _im_lauf_nach_zeile;
     void vorlage_erstellen();
     // Progress of the running import, one step per percent.
     void _fortschritt_zeigen(size_t erledigt, size_t gesamt);
@@ -132,6 +151,8 @@ protected:
 
 private:
     void _gelesen();
+    // The window after the run: accepted with the result, or as it was with the error told.
+    void _lauf_beenden(::importieren::Importergebnis ergebnis, std::exception_ptr fehler);
     // The window's controls that the running import switches off.
     std::vector<QWidget*> bedienelemente() const;
 
@@ -150,6 +171,16 @@ private:
     QString _import_hinweis;
     std::shared_ptr<Lesebote> bote_;
     std::unique_ptr<fenster::Sanduhr> sanduhr_;
+    // The worker of a running import, the flag that stops it, and what it ended with (read once
+    // it is joined).
+    std::thread lauf_;
+    std::atomic<bool> abbruch_{false};
+    struct {
+        ::importieren::Importergebnis ergebnis;
+        std::exception_ptr fehler;
+    } ausgang_;
+    QString vorher_;  // the status line before the run
+    std::shared_ptr<QAbstractNativeEventFilter> schliessbitte_;
     int gezeigt_ = -1;
     bool schreibt_ = false;
 };

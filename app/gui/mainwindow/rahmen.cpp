@@ -202,6 +202,10 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
     for (const QPointer<QWidget>& w : andere) {
         if (w.isNull()) continue;  // gone with an earlier one
         try {
+            // A window amid a long write (the import) ends it before the store closes.
+            if (w->metaObject()->indexOfMethod("beim_beenden()") >= 0)
+                QMetaObject::invokeMethod(w, "beim_beenden", Qt::DirectConnection);
+            if (w.isNull()) continue;
             w->close();
         } catch (...) {
             // One window that fails to close must not keep the program alive.

@@ -341,23 +341,13 @@ void nummer_schluessel_registrieren(Verbindung& con) {
 
 Datenbank::Datenbank(const QString& pfad_) : pfad(pfad_.isEmpty() ? _datenbankpfad() : pfad_), con(pfad) {
     try {
-        // SQLite quietly falls back to reading when it may not write; the program cannot work so.
-        if (sqlite3_db_readonly(con.roh(), "main") == 1)
-            throw SqlFehler(QStringLiteral("attempt to write a readonly database"), SQLITE_READONLY);
-        con.ausfuehren(u"PRAGMA foreign_keys = ON");
+        _verbindung_einrichten();
         // A write-ahead log while the program has the file open: a price run commits once
         // per page it reads, and appending to the log costs a fraction of writing and
         // deleting a rollback journal each time. Closing returns the file to the plain
         // journal, so a closed database is one file that readers can open without writing.
         // A file system that cannot hold a log keeps the journal it has.
         con.wert(u"PRAGMA journal_mode = WAL");
-        // With the log, NORMAL keeps the file consistent through any crash; a power failure
-        // may cost the last commits, not more, and each commit no longer waits for the disk.
-        con.ausfuehren(u"PRAGMA synchronous = NORMAL");
-        // Room for the sources and fields the list reads whole (a few MB per ten thousand
-        // sources), so a reload finds their pages in memory instead of asking the file again.
-        con.ausfuehren(u"PRAGMA cache_size = -65536");
-        nummer_schluessel_registrieren(con);
         oeffnungspflege();
         wiederhergestellte_preise = letzte_werte_wiederherstellen();
         bereinigte_seitenhinweise = seitenhinweise_bereinigen();
@@ -382,6 +372,29 @@ void Datenbank::oeffnungspflege() {
     con.commit();
 }
 
+void Datenbank::_verbindung_einrichten() {
+    // SQLite quietly falls back to reading when it may not write; the program cannot work so.
+    if (sqlite3_db_readonly(con.roh(), "main") == 1)
+        throw SqlFehler(QStringLiteral("attempt to write a readonly database"), SQLITE_READONLY);
+    con.ausfuehren(u"PRAGMA foreign_keys = ON");
+    // With the log, NORMAL keeps the file consistent through any crash; a power failure
+    // may cost the last commits, not more, and each commit no longer waits for the disk.
+    con.ausfuehren(u"PRAGMA synchronous = NORMAL");
+    // Room for the sources and fields the list reads whole (a few MB per ten thousand
+    // sources), so a reload finds their pages in memory instead of asking the file again.
+    con.ausfuehren(u"PRAGMA cache_size = -65536");
+    nummer_schluessel_registrieren(con);
+}
+
+Datenbank::Datenbank(Nebenschreiber, const QString& pfad_) : pfad(pfad_), con(pfad_), neben_(true) {
+    try {
+        _verbindung_einrichten();
+        schluessel_waechter(con);
+    } catch (const SqlFehler& f) {
+        throw oeffnungsfehler(pfad, f);
+    }
+}
+
 Datenbank::Datenbank(NurLesen, const QString& pfad_) : pfad(pfad_), con(Verbindung::nur_lesen(pfad_)), nur_lesen_(true) {
     try {
         nummer_schluessel_registrieren(con);
@@ -393,7 +406,7 @@ Datenbank::Datenbank(NurLesen, const QString& pfad_) : pfad(pfad_), con(Verbindu
 Datenbank::~Datenbank() { _journal_zurueck(); }
 
 void Datenbank::_journal_zurueck() {
-    if (!con.offen() || nur_lesen_) return;
+    if (!con.offen() || nur_lesen_ || neben_) return;
     try {
         // Closing discards what was not committed; the journal can only change outside a
         // transaction.

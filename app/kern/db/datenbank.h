@@ -105,6 +105,13 @@ public:
     // fails; closing leaves the journal mode to the program's instance.
     struct NurLesen {};
     Datenbank(NurLesen, const QString& pfad);
+    // For writing in a worker thread beside the program's own instance (a long import): the
+    // file `pfad`, which that instance has opened and kept up, on a writing connection of the
+    // calling thread, set up as that instance's (pragmas, SQL functions, the number key's
+    // triggers) with nothing else run. Closing leaves the journal mode to the program's
+    // instance. Hold a Nebenarbeit while it writes (see there).
+    struct Nebenschreiber {};
+    Datenbank(Nebenschreiber, const QString& pfad);
     ~Datenbank();
     Datenbank(const Datenbank&) = delete;
     Datenbank& operator=(const Datenbank&) = delete;
@@ -862,6 +869,9 @@ private:
                                               const std::map<qint64, std::map<QString, QString>>& kurz);
     void _nachruesten();
     bool nur_lesen_ = false;
+    bool neben_ = false;  // a worker's writer beside the program's instance
+    // The settings of every writing connection of the program.
+    void _verbindung_einrichten();
     // Rolls back what is not committed (as closing does) and puts the file back from the
     // write-ahead log to the plain rollback journal (see the constructor); errors are ignored.
     void _journal_zurueck();

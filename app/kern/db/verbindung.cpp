@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <list>
@@ -382,6 +383,8 @@ void funktion_loeschen(void* p) { delete static_cast<SqlFunktion*>(p); }
 namespace detail {
 struct Zustand {
     sqlite3* db = nullptr;
+    int wartezeit_ms = 5000;  // the busy wait's own bound
+    std::chrono::steady_clock::time_point wartet_seit;  // the start of the current busy wait
     QString pfad;
     std::thread::id thread;
     std::list<Eintrag> cache;  // most recently used first
@@ -817,6 +820,31 @@ void beim_aendern(void* p, int art, const char*, const char* tabelle, sqlite3_in
 
 }  // namespace
 
+namespace {
+
+std::atomic<int> nebenarbeiten{0};
+// Those of this thread: a worker's own connection waits only its wait time, so that a lock
+// another connection keeps cannot hold the worker, and with it its starter, for good.
+thread_local int eigene_nebenarbeiten = 0;
+
+// SQLite's busy handler: retries while the file is locked, within the connection's wait time,
+// and beyond it for as long as a worker of this process writes the store (Nebenarbeit): its
+// lock ends with its work, and a write that came meanwhile follows it instead of failing.
+int gesperrt_warten(void* zustand, int versuch) {
+    auto* z = static_cast<Zustand*>(zustand);
+    const auto jetzt = std::chrono::steady_clock::now();
+    if (versuch == 0) z->wartet_seit = jetzt;
+    const bool neben = nebenarbeiten.load() > eigene_nebenarbeiten;
+    if (!neben && jetzt - z->wartet_seit >= std::chrono::milliseconds(std::max(z->wartezeit_ms, 0))) return 0;
+    // Short steps first, as SQLite's own wait takes them: most locks last a commit.
+    static constexpr int SCHRITTE_MS[] = {1, 2, 5, 10, 15, 20, 25};
+    const int n = int(std::size(SCHRITTE_MS));
+    std::this_thread::sleep_for(std::chrono::milliseconds(SCHRITTE_MS[std::min(versuch, n - 1)]));
+    return 1;
+}
+
+}  // namespace
+
 Verbindung::Verbindung(const QString& pfad, const Optionen& optionen)
     : Verbindung(pfad,
                  // A plain relative path that happens to start with "file:" must not be
@@ -845,7 +873,8 @@ Verbindung::Verbindung(const QString& anzeige, const QString& ziel, const Option
     if (rc != SQLITE_OK)
         throw fehlschlag(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, optionen.wartezeit_ms);
+    z_->wartezeit_ms = optionen.wartezeit_ms;
+    sqlite3_busy_handler(db, gesperrt_warten, z_.get());
     SqlFehler f(QString(), 0);
     if (direkt(db, QStringLiteral("PRAGMA foreign_keys=ON"), &f) != SQLITE_OK) throw fehlschlag(f.meldung());
     sqlite3_commit_hook(db, beim_commit, z_.get());
@@ -1064,7 +1093,16 @@ void Verbindung::funktion_registrieren(const QString& name, int argumente, std::
     if (rc != SQLITE_OK) werfen(z.db);
 }
 
-void Verbindung::wartezeit_setzen(int ms) { sqlite3_busy_timeout(zustand().db, ms); }
+void Verbindung::wartezeit_setzen(int ms) { zustand().wartezeit_ms = ms; }
+
+Nebenarbeit::Nebenarbeit() {
+    ++eigene_nebenarbeiten;
+    ++nebenarbeiten;
+}
+Nebenarbeit::~Nebenarbeit() {
+    --nebenarbeiten;
+    --eigene_nebenarbeiten;
+}
 
 void Verbindung::abbruch_bei(const std::atomic<bool>* abbruch) {
     Zustand& z = zustand();

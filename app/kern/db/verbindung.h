@@ -217,6 +217,7 @@ public:
                                std::function<Wert(const std::vector<Wert>&)> f,
                                bool deterministisch = true);
 
+    // The busy wait's bound; while a Nebenarbeit lives, a locked file is waited for beyond it.
     void wartezeit_setzen(int ms);
 
     // While `*abbruch` is true, every statement of this connection ends with SQLITE_INTERRUPT
@@ -248,6 +249,19 @@ private:
     std::unique_ptr<detail::Zustand> z_;
 
     detail::Zustand& zustand() const;  // checks open and thread
+};
+
+// Marks, while it lives, that a worker of this process writes the store on a connection of its
+// own (a long import, a compaction): a connection that finds the file locked meanwhile waits
+// until the lock ends instead of failing after its wait time (the worker's own connections
+// wait only theirs). The worker's work must end by itself or on a flag of its starter, never
+// on something the waiting thread would do.
+class Nebenarbeit {
+public:
+    Nebenarbeit();
+    ~Nebenarbeit();
+    Nebenarbeit(const Nebenarbeit&) = delete;
+    Nebenarbeit& operator=(const Nebenarbeit&) = delete;
 };
 
 // A scoped group of writes, as a SAVEPOINT inside the connection's transaction:

@@ -143,6 +143,19 @@ Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importein
     return ergebnis;
 }
 
+Importergebnis importieren_nebenher(const QString& pfad, const std::vector<Importeintrag>& eintraege,
+                                    const Importoptionen& optionen, const std::atomic<bool>& abbruch,
+                                    const std::function<void(size_t, size_t)>& fortschritt) {
+    const db::Nebenarbeit neben;
+    db::Datenbank datenbank(db::Datenbank::Nebenschreiber{}, pfad);
+    if (abbruch) throw Importabbruch{};
+    // Thrown inside the run's unit of work, which rolls back as for any failure.
+    return importieren(datenbank, eintraege, optionen, [&](size_t erledigt, size_t gesamt) {
+        if (abbruch) throw Importabbruch{};
+        if (fortschritt) fortschritt(erledigt, gesamt);
+    });
+}
+
 void im_schritt_vormerken(db::Datenbank& datenbank, const rueckgaengig::Eintrag& schritt,
                           const std::vector<Importeintrag>& eintraege) {
     if (!schritt) return;

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct Importergebnis {
     QString text;  // the translated result line for the status bar
 };
 
+// Thrown by importieren_nebenher() when its stop flag ended the run: nothing of it stayed.
+struct Importabbruch {};
+
 // `fortschritt(erledigt, gesamt)` after each entry, may be empty.
 Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importeintrag>& eintraege,
                            const Importoptionen& optionen = {},
@@ -47,6 +51,14 @@ QList<qint64> quellen_mit_neuer_adresse(const std::vector<Importeintrag>& eintra
 // what the run changes beyond them: the own tiers of the numbers it writes (numbers without a
 // source yet hold none the step knows of) and the readings of the sources it moves to another
 // page. Nothing for an empty step. Only reads.
+// importieren() on a connection of its own to the store file `pfad`, for a worker thread, so
+// that the program's own connection and window go on meanwhile (a write of theirs waits for the
+// run's end, see db::Nebenarbeit). `abbruch` is looked at before every entry: once set, the run
+// rolls back and throws Importabbruch. `fortschritt` runs in the worker.
+Importergebnis importieren_nebenher(const QString& pfad, const std::vector<Importeintrag>& eintraege,
+                                    const Importoptionen& optionen, const std::atomic<bool>& abbruch,
+                                    const std::function<void(size_t, size_t)>& fortschritt = {});
+
 void im_schritt_vormerken(db::Datenbank& datenbank, const rueckgaengig::Eintrag& schritt,
                           const std::vector<Importeintrag>& eintraege);
 

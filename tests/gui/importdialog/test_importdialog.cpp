@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -36,6 +37,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
+
+#include <atomic>
 
 using importieren::Importeintrag;
 using importtest::s;
@@ -49,6 +53,13 @@ QString zeile(QTableWidget* tabelle, int r) {
         zellen << (item ? item->text() : s("<leer>"));
     }
     return zellen.join(u'|');
+}
+
+// Presses the import button and waits until the run, which works its rows from the event loop,
+// has ended (done, or failed with the dialog open).
+void importieren_und_warten(importdialog::ImportDialog& d) {
+    d.btn_import->click();
+    if (!QTest::qWaitFor([&d] { return !d.schreibt(); }, 120000)) qFatal("Der Import endet nicht");
 }
 
 bool grau(QTableWidget* tabelle, int r, int c) {
@@ -140,7 +151,7 @@ struct Befehl {
             QSignalSpy fertig(&d, &importdialog::ImportDialog::datei_verarbeitet);
             if (d.liest() && !fertig.wait(20000)) return int(QDialog::Rejected);
             d.opt_aktualisieren->setChecked(true);
-            d.btn_import->click();
+            importieren_und_warten(d);
             return d.result();
         };
         befehle->artikel_importieren();
@@ -390,7 +401,7 @@ private slots:
         connect(d, &importdialog::ImportDialog::fortschritt_gezeigt, d, [&](int erledigt, int gesamt) {
             schritte << std::tuple{erledigt, gesamt, d->fortschritt->isVisible(), d->status->text()};
         });
-        d->btn_import->click();
+        importieren_und_warten(*d);
         QCOMPARE(d->result(), int(QDialog::Accepted));
         // 0 % to 100 %, each once.
         QCOMPARE(schritte.size(), 101);
@@ -436,7 +447,7 @@ private slots:
             d->close();
             beendet("Schließen");
         });
-        d->btn_import->click();
+        importieren_und_warten(*d);
         QVERIFY2(befunde.isEmpty(), qPrintable(befunde.join(u'\n')));
         QCOMPARE(beendet_spy.size(), 1);
         QCOMPARE(beendet_spy.first().first().toInt(), int(QDialog::Accepted));
@@ -692,6 +703,78 @@ private slots:
         QCOMPARE(abzug(b1), vorher_b1);
     }
 
+    // A quit of the program amid a long import (the main window calls beim_beenden on its way
+    // out, from an event as a close arrives): the worker stops at its next row, nothing of the
+    // run stays, its undo step goes while the store is still open, and no step shows after it.
+    void beenden_waehrend_des_imports_data() {
+        QTest::addColumn<int>("zeile");
+        QTest::newRow("nach der ersten Zeile") << 1;
+        QTest::newRow("in der Mitte") << 10000;
+    }
+    void beenden_waehrend_des_imports() {
+        QFETCH(int, zeile);
+        Befehl b;
+        db::Datenbank& db = *b.fenster.bestand.db;
+        const qint64 vorher = db.anzahl_artikel();
+        constexpr int ZEILEN = 20000;
+        QByteArray inhalt = "Artikelnummer;URL\n";
+        for (int i = 0; i < ZEILEN; ++i) inhalt += QStringLiteral("Q-%1;https://www.shop-c.test/q%1\n").arg(i).toUtf8();
+        const QString pfad = b.fenster.datei(s("gross.csv"), inhalt);
+
+        int schritte_danach = 0;
+        bool beendet = false;
+        int verworfen_beim_ende = -1;
+        std::atomic<int> geschrieben{0};
+        QSemaphore weiter;
+        bool weiter_erhalten = true;
+        b.ablauf = [&](importdialog::ImportDialog& d) {
+            d.datei_laden(pfad);
+            QSignalSpy fertig(&d, &importdialog::ImportDialog::datei_verarbeitet);
+            if (d.liest() && !fertig.wait(20000)) return int(QDialog::Rejected);
+            // At the chosen row the worker asks for the quit and waits until the window takes
+            // it: the stop then comes with thousands of rows still to go.
+            d._im_lauf_nach_zeile = [&](size_t n) {
+                geschrieben = int(n);
+                if (int(n) != zeile) return;
+                QMetaObject::invokeMethod(&d, [&] {
+                    weiter.release();
+                    d.beim_beenden();
+                }, Qt::QueuedConnection);
+                weiter_erhalten = weiter.tryAcquire(1, 20000);
+            };
+            connect(&d, &importdialog::ImportDialog::fortschritt_gezeigt, &d, [&] {
+                if (beendet) ++schritte_danach;
+            });
+            connect(&d, &QDialog::finished, &d, [&] {
+                beendet = true;
+                verworfen_beim_ende = b.verworfen;
+            });
+            d.btn_import->click();
+            if (!QTest::qWaitFor([&] { return !d.schreibt(); }, 120000)) return int(QDialog::Accepted);
+            // Whatever was queued before the end has run once this marker has.
+            bool marke = false;
+            QTimer::singleShot(0, &d, [&] { marke = true; });
+            if (!QTest::qWaitFor([&] { return marke; }, 20000)) return int(QDialog::Accepted);
+            return d.result();
+        };
+        b.befehle->artikel_importieren();
+        QVERIFY(weiter_erhalten);
+        QVERIFY(beendet);
+        QVERIFY2(geschrieben >= zeile && geschrieben < ZEILEN, qPrintable(QString::number(geschrieben)));
+        QCOMPARE(schritte_danach, 0);
+        QCOMPARE(db.anzahl_artikel(), vorher);
+        QVERIFY(db.quellen_der_nummer(s("Q-0")).empty());
+        // The step went before the dialog ended (the store still open), and only once.
+        QCOMPARE(verworfen_beim_ende, 1);
+        QCOMPARE(b.verworfen, 1);
+        QCOMPARE(b.abgeschlossen, 0);
+        QVERIFY(b.meldungen.isEmpty());
+        // The store takes the next writes as ever.
+        QVERIFY(!db.con.in_transaktion());
+        db.einstellung_setzen(s("nach_dem_import"), s("1"));
+        QCOMPARE(db.einstellung(s("nach_dem_import")), s("1"));
+    }
+
     void fehlschlag_und_abbruch_verwerfen_den_schritt_data() {
         QTest::addColumn<bool>("fehlschlag");
         QTest::newRow("Import scheitert, dann Abbrechen") << true;
@@ -715,7 +798,7 @@ private slots:
             QSignalSpy fertig(&d, &importdialog::ImportDialog::datei_verarbeitet);
             if (d.liest() && !fertig.wait(20000)) return int(QDialog::Rejected);
             if (fehlschlag) {
-                d.btn_import->click();
+                importieren_und_warten(d);
                 offen_nach_fehler = d.result() != QDialog::Accepted && !d.ergebnis_text && d.btn_import->isEnabled() &&
                                     d.btn_abbrechen->isEnabled() && d.btn_datei->isEnabled() && !d.schreibt();
             }

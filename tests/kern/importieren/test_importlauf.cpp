@@ -15,7 +15,11 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <future>
+#include <thread>
 
 using importieren::Importeintrag;
 using importtest::bilden;
@@ -307,6 +311,63 @@ private slots:
         QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher);
         QCOMPARE(importieren::importieren(*b.db, e).angelegt, 3000);
 #endif
+    }
+
+    // The run on a worker's own connection: a write of the program's connection that comes
+    // meanwhile waits for the run's end, beyond its own wait time, and is no part of the run;
+    // a stop rolls the run back whole and is said as such.
+    void nebenher_data() {
+        QTest::addColumn<bool>("abbrechen");
+        QTest::newRow("bis zum Ende") << false;
+        QTest::newRow("angehalten") << true;
+    }
+    void nebenher() {
+        QFETCH(bool, abbrechen);
+        importtest::Bestand b;
+        constexpr int ZEILEN = 5000;
+        QByteArray text = "SAP;URL;Bezeichnung\n";
+        for (int i = 0; i < ZEILEN; ++i)
+            text += "N-" + QByteArray::number(i) + ";https://www.shop-c.test/n/" + QByteArray::number(i) + ";Neu\n";
+        const auto e = bilden(b, text.constData());
+        QCOMPARE(int(e.size()), ZEILEN);
+        const qint64 vorher = zahl(b, "SELECT COUNT(*) FROM artikel");
+        // Without the wait for the run this write would fail at once.
+        b.db->con.wartezeit_setzen(1);
+
+        std::atomic<bool> abbruch{false};
+        std::promise<void> angekommen;
+        std::exception_ptr fehler;
+        importieren::Importergebnis ergebnis;
+        std::thread lauf([&] {
+            try {
+                ergebnis = importieren::importieren_nebenher(b.db->pfad, e, {}, abbruch, [&](size_t n, size_t) {
+                    if (n == 10) angekommen.set_value();
+                });
+            } catch (...) {
+                fehler = std::current_exception();
+            }
+        });
+        const auto beenden = qScopeGuard([&] {
+            abbruch = true;
+            if (lauf.joinable()) lauf.join();
+        });
+        QVERIFY(angekommen.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready);
+        if (abbrechen) abbruch = true;
+        b.db->einstellung_setzen(s("waehrend_des_imports"), s("1"));
+        lauf.join();
+        QCOMPARE(b.db->einstellung(s("waehrend_des_imports")), s("1"));
+        if (abbrechen) {
+            QVERIFY_THROWS_EXCEPTION(importieren::Importabbruch, std::rethrow_exception(fehler));
+            QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher);
+        } else {
+            QVERIFY(!fehler);
+            QCOMPARE(ergebnis.angelegt, ZEILEN);
+            QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher + ZEILEN);
+            // The program's SQL functions work on the worker's connection as on its own.
+            QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel WHERE nummer_schluessel = lower(eigene_nummer) AND eigene_nummer LIKE 'N-%'"),
+                     qint64(ZEILEN));
+        }
+        QVERIFY(!b.db->con.in_transaktion());
     }
 
     // A store call that fails half-way undoes the whole run: the update before it included.
