@@ -23,6 +23,7 @@
 #include <QLayout>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTimer>
 #include <QWidget>
@@ -93,23 +94,27 @@ void Hauptfenster::closeEvent(QCloseEvent* ereignis) {
 // Store the geometry, ask about a running run, hide to the tray for the schedule, confirm,
 // then quit.
 void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
-    _fenstergroesse_merken();
-    // A splitter move or a zoom of the last moments is stored now, not lost with the pending
-    // timer.
-    if (_teilertakt && _teilertakt->isActive()) {
-        try {
-            _teiler_stand_sichern();
-        } catch (...) {
-            // Only costs the splitter's place on the next start.
+    // The window's size, and a splitter move or a zoom of the last moments, are stored on every
+    // way out of here, not lost with the pending timer. On the way to the quit they follow the
+    // end of a long write of another window (the import): until then they would wait for it.
+    const auto zustand_sichern = [this] {
+        _fenstergroesse_merken();
+        if (_teilertakt && _teilertakt->isActive()) {
+            try {
+                _teiler_stand_sichern();
+            } catch (...) {
+                // Only costs the splitter's place on the next start.
+            }
         }
-    }
-    if (_zoom_speichertakt && _zoom_speichertakt->isActive()) {
-        try {
-            db->einstellung_setzen(QStringLiteral("listen_zoom"), listenzoom->value());
-        } catch (...) {
-            // Only costs the zoom on the next start.
+        if (_zoom_speichertakt && _zoom_speichertakt->isActive()) {
+            try {
+                db->einstellung_setzen(QStringLiteral("listen_zoom"), listenzoom->value());
+            } catch (...) {
+                // Only costs the zoom on the next start.
+            }
         }
-    }
+    };
+    auto beim_verlassen = qScopeGuard(zustand_sichern);
     const QString ein = QStringLiteral("1");
 
     // Whether the user chose to cancel the run and quit: then nothing more is asked.
@@ -178,7 +183,19 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
         if (nicht_mehr) db->einstellung_setzen(QStringLiteral("schliessen_bestaetigen"), QStringLiteral("0"));
     }
 
-    // Quitting. Nothing of the start-up schedule runs from here on: its checks would meet the
+    // Quitting. A window amid a long write (the import) ends it first, so that nothing on the
+    // way out waits for it, and the store is still open for what it undoes.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == this || w->metaObject()->indexOfMethod("beim_beenden()") < 0) continue;
+        try {
+            QMetaObject::invokeMethod(w, "beim_beenden", Qt::DirectConnection);
+        } catch (...) {
+            // Its run is stopped all the same: the worker ends with the window.
+        }
+    }
+    beim_verlassen.dismiss();
+    zustand_sichern();
+    // Nothing of the start-up schedule runs from here on: its checks would meet the
     // closed store, and a message box of theirs would hold the program on its way out.
     emit beenden_angefordert(0);
     delete startplan_;
@@ -202,10 +219,6 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
     for (const QPointer<QWidget>& w : andere) {
         if (w.isNull()) continue;  // gone with an earlier one
         try {
-            // A window amid a long write (the import) ends it before the store closes.
-            if (w->metaObject()->indexOfMethod("beim_beenden()") >= 0)
-                QMetaObject::invokeMethod(w, "beim_beenden", Qt::DirectConnection);
-            if (w.isNull()) continue;
             w->close();
         } catch (...) {
             // One window that fails to close must not keep the program alive.

@@ -1094,6 +1094,7 @@ void Verbindung::funktion_registrieren(const QString& name, int argumente, std::
 }
 
 void Verbindung::wartezeit_setzen(int ms) { zustand().wartezeit_ms = ms; }
+int Verbindung::wartezeit() const { return zustand().wartezeit_ms; }
 
 Nebenarbeit::Nebenarbeit() {
     ++eigene_nebenarbeiten;

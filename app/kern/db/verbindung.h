@@ -219,6 +219,7 @@ public:
 
     // The busy wait's bound; while a Nebenarbeit lives, a locked file is waited for beyond it.
     void wartezeit_setzen(int ms);
+    int wartezeit() const;
 
     // While `*abbruch` is true, every statement of this connection ends with SQLITE_INTERRUPT
     // (an SqlFehler), checked every few thousand steps of the statement: a reader in a worker

@@ -6,10 +6,12 @@
 #include "basis/uhr.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "db/datenbank.h"
 #include "db/gruppen.h"
 #include "db/zeile.h"
 #include "detailbereich/detailbereich.h"
 #include "fenster/fenster.h"
+#include "importdialog/importdialog.h"
 #include "layouthilfe/layouthilfe.h"
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/rahmen.h"
@@ -25,6 +27,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QSpacerItem>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -32,6 +36,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 Q_DECLARE_METATYPE(std::optional<double>)
@@ -263,6 +268,60 @@ private slots:
         QVERIFY(fenster.isVisible());
         QVERIFY(fenster.close());
         QVERIFY(!fenster.isVisible());
+    }
+
+    // Closing the main window while the import dialog writes: the import stops at its next row
+    // and nothing of it stays, before anything on the way out writes to the store (such a
+    // write would wait for the import's end, and the whole file would go in first).
+    void schliessen_waehrend_des_imports() {
+        testbib::Datenordner ordner;
+        basis::TestUhr uhr;  // holds the quit that closing queues
+        testbib::Antworten antworten;
+        antworten.knopf_nummer(0);  // "Beenden"
+        constexpr int ZEILEN = 20000;
+        const QString csv = ordner.datei(QStringLiteral("gross.csv"));
+        {
+            QFile datei(csv);
+            QVERIFY(datei.open(QIODevice::WriteOnly));
+            QByteArray inhalt = "Artikelnummer;URL\n";
+            for (int i = 0; i < ZEILEN; ++i) inhalt += QStringLiteral("Q-%1;https://www.shop-c.test/q%1\n").arg(i).toUtf8();
+            datei.write(inhalt);
+        }
+        auto fenster = std::make_unique<Hauptfenster>();
+        fenster->show();
+        const QString pfad = fenster->db->pfad;
+        const qint64 vorher = fenster->db->anzahl_artikel();
+        auto* dialog = new importdialog::ImportDialog(*fenster->db, fenster.get());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        QSignalSpy gelesen(dialog, &importdialog::ImportDialog::datei_verarbeitet);
+        dialog->datei_laden(csv);
+        QVERIFY(gelesen.count() > 0 || gelesen.wait(60000));
+        QVERIFY(dialog->btn_import->isEnabled());
+
+        std::atomic<int> geschrieben{0};
+        QSemaphore weiter;
+        bool weiter_erhalten = true;
+        bool geschlossen = false;
+        Hauptfenster* hf = fenster.get();
+        dialog->_im_lauf_nach_zeile = [&](size_t n) {
+            geschrieben = int(n);
+            if (n != 10) return;
+            QMetaObject::invokeMethod(hf, [&] {
+                weiter.release();
+                geschlossen = hf->close();
+            }, Qt::QueuedConnection);
+            weiter_erhalten = weiter.tryAcquire(1, 60000);
+        };
+        QPointer<importdialog::ImportDialog> offen(dialog);
+        dialog->btn_import->click();
+        QVERIFY(QTest::qWaitFor([&] { return geschlossen; }, 120000));
+        QVERIFY(weiter_erhalten);
+        QVERIFY2(geschrieben < ZEILEN, qPrintable(QString::number(geschrieben)));
+        QVERIFY(!offen || !offen->schreibt());
+        fenster.reset();
+        db::Verbindung nachher = db::Verbindung::nur_lesen(pfad);
+        QCOMPARE(db::als_ganz(nachher.wert(u"SELECT COUNT(*) FROM artikel")).value_or(-1), vorher);
     }
 
     // Last: the retailer table's captions keep the language they were built in.

@@ -253,7 +253,8 @@ private slots:
         QCOMPARE(d.bereinigte_seitenhinweise, 0);
         QVERIFY(!d.con.in_transaktion());
         // A second program instance or a backup may hold the file for a moment: wait 5 s.
-        QCOMPARE(db::als_ganz(d.con.wert(u"PRAGMA busy_timeout")), 5000);
+        // (The program's own busy handler keeps it; SQLite's busy_timeout pragma does not see it.)
+        QCOMPARE(d.con.wartezeit(), 5000);
         QCOMPARE(db::als_ganz(d.con.wert(u"PRAGMA foreign_keys")), 1);
     }
 
