@@ -15,7 +15,8 @@
 
 namespace testbib {
 
-// (exit code, standard output and error); a child still running after `zeit_ms` is killed.
+// (exit code, standard output and error); a child still running after `zeit_ms` is killed, and
+// it and a crashed child give -1 (a killed process has no exit code of its own).
 inline std::pair<int, QString> kindprozess(const QString& funktion, const QString& schritt, const QString& daten,
                                            int zeit_ms = 90000) {
     QProcess p;
@@ -24,8 +25,13 @@ inline std::pair<int, QString> kindprozess(const QString& funktion, const QStrin
     umgebung.insert(QStringLiteral("KELVARO_KIND_DATEN"), daten);
     p.setProcessEnvironment(umgebung);
     p.start(QCoreApplication::applicationFilePath(), {funktion});
-    if (!p.waitForFinished(zeit_ms)) p.kill();
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+    const bool fertig = p.waitForFinished(zeit_ms);
+    if (!fertig) {
+        p.kill();
+        p.waitForFinished(10000);
+    }
+    const int code = fertig && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return {code, QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
 }
 
 // Whether the process `pid` is gone, or only waits to be reaped (Linux).
