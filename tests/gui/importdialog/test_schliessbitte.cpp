@@ -7,14 +7,12 @@
 
 #include "bib/kindprozess.h"
 #include "bib/umgebung.h"
+#include "bib/xvfb.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
-#include <QProcess>
-#include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
@@ -69,20 +67,10 @@ class TestSchliessbitte : public QObject {
 private slots:
     void auf_eigenem_server() {
         if (im_kind()) QSKIP("runs in the parent only");
-        QVERIFY2(!QStandardPaths::findExecutable(s("Xvfb")).isEmpty(), "Xvfb is missing (Debian package xvfb)");
-        // Xvfb picks a free display itself and writes its number once it accepts clients.
-        QProcess xvfb;
-        xvfb.start(s("Xvfb"), {s("-displayfd"), s("1"), s("-screen"), s("0"), s("1024x600x24"), s("-nolisten"), s("tcp")});
-        QVERIFY2(xvfb.waitForStarted(10000), qPrintable(xvfb.errorString()));
-        QByteArray nummer;
-        while (!nummer.endsWith('\n') && xvfb.waitForReadyRead(15000)) nummer += xvfb.readAllStandardOutput();
-        QVERIFY2(!nummer.trimmed().isEmpty(), xvfb.readAllStandardError().constData());
-        const auto ende = qScopeGuard([&xvfb] {
-            xvfb.terminate();
-            if (!xvfb.waitForFinished(10000)) xvfb.kill();
-        });
+        const testbib::Xvfb xvfb(s("1024x600"));
+        QVERIFY2(xvfb.laeuft(), qPrintable(xvfb.fehler()));
         QTemporaryDir daten;
-        const testbib::Umgebung anzeige("DISPLAY", QByteArray(":") + nummer.trimmed());
+        const testbib::Umgebung anzeige("DISPLAY", xvfb.anzeige());
         const testbib::Umgebung plattform("QT_QPA_PLATFORM", "xcb");
         for (const char* schritt : {"ohne", "mit"}) {
             const auto [code, text] = testbib::kindprozess(s("kind"), s(schritt), daten.path(), 60000);

@@ -18,6 +18,7 @@
 #include "bib/sprache.h"
 #include "bib/umgebung.h"
 #include "bib/webtest.h"
+#include "bib/xvfb.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
 #include "einstellungen/befehl.h"
@@ -40,7 +41,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -225,21 +225,10 @@ class TestWebFensterverwalter : public QObject {
         for (const char* programm : {"Xvfb", "openbox"})
             QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(programm)).isEmpty(),
                      qPrintable(s("%1 is missing (Debian packages xvfb and openbox)").arg(QString::fromLatin1(programm))));
-        // Xvfb picks a free display itself and writes its number once it accepts clients.
-        QProcess xvfb;
-        xvfb.start(s("Xvfb"), {s("-displayfd"), s("1"), s("-screen"), s("0"), groesse + s("x24"), s("-nolisten"),
-                               s("tcp")});
-        QVERIFY2(xvfb.waitForStarted(10000), qPrintable(xvfb.errorString()));
-        QByteArray nummer;
-        while (!nummer.endsWith('\n') && xvfb.waitForReadyRead(15000)) nummer += xvfb.readAllStandardOutput();
-        QVERIFY2(!nummer.trimmed().isEmpty(), xvfb.readAllStandardError().constData());
-        const auto ende = qScopeGuard([&xvfb] {
-            xvfb.terminate();
-            if (!xvfb.waitForFinished(10000)) xvfb.kill();
-        });
-
+        const testbib::Xvfb xvfb(groesse);
+        QVERIFY2(xvfb.laeuft(), qPrintable(xvfb.fehler()));
         QTemporaryDir daten;
-        const testbib::Umgebung anzeige("DISPLAY", QByteArray(":") + nummer.trimmed());
+        const testbib::Umgebung anzeige("DISPLAY", xvfb.anzeige());
         const testbib::Umgebung plattform("QT_QPA_PLATFORM", "xcb");
         // The child sets up its own test web.
         const testbib::Umgebung flaggen("QTWEBENGINE_CHROMIUM_FLAGS", std::nullopt);

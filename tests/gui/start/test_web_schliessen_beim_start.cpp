@@ -7,12 +7,12 @@
 #include "agb/agb.h"
 #include "bib/datenordner.h"
 #include "bib/programmstart.h"
+#include "bib/xvfb.h"
 #include "db/datenbank.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -105,24 +105,16 @@ private:
 class TestWebSchliessenBeimStart : public QObject {
     Q_OBJECT
 
-    QProcess xvfb;
+    std::unique_ptr<testbib::Xvfb> xvfb;
     QByteArray anzeige;
 
 private slots:
     void initTestCase() {
-        QVERIFY2(!QStandardPaths::findExecutable(s("Xvfb")).isEmpty(), "Xvfb is missing (Debian package xvfb)");
-        // Xvfb picks a free display itself and writes its number once it accepts clients.
-        xvfb.start(s("Xvfb"), {s("-displayfd"), s("1"), s("-screen"), s("0"), s("1366x768x24"), s("-nolisten"), s("tcp")});
-        QVERIFY2(xvfb.waitForStarted(10000), qPrintable(xvfb.errorString()));
-        QByteArray nummer;
-        while (!nummer.endsWith('\n') && xvfb.waitForReadyRead(15000)) nummer += xvfb.readAllStandardOutput();
-        QVERIFY2(!nummer.trimmed().isEmpty(), xvfb.readAllStandardError().constData());
-        anzeige = QByteArray(":") + nummer.trimmed();
+        xvfb = std::make_unique<testbib::Xvfb>(s("1366x768"));
+        QVERIFY2(xvfb->laeuft(), qPrintable(xvfb->fehler()));
+        anzeige = xvfb->anzeige();
     }
-    void cleanupTestCase() {
-        xvfb.terminate();
-        if (!xvfb.waitForFinished(10000)) xvfb.kill();
-    }
+    void cleanupTestCase() { xvfb.reset(); }
 
     // The points: the window shown, before any check of the schedule; the first document fetch
     // (the logo, due with the backup check at 1.5 s, before the tidy-up, the access check and the
