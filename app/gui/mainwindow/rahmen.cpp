@@ -9,6 +9,7 @@
 #include "basis/uhr.h"
 #include "basis/zahlen.h"
 #include "basis/zeit.h"
+#include "datenpflegebefehle/datenpflegebefehle.h"
 #include "db/datenbank.h"
 #include "db/zeile.h"
 #include "laufsteuerung/laufsteuerung.h"
@@ -93,6 +94,10 @@ void Hauptfenster::closeEvent(QCloseEvent* ereignis) {
 // Store the geometry, ask about a running run, hide to the tray for the schedule, confirm,
 // then quit.
 void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
+    // A compaction of the store holds its write lock for seconds: every write from here on
+    // would wait for its end. It stops at once and is tried again at the next start, also when
+    // the window only goes to the tray or the quit is called off.
+    if (datenpflege_) datenpflege_->beim_beenden();
     _fenstergroesse_merken();
     // A splitter move or a zoom of the last moments is stored now, not lost with the pending
     // timer.
