@@ -173,10 +173,11 @@ public:
     // connection of its own to the store file `pfad` (Nebenschreiber, holding a Nebenarbeit), for
     // a worker thread: the program's connection and window go on meanwhile, its writes wait for
     // the end. `abbruch`, set from any thread, ends the VACUUM within a few thousand of its
-    // steps: it rolls back, nothing of the file changes, and this throws Verdichtungsabbruch.
-    // Set while the log is copied back, that copy stops too: the rebuilt file is kept whole in
-    // the log, and the next connection copies the rest (it returns normally then). The sizes are
-    // those of the file and its companions before and after. `je_schritt` runs in the worker
+    // steps while it copies the rows into its temporary copy: it rolls back, nothing of the file
+    // changes, and this throws Verdichtungsabbruch. Once SQLite writes that copy back into the
+    // file (one step of the VACUUM) and the log back into the file, the work runs to its end,
+    // which is then waited for. The sizes are those of the file and its companions before and
+    // after. `je_schritt` runs in the worker
     // at each look at the flag during the VACUUM (a test's stop at a known point), may be empty.
     static Groessen verdichten_nebenher(const QString& pfad, const std::atomic<bool>& abbruch,
                                         const std::function<void()>& je_schritt = {});

@@ -7,10 +7,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace db {
 
@@ -25,39 +21,6 @@ qint64 dateigroesse(const QString& pfad) {
     }
     return summe;
 }
-
-// While it lives, `abbruch` interrupts what runs on `con` also where SQLite asks no progress
-// handler: the copy of the log back into the file is one step of its statement.
-class Unterbrecher {
-public:
-    Unterbrecher(Verbindung& con, const std::atomic<bool>& abbruch)
-        : faden_([this, db = con.roh(), &abbruch] {
-              std::unique_lock<std::mutex> g(sperre_);
-              while (!ende_) {
-                  if (abbruch.load()) {
-                      sqlite3_interrupt(db);
-                      return;
-                  }
-                  wecker_.wait_for(g, std::chrono::milliseconds(10));
-              }
-          }) {}
-    ~Unterbrecher() {
-        {
-            std::lock_guard<std::mutex> g(sperre_);
-            ende_ = true;
-        }
-        wecker_.notify_one();
-        faden_.join();
-    }
-    Unterbrecher(const Unterbrecher&) = delete;
-    Unterbrecher& operator=(const Unterbrecher&) = delete;
-
-private:
-    std::mutex sperre_;
-    std::condition_variable wecker_;
-    bool ende_ = false;
-    std::thread faden_;  // last: it uses the members above
-};
 
 // The rebuild itself, on a connection without an open transaction.
 void neu_aufbauen(Verbindung& con) {
@@ -130,15 +93,10 @@ Groessen Datenbank::verdichten_nebenher(const QString& pfad, const std::atomic<b
         if (f.grundcode() == SQLITE_INTERRUPT && abbruch) throw Verdichtungsabbruch{};
         throw;
     }
+    // Committed: the copy of the log is not stopped, the program's connection would have to
+    // make it at its close.
     d.con.abbruch_bei(nullptr);
-    try {
-        const Unterbrecher unterbrecher(d.con, abbruch);
-        log_zurueckschreiben(d.con);
-    } catch (const SqlFehler& f) {
-        // The rebuild is committed and whole in the log; what was not copied back yet follows
-        // at the next checkpoint of any connection.
-        if (f.grundcode() != SQLITE_INTERRUPT || !abbruch) throw;
-    }
+    log_zurueckschreiben(d.con);
     return gemessen(pfad, vorher);
 }
 
