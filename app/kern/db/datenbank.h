@@ -177,8 +177,8 @@ public:
     // changes, and this throws Verdichtungsabbruch. Once SQLite writes that copy back into the
     // file (one step of the VACUUM) and the log back into the file, the work runs to its end,
     // which is then waited for. The sizes are those of the file and its companions before and
-    // after. `je_schritt` runs in the worker
-    // at each look at the flag during the VACUUM (a test's stop at a known point), may be empty.
+    // after. `je_schritt` runs in the worker at each look at the flag during the VACUUM (a test's
+    // stop at a known point), may be empty.
     static Groessen verdichten_nebenher(const QString& pfad, const std::atomic<bool>& abbruch,
                                         const std::function<void()>& je_schritt = {});
     QMap<QString, qint64> alles_loeschen(bool auch_einstellungen = true);

@@ -83,11 +83,10 @@ Groessen Datenbank::verdichten_nebenher(const QString& pfad, const std::atomic<b
                 b->je_schritt();
                 return b->abbruch.load() ? 1 : 0;
             }, &blick);
-            neu_aufbauen(d.con);
         } else {
             d.con.abbruch_bei(&abbruch);
-            neu_aufbauen(d.con);
         }
+        neu_aufbauen(d.con);
     } catch (const SqlFehler& f) {
         // Interrupted, the VACUUM has rolled back.
         if (f.grundcode() == SQLITE_INTERRUPT && abbruch) throw Verdichtungsabbruch{};
