@@ -15,6 +15,7 @@
 #include "rueckfrage/rueckfrage.h"
 #include "rueckgaengig/schrittverlauf.h"
 #include "sicherungen/sicherungen.h"
+#include "speicher/speicher.h"
 #include "sprache/sprache.h"
 
 #include <QDialog>
@@ -63,7 +64,12 @@ QStringList bildadressen(db::Datenbank& db) {
 Datenpflegebefehle::Datenpflegebefehle(db::Datenbank& db, Anbindung anbindung, QObject* eltern)
     : QObject(eltern), db_(db), a_(std::move(anbindung)) {}
 
-Datenpflegebefehle::~Datenpflegebefehle() = default;
+Datenpflegebefehle::~Datenpflegebefehle() {
+    // The worker writes the store by its path: it ends before the store's owner closes it.
+    if (!verdichtung_.joinable()) return;
+    verdichtung_abbruch_ = true;
+    verdichtung_.join();
+}
 
 void Datenpflegebefehle::melden(const QString& text) {
     if (a_.melden) a_.melden(text);
@@ -389,16 +395,71 @@ void Datenpflegebefehle::_automatische_speicherpflege_pruefen() {
                 misslungen(fehler);
                 return;
             }
+            auto erledigt = [this] {
+                db_.einstellung_setzen(QStringLiteral("speicher_auto_zuletzt"), basis::iso_jetzt());
+                _letzter_speicherfehler.clear();
+            };
             try {
                 browser::cache_leeren();
                 db_.preisbelege_platz();
-                db_.verdichten_wenn_noetig();
-                db_.einstellung_setzen(QStringLiteral("speicher_auto_zuletzt"), basis::iso_jetzt());
-                _letzter_speicherfehler.clear();
+                // A large file takes seconds to rebuild: in a worker, which a quit stops.
+                if (db_.verdichten_nebenher_vorbereiten()) {
+                    _verdichten_nebenher(erledigt, misslungen);
+                    return;
+                }
+                erledigt();
             } catch (const std::exception& e) {
                 misslungen(basis::fehlertext(e));
             }
         });
+}
+
+void Datenpflegebefehle::_verdichten_nebenher(std::function<void()> erledigt, std::function<void(const QString&)> misslungen) {
+    if (verdichtung_.joinable()) return;
+    ++laufend_;
+    melden(t("Speicherpflege: Die Datenbank wird verdichtet …"));
+    verdichtung_abbruch_ = false;
+    verdichtet_ = {};
+    verdichtung_ = std::thread([this, pfad = db_.pfad, erledigt = std::move(erledigt), misslungen = std::move(misslungen)] {
+        try {
+            verdichtet_.frei = db::Datenbank::verdichten_nebenher(pfad, verdichtung_abbruch_, [this] {
+                                   if (_im_verdichten) _im_verdichten(verdichtung_abbruch_);
+                               }).frei;
+        } catch (...) {
+            verdichtet_.fehler = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, erledigt, misslungen] {
+                // A quit may have taken the worker's end already.
+                if (!verdichtung_.joinable()) return;
+                verdichtung_.join();
+                basis::geschuetzt("Datenpflege", [&] {
+                    try {
+                        if (verdichtet_.fehler) std::rethrow_exception(verdichtet_.fehler);
+                        erledigt();
+                        melden(t("Speicherpflege abgeschlossen, {groesse} freigegeben.",
+                                 {{u"groesse", speicher::lesbar(double(verdichtet_.frei))}}));
+                    } catch (const std::exception& e) {
+                        misslungen(basis::fehlertext(e));
+                    }
+                });
+                _job_beendet();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Datenpflegebefehle::beim_beenden() {
+    if (!verdichtung_.joinable()) return;
+    verdichtung_abbruch_ = true;
+    verdichtung_.join();
+    // Rolled back, or done just before the stop: either way not recorded now, and the next
+    // start tries again (a file with nothing left to free only costs the check). No "quiet"
+    // signal: the program is on its way out already, or goes on with nothing left to wait for.
+    --laufend_;
+    // Seen when the window went only to the tray or the quit was called off.
+    melden(t("Speicherpflege unterbrochen; sie wird beim nächsten Start nachgeholt."));
 }
 
 }  // namespace datenpflegebefehle

@@ -18,8 +18,10 @@
 #include <QString>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <optional>
+#include <thread>
 
 class QLabel;
 class QWidget;
@@ -127,9 +129,18 @@ public:
 
     // --- Monthly storage upkeep: when switched on and due, trims the image cache in a pool
     // job, then empties the browser caches, tidies the evidence folder and compacts the
-    // database, and records the time. A failure is kept in `_letzter_speicherfehler` and
-    // shown in the status line; nothing is recorded then.
+    // database, and records the time. The compaction of a store in a file runs in a worker on
+    // a connection of its own (db::Datenbank::verdichten_nebenher), the status line saying so:
+    // the window answers meanwhile. A failure is kept in `_letzter_speicherfehler` and shown in
+    // the status line; nothing is recorded then.
     void _automatische_speicherpflege_pruefen();
+    // The program quits: a running compaction is stopped and rolled back, and the upkeep is not
+    // recorded (the next start tries it again). Returns once its worker has ended; nothing
+    // while none runs.
+    void beim_beenden();
+    // For a test: runs in the compaction's worker every few thousand steps of its rebuild, with
+    // the flag that stops it.
+    std::function<void(const std::atomic<bool>& abbruch)> _im_verdichten;
 
     // Whether automatic work is ahead or under way: the first backup check (at start) has
     // not run yet, or a copy or the upkeep has not reported.
@@ -160,6 +171,9 @@ private:
     // on this object's thread; counts as automatic work until then.
     void _im_hintergrund(std::function<void()> arbeit, std::function<void(const QString& fehler)> fertig);
     void _job_beendet();
+    // The compaction's worker, started after verdichten_nebenher_vorbereiten; `erledigt` runs
+    // on this thread after a finished compaction, `misslungen` after a failed one.
+    void _verdichten_nebenher(std::function<void()> erledigt, std::function<void(const QString&)> misslungen);
     bool _sicherung_starten(std::function<void(const QString& pfad)> gemacht);
     // What the window keeps from the database, re-derived after a restore.
     void _nach_wiederherstellung();
@@ -173,6 +187,14 @@ private:
     int laufend_ = 0;
     bool sicherung_laeuft_ = false;
     bool geprueft_ = false;
+    // The compaction's worker, the flag that stops it and what it ended with (read once it is
+    // joined).
+    std::thread verdichtung_;
+    std::atomic<bool> verdichtung_abbruch_{false};
+    struct {
+        qint64 frei = 0;  // bytes the file gave back
+        std::exception_ptr fehler;
+    } verdichtet_;
 };
 
 }  // namespace datenpflegebefehle

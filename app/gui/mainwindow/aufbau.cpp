@@ -204,7 +204,11 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
         });
 }
 
-Hauptfenster::~Hauptfenster() = default;
+Hauptfenster::~Hauptfenster() {
+    // A way out that passes no close event: the store's close below would wait
+    // for the compaction's whole rebuild.
+    if (datenpflege_) datenpflege_->beim_beenden();
+}
 
 void Hauptfenster::_melden(const QString& text) {
     if (meldung) meldung->setText(text);

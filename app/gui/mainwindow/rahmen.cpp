@@ -9,6 +9,7 @@
 #include "basis/uhr.h"
 #include "basis/zahlen.h"
 #include "basis/zeit.h"
+#include "datenpflegebefehle/datenpflegebefehle.h"
 #include "db/datenbank.h"
 #include "db/zeile.h"
 #include "laufsteuerung/laufsteuerung.h"
@@ -94,6 +95,10 @@ void Hauptfenster::closeEvent(QCloseEvent* ereignis) {
 // Store the geometry, ask about a running run, hide to the tray for the schedule, confirm,
 // then quit.
 void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
+    // A compaction of the store holds its write lock for seconds: every write from here on
+    // would wait for its end. It stops at once and is tried again at the next start, also when
+    // the window only goes to the tray or the quit is called off.
+    if (datenpflege_) datenpflege_->beim_beenden();
     // The window's size, and a splitter move or a zoom of the last moments, are stored on every
     // way out of here, not lost with the pending timer. On the way to the quit they follow the
     // end of a long write of another window (the import): until then they would wait for it.

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
@@ -81,6 +82,10 @@ struct Groessen {
     qint64 nachher = 0;
     qint64 frei = 0;
 };
+
+// Thrown by Datenbank::verdichten_nebenher when its stop flag ended the compaction: the rebuild
+// was rolled back, the file holds what it held before.
+struct Verdichtungsabbruch {};
 
 struct WoerterbuchEintrag {
     QString kurz;
@@ -157,6 +162,25 @@ public:
     static bool verdichten_lohnt(qint64 freie_seiten, qint64 seiten) { return seiten > 0 && freie_seiten * 10 > seiten; }
     // datenbank_optimieren when verdichten_lohnt, else only "PRAGMA optimize".
     Groessen verdichten_wenn_noetig();
+    // verdichten_wenn_noetig in two halves, so that the rebuild of a large file (seconds) runs
+    // in a worker: true when the rebuild is worth it and is to follow in verdichten_nebenher; this
+    // connection has then committed and run "PRAGMA optimize", and holds no transaction that
+    // would keep the worker off. False when the whole of verdichten_wenn_noetig was done here:
+    // nothing to rebuild, a store that is no file, or a transaction that a unit of work keeps
+    // open.
+    bool verdichten_nebenher_vorbereiten();
+    // The rebuild of datenbank_optimieren (VACUUM, then the log copied back into the file) on a
+    // connection of its own to the store file `pfad` (Nebenschreiber, holding a Nebenarbeit), for
+    // a worker thread: the program's connection and window go on meanwhile, its writes wait for
+    // the end. `abbruch`, set from any thread, ends the VACUUM within a few thousand of its
+    // steps while it copies the rows into its temporary copy: it rolls back, nothing of the file
+    // changes, and this throws Verdichtungsabbruch. Once SQLite writes that copy back into the
+    // file (one step of the VACUUM) and the log back into the file, the work runs to its end,
+    // which is then waited for. The sizes are those of the file and its companions before and
+    // after. `je_schritt` runs in the worker at each look at the flag during the VACUUM (a test's
+    // stop at a known point), may be empty.
+    static Groessen verdichten_nebenher(const QString& pfad, const std::atomic<bool>& abbruch,
+                                        const std::function<void()>& je_schritt = {});
     QMap<QString, qint64> alles_loeschen(bool auch_einstellungen = true);
 
     // Start-up repairs and receipts of the reading store.

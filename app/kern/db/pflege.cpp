@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 namespace db {
@@ -20,21 +22,81 @@ qint64 dateigroesse(const QString& pfad) {
     return summe;
 }
 
+// The rebuild itself, on a connection without an open transaction.
+void neu_aufbauen(Verbindung& con) {
+    con.ausfuehren(u"VACUUM");
+    con.commit();
+}
+
+// The rebuilt pages are in the write-ahead log until they are copied back: the log would
+// hold a second copy of the whole file.
+void log_zurueckschreiben(Verbindung& con) { con.wert(u"PRAGMA wal_checkpoint(TRUNCATE)"); }
+
+Groessen gemessen(const QString& pfad, qint64 vorher) {
+    Groessen g;
+    g.vorher = vorher;
+    g.nachher = dateigroesse(pfad);
+    g.frei = std::max<qint64>(0, g.vorher - g.nachher);
+    return g;
+}
+
 }  // namespace
 
 Groessen Datenbank::datenbank_optimieren() {
     con.commit();
-    Groessen g;
-    g.vorher = dateigroesse(pfad);
+    const qint64 vorher = dateigroesse(pfad);
     con.ausfuehren(u"PRAGMA optimize");
-    con.ausfuehren(u"VACUUM");
+    neu_aufbauen(con);
+    log_zurueckschreiben(con);
+    return gemessen(pfad, vorher);
+}
+
+bool Datenbank::verdichten_nebenher_vorbereiten() {
+    if (!QFileInfo(pfad).isFile() || !verdichten_lohnt()) {
+        verdichten_wenn_noetig();
+        return false;
+    }
     con.commit();
-    // The rebuilt pages are in the write-ahead log until they are copied back: the log
-    // would hold a second copy of the whole file.
-    con.wert(u"PRAGMA wal_checkpoint(TRUNCATE)");
-    g.nachher = dateigroesse(pfad);
-    g.frei = std::max<qint64>(0, g.vorher - g.nachher);
-    return g;
+    if (con.in_transaktion()) {
+        verdichten_wenn_noetig();
+        return false;
+    }
+    con.ausfuehren(u"PRAGMA optimize");
+    return true;
+}
+
+Groessen Datenbank::verdichten_nebenher(const QString& pfad, const std::atomic<bool>& abbruch,
+                                        const std::function<void()>& je_schritt) {
+    const Nebenarbeit neben;
+    Datenbank d(Nebenschreiber{}, pfad);
+    const qint64 vorher = dateigroesse(pfad);
+    struct Blick {
+        const std::atomic<bool>& abbruch;
+        const std::function<void()>& je_schritt;
+    } blick{abbruch, je_schritt};
+    try {
+        if (abbruch) throw Verdichtungsabbruch{};
+        if (je_schritt) {
+            // As Verbindung::abbruch_bei, with the caller's look first.
+            sqlite3_progress_handler(d.con.roh(), 4096, [](void* p) {
+                auto* b = static_cast<Blick*>(p);
+                b->je_schritt();
+                return b->abbruch.load() ? 1 : 0;
+            }, &blick);
+        } else {
+            d.con.abbruch_bei(&abbruch);
+        }
+        neu_aufbauen(d.con);
+    } catch (const SqlFehler& f) {
+        // Interrupted, the VACUUM has rolled back.
+        if (f.grundcode() == SQLITE_INTERRUPT && abbruch) throw Verdichtungsabbruch{};
+        throw;
+    }
+    // Committed: the copy of the log is not stopped, the program's connection would have to
+    // make it at its close.
+    d.con.abbruch_bei(nullptr);
+    log_zurueckschreiben(d.con);
+    return gemessen(pfad, vorher);
 }
 
 bool Datenbank::verdichten_lohnt() {

@@ -47,10 +47,6 @@ Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importein
 // verlauf_zuruecksetzen by eintraege_bilden against the store the run goes to.
 QList<qint64> quellen_mit_neuer_adresse(const std::vector<Importeintrag>& eintraege);
 
-// Just before a run of `eintraege`, notes in the undo step `schritt` (over the article rows)
-// what the run changes beyond them: the own tiers of the numbers it writes (numbers without a
-// source yet hold none the step knows of) and the readings of the sources it moves to another
-// page. Nothing for an empty step. Only reads.
 // importieren() on a connection of its own to the store file `pfad`, for a worker thread, so
 // that the program's own connection and window go on meanwhile (a write of theirs waits for the
 // run's end, see db::Nebenarbeit). `abbruch` is looked at before every entry: once set, the run
@@ -59,6 +55,10 @@ Importergebnis importieren_nebenher(const QString& pfad, const std::vector<Impor
                                     const Importoptionen& optionen, const std::atomic<bool>& abbruch,
                                     const std::function<void(size_t, size_t)>& fortschritt = {});
 
+// Just before a run of `eintraege`, notes in the undo step `schritt` (over the article rows)
+// what the run changes beyond them: the own tiers of the numbers it writes (numbers without a
+// source yet hold none the step knows of) and the readings of the sources it moves to another
+// page. Nothing for an empty step. Only reads.
 void im_schritt_vormerken(db::Datenbank& datenbank, const rueckgaengig::Eintrag& schritt,
                           const std::vector<Importeintrag>& eintraege);
 

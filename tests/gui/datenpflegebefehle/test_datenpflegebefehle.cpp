@@ -17,10 +17,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 using datenpflegebefehle::Datenpflegebefehle;
 using db::Datenbank;
@@ -103,6 +107,23 @@ class TestDatenpflegebefehle : public QObject {
         QVERIFY(!befehle->beschaeftigt());
     }
     QString einstellung(const char* schluessel) { return db->einstellung(s(schluessel), QString()); }
+    // The upkeep switched on and due, the backup off, and 200 filler rows of about one page
+    // each of which the first `geloescht` are deleted again; beside them small rows enough for
+    // the rebuild to look at its stop flag a few times.
+    void fuellung_mit_luecken(int geloescht) {
+        db->con.ausfuehren(u"CREATE TABLE fuellung (id INTEGER PRIMARY KEY, daten BLOB)");
+        for (int i = 0; i < 200; ++i)
+            db->con.ausfuehren(u"INSERT INTO fuellung (daten) VALUES (zeroblob(3000))");
+        db->con.ausfuehren(u"CREATE TABLE kleinteile (x INTEGER)");
+        db->con.ausfuehren(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                           u"INSERT INTO kleinteile (x) SELECT i FROM n");
+        db->con.commit();
+        db->einstellung_setzen(s("speicher_auto"), s("1"));
+        db->einstellung_setzen(s("speicher_auto_zuletzt"), QString());
+        erste_pruefung_ohne_sicherung();
+        db->con.ausfuehren(u"DELETE FROM fuellung WHERE id <= ?", {qint64(geloescht)});
+        db->con.commit();
+    }
 
     // A finished backup of a database with one source; with `alt`, written by an earlier
     // version: a column, an index and a default setting are missing.
@@ -614,22 +635,35 @@ private slots:
     void speicherpflege_verdichtet() {
         QFETCH(int, geloescht);
         QFETCH(bool, verdichtet);
-        db->con.ausfuehren(u"CREATE TABLE fuellung (id INTEGER PRIMARY KEY, daten BLOB)");
-        for (int i = 0; i < 200; ++i)
-            db->con.ausfuehren(u"INSERT INTO fuellung (daten) VALUES (zeroblob(3000))");
-        db->con.commit();
-        db->einstellung_setzen(s("speicher_auto"), s("1"));
-        db->einstellung_setzen(s("speicher_auto_zuletzt"), QString());
-        erste_pruefung_ohne_sicherung();
-        db->con.ausfuehren(u"DELETE FROM fuellung WHERE id <= ?", {qint64(geloescht)});
-        db->con.commit();
+        fuellung_mit_luecken(geloescht);
         const qint64 frei_vorher = zahl(db->con, s("PRAGMA freelist_count"));
         QVERIFY(frei_vorher >= geloescht);
         QCOMPARE(db->verdichten_lohnt(), verdichtet);
+        // The rebuild runs in a worker, not on this thread.
+        std::atomic<bool> im_faden = false, hier = false;
+        const auto gui = std::this_thread::get_id();
+        befehle->_im_verdichten = [&](const std::atomic<bool>&) { (std::this_thread::get_id() == gui ? hier : im_faden) = true; };
+        // The worker is gone before the hook's variables.
+        const auto ende = qScopeGuard([this] {
+            befehle->beim_beenden();
+            befehle->_im_verdichten = {};
+        });
         befehle->_automatische_speicherpflege_pruefen();
         ruhig_abwarten();
         QVERIFY2(befehle->_letzter_speicherfehler.isEmpty(), qPrintable(befehle->_letzter_speicherfehler));
         QCOMPARE(einstellung("speicher_auto_zuletzt"), s("2026-01-15T10:00:00"));
+        QCOMPARE(im_faden.load(), verdichtet);
+        QVERIFY(!hier);
+        // The status line tells the rebuild and then what it gave back.
+        if (verdichtet) {
+            QCOMPARE(meldungen.size(), 2);
+            QCOMPARE(meldungen[0], s("Speicherpflege: Die Datenbank wird verdichtet …"));
+            QVERIFY2(meldungen[1].startsWith(s("Speicherpflege abgeschlossen, ")) && meldungen[1].endsWith(s(" freigegeben.")),
+                     qPrintable(meldungen[1]));
+            QVERIFY2(!meldungen[1].contains(s(", 0 B ")), qPrintable(meldungen[1]));
+        } else {
+            QVERIFY(meldungen.isEmpty());
+        }
         const qint64 frei_nachher = zahl(db->con, s("PRAGMA freelist_count"));
         // Recording the time may take one of the free pages.
         if (verdichtet)
@@ -637,6 +671,53 @@ private slots:
         else
             QVERIFY(frei_nachher > 0 && frei_nachher >= frei_vorher - 1);
         QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM artikel")), 2);
+    }
+
+    // A quit amid the rebuild ends it at once: rolled back, the file as it was, and the upkeep
+    // not recorded, so that the next start tries it again; nothing of it arrives afterwards.
+    void speicherpflege_beim_beenden() {
+        fuellung_mit_luecken(150);
+        db->einstellung_setzen(s("speicher_auto_zuletzt"), s("2025-11-01T08:00:00"));
+        QSemaphore im_vacuum;
+        bool erster = true;
+        befehle->_im_verdichten = [&](const std::atomic<bool>& abbruch) {
+            if (!erster) return;
+            erster = false;
+            im_vacuum.release();
+            // The rebuild stays amid its work until the quit's flag.
+            while (!abbruch) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        const auto ende = qScopeGuard([this] {
+            befehle->beim_beenden();
+            befehle->_im_verdichten = {};
+        });
+        befehle->_automatische_speicherpflege_pruefen();
+        QTRY_VERIFY_WITH_TIMEOUT(im_vacuum.available() > 0, 20000);
+        QVERIFY(befehle->beschaeftigt());
+        QCOMPARE(meldungen, QStringList{s("Speicherpflege: Die Datenbank wird verdichtet …")});
+        // The program's connection reads meanwhile, the file as it was before the rebuild.
+        QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM artikel")), 2);
+        const qint64 frei_vorher = zahl(db->con, s("PRAGMA freelist_count"));
+        const qint64 seiten_vorher = zahl(db->con, s("PRAGMA page_count"));
+        QVERIFY(frei_vorher >= 149);
+
+        befehle->beim_beenden();
+        QVERIFY(!befehle->beschaeftigt());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(einstellung("speicher_auto_zuletzt"), s("2025-11-01T08:00:00"));
+        QVERIFY(befehle->_letzter_speicherfehler.isEmpty());
+        // No word of a finished upkeep; the status line says it was interrupted (seen where the
+        // window only went to the tray or the quit was called off).
+        QCOMPARE(meldungen.size(), 2);
+        QCOMPARE(meldungen.last(), s("Speicherpflege unterbrochen; sie wird beim nächsten Start nachgeholt."));
+        QCOMPARE(db::als_text(db->con.wert(u"PRAGMA integrity_check")), s("ok"));
+        QCOMPARE(zahl(db->con, s("PRAGMA freelist_count")), frei_vorher);
+        QCOMPARE(zahl(db->con, s("PRAGMA page_count")), seiten_vorher);
+        QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM fuellung")), 50);
+        QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM artikel")), 2);
+        // Nothing left to stop.
+        befehle->beim_beenden();
     }
 
     // A failing step: the time stays, the error is kept and shown in the status line, and

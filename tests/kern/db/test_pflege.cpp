@@ -7,7 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using db::Datenbank;
 using db::Verbindung;
@@ -101,6 +106,143 @@ private slots:
         const db::Groessen h = d.datenbank_optimieren();
         QCOMPARE(h.vorher, mit_log);
         QCOMPARE(h.frei, std::max<qint64>(0, h.vorher - h.nachher));
+    }
+
+    // The rebuild in a worker on a connection of its own: finished, it frees what the rebuild
+    // on the program's connection frees and measures alike; stopped before or amid the VACUUM,
+    // it throws Verdichtungsabbruch and the file holds what it held, page for page.
+    void nebenher_verdichten_data() {
+        QTest::addColumn<int>("halt");  // -1: never stopped; 0: before the VACUUM; n: at its n-th look
+        QTest::newRow("fertig") << -1;
+        QTest::newRow("vor dem VACUUM") << 0;
+        QTest::newRow("mitten im VACUUM") << 3;
+    }
+    void nebenher_verdichten() {
+        QFETCH(int, halt);
+        Datenbank d(datei);
+        d.con.ausfuehren(u"CREATE TABLE ballast (id INTEGER PRIMARY KEY, x BLOB)");
+        // Rows enough for the VACUUM to look at the flag a few times.
+        d.con.ausfuehren(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+                         u"INSERT INTO ballast (x) SELECT randomblob(100) FROM n");
+        quelle(d, s("N-1"), 2.5);
+        d.con.commit();
+        d.con.ausfuehren(u"DELETE FROM ballast WHERE id % 4 <> 0");
+        d.con.commit();
+        auto inhalt = [&] {
+            return db::als_text(d.con.wert(u"SELECT (SELECT COUNT(*) || ':' || SUM(length(x)) || ':' || "
+                                           u"group_concat(id || '/' || hex(substr(x, 1, 16)), ',') FROM "
+                                           u"(SELECT * FROM ballast ORDER BY id)) || ';' || "
+                                           u"(SELECT group_concat(eigene_nummer || '=' || letzter_preis) FROM artikel)"));
+        };
+        // Left open: the preparation commits it, so that it holds no lock against the worker.
+        d.con.ausfuehren(u"INSERT INTO einstellungen VALUES ('offen', '1')");
+        QVERIFY(d.verdichten_nebenher_vorbereiten());
+        QVERIFY(!d.con.in_transaktion());
+        const QString inhalt_vorher = inhalt();
+        const qint64 frei_vorher = anzahl(d.con, s("PRAGMA freelist_count"));
+        const qint64 seiten_vorher = anzahl(d.con, s("PRAGMA page_count"));
+
+        std::atomic<bool> abbruch = halt == 0;
+        int blicke = 0;
+        db::Groessen g;
+        bool abgebrochen = false;
+        QString fehler;
+        std::jthread faden([&] {
+            try {
+                g = Datenbank::verdichten_nebenher(datei, abbruch, [&] {
+                    if (++blicke == halt) abbruch = true;
+                });
+            } catch (const db::Verdichtungsabbruch&) {
+                abgebrochen = true;
+            } catch (const std::exception& e) {
+                fehler = basis::fehlertext(e);
+            }
+        });
+        faden.join();
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+        QCOMPARE(abgebrochen, halt >= 0);
+        if (halt > 0) QCOMPARE(blicke, halt);
+        QCOMPARE(db::als_text(d.con.wert(u"PRAGMA integrity_check")), s("ok"));
+        QCOMPARE(inhalt(), inhalt_vorher);
+        QCOMPARE(d.con.wert(u"SELECT wert FROM einstellungen WHERE schluessel = 'offen'"), Wert(s("1")));
+        if (halt >= 0) {
+            QCOMPARE(anzahl(d.con, s("PRAGMA freelist_count")), frei_vorher);
+            QCOMPARE(anzahl(d.con, s("PRAGMA page_count")), seiten_vorher);
+        } else {
+            QCOMPARE(anzahl(d.con, s("PRAGMA freelist_count")), 0);
+            QVERIFY(anzahl(d.con, s("PRAGMA page_count")) < seiten_vorher);
+            QVERIFY(g.vorher >= seiten_vorher * anzahl(d.con, s("PRAGMA page_size")));
+            QCOMPARE(QFileInfo(datei + s("-wal")).size(), 0);
+            QCOMPARE(g.nachher, QFileInfo(datei).size() + QFileInfo(datei + s("-shm")).size());
+            QVERIFY(g.nachher < g.vorher);
+            QCOMPARE(g.frei, g.vorher - g.nachher);
+        }
+        // The worker's lock and its mark are gone: the program's connection writes at once.
+        d.con.wartezeit_setzen(0);
+        d.con.ausfuehren(u"INSERT INTO einstellungen VALUES ('danach', '1')");
+        d.con.commit();
+    }
+
+    // While the worker rebuilds, a write of the program's connection waits for its end instead
+    // of failing after its own wait time, and lands in the rebuilt file.
+    void nebenher_verdichten_schreiben_wartet() {
+        Datenbank d(datei);
+        d.con.ausfuehren(u"CREATE TABLE ballast (id INTEGER PRIMARY KEY, x BLOB)");
+        d.con.ausfuehren(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+                         u"INSERT INTO ballast (x) SELECT randomblob(100) FROM n");
+        d.con.commit();
+        d.con.ausfuehren(u"DELETE FROM ballast WHERE id > 10000");
+        d.con.commit();
+        QVERIFY(d.verdichten_nebenher_vorbereiten());
+        d.con.wartezeit_setzen(20);
+        std::atomic<bool> abbruch = false;
+        QSemaphore im_vacuum;
+        bool erster = true;
+        QString fehler;
+        std::jthread faden([&] {
+            try {
+                Datenbank::verdichten_nebenher(datei, abbruch, [&] {
+                    if (!erster) return;
+                    erster = false;
+                    im_vacuum.release();
+                    // Holds the lock well beyond the program's wait time.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                });
+            } catch (const std::exception& e) {
+                fehler = basis::fehlertext(e);
+            }
+        });
+        QVERIFY(im_vacuum.tryAcquire(1, 20000));
+        QString schreibfehler;
+        try {
+            d.con.ausfuehren(u"INSERT INTO einstellungen VALUES ('waehrenddessen', '1')");
+            d.con.commit();
+        } catch (const std::exception& e) {
+            schreibfehler = basis::fehlertext(e);
+        }
+        faden.join();
+        QVERIFY2(schreibfehler.isEmpty(), qPrintable(schreibfehler));
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+        QCOMPARE(d.con.wert(u"SELECT wert FROM einstellungen WHERE schluessel = 'waehrenddessen'"), Wert(s("1")));
+        QVERIFY(anzahl(d.con, s("PRAGMA freelist_count")) <= 1);
+    }
+
+    // A store that is no file, and one where rebuilding is not worth it, are done on the
+    // program's connection: nothing is left for a worker.
+    void nebenher_verdichten_nicht_noetig() {
+        {
+            Datenbank d(s(":memory:"));
+            d.con.ausfuehren(u"CREATE TABLE ballast (x BLOB)");
+            for (int i = 0; i < 50; ++i) d.con.ausfuehren(u"INSERT INTO ballast VALUES (zeroblob(8192))");
+            d.con.ausfuehren(u"DELETE FROM ballast");
+            d.con.commit();
+            QVERIFY(d.verdichten_lohnt());
+            QVERIFY(!d.verdichten_nebenher_vorbereiten());
+            QVERIFY(!d.verdichten_lohnt());
+        }
+        Datenbank d(datei);
+        QVERIFY(!d.verdichten_lohnt());
+        QVERIFY(!d.verdichten_nebenher_vorbereiten());
     }
 
     // ---- deleting all data
