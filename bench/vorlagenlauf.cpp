@@ -3,6 +3,7 @@
 // waits. Besides the run's time it prints how much went to page loads and required waits
 // (the retailer's pacing among them); the rest is the program's own work per article.
 
+#include "bib/testdaten.h"
 #include "bench.h"
 #include "lokales_web.h"
 
@@ -35,7 +36,7 @@ basis::Json felder(std::initializer_list<std::tuple<const char*, const char*, bo
 void vorlagenlauf(Messlauf& lauf) {
     db::Datenbank& datenbank = lauf.datenbank();
     // The pages are the test web's fixture pages of this retailer.
-    const QString ordner = QStringLiteral(KELVARO_TESTDATEN "/web/www.vorlagen-shop.test/");
+    const QString ordner = testbib::testdaten(u"/web/www.vorlagen-shop.test/");
     struct Seite {
         QString datei, variante;
     };

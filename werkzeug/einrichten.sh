@@ -73,6 +73,9 @@ fi
 
 # 2. Build (ccache keeps rebuilds short).
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+# Paths below the checkout count relative, so a clone at another place reuses the cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$wurzel}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 if [ ! -f "$bau/build.ninja" ]; then
   cmake -S "$wurzel" -B "$bau" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi

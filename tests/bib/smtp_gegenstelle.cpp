@@ -1,3 +1,4 @@
+#include "bib/testdaten.h"
 #include "bib/smtp_gegenstelle.h"
 
 #include "bib/testzertifikat.h"
@@ -30,7 +31,7 @@ QString smtp_python() {
 }
 
 Gegenstelle::Gegenstelle(const QString& modus, const QStringList& mehr, const QString& host) {
-    QStringList argumente{s(KELVARO_TESTDATEN "/../bib/smtp_gegenstelle.py"), s("--ordner"), ordner.path(), s("--modus"),
+    QStringList argumente{testbib::testdaten(u"/../bib/smtp_gegenstelle.py"), s("--ordner"), ordner.path(), s("--modus"),
                           modus};
     if (modus != s("klar")) {
         const auto z = zertifikat_fuer(host);

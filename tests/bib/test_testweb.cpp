@@ -1,4 +1,5 @@
 // The test web as libcurl and a raw socket see it, and the data-folder fixture.
+#include "bib/testdaten.h"
 #include "bib/datenordner.h"
 #include "bib/testweb.h"
 #include "bib/testzertifikat.h"
@@ -144,7 +145,7 @@ private slots:
         web = std::make_unique<testbib::Testweb>();
         // Every folder of the fixture web is a shop host.
         const QStringList hosts = web->shops_einbinden();
-        QCOMPARE(hosts, QDir(QStringLiteral(KELVARO_TESTDATEN "/web")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name));
+        QCOMPARE(hosts, QDir(testbib::testdaten(u"/web")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name));
         QVERIFY(hosts.contains(shop_a) && hosts.contains(shop_b));
     }
     void cleanup() {
@@ -556,7 +557,7 @@ private slots:
         QCOMPARE(a.code, CURLE_OK);
         QCOMPARE(a.status, 200L);
         QVERIFY(a.koerper.isEmpty());
-        QFile datei(QStringLiteral(KELVARO_TESTDATEN "/web/www.shop-a.test/produkt.html"));
+        QFile datei(testbib::testdaten(u"/web/www.shop-a.test/produkt.html"));
         QCOMPARE(a.kopfwert("Content-Length").toLongLong(), datei.size());
         QCOMPARE(web->anfragen().last().methode, QStringLiteral("HEAD"));
         // The connection stays usable after a body-less answer.

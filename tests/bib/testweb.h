@@ -8,7 +8,7 @@
 // client reaches them only by using `proxy_adresse()` as its proxy.
 //
 //   testbib::Testweb web;
-//   web.ordner("www.shop-a.test", KELVARO_TESTDATEN "/web/www.shop-a.test");
+//   web.ordner("www.shop-a.test", testbib::testdaten(u"/web/www.shop-a.test"));
 //   web.handler("www.shop-a.test", "/api/preis", [](const testbib::Anfrage& a) {
 //       auto antwort = testbib::Antwort::json(R"({"preis": 12.99})");
 //       antwort.verzoegerung_ms = 500;          // a slow shop
@@ -43,6 +43,7 @@
 // Routes may be added or replaced at any time, also while clients are connected. All public
 // functions are thread-safe.
 
+#include "bib/testdaten.h"
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -183,7 +184,7 @@ public:
     void handler(const QString& host, const QString& pfad, Handler h);
     // Every sub-folder of `wurzel` becomes the host of its name (tests/daten/web/www.shop-a.test
     // -> http(s)://www.shop-a.test/). Returns the hosts mapped.
-    QStringList shops_einbinden(const QString& wurzel = QStringLiteral(KELVARO_TESTDATEN "/web"));
+    QStringList shops_einbinden(const QString& wurzel = testbib::testdaten(u"/web"));
 
     // The request log, oldest first: every request that was read completely, before it was
     // answered, including those answered 404, and one "CONNECT" entry per tunnel.

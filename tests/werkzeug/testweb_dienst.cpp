@@ -13,6 +13,7 @@
 //                                   pages of one layout, a data-only page, a page without price)
 //                                   into DB and stop
 //   kelvaro-testweb --help          print this usage (any other argument: usage, exit 2)
+#include "bib/testdaten.h"
 #include "basis/json.h"
 #include "bib/testweb.h"
 #include "bib/vorlagen_shop.h"
@@ -27,7 +28,7 @@
 namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
-const QString DATEN = QStringLiteral(KELVARO_TESTDATEN "/marktsuche_lauf/");
+const QString DATEN = testbib::testdaten(u"/marktsuche_lauf/");
 
 struct Laden {
     const char* domain;

@@ -4,6 +4,7 @@
 // 127.0.0.1, as a shop on the user's own machine or network would be: its picture comes from
 // the page's own server. Each time the picture is requested from the test web, kept in the
 // picture cache and shown on the detail pane's master card.
+#include "bib/testdaten.h"
 #include "artikelbefehle/artikelbefehle.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
@@ -74,7 +75,7 @@ class TestWebProduktbildAblauf : public QObject {
 private slots:
     void initTestCase() {
         testbib::Testweb& web = testbib::testweb();
-        const QString ordner = QStringLiteral(KELVARO_TESTDATEN "/web/www.bild-shop.test/");
+        const QString ordner = testbib::testdaten(u"/web/www.bild-shop.test/");
         web.datei(HOST, s("/produkt.html"), ordner + s("produkt.html"));
         web.datei(HOST, s("/breit.png"), ordner + s("breit.png"));
         // The picture cache fetches through the program's HTTP client.

@@ -4,6 +4,7 @@
 // consent, stay empty, render late, move on by themselves or ask for a postcode, a paused
 // retailer and cancelling. The run's timers run on a test clock; its page loads are real and
 // awaited as they come.
+#include "bib/testdaten.h"
 #include "marktlauf/marktlauf.h"
 
 #include "basis/fremdhosts.h"
@@ -32,7 +33,7 @@ namespace marktlauf {
 namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
-const QString WEB = QStringLiteral(KELVARO_TESTDATEN "/web/");
+const QString WEB = testbib::testdaten(u"/web/");
 
 QByteArray lesen(const QString& pfad) {
     QFile f(pfad);

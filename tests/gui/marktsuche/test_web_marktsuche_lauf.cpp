@@ -3,6 +3,7 @@
 // a login wall noted, a page that never finishes loading, cancelling, late answers, a
 // renderer crash and the security-check pause. The program clock runs on a test clock, so
 // settle delays, re-reads and deadlines pass in no time.
+#include "bib/testdaten.h"
 #include "marktsuche/marktsuche_dialog.h"
 
 #include "basis/fremdhosts.h"
@@ -49,7 +50,7 @@ namespace marktsuche {
 
 namespace {
 QString s(const char* text) { return QString::fromUtf8(text); }
-const QString DATEN = QStringLiteral(KELVARO_TESTDATEN "/marktsuche_lauf/");
+const QString DATEN = testbib::testdaten(u"/marktsuche_lauf/");
 const QString MASCHINE = basis::fremdhosts::GOOGLE.toString();
 // Whether the engine answers with its robot check instead of the result page.
 std::atomic<bool> mit_captcha{false};
@@ -183,7 +184,7 @@ private slots:
         web.datei(s("www.laden-x.test"), s("/p/hafer-x1"), DATEN + s("x_hafer1.html"));
         web.datei(s("www.laden-x.test"), s("/p/hafer-x2"), DATEN + s("x_hafer2.html"));
         static const QByteArray ergebnis = lesen(DATEN + s("x_maschine.html"));
-        static const QByteArray captcha = lesen(QStringLiteral(KELVARO_TESTDATEN "/marktsuche/suchmaschine/captcha.html"));
+        static const QByteArray captcha = lesen(testbib::testdaten(u"/marktsuche/suchmaschine/captcha.html"));
         static const QByteArray ergebnis_y = lesen(DATEN + s("y_maschine.html"));
         // Each retailer has its own result list; the query names the retailer's site.
         web.handler(MASCHINE, s("/search"), [](const testbib::Anfrage& a) {

@@ -2,6 +2,7 @@
 // a training records a real market switch in a throw-away copy and stores the recipe; the
 // recipe view shows and deletes it; a batch replays it for target markets, one new profile
 // each, and every late step of a cancelled or earlier target falls silent.
+#include "bib/testdaten.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
 #include "bib/pumpen.h"
@@ -303,7 +304,7 @@ private slots:
         const QString laedt = s("https://www.markt-shop.test/laedt.html");
         auto tor = std::make_shared<testbib::Tor>();
         auto halten = std::make_shared<std::atomic<bool>>(false);
-        QFile datei(s(KELVARO_TESTDATEN "/web/www.markt-shop.test/auswahl.html"));
+        QFile datei(testbib::testdaten(u"/web/www.markt-shop.test/auswahl.html"));
         QVERIFY(datei.open(QIODevice::ReadOnly));
         const QString seite = QString::fromUtf8(datei.readAll())
                                   .replace(s("</body>"), s("<img src=\"/haengt.png\" alt=\"\"></body>"));

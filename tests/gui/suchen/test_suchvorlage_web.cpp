@@ -2,6 +2,7 @@
 // search for the probe word, the search field and the hit card's parts marked by real
 // clicks, the saved template reading the result page, the typed search of kind "feld", a
 // refused load, and closing or navigating while a marking waits.
+#include "bib/testdaten.h"
 #include "basis/json.h"
 #include "bib/webtest.h"
 #include "db/datenbank.h"
@@ -120,7 +121,7 @@ class TestSuchvorlageWeb : public QObject {
 
 private slots:
     void initTestCase() {
-        testbib::testweb().ordner(HOST, s(KELVARO_TESTDATEN "/suchvorlage"));
+        testbib::testweb().ordner(HOST, testbib::testdaten(u"/suchvorlage"));
         // The search of start.html posts its term and lands on the result page, whose
         // address does not hold the term.
         testbib::testweb().handler(HOST, s("/treffer"), [](const testbib::Anfrage&) {

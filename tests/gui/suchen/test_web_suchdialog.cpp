@@ -3,6 +3,7 @@
 // new search or a retailer change made stale is dropped, and the product-page check reads EAN
 // and number from the pages (structured data, a data table, a page that navigates on), gives
 // up on a page that never finishes, scores again, and stops when the dialog closes.
+#include "bib/testdaten.h"
 #include "basis/uhr.h"
 #include "bib/pumpen.h"
 #include "bib/webtest.h"
@@ -91,8 +92,8 @@ class TestWebSuchdialog : public QObject {
 
 private slots:
     void initTestCase() {
-        testbib::testweb().ordner(SHOP, s(KELVARO_TESTDATEN "/suche/www.suchdialog.test"));
-        testbib::testweb().datei(ZWEITER, s("/suche.html"), s(KELVARO_TESTDATEN "/suche/www.suchdialog.test/leer.html"));
+        testbib::testweb().ordner(SHOP, testbib::testdaten(u"/suche/www.suchdialog.test"));
+        testbib::testweb().datei(ZWEITER, s("/suche.html"), testbib::testdaten(u"/suche/www.suchdialog.test/leer.html"));
         // The picture of the page that never finishes loading.
         testbib::testweb().handler(SHOP, s("/ewig.png"), [](const testbib::Anfrage&) {
             testbib::Antwort a = testbib::Antwort::status_nur(404);

@@ -2,6 +2,7 @@
 // in one injection (values, plausibility, visibility, the main-product restriction), the page
 // facts and the page status (expired session, refused access, security check, login state).
 
+#include "bib/testdaten.h"
 #include "bib/webtest.h"
 #include "webjs/feldlesen.h"
 #include "webjs/produktdaten.h"
@@ -78,7 +79,7 @@ private slots:
 void TestWebFeldlesen::initTestCase() {
     // A shop page behind a 404 status, and one that answers only after a long while.
     const auto datei = [](const char* name) {
-        QFile f(s(KELVARO_TESTDATEN "/web/www.feld-shop.test/") + s(name));
+        QFile f(testbib::testdaten(u"/web/www.feld-shop.test/") + s(name));
         f.open(QIODevice::ReadOnly);
         return QString::fromUtf8(f.readAll());
     };

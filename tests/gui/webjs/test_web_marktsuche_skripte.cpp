@@ -2,6 +2,7 @@
 // base prices, deposits and old prices, structured data, login walls, late hits and product
 // pages; consent dialogs by id, by label and inside a shadow root; typing into a shop's search
 // field; clicking the results of a site-restricted web search on the retailer's hosts only.
+#include "bib/testdaten.h"
 #include "basis/fremdhosts.h"
 #include "bib/webtest.h"
 #include "webjs/marktsuche.h"
@@ -16,7 +17,7 @@ namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
-const QString DATEN = QStringLiteral(KELVARO_TESTDATEN "/marktsuche");
+const QString DATEN = testbib::testdaten(u"/marktsuche");
 
 QUrl shop(const QString& pfad) { return QUrl(s("http://www.kaufhaus.test/") + pfad); }
 QUrl maschine(const QString& datei) {

@@ -1,5 +1,6 @@
 // The page scripts as compiled-in resources: every skripte/*.js of the source tree is in the
 // program with exactly its bytes, nothing else is, and a missing script fails loudly.
+#include "bib/testdaten.h"
 #include "ressourcen/skript.h"
 #include "webjs/skriptdatei.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QString APP = QDir::cleanPath(QStringLiteral(KELVARO_TESTDATEN "/../../app"));
+const QString APP = QDir::cleanPath(testbib::testdaten(u"/../../app"));
 
 // Paths below app/ ("gui/webjs/skripte/markieren.js") of the script files in the source tree.
 QStringList quelldateien() {

@@ -4,6 +4,7 @@
 // the eye, a count turned into text by hand in a shown text) and the English catalogue for German
 // number and date forms; the places that write a machine form on purpose are listed with their
 // reason.
+#include "bib/testdaten.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -19,7 +20,7 @@
 
 namespace {
 
-QString quellwurzel() { return QDir(QStringLiteral(KELVARO_TESTDATEN "/../..")).absolutePath(); }
+QString quellwurzel() { return QDir(testbib::testdaten(u"/../..")).absolutePath(); }
 
 struct Muster {
     const char* name;

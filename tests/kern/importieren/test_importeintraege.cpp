@@ -1,6 +1,7 @@
 // The import's preview entries: the checks of a read table, every row's values, and its
 // outcome against a small store (new, further source, update, skipped with its reason).
 
+#include "bib/testdaten.h"
 #include "importieren/eintraege.h"
 
 #include "importdaten.h"
@@ -547,7 +548,7 @@ private slots:
                 sprache::programmordner_setzen(QString());
             }
         } zurueck;
-        sprache::programmordner_setzen(QDir(s(KELVARO_TESTDATEN "/../..")).absolutePath());
+        sprache::programmordner_setzen(QDir(testbib::testdaten(u"/../..")).absolutePath());
         QCOMPARE(sprache::waehlen(s("en")), s("en"));
         for (const char* feld : {"eigener_preis", "mwst_satz", "staffelmenge_1", "staffelpreis_1", "staffelmenge_2",
                                  "staffelpreis_2", "staffelmenge_3", "staffelpreis_3"})

@@ -1,6 +1,7 @@
 // The market search's diagnostic log (on only with its switch file, whole lines from many
 // threads, cookie values never written) and the chain's search as a pool job: candidates,
 // attempts, the best list, and the answer on the receiver's thread only while it lives.
+#include "bib/testdaten.h"
 #include "auftraege/auftraege.h"
 #include "basis/fremdhosts.h"
 #include "basis/json.h"
@@ -287,7 +288,7 @@ private slots:
     void gegen_testweb() {
         testbib::Netzweb netz;
         schalter(true);
-        QFile seite(QStringLiteral(KELVARO_TESTDATEN "/rewe/produktliste.html"));
+        QFile seite(testbib::testdaten(u"/rewe/produktliste.html"));
         QVERIFY(seite.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(seite.readAll());
         netz.web.handler(basis::fremdhosts::REWE_SHOP, QStringLiteral("/shop/productList"),

@@ -1,5 +1,6 @@
 // Product data from JSON-LD and meta tags: the walk over blocks, @graph and candidates, the
 // price of offers, numbers from page texts, and the meta-tag patterns.
+#include "bib/testdaten.h"
 #include "basis/fehler.h"
 #include "basis/json.h"
 #include "produktsuche/strukturdaten.h"
@@ -40,7 +41,7 @@ class TestStrukturdaten : public QObject {
 
 private slots:
     void graph_seite() {
-        QFile f(QStringLiteral(KELVARO_TESTDATEN "/produktseiten/graph.html"));
+        QFile f(testbib::testdaten(u"/produktseiten/graph.html"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString seite = QString::fromUtf8(f.readAll());
         // The breadcrumb block gives nothing; the second block's nested @graph holds the product.

@@ -1,5 +1,6 @@
 // The supermarket chain's product-list page: tiles read into hits, and the plain-HTTP search
 // against the local test web standing in for the chain's shop host behind the proxy.
+#include "bib/testdaten.h"
 #include "auftraege/auftraege.h"
 #include "basis/fehler.h"
 #include "basis/fremdhosts.h"
@@ -18,7 +19,7 @@ using testbib::Antwort;
 namespace {
 
 QByteArray fixture() {
-    QFile f(QStringLiteral(KELVARO_TESTDATEN "/rewe/produktliste.html"));
+    QFile f(testbib::testdaten(u"/rewe/produktliste.html"));
     if (!f.open(QIODevice::ReadOnly)) qFatal("fixture missing");
     return f.readAll();
 }

@@ -2,6 +2,7 @@
 // `t` or `t_n` has its entry, of the right kind, with the same placeholders as the German
 // text. Texts built at run time (tables, variables) are beyond this test. And no German
 // literal reaches the windows' screen text without `t`.
+#include "bib/testdaten.h"
 #include "sprache/sprache.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@ namespace {
 
 // The program's source tree, beside the tests' data folder.
 QString quellwurzel() {
-    return QDir(QStringLiteral(KELVARO_TESTDATEN "/../..")).absolutePath();
+    return QDir(testbib::testdaten(u"/../..")).absolutePath();
 }
 
 // One C++ string literal's content without its quotes, escapes resolved.

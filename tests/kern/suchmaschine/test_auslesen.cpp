@@ -1,6 +1,7 @@
 // Reading a product page: price texts, the JSON-LD walk and its ranking, the microdata and
 // meta readers, the order of the three, the page's own keys, and hostile pages that must stay
 // cheap to read.
+#include "bib/testdaten.h"
 #include "suchmaschine/auslesen.h"
 #include "suchmaschine/jsonld.h"
 
@@ -584,7 +585,7 @@ void TestAuslesen::fixture() {
     QFETCH(QString, datei);
     QFETCH(QString, url);
     QFETCH(QString, erwartet);
-    QFile f(QStringLiteral(KELVARO_TESTDATEN "/produktseiten/") + datei);
+    QFile f(testbib::testdaten(u"/produktseiten/") + datei);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const auto satz = suchmaschine::produkt(QString::fromUtf8(f.readAll()), url);
     QVERIFY(satz);
@@ -596,7 +597,7 @@ void TestAuslesen::fixture() {
 void TestAuslesen::mehrere_threads() {
     QStringList seiten;
     for (const char* datei : {"graph.html", "liste_und_produkt.html", "mikrodaten.html", "meta.html"}) {
-        QFile f(QStringLiteral(KELVARO_TESTDATEN "/produktseiten/") + s(datei));
+        QFile f(testbib::testdaten(u"/produktseiten/") + s(datei));
         QVERIFY(f.open(QIODevice::ReadOnly));
         seiten << QString::fromUtf8(f.readAll());
     }

@@ -1,6 +1,7 @@
 // Candidate product pages against the local test web: a shop's own search through its driver,
 // and the two engines' result pages under their own host names (through the test proxy),
 // with targets on this machine or by number that must never come back.
+#include "bib/testdaten.h"
 #include "auftraege/auftraege.h"
 #include "basis/fremdhosts.h"
 #include "basis/url.h"
@@ -21,7 +22,7 @@ const QString SHOP = QStringLiteral("www.such-netz.test");
 const QString DDG_HOST = basis::fremdhosts::DUCKDUCKGO_HTML.toString();
 const QString BING_HOST = basis::fremdhosts::BING.toString();
 
-QString fixtur(const char* name) { return s(KELVARO_TESTDATEN "/suchmaschine/") + s(name); }
+QString fixtur(const char* name) { return testbib::testdaten(u"/suchmaschine/") + s(name); }
 
 
 const QStringList DDG_ZIELE{

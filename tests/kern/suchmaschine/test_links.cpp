@@ -1,5 +1,6 @@
 // Product links of a shop's result page: resolution, the own-host test by host labels, the
 // product-path shape, repeats and the limit; and the gate every candidate address passes.
+#include "bib/testdaten.h"
 #include "suchmaschine/links.h"
 
 #include <QFile>
@@ -22,7 +23,7 @@ private slots:
     // The shop search fixture: relative, protocol-relative, encoded, foreign and look-alike
     // links, a repeat, short and non-product paths, a "#" link, an address by number.
     void shopseite() {
-        QFile datei(s(KELVARO_TESTDATEN "/suchmaschine/shopsuche.html"));
+        QFile datei(testbib::testdaten(u"/suchmaschine/shopsuche.html"));
         QVERIFY(datei.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(datei.readAll());
         const QStringList erwartet{
