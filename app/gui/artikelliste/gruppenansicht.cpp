@@ -281,7 +281,8 @@ QString quellen_preiszeile(const db::Zeile& quelle, double mwst_satz) {
     if (db::ist_null(spalte(quelle, "quell_preisbasis"))) basis = QStringLiteral("auto");
     const QString wirksam = db::effektive_preisbasis(basis, url);
     const std::optional<double> brutto = db::preis_als_brutto(umgerechnet, wirksam, db::Wert(mwst_satz), url);
-    zeile += QStringLiteral("  (") + vokabular::preisbasis_gezeigt(wirksam) + QStringLiteral("; ") + t("Vergleich brutto") + QStringLiteral(": ") +
+    zeile += QStringLiteral("  (") + vokabular::preisbasis_gezeigt(wirksam) + QStringLiteral("; ") + t("Vergleich brutto") +
+             QStringLiteral(": ") +
              preise::betrag_anzeige(brutto) + u')';
     return zeile;
 }

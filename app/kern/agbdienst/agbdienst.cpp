@@ -75,7 +75,9 @@ std::optional<basis::Json> laden(const Quelle& quelle) {
     const std::optional<QByteArray> koerper = signatur::abrufen(
         {.url = quelle.url, .kopf = signatur::dienst_kopf(true, true), .max_bytes = MAX_BYTES, .laenge_pruefen = true,
          .zeitlimit_ms = quelle.zeitlimit_ms},
-        {.status = [](long code) { return t("AGB-Server antwortet mit Fehler {code}.", {{u"code", QString::number(code)}}); },
+        {.status = [](long code) {
+             return t("AGB-Server antwortet mit Fehler {code}.", {{u"code", QString::number(code)}});
+         },
          .unerreichbar = t("AGB-Server ist nicht erreichbar."),
          .zu_gross = t("AGB-Datei ist unerwartet groß.")});
     if (!koerper) return std::nullopt;

@@ -46,7 +46,8 @@ basis::Json dokument_pruefen(const basis::Json& daten, const QString& schluessel
         ungueltig(t("Konfigurationsdatei gehört nicht zu Kelvaro."));
     for (const char* name : {"min_version", "empfohlene_version", "update_hinweis", "erstellt"})
         if (!feld(daten, name).is_string()) ungueltig(t("Konfig-Feld {name} ist ungültig.", {{u"name", s(name)}}));
-    if (!feld(daten, "vollpaket_erlaubt").is_boolean()) ungueltig(t("Konfig-Feld {name} ist ungültig.", {{u"name", s("vollpaket_erlaubt")}}));
+    if (!feld(daten, "vollpaket_erlaubt").is_boolean())
+        ungueltig(t("Konfig-Feld {name} ist ungültig.", {{u"name", s("vollpaket_erlaubt")}}));
     if (!signatur::text_bis(feld(daten, "signatur"), 200)) ungueltig(t("Konfig-Signatur fehlt."));
     if (!signatur::dokument_signiert(daten, schluessel_hex)) ungueltig(t("Konfig-Signatur ist ungültig."));
     return daten;
@@ -55,7 +56,9 @@ basis::Json dokument_pruefen(const basis::Json& daten, const QString& schluessel
 std::optional<basis::Json> laden(const Quelle& quelle) {
     const std::optional<QByteArray> koerper = signatur::abrufen(
         {.url = quelle.url, .kopf = signatur::dienst_kopf(true, true), .max_bytes = MAX_BYTES, .zeitlimit_ms = quelle.zeitlimit_ms},
-        {.status = [](long code) { return t("Konfig-Server antwortet mit Fehler {code}.", {{u"code", QString::number(code)}}); },
+        {.status = [](long code) {
+             return t("Konfig-Server antwortet mit Fehler {code}.", {{u"code", QString::number(code)}});
+         },
          .unerreichbar = t("Konfig-Server ist nicht erreichbar."),
          .zu_gross = t("Konfigurationsdatei ist unerwartet groß.")});
     if (!koerper) return std::nullopt;

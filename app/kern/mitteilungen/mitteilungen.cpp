@@ -165,7 +165,9 @@ basis::Json laden(const Quelle& quelle) {
     const std::optional<QByteArray> koerper = signatur::abrufen(
         {.url = quelle.url, .kopf = signatur::dienst_kopf(true, true), .max_bytes = MAX_BYTES, .laenge_pruefen = true,
          .zeitlimit_ms = quelle.zeitlimit_ms},
-        {.status = [](long code) { return t("Mitteilungsserver antwortet mit Fehler {code}.", {{u"code", QString::number(code)}}); },
+        {.status = [](long code) {
+             return t("Mitteilungsserver antwortet mit Fehler {code}.", {{u"code", QString::number(code)}});
+         },
          .unerreichbar = t("Mitteilungsserver ist nicht erreichbar."),
          .zu_gross = t("Mitteilungsdatei ist unerwartet groß.")});
     if (!koerper) return basis::Json::array();

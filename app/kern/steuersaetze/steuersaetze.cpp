@@ -65,7 +65,9 @@ basis::Json dokument_pruefen(const basis::Json& daten, const QString& schluessel
 std::optional<basis::Json> laden(const Quelle& quelle) {
     const std::optional<QByteArray> koerper = signatur::abrufen(
         {.url = quelle.url, .kopf = signatur::dienst_kopf(true, false), .max_bytes = MAX_BYTES, .zeitlimit_ms = quelle.zeitlimit_ms},
-        {.status = [](long code) { return t("MwSt-Server antwortet mit Fehler {code}.", {{u"code", QString::number(code)}}); },
+        {.status = [](long code) {
+             return t("MwSt-Server antwortet mit Fehler {code}.", {{u"code", QString::number(code)}});
+         },
          .unerreichbar = t("MwSt-Server ist nicht erreichbar."),
          .zu_gross = t("MwSt-Dokument ist unerwartet groß.")});
     if (!koerper) return std::nullopt;

@@ -21,7 +21,8 @@ constexpr QStringView MUSTER[] = {
     laufgrund::VORGEMERKT,      laufgrund::OHNE_LAYOUT,      laufgrund::LAYOUT_BESTAETIGT, laufgrund::LAYOUT_GELERNT,
     laufgrund::AUFBAU_ERGAENZT, laufgrund::ANMELDUNG,        laufgrund::MARKT,            laufgrund::ZUGRIFF,
     laufgrund::BLOCKIERT,       laufgrund::OHNE_PRODUKTDATEN, laufgrund::BEIBEHALTEN,     laufgrund::ZUGEORDNET,
-    laufgrund::FREMDE_SEITE,    laufgrund::OHNE_ADRESSE,     laufgrund::KEINE_WEBADRESSE, laufgrund::KEIN_BESTAETIGTER_PREIS,
+    laufgrund::FREMDE_SEITE,    laufgrund::OHNE_ADRESSE,     laufgrund::KEINE_WEBADRESSE,
+    laufgrund::KEIN_BESTAETIGTER_PREIS,
 };
 
 constexpr QStringView NOTIZEN[] = {laufgrund::OFFEN_KEINE_ZAHL, laufgrund::OFFEN_FREMDES_PRODUKT};

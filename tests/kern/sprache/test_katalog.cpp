@@ -215,7 +215,9 @@ QStringList deutsche_literale(const QString& text) {
     return funde;
 }
 
-QString zeile_von(const QString& inhalt, qsizetype stelle) { return QString::number(inhalt.left(stelle).count(u'\n') + 1); }
+QString zeile_von(const QString& inhalt, qsizetype stelle) {
+    return QString::number(inhalt.left(stelle).count(u'\n') + 1);
+}
 
 QList<Anzeigefund> deutsch_ohne_t(const QString& datei, const QString& name) {
     const QString inhalt = quelltext(datei);
@@ -326,9 +328,22 @@ QList<Anzeigefund> meldung_ohne_t(const QString& datei, const QString& name) {
     return funde;
 }
 
-// Every finding of `scan` in the files of `ordner` below app.
-QStringList alle_anzeigefunde(const QString& ordner,
-                              QList<Anzeigefund> (*scan)(const QString& datei, const QString& name)) {
+using Scan = QList<Anzeigefund> (*)(const QString& datei, const QString& name);
+
+// What `scan` finds in a source file "x.cpp" of `inhalt`, each as "place|text".
+QStringList im_beispiel(Scan scan, const char* inhalt) {
+    QTemporaryDir ordner;
+    QFile f(ordner.filePath(QStringLiteral("x.cpp")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(inhalt) < 0) return {QStringLiteral("nicht geschrieben")};
+    f.close();
+    QStringList gelesen;
+    for (const Anzeigefund& fund : scan(f.fileName(), QStringLiteral("x.cpp"))) gelesen << fund.ort + u'|' + fund.text;
+    return gelesen;
+}
+
+// Every finding of `scan` in the files of `ordner` below app, each also as a warning line (the
+// failure message may be cut).
+QStringList alle_anzeigefunde(const QString& ordner, Scan scan) {
     const QDir app(quellwurzel() + QStringLiteral("/app"));
     QStringList gefunden;
     QDirIterator it(app.filePath(ordner), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
@@ -338,6 +353,7 @@ QStringList alle_anzeigefunde(const QString& ordner,
         for (const Anzeigefund& fund : scan(datei, app.relativeFilePath(datei)))
             gefunden << fund.ort + QStringLiteral(": ") + fund.text;
     }
+    for (const QString& fund : gefunden) qWarning().noquote() << fund;
     return gefunden;
 }
 }  // namespace
@@ -447,25 +463,20 @@ private slots:
 
     // The scan itself: what it takes for German on screen and what it leaves.
     void deutsch_ohne_t_erkennen() {
-        QTemporaryDir ordner;
-        QFile f(ordner.filePath(QStringLiteral("x.cpp")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("a->setText(QStringLiteral(\"Bitte warten\"));\n"
-                "_fortschritt(name + QStringLiteral(\" wird durchsucht \\u2026\"));\n"
-                "wahl->addItem(domain + QStringLiteral(\"  (Suche nicht eingerichtet)\"),\n"
-                "              domain);\n"
-                "auto* l = new QLabel(u\"Größe\", this);\n"
-                "b->setText(t(\"Bitte warten\"));\n"
-                "b->setText(t(\"{a} von {b}\", {{u\"a\", QStringLiteral(\"und\")}}) + QLatin1Char('('));\n"
-                "b->setObjectName(QStringLiteral(\"status und mehr\"));\n"
-                "// b->setText(\"und\");\n"
-                "b->setText(QStringLiteral(\"OK\")); /* setText(\"und\") */\n"
-                "melden(protokoll, QStringLiteral(\"nicht geladen\"));\n"
-                "b->setToolTip(QStringLiteral(\"http://a.test/\") + t(\"oder\"));\n");
-        f.close();
-        QStringList gelesen;
-        for (const Anzeigefund& fund : deutsch_ohne_t(f.fileName(), QStringLiteral("x.cpp")))
-            gelesen << fund.ort + u'|' + fund.text;
+        const QStringList gelesen = im_beispiel(
+            deutsch_ohne_t,
+            "a->setText(QStringLiteral(\"Bitte warten\"));\n"
+            "_fortschritt(name + QStringLiteral(\" wird durchsucht \\u2026\"));\n"
+            "wahl->addItem(domain + QStringLiteral(\"  (Suche nicht eingerichtet)\"),\n"
+            "              domain);\n"
+            "auto* l = new QLabel(u\"Größe\", this);\n"
+            "b->setText(t(\"Bitte warten\"));\n"
+            "b->setText(t(\"{a} von {b}\", {{u\"a\", QStringLiteral(\"und\")}}) + QLatin1Char('('));\n"
+            "b->setObjectName(QStringLiteral(\"status und mehr\"));\n"
+            "// b->setText(\"und\");\n"
+            "b->setText(QStringLiteral(\"OK\")); /* setText(\"und\") */\n"
+            "melden(protokoll, QStringLiteral(\"nicht geladen\"));\n"
+            "b->setToolTip(QStringLiteral(\"http://a.test/\") + t(\"oder\"));\n");
         QCOMPARE(gelesen, (QStringList{"x.cpp:1|Bitte warten", "x.cpp:2| wird durchsucht \\u2026",
                                        "x.cpp:3|  (Suche nicht eingerichtet)", "x.cpp:5|Größe"}));
     }
@@ -479,24 +490,19 @@ private slots:
 
     // The scan of stored reasons: what it takes for a German word of its own and what it leaves.
     void gespeichert_ohne_muster_erkennen() {
-        QTemporaryDir ordner;
-        QFile f(ordner.filePath(QStringLiteral("x.cpp")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("e.push_back(Json{{\"nummer\", n},\n"
-                "                 {\"grund\", leer ? std::string(\"Kein bestätigter Preis\") : status}});\n"
-                "fehlend.push_back(s(name + QStringLiteral(\" (keine Zahl)\")));\n"
-                "fehlend << name + QStringLiteral(\" (abweichendes Produkt)\");\n"
-                "blockiergrund = QStringLiteral(\"Händler pausiert\");\n"
-                "satz[\"blockiert\"] = s(blockiergrund);\n"
-                "fehlend << vorlagen::offenes_feld(laufgrund::OFFEN_KEINE_ZAHL, name);\n"
-                "z[\"grund\"] = grund.isEmpty() ? t(\"Prüfung erforderlich\") : grund;\n"
-                "const QString x = QStringLiteral(\"keine Zahl\");\n"
-                "zeilen << beschriftet(QStringLiteral(\"Warum\"), text(wert_von(e, \"grund\"), QStringLiteral(\"für\")));\n"
-                "// z[\"grund\"] = \"für\";\n");
-        f.close();
-        QStringList gelesen;
-        for (const Anzeigefund& fund : gespeichert_ohne_muster(f.fileName(), QStringLiteral("x.cpp")))
-            gelesen << fund.ort + u'|' + fund.text;
+        const QStringList gelesen = im_beispiel(
+            gespeichert_ohne_muster,
+            "e.push_back(Json{{\"nummer\", n},\n"
+            "                 {\"grund\", leer ? std::string(\"Kein bestätigter Preis\") : status}});\n"
+            "fehlend.push_back(s(name + QStringLiteral(\" (keine Zahl)\")));\n"
+            "fehlend << name + QStringLiteral(\" (abweichendes Produkt)\");\n"
+            "blockiergrund = QStringLiteral(\"Händler pausiert\");\n"
+            "satz[\"blockiert\"] = s(blockiergrund);\n"
+            "fehlend << vorlagen::offenes_feld(laufgrund::OFFEN_KEINE_ZAHL, name);\n"
+            "z[\"grund\"] = grund.isEmpty() ? t(\"Prüfung erforderlich\") : grund;\n"
+            "const QString x = QStringLiteral(\"keine Zahl\");\n"
+            "zeilen << beschriftet(QStringLiteral(\"Warum\"), text(wert_von(e, \"grund\"), QStringLiteral(\"für\")));\n"
+            "// z[\"grund\"] = \"für\";\n");
         QCOMPARE(gelesen, (QStringList{"x.cpp:2|Kein bestätigter Preis", "x.cpp:3| (keine Zahl)",
                                        "x.cpp:4| (abweichendes Produkt)", "x.cpp:5|Händler pausiert"}));
     }
@@ -504,29 +510,23 @@ private slots:
     // Every stored reason and state comes from a pattern its display function knows.
     void kein_gespeicherter_text_ohne_muster() {
         const QStringList gefunden = alle_anzeigefunde(QStringLiteral("."), gespeichert_ohne_muster);
-        for (const QString& g : gefunden) qWarning().noquote() << g;
         QVERIFY2(gefunden.isEmpty(), qPrintable(gefunden.join(u'\n')));
     }
 
     // The scan of kern messages: what it takes for German without `t` and what it leaves.
     void meldung_ohne_t_erkennen() {
-        QTemporaryDir ordner;
-        QFile f(ordner.filePath(QStringLiteral("x.cpp")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("r = signatur::abrufen(abruf, meldungen);\n"
-                "ungueltig(s(\"Datei ist ungültig.\"));\n"
-                "throw basis::Laufzeitfehler(QStringLiteral(\"Der Ordner für Updates fehlt: \") + pfad);\n"
-                "{.status_anfang = s(\"Server antwortet mit Fehler \"),\n"
-                " .unerreichbar = s(\"Server ist nicht erreichbar.\"),\n"
-                " .zu_gross = t(\"Datei ist unerwartet groß.\")}\n"
-                "throw basis::Eingabefehler(t(\"Der Wert {x} ist keine Zahl.\", {{u\"x\", QStringLiteral(\"für\")}}));\n"
-                "ungueltig(t(\"Feld {name} ist ungültig.\", {{u\"name\", s(name)}}));\n"
-                "return s(\"sperre\");\n"
-                "melden(QStringLiteral(\"nicht geladen\"));\n");
-        f.close();
-        QStringList gelesen;
-        for (const Anzeigefund& fund : meldung_ohne_t(f.fileName(), QStringLiteral("x.cpp")))
-            gelesen << fund.ort + u'|' + fund.text;
+        const QStringList gelesen = im_beispiel(
+            meldung_ohne_t,
+            "r = signatur::abrufen(abruf, meldungen);\n"
+            "ungueltig(s(\"Datei ist ungültig.\"));\n"
+            "throw basis::Laufzeitfehler(QStringLiteral(\"Der Ordner für Updates fehlt: \") + pfad);\n"
+            "{.status_anfang = s(\"Server antwortet mit Fehler \"),\n"
+            " .unerreichbar = s(\"Server ist nicht erreichbar.\"),\n"
+            " .zu_gross = t(\"Datei ist unerwartet groß.\")}\n"
+            "throw basis::Eingabefehler(t(\"Der Wert {x} ist keine Zahl.\", {{u\"x\", QStringLiteral(\"für\")}}));\n"
+            "ungueltig(t(\"Feld {name} ist ungültig.\", {{u\"name\", s(name)}}));\n"
+            "return s(\"sperre\");\n"
+            "melden(QStringLiteral(\"nicht geladen\"));\n");
         QCOMPARE(gelesen, (QStringList{"x.cpp:2|Datei ist ungültig.", "x.cpp:3|Der Ordner für Updates fehlt: ",
                                        "x.cpp:4|Server antwortet mit Fehler ", "x.cpp:5|Server ist nicht erreichbar."}));
     }
@@ -534,7 +534,6 @@ private slots:
     // Every message a kern error carries goes through `t`.
     void keine_kernmeldung_ohne_t() {
         const QStringList gefunden = alle_anzeigefunde(QStringLiteral("kern"), meldung_ohne_t);
-        for (const QString& g : gefunden) qWarning().noquote() << g;
         QVERIFY2(gefunden.isEmpty(), qPrintable(gefunden.join(u'\n')));
     }
 
