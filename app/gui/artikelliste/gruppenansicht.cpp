@@ -182,8 +182,7 @@ Quellenzeile quellenzeile_bauen(const db::Zeile& quelle, const db::Gruppe& grupp
         if (waehrung.isEmpty()) waehrung = heim_waehrung;
         const QString trenner = QStringLiteral(": ");
         QStringList zeilen;
-        zeilen << t("Gelesen") + trenner + preise::betrag_anzeige(preis) + u' ' + waehrung + QStringLiteral(" (") +
-                      db::effektive_preisbasis(basis, z.url) + u')';
+        zeilen << vokabular::gelesen_zeile(*preis, waehrung, db::effektive_preisbasis(basis, z.url));
         zeilen << t("Gebindefaktor") + trenner + preise::betrag_anzeige(faktor);
         zeilen << t("Vergleich brutto") + trenner + preise::betrag_anzeige(brutto) + u' ' + heim_waehrung;
         if (!staffeln.empty()) {
@@ -282,7 +281,8 @@ QString quellen_preiszeile(const db::Zeile& quelle, double mwst_satz) {
     if (db::ist_null(spalte(quelle, "quell_preisbasis"))) basis = QStringLiteral("auto");
     const QString wirksam = db::effektive_preisbasis(basis, url);
     const std::optional<double> brutto = db::preis_als_brutto(umgerechnet, wirksam, db::Wert(mwst_satz), url);
-    zeile += QStringLiteral("  (") + wirksam + QStringLiteral("; ") + t("Vergleich brutto") + QStringLiteral(": ") +
+    zeile += QStringLiteral("  (") + vokabular::preisbasis_gezeigt(wirksam) + QStringLiteral("; ") + t("Vergleich brutto") +
+             QStringLiteral(": ") +
              preise::betrag_anzeige(brutto) + u')';
     return zeile;
 }

@@ -2,6 +2,7 @@
 // group, cheapest comparable gross price first, with the state of its last reading.
 #include "detailbereich/detailbereich.h"
 
+#include "basis/anzeige.h"
 #include "db/domain.h"
 #include "db/preisbasis.h"
 #include "db/wert.h"
@@ -108,13 +109,12 @@ void Detailbereich::_quellentabelle_fuellen(const std::vector<db::Zeile>& artike
         if (status != QLatin1String("ok") && status != QLatin1String("neu")) zustand->setForeground(fehlerfarbe);
 
         const QString zeit = db::text_oder(z.artikel, u"letzte_pruefung");
+        const QString zeit_text = zeit.isEmpty() ? t("noch nicht abgefragt") : basis::gespeicherte_zeit_text(zeit, u" ");
         QString tipp = t("Markt / Profil: {profil}\nLetzte Abfrage: {zeit}",
-                         {{u"profil", db::Datenbank::profil_von(z.artikel)},
-                          {u"zeit", zeit.isEmpty() ? t("noch nicht abgefragt") : zeit}});
+                         {{u"profil", db::Datenbank::profil_von(z.artikel)}, {u"zeit", zeit_text}});
         if (z.preis) {
-            tipp += QLatin1Char('\n') + t("Gelesen") + QStringLiteral(": ") + preise::betrag_anzeige(z.preis) +
-                    QLatin1Char(' ') + (waehrung.isEmpty() ? heim : waehrung) + QStringLiteral(" (") + z.basis +
-                    QLatin1Char(')');
+            tipp += QLatin1Char('\n') +
+                    vokabular::gelesen_zeile(*z.preis, waehrung.isEmpty() ? heim : waehrung, z.basis);
             tipp += QLatin1Char('\n') + t("Vergleich brutto") + QStringLiteral(": ") + preise::betrag_anzeige(z.vergleich) +
                     QLatin1Char(' ') + heim;
         }

@@ -51,7 +51,7 @@ benachrichtigungen::Mailfelder mailfelder(const EinstellungenDialog& d) {
 Zeitfelder zeitfelder(const EinstellungenDialog& d) {
     return Zeitfelder{d.zeitplan_modus,         d.zeitplan_stunden, d.zeitplan_uhrzeit, d.beschriftung_abstand,
                       d.beschriftung_uhrzeit,   d.zeitplan_rhythmus_hinweis, d.btn_aufgabe, d.btn_aufgabe_weg,
-                      d.windows_aufgabe_status};
+                      d.windows_aufgabe_status, d.zeitplan_an};
 }
 
 }  // namespace

@@ -346,7 +346,7 @@ QScrollArea* EinstellungenDialog::_reiter_automatik() {
     zeitplan_rhythmus_hinweis = statuszeile(this, "zeitplan_rhythmus_hinweis");
     selbst.voll(zeitplan_an);
     selbst.feld(t("Rhythmus"), zeitplan_modus);
-    beschriftung_abstand = selbst.feld(t("Abstand"), zeitplan_stunden);
+    beschriftung_abstand = selbst.feld(t("Zeitabstand"), zeitplan_stunden);
     beschriftung_abstand->setObjectName(QStringLiteral("beschriftung_abstand"));
     beschriftung_uhrzeit = selbst.feld(t("Uhrzeit"), zeitplan_uhrzeit);
     beschriftung_uhrzeit->setObjectName(QStringLiteral("beschriftung_uhrzeit"));
@@ -381,6 +381,7 @@ void EinstellungenDialog::_zeitplan_verbinden() {
     connect(btn_aufgabe_weg, &QPushButton::clicked, this,
             basis::geschuetzt_ohne_argumente("Aufgabe entfernen", [this] { aufgabe_entfernen(); }));
     auto zeigen = basis::geschuetzt_ohne_argumente("Zeitfelder", [this] { _zeitfelder_zeigen(); });
+    connect(zeitplan_an, &QCheckBox::toggled, this, zeigen);
     connect(zeitplan_modus, &QComboBox::currentIndexChanged, this, zeigen);
     connect(zeitplan_stunden, &QSpinBox::valueChanged, this, zeigen);
     connect(zeitplan_uhrzeit, &QTimeEdit::timeChanged, this, zeigen);

@@ -82,7 +82,7 @@ std::vector<std::pair<QString, QString>> EinstellungenDialog::_werte() const {
     return {
         {k("zeitplan_aktiv"), haken(zeitplan_an)},
         {k("zeitplan_modus"), daten(zeitplan_modus)},
-        {k("zeitplan_stunden"), ganz(zeitplan_stunden, "Abstand")},
+        {k("zeitplan_stunden"), ganz(zeitplan_stunden, "Zeitabstand")},
         {k("zeitplan_uhrzeit"), zeitplan_uhrzeit->time().toString(QStringLiteral("HH:mm"))},
         {k("in_ablage_minimieren"), haken(ablage_haken)},
         {k("mit_windows_starten"), haken(autostart_haken)},

@@ -6,6 +6,7 @@
 #include "zeitplan/zeitplan.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
@@ -49,20 +50,16 @@ QString aufgabe_knopftext() {
 #endif
 }
 
-QString rhythmus_hinweis_text(const QString& modus, int stunden, const QString& uhrzeit) {
-    if (modus == u"taeglich") return t("Aktiv: Die Abfrage startet jeden Tag um {zeit} Uhr.", {{u"zeit", uhrzeit}});
-    return t("Aktiv: Die Abfrage wiederholt sich alle {stunden} Stunden. Für einen festen täglichen Startzeitpunkt "
-             "wählen Sie „einmal täglich“.",
-             {{u"stunden", basis::ganz_anzeige(stunden)}});
-}
-
 void zeitfelder_zeigen(const Zeitfelder& f) {
     zeigen(f.beschriftung_abstand);
     zeigen(f.beschriftung_uhrzeit);
     zeigen(f.stunden);
     zeigen(f.uhrzeit);
     if (f.rhythmus_hinweis)
-        f.rhythmus_hinweis->setText(rhythmus_hinweis_text(modus_von(f), f.stunden ? f.stunden->value() : 0, uhrzeit_von(f)));
+        f.rhythmus_hinweis->setText(zeitplan::zustand_texte(!f.an || f.an->isChecked(), modus_von(f),
+                                                            basis::ganz_anzeige(f.stunden ? f.stunden->value() : 0),
+                                                            uhrzeit_von(f))
+                                        .hinweis);
 }
 
 void aufgabe_status_aktualisieren(const Zeitfelder& f, std::optional<bool> vorhanden) {

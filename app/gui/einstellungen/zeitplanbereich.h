@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -28,6 +29,7 @@ struct Zeitfelder {
     QPushButton* btn_aufgabe = nullptr;
     QPushButton* btn_aufgabe_weg = nullptr;
     QLabel* aufgabe_status = nullptr;
+    QCheckBox* an = nullptr;  // "Automatisch abfragen"; none: on
 };
 
 // This system's name of the task ("Windows-Aufgabe" / "systemd-Timer"), used as the boxes'
@@ -35,11 +37,9 @@ struct Zeitfelder {
 QString aufgabe_name();
 QString aufgabe_knopftext();
 
-// The hint for a mode ("taeglich" daily, anything else the interval), interval and time.
-QString rhythmus_hinweis_text(const QString& modus, int stunden, const QString& uhrzeit);
-
-// Shows both fields in either mode and puts the hint under them. For the mode list's index,
-// the interval's value and the time's changes.
+// Shows both fields in either mode and puts the state's note under them (the main window's
+// schedule state in its long form). For the switch, the mode list's index, the interval's
+// value and the time's changes.
 void zeitfelder_zeigen(const Zeitfelder& f);
 
 // The status line and the remove button: asks the system when `vorhanden` is not given.

@@ -252,15 +252,7 @@ void Laufsteuerung::zeitplan_anzeigen() {
     if (!a_.db || !a_.zeitplananzeige) return;
     db::Datenbank& db = *a_.db;
     QString tipp = zeitplan::beschreibung(db);
-    QString kurz;
-    if (db.einstellung(QStringLiteral("zeitplan_aktiv"), QStringLiteral("0")) != QStringLiteral("1")) {
-        kurz = t("Automatik aus");
-    } else if (db.einstellung(QStringLiteral("zeitplan_modus"), QStringLiteral("intervall")) == QStringLiteral("taeglich")) {
-        kurz = t("Täglich {zeit}", {{u"zeit", db.einstellung(QStringLiteral("zeitplan_uhrzeit"), QStringLiteral("06:00"))}});
-    } else {
-        kurz = t("Alle {stunden} Std.",
-                 {{u"stunden", db.einstellung(QStringLiteral("zeitplan_stunden"), QStringLiteral("24"))}});
-    }
+    QString kurz = zeitplan::zustand_texte(db).kurz;
     // The system's own task component, in its own words.
     if (zeitplan::aufgabe_vorhanden()) {
         kurz += zeitplan::aufgabe_kurzhinweis();

@@ -49,9 +49,7 @@ void VorlagenDialog::_lauf_fertig(const Json& zusammenfassung) {
         rueckfrage::Meldung m;
         m.art = rueckfrage::Art::warnung;
         m.titel = t("Händler muss erneut eingerichtet werden");
-        m.text = basis::json_feld_text(zusammenfassung, "blockiert") + QStringLiteral("\n\n") +
-                 t("Der Lauf wurde beim ersten eindeutigen Zugriffsproblem angehalten, damit nicht alle übrigen Artikel "
-                   "nutzlos durchlaufen. Danach erneut starten und „nur die noch nicht eingerichteten“ wählen.");
+        m.text = blockiert_text(zusammenfassung);
         _rueckfrage().meldung(this, m);
         return;
     }

@@ -85,7 +85,7 @@ Json bewerten(const Json& varianten, const std::map<QString, QString>& bestes, c
                         ++preise_n;
                     } else {
                         punkte += PUNKTE_TEXT_OHNE_ZAHL;
-                        fehlend.push_back(s(name + QStringLiteral(" (keine Zahl)")));
+                        fehlend.push_back(s(vorlagen::offenes_feld(laufgrund::OFFEN_KEINE_ZAHL, name)));
                     }
                     continue;
                 }
@@ -96,7 +96,7 @@ Json bewerten(const Json& varianten, const std::map<QString, QString>& bestes, c
                     if (identitaetskonflikt(feld, Json(s(text)), formbasis)) {
                         punkte -= 8;
                         ++konflikte;
-                        fehlend.push_back(s(name + QStringLiteral(" (abweichendes Produkt)")));
+                        fehlend.push_back(s(vorlagen::offenes_feld(laufgrund::OFFEN_FREMDES_PRODUKT, name)));
                     } else if (art == QLatin1String("bezeichnung")) {
                         hat_name = true;
                     } else {

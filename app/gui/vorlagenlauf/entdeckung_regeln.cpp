@@ -534,7 +534,7 @@ Json kandidaten_bewerten(const Json& varianten, const std::map<QString, QString>
                         ++preis_ok;
                         ++gelesen;
                     } else {
-                        fehlend << name + QStringLiteral(" (keine Zahl)");
+                        fehlend << vorlagen::offenes_feld(laufgrund::OFFEN_KEINE_ZAHL, name);
                     }
                 } else if (!text.isEmpty()) {
                     ++gelesen;

@@ -6,10 +6,13 @@
 #include "mitteilungen/mitteilungen.h"
 #include "shopregeln/shopregeln.h"
 #include "signatur/dokument.h"
+#include "sprache/sprache.h"
 
 #include <algorithm>
 
 namespace agb {
+
+using sprache::t;
 
 namespace {
 
@@ -17,15 +20,13 @@ namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
-QString feldmeldung(const char* name, const char* rest) { return s("AGB-Feld ") + s(name) + s(rest); }
-
 }  // namespace
 
 QString AGB_URL() { return signatur::dienst_url(shopregeln::SERVER_URL(), u"/v1/agb"); }
 
 basis::Json dokument_pruefen(const basis::Json& daten, const QString& schluessel_hex) {
     using signatur::feld;
-    const QString format = s("AGB-Datei hat ein unbekanntes Format.");
+    const QString format = t("AGB-Datei hat ein unbekanntes Format.");
     if (!daten.is_object()) ungueltig(format);
     static constexpr const char* pflicht[] = {"schema", "signierer", "produkt", "version", "stand",
                                               "aenderungshinweis", "text", "erstellt", "signatur"};
@@ -42,31 +43,31 @@ basis::Json dokument_pruefen(const basis::Json& daten, const QString& schluessel
     const bool schema_zwei = signatur::zahl_gleich(schema, 2.0);
     const basis::Json& signierer = feld(daten, "signierer");
     if (!schema_zwei || !signierer.is_string() || signierer.get<std::string>() != "agbserver")
-        ungueltig(s("AGB-Datei hat einen unbekannten Signierer."));
+        ungueltig(t("AGB-Datei hat einen unbekannten Signierer."));
     const basis::Json& produkt = feld(daten, "produkt");
     if (!produkt.is_string() || QString::fromStdString(produkt.get<std::string>()) != basis::PROGRAMM)
-        ungueltig(s("AGB-Datei gehört nicht zu Kelvaro."));
+        ungueltig(t("AGB-Datei gehört nicht zu Kelvaro."));
     const basis::Json& version = feld(daten, "version");
-    if (!signatur::ist_ganzzahl(version) || version.get<qint64>() < 1) ungueltig(s("AGB-Version ist ungültig."));
+    if (!signatur::ist_ganzzahl(version) || version.get<qint64>() < 1) ungueltig(t("AGB-Version ist ungültig."));
 
     // The type checks of all four fields come before any length check.
     for (const char* name : {"stand", "aenderungshinweis", "text", "erstellt"})
-        if (!feld(daten, name).is_string()) ungueltig(feldmeldung(name, " ist ungültig."));
+        if (!feld(daten, name).is_string()) ungueltig(t("AGB-Feld {name} ist ungültig.", {{u"name", s(name)}}));
     const std::string& text = feld(daten, "text").get_ref<const std::string&>();
     if (basis::trimmen(QString::fromStdString(text)).isEmpty() || signatur::zeichen(text) > MAX_BYTES)
-        ungueltig(s("AGB-Text ist leer oder zu groß."));
+        ungueltig(t("AGB-Text ist leer oder zu groß."));
     if (!signatur::text_bis(feld(daten, "stand"), 80) || !signatur::text_bis(feld(daten, "aenderungshinweis"), 2000))
-        ungueltig(s("AGB-Kopfangaben sind zu lang."));
+        ungueltig(t("AGB-Kopfangaben sind zu lang."));
     for (const char* name : INFO_FELDER) {
         if (!daten.contains(name)) continue;
         const basis::Json& wert = daten.at(name);
-        if (!wert.is_string()) ungueltig(feldmeldung(name, " ist ungültig."));
-        if (!signatur::text_bis(wert, MAX_BYTES)) ungueltig(feldmeldung(name, " ist zu groß."));
+        if (!wert.is_string()) ungueltig(t("AGB-Feld {name} ist ungültig.", {{u"name", s(name)}}));
+        if (!signatur::text_bis(wert, MAX_BYTES)) ungueltig(t("AGB-Feld {name} ist zu groß.", {{u"name", s(name)}}));
     }
     // An empty signature passes here and fails the signature step.
-    if (!signatur::text_bis(feld(daten, "signatur"), 200)) ungueltig(s("AGB-Signatur fehlt."));
+    if (!signatur::text_bis(feld(daten, "signatur"), 200)) ungueltig(t("AGB-Signatur fehlt."));
     if (!signatur::dokument_signiert(daten, schluessel_hex.isEmpty() ? mitteilungen::MITTEILUNGS_PUBKEY_HEX() : schluessel_hex))
-        ungueltig(s("AGB-Signatur ist ungültig."));
+        ungueltig(t("AGB-Signatur ist ungültig."));
     return daten;
 }
 
@@ -74,16 +75,18 @@ std::optional<basis::Json> laden(const Quelle& quelle) {
     const std::optional<QByteArray> koerper = signatur::abrufen(
         {.url = quelle.url, .kopf = signatur::dienst_kopf(true, true), .max_bytes = MAX_BYTES, .laenge_pruefen = true,
          .zeitlimit_ms = quelle.zeitlimit_ms},
-        {.status_anfang = s("AGB-Server antwortet mit Fehler "),
-         .unerreichbar = s("AGB-Server ist nicht erreichbar."),
-         .zu_gross = s("AGB-Datei ist unerwartet groß.")});
+        {.status = [](long code) {
+             return t("AGB-Server antwortet mit Fehler {code}.", {{u"code", QString::number(code)}});
+         },
+         .unerreichbar = t("AGB-Server ist nicht erreichbar."),
+         .zu_gross = t("AGB-Datei ist unerwartet groß.")});
     if (!koerper) return std::nullopt;
     try {
         const std::optional<basis::Json> daten = signatur::json_lesen(*koerper);
-        if (!daten) ungueltig(s("AGB-Datei ist kein gültiges JSON."));
+        if (!daten) ungueltig(t("AGB-Datei ist kein gültiges JSON."));
         return dokument_pruefen(*daten, quelle.schluessel_hex);
     } catch (const basis::Eingabefehler&) {
-        ungueltig(s("AGB-Datei ist ungültig."));
+        ungueltig(t("AGB-Datei ist ungültig."));
     }
 }
 

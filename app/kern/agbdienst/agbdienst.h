@@ -4,7 +4,7 @@
 // meant for this program and signed with the notices key.
 //
 // laden() blocks and runs in a pool job; nothing here keeps or stores anything. The messages
-// are fixed German texts, as for every signed document.
+// are German texts through `t`, as for every signed document.
 
 #include "basis/json.h"
 

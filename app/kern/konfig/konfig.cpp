@@ -6,9 +6,12 @@
 #include "mitteilungen/mitteilungen.h"
 #include "shopregeln/shopregeln.h"
 #include "signatur/dokument.h"
+#include "sprache/sprache.h"
 #include "updater/updater.h"
 
 namespace konfig {
+
+using sprache::t;
 
 namespace {
 
@@ -32,37 +35,40 @@ basis::Json dokument_pruefen(const basis::Json& daten, const QString& schluessel
     using signatur::feld;
     if (!signatur::schluessel_genau(daten, {"schema", "signierer", "produkt", "erstellt", "min_version",
                                             "empfohlene_version", "update_hinweis", "vollpaket_erlaubt", "signatur"}))
-        ungueltig(s("Konfigurationsdatei hat ein unbekanntes Format."));
+        ungueltig(t("Konfigurationsdatei hat ein unbekanntes Format."));
     const basis::Json& schema = feld(daten, "schema");
     const basis::Json& signierer = feld(daten, "signierer");
     if (!signatur::ist_ganzzahl(schema) || schema.get<qint64>() != 2 || !signierer.is_string() ||
         signierer.get<std::string>() != "konfigserver")
-        ungueltig(s("Konfigurationsdatei hat einen unbekannten Signierer."));
+        ungueltig(t("Konfigurationsdatei hat einen unbekannten Signierer."));
     const basis::Json& produkt = feld(daten, "produkt");
     if (!produkt.is_string() || QString::fromStdString(produkt.get<std::string>()) != basis::PROGRAMM)
-        ungueltig(s("Konfigurationsdatei gehört nicht zu Kelvaro."));
+        ungueltig(t("Konfigurationsdatei gehört nicht zu Kelvaro."));
     for (const char* name : {"min_version", "empfohlene_version", "update_hinweis", "erstellt"})
-        if (!feld(daten, name).is_string()) ungueltig(s("Konfig-Feld ") + s(name) + s(" ist ungültig."));
-    if (!feld(daten, "vollpaket_erlaubt").is_boolean()) ungueltig(s("Konfig-Feld vollpaket_erlaubt ist ungültig."));
-    if (!signatur::text_bis(feld(daten, "signatur"), 200)) ungueltig(s("Konfig-Signatur fehlt."));
-    if (!signatur::dokument_signiert(daten, schluessel_hex)) ungueltig(s("Konfig-Signatur ist ungültig."));
+        if (!feld(daten, name).is_string()) ungueltig(t("Konfig-Feld {name} ist ungültig.", {{u"name", s(name)}}));
+    if (!feld(daten, "vollpaket_erlaubt").is_boolean())
+        ungueltig(t("Konfig-Feld {name} ist ungültig.", {{u"name", s("vollpaket_erlaubt")}}));
+    if (!signatur::text_bis(feld(daten, "signatur"), 200)) ungueltig(t("Konfig-Signatur fehlt."));
+    if (!signatur::dokument_signiert(daten, schluessel_hex)) ungueltig(t("Konfig-Signatur ist ungültig."));
     return daten;
 }
 
 std::optional<basis::Json> laden(const Quelle& quelle) {
     const std::optional<QByteArray> koerper = signatur::abrufen(
         {.url = quelle.url, .kopf = signatur::dienst_kopf(true, true), .max_bytes = MAX_BYTES, .zeitlimit_ms = quelle.zeitlimit_ms},
-        {.status_anfang = s("Konfig-Server antwortet mit Fehler "),
-         .unerreichbar = s("Konfig-Server ist nicht erreichbar."),
-         .zu_gross = s("Konfigurationsdatei ist unerwartet groß.")});
+        {.status = [](long code) {
+             return t("Konfig-Server antwortet mit Fehler {code}.", {{u"code", QString::number(code)}});
+         },
+         .unerreichbar = t("Konfig-Server ist nicht erreichbar."),
+         .zu_gross = t("Konfigurationsdatei ist unerwartet groß.")});
     if (!koerper) return std::nullopt;
     const std::optional<basis::Json> daten = signatur::json_lesen(*koerper);
     try {
-        if (!daten) ungueltig(s("Konfigurationsdatei ist kein gültiges JSON."));
+        if (!daten) ungueltig(t("Konfigurationsdatei ist kein gültiges JSON."));
         return dokument_pruefen(*daten, quelle.schluessel_hex);
     } catch (const basis::Eingabefehler&) {
         // The caller sees one message; the check's own is not shown.
-        ungueltig(s("Konfigurationsdatei ist ungültig."));
+        ungueltig(t("Konfigurationsdatei ist ungültig."));
     }
 }
 

@@ -6,7 +6,7 @@
 // laden() and dokument_pruefen() run in a pool job and touch no setting; the stored copy
 // ("konfig_dokument") is written and read on the GUI thread, and every read verifies it
 // again. Without a valid copy every answer is the one that restricts nothing. The messages
-// are fixed German texts.
+// are German texts through `t`, as for every signed document.
 
 #include "basis/json.h"
 

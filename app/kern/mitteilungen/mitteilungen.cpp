@@ -5,6 +5,7 @@
 #include "basis/text.h"
 #include "shopregeln/shopregeln.h"
 #include "signatur/dokument.h"
+#include "sprache/sprache.h"
 #include "updater/updater.h"
 
 #include <QDate>
@@ -14,6 +15,8 @@
 #include <algorithm>
 
 namespace mitteilungen {
+
+using sprache::t;
 
 namespace {
 
@@ -40,33 +43,33 @@ int wichtigkeit_rang(const std::string& w) {
 void eintrag_pruefen(const basis::Json& e, QSet<std::string>& gesehen) {
     using signatur::feld;
     if (!signatur::schluessel_genau(e, {"id", "titel", "text", "wichtigkeit", "von", "bis", "link", "min_version", "max_version"}))
-        ungueltig(s("Eine Mitteilung hat ein unbekanntes Format."));
+        ungueltig(t("Eine Mitteilung hat ein unbekanntes Format."));
     const basis::Json& id = feld(e, "id");
     if (!signatur::text_bis(id, 80) || id.get<std::string>().empty() || gesehen.contains(id.get<std::string>()))
-        ungueltig(s("Mitteilungskennung ist ungültig."));
+        ungueltig(t("Mitteilungskennung ist ungültig."));
     gesehen.insert(id.get<std::string>());
-    if (!signatur::text_bis(feld(e, "titel"), 120) || blank(feld(e, "titel"))) ungueltig(s("Mitteilungstitel ist ungültig."));
-    if (!signatur::text_bis(feld(e, "text"), 4000) || blank(feld(e, "text"))) ungueltig(s("Mitteilungstext ist ungültig."));
+    if (!signatur::text_bis(feld(e, "titel"), 120) || blank(feld(e, "titel"))) ungueltig(t("Mitteilungstitel ist ungültig."));
+    if (!signatur::text_bis(feld(e, "text"), 4000) || blank(feld(e, "text"))) ungueltig(t("Mitteilungstext ist ungültig."));
     const basis::Json& w = feld(e, "wichtigkeit");
     if (!w.is_string() || (w != "info" && w != "warnung" && w != "kritisch"))
-        ungueltig(s("Wichtigkeit einer Mitteilung ist ungültig."));
+        ungueltig(t("Wichtigkeit einer Mitteilung ist ungültig."));
     for (const char* name : {"von", "bis"}) {
         const basis::Json& d = feld(e, name);
-        if (!d.is_string() || !ist_iso_datum(text_von(d))) ungueltig(s("Gültigkeitsdatum einer Mitteilung ist ungültig."));
+        if (!d.is_string() || !ist_iso_datum(text_von(d))) ungueltig(t("Gültigkeitsdatum einer Mitteilung ist ungültig."));
     }
     if (feld(e, "von").get<std::string>() > feld(e, "bis").get<std::string>())
-        ungueltig(s("Gültigkeitszeitraum einer Mitteilung ist ungültig."));
+        ungueltig(t("Gültigkeitszeitraum einer Mitteilung ist ungültig."));
     for (const char* name : {"min_version", "max_version"}) {
         const basis::Json& v = feld(e, name);
-        if (!v.is_string()) ungueltig(s("Versionsgrenze einer Mitteilung ist ungültig."));
+        if (!v.is_string()) ungueltig(t("Versionsgrenze einer Mitteilung ist ungültig."));
         if (!v.get<std::string>().empty()) _versionsteile(text_von(v));
     }
     const basis::Json& link = feld(e, "link");
-    if (!signatur::text_bis(link, 500)) ungueltig(s("Link einer Mitteilung ist ungültig."));
+    if (!signatur::text_bis(link, 500)) ungueltig(t("Link einer Mitteilung ist ungültig."));
     if (!link.get<std::string>().empty()) {
         // The scheme without regard to case, then "//" and a host before any "/", "?" or "#".
         static const QRegularExpression https(QStringLiteral("\\A[hH][tT][tT][pP][sS]://[^/?#]+"));
-        if (!https.match(text_von(link)).hasMatch()) ungueltig(s("Mitteilungslink muss eine HTTPS-Adresse sein."));
+        if (!https.match(text_von(link)).hasMatch()) ungueltig(t("Mitteilungslink muss eine HTTPS-Adresse sein."));
     }
 }
 
@@ -81,7 +84,7 @@ QList<QString> _versionsteile(const QString& version) {
     try {
         teile = updater::_versionsteile(version.toStdString());
     } catch (const basis::Eingabefehler&) {
-        ungueltig(s("Ungültige Versionsnummer in einer Mitteilung."));
+        ungueltig(t("Ungültige Versionsnummer in einer Mitteilung."));
     }
     while (teile.size() < 4) teile << QStringLiteral("0");
     return teile;
@@ -111,26 +114,26 @@ bool ist_iso_datum(const QString& text) {
 
 basis::Json dokument_pruefen(const basis::Json& daten, const Schluessel& schluessel) {
     using signatur::feld;
-    if (!daten.is_object()) ungueltig(s("Mitteilungsdatei hat ein unbekanntes Format."));
+    if (!daten.is_object()) ungueltig(t("Mitteilungsdatei hat ein unbekanntes Format."));
     const basis::Json& schema = feld(daten, "schema");
     const basis::Json& signierer = feld(daten, "signierer");
     const bool eins = signatur::ist_ganzzahl(schema) && schema.get<qint64>() == 1;
     const bool zwei = signatur::ist_ganzzahl(schema) && schema.get<qint64>() == 2 && signierer.is_string() &&
                       signierer.get<std::string>() == "mitteilungsserver";
-    if (!eins && !zwei) ungueltig(s("Mitteilungsdatei hat einen unbekannten Signierer."));
+    if (!eins && !zwei) ungueltig(t("Mitteilungsdatei hat einen unbekannten Signierer."));
     const bool form = eins ? signatur::schluessel_genau(daten, {"schema", "produkt", "erstellt", "mitteilungen", "signatur"})
                            : signatur::schluessel_genau(daten, {"schema", "signierer", "produkt", "erstellt", "mitteilungen", "signatur"});
-    if (!form) ungueltig(s("Mitteilungsdatei hat ein unbekanntes Format."));
+    if (!form) ungueltig(t("Mitteilungsdatei hat ein unbekanntes Format."));
     const basis::Json& produkt = feld(daten, "produkt");
-    if (!produkt.is_string() || text_von(produkt) != basis::PROGRAMM) ungueltig(s("Mitteilungsdatei gehört nicht zu Kelvaro."));
-    if (!signatur::text_bis(feld(daten, "erstellt"), 40)) ungueltig(s("Erstellungsdatum der Mitteilungen ist ungültig."));
+    if (!produkt.is_string() || text_von(produkt) != basis::PROGRAMM) ungueltig(t("Mitteilungsdatei gehört nicht zu Kelvaro."));
+    if (!signatur::text_bis(feld(daten, "erstellt"), 40)) ungueltig(t("Erstellungsdatum der Mitteilungen ist ungültig."));
     const basis::Json& liste = feld(daten, "mitteilungen");
-    if (!liste.is_array() || liste.size() > size_t(MAX_MITTEILUNGEN)) ungueltig(s("Zu viele oder ungültige Mitteilungen."));
+    if (!liste.is_array() || liste.size() > size_t(MAX_MITTEILUNGEN)) ungueltig(t("Zu viele oder ungültige Mitteilungen."));
     QSet<std::string> gesehen;
     for (const basis::Json& e : liste) eintrag_pruefen(e, gesehen);
-    if (!signatur::text_bis(feld(daten, "signatur"), 200)) ungueltig(s("Mitteilungssignatur fehlt."));
+    if (!signatur::text_bis(feld(daten, "signatur"), 200)) ungueltig(t("Mitteilungssignatur fehlt."));
     if (!signatur::dokument_signiert(daten, eins ? schluessel.update_hex : schluessel.mitteilungen_hex))
-        ungueltig(s("Mitteilungssignatur ist ungültig."));
+        ungueltig(t("Mitteilungssignatur ist ungültig."));
     return daten;
 }
 
@@ -162,17 +165,19 @@ basis::Json laden(const Quelle& quelle) {
     const std::optional<QByteArray> koerper = signatur::abrufen(
         {.url = quelle.url, .kopf = signatur::dienst_kopf(true, true), .max_bytes = MAX_BYTES, .laenge_pruefen = true,
          .zeitlimit_ms = quelle.zeitlimit_ms},
-        {.status_anfang = s("Mitteilungsserver antwortet mit Fehler "),
-         .unerreichbar = s("Mitteilungsserver ist nicht erreichbar."),
-         .zu_gross = s("Mitteilungsdatei ist unerwartet groß.")});
+        {.status = [](long code) {
+             return t("Mitteilungsserver antwortet mit Fehler {code}.", {{u"code", QString::number(code)}});
+         },
+         .unerreichbar = t("Mitteilungsserver ist nicht erreichbar."),
+         .zu_gross = t("Mitteilungsdatei ist unerwartet groß.")});
     if (!koerper) return basis::Json::array();
     basis::Json dokument;
     try {
         const std::optional<basis::Json> daten = signatur::json_lesen(*koerper);
-        if (!daten) ungueltig(s("Mitteilungsdatei ist kein gültiges JSON."));
+        if (!daten) ungueltig(t("Mitteilungsdatei ist kein gültiges JSON."));
         dokument = dokument_pruefen(*daten, quelle.schluessel);
     } catch (const basis::Eingabefehler&) {
-        ungueltig(s("Mitteilungsdatei ist ungültig."));
+        ungueltig(t("Mitteilungsdatei ist ungültig."));
     }
     return aktive(dokument.at("mitteilungen"), quelle.heute, quelle.version);
 }

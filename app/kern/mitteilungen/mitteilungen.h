@@ -2,9 +2,10 @@
 // The notices of the maker's document service: a signed list of messages for the users, each
 // valid between two days and, where the maker wants it, for a range of program versions.
 //
-// laden() blocks and runs in a pool job; it keeps nothing. The messages are fixed German
-// texts. This unit also holds the notices key, which verifies every document of the newer
-// envelope (terms, configuration, notices of schema 2).
+// laden() blocks and runs in a pool job; it keeps nothing. Its messages are German texts
+// through `t`, so they reach the window in the interface language. This unit also holds the
+// notices key, which verifies every document of the newer envelope (terms, configuration,
+// notices of schema 2).
 
 #include "basis/json.h"
 

@@ -5,11 +5,14 @@
 #include "db/datenbank.h"
 #include "shopregeln/shopregeln.h"
 #include "signatur/dokument.h"
+#include "sprache/sprache.h"
 #include "steuer/steuer.h"
 
 #include <cmath>
 
 namespace steuersaetze {
+
+using sprache::t;
 
 namespace {
 
@@ -34,40 +37,42 @@ QByteArray _kanonisch(const basis::Json& daten) { return signatur::kanonisch(dat
 basis::Json dokument_pruefen(const basis::Json& daten, const QString& schluessel_hex) {
     using signatur::feld;
     if (!signatur::schluessel_genau(daten, {"schema", "produkt", "erstellt", "katalog", "mwst", "signatur"}))
-        ungueltig(s("MwSt-Dokument hat ein unbekanntes Format."));
+        ungueltig(t("MwSt-Dokument hat ein unbekanntes Format."));
     const basis::Json& schema = feld(daten, "schema");
     const basis::Json& produkt = feld(daten, "produkt");
     if (!signatur::ist_ganzzahl(schema) || schema.get<qint64>() != 1 || !produkt.is_string() ||
         QString::fromStdString(produkt.get<std::string>()) != basis::PROGRAMM)
-        ungueltig(s("MwSt-Dokument gehört nicht zu Kelvaro."));
-    if (!signatur::text_bis(feld(daten, "erstellt"), 40)) ungueltig(s("Erstellungsdatum des MwSt-Dokuments ist ungültig."));
+        ungueltig(t("MwSt-Dokument gehört nicht zu Kelvaro."));
+    if (!signatur::text_bis(feld(daten, "erstellt"), 40)) ungueltig(t("Erstellungsdatum des MwSt-Dokuments ist ungültig."));
     const basis::Json& katalog = feld(daten, "katalog");
     if (!signatur::ist_ganzzahl(katalog) || (!katalog.is_number_unsigned() && katalog.get<qint64>() < 1) ||
         (katalog.is_number_unsigned() && katalog.get<std::uint64_t>() < 1))
-        ungueltig(s("MwSt-Katalogversion ist ungültig."));
+        ungueltig(t("MwSt-Katalogversion ist ungültig."));
     const basis::Json& mwst = feld(daten, "mwst");
     if (!signatur::schluessel_genau(mwst, {"standard", "ermaessigt", "ermaessigte_bereiche"}))
-        ungueltig(s("MwSt-Angaben haben ein unbekanntes Format."));
+        ungueltig(t("MwSt-Angaben haben ein unbekanntes Format."));
     for (const char* name : {"standard", "ermaessigt"})
-        if (!satz_gut(feld(mwst, name))) ungueltig(s("MwSt-Satz „") + s(name) + s("“ ist ungültig."));
+        if (!satz_gut(feld(mwst, name))) ungueltig(t("MwSt-Satz „{name}“ ist ungültig.", {{u"name", s(name)}}));
     const basis::Json& bereiche = feld(mwst, "ermaessigte_bereiche");
-    if (!bereiche.is_array() || bereiche.size() > 300) ungueltig(s("Liste der ermäßigten Bereiche ist ungültig."));
+    if (!bereiche.is_array() || bereiche.size() > 300) ungueltig(t("Liste der ermäßigten Bereiche ist ungültig."));
     for (const basis::Json& b : bereiche)
-        if (!signatur::text_bis(b, 60)) ungueltig(s("Ein ermäßigter Bereich ist ungültig."));
-    if (!signatur::text_bis(feld(daten, "signatur"), 200)) ungueltig(s("MwSt-Signatur fehlt."));
-    if (!signatur::dokument_signiert(daten, schluessel_hex)) ungueltig(s("MwSt-Signatur ist ungültig."));
+        if (!signatur::text_bis(b, 60)) ungueltig(t("Ein ermäßigter Bereich ist ungültig."));
+    if (!signatur::text_bis(feld(daten, "signatur"), 200)) ungueltig(t("MwSt-Signatur fehlt."));
+    if (!signatur::dokument_signiert(daten, schluessel_hex)) ungueltig(t("MwSt-Signatur ist ungültig."));
     return daten;
 }
 
 std::optional<basis::Json> laden(const Quelle& quelle) {
     const std::optional<QByteArray> koerper = signatur::abrufen(
         {.url = quelle.url, .kopf = signatur::dienst_kopf(true, false), .max_bytes = MAX_BYTES, .zeitlimit_ms = quelle.zeitlimit_ms},
-        {.status_anfang = s("MwSt-Server antwortet mit Fehler "),
-         .unerreichbar = s("MwSt-Server ist nicht erreichbar."),
-         .zu_gross = s("MwSt-Dokument ist unerwartet groß.")});
+        {.status = [](long code) {
+             return t("MwSt-Server antwortet mit Fehler {code}.", {{u"code", QString::number(code)}});
+         },
+         .unerreichbar = t("MwSt-Server ist nicht erreichbar."),
+         .zu_gross = t("MwSt-Dokument ist unerwartet groß.")});
     if (!koerper) return std::nullopt;
     const std::optional<basis::Json> daten = signatur::json_lesen(*koerper);
-    if (!daten) ungueltig(s("MwSt-Dokument ist kein gültiges JSON."));
+    if (!daten) ungueltig(t("MwSt-Dokument ist kein gültiges JSON."));
     return dokument_pruefen(*daten, quelle.schluessel_hex);
 }
 

@@ -5,8 +5,8 @@
 // The VAT rules live in memory, so that net and gross figures stay the same from one start to
 // the next the last verified document is also kept in the settings ("steuersaetze_dokument")
 // and applied again at every start, verified anew. laden() and aktualisieren() block and run in
-// a pool job; the stored copy is read and written on the GUI thread. Messages are fixed German
-// texts.
+// a pool job; the stored copy is read and written on the GUI thread. Messages are German texts
+// through `t`, as for every signed document.
 
 #include "basis/json.h"
 

@@ -1,8 +1,9 @@
 #include "vokabular/vokabular.h"
 
 #include "basis/fehler.h"
-#include "vokabular/feldwerte.h"
+#include "preise/preistext.h"
 #include "sprache/sprache.h"
+#include "vokabular/feldwerte.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -318,6 +319,11 @@ QString preisbasis_gezeigt(const QString& basis) {
     if (basis == u"brutto") return t("brutto");
     if (basis == u"netto") return t("netto");
     return basis;
+}
+
+QString gelesen_zeile(double preis, const QString& waehrung, const QString& basis) {
+    return t("Gelesen") + QStringLiteral(": ") + preise::betrag_anzeige(preis) + u' ' + waehrung + QStringLiteral(" (") +
+           preisbasis_gezeigt(basis) + u')';
 }
 
 namespace {

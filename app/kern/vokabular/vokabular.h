@@ -125,6 +125,11 @@ QString status_gezeigt(const QString& status);
 // stands.
 QString preisbasis_gezeigt(const QString& basis);
 
+// The line about a source's price as read, in the tool tips of the detail pane's sources and
+// of the group view: "Gelesen: 133,99 EUR (netto)" / "Read: 133.99 EUR (net)", the price
+// basis through preisbasis_gezeigt.
+QString gelesen_zeile(double preis, const QString& waehrung, const QString& basis);
+
 // A template's name as every window shows it. The names the program gives templates itself
 // ("Einzelpreis" and "Staffelpreis", each also with a number after a blank, and
 // "Automatisch erkannt" with a number or a ten-digit key) are stored in German and shown in the

@@ -98,7 +98,7 @@ Json problem_fuer_domain(db::Datenbank& db, const QString& domain, const std::ve
             {"nummer", nummer.toStdString()},
             {"bezeichnung", bezeichnung.toStdString()},
             // Stored with the entry like a run's reasons: data, not interface text.
-            {"grund", status.isEmpty() ? std::string("Kein bestätigter Preis vorhanden") : status.toStdString()},
+            {"grund", (status.isEmpty() ? laufgrund::KEIN_BESTAETIGTER_PREIS.toString() : status).toStdString()},
             {"preis_fehlt", ohne_preis},
             {"vorgemerkt", false},
             {"variante", db::text_oder(artikel, u"vorlage_name").toStdString()},

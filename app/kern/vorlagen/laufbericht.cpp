@@ -183,6 +183,12 @@ QString lauf_statuszeile(const Json& z) {
     return text;
 }
 
+QString blockiert_text(const Json& z) {
+    return grund_gezeigt(feld(z, "blockiert")) + QStringLiteral("\n\n") +
+           t("Der Lauf wurde beim ersten eindeutigen Zugriffsproblem angehalten, damit nicht alle übrigen Artikel "
+             "nutzlos durchlaufen. Danach erneut starten und „nur die noch nicht eingerichteten“ wählen.");
+}
+
 QString preis_fehlt_text(qint64 anzahl) {
     return sprache::t_n(
         "Bei {n} Artikel wurde der Seitenaufbau erkannt, aber im aktuell verwendeten Marktprofil kein Preis gefunden.",

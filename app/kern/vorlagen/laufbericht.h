@@ -52,6 +52,9 @@ bool ist_problemfall(const basis::Json& ergebnis);
 // The summary line of a run summary record.
 QString lauf_statuszeile(const basis::Json& zusammenfassung);
 
+// The box about a retailer the run stopped at (`blockiert` of the summary): the stored reason
+// as the status line shows it, then what to do.
+QString blockiert_text(const basis::Json& zusammenfassung);
 // The box about articles whose layout was found without a price (`faelle` are their result
 // records, in order): text and the detail lines (at most 20, then how many more).
 QString preis_fehlt_text(qint64 anzahl);

@@ -2,6 +2,7 @@
 
 #include "basis/anzeige.h"
 #include "vokabular/feldwerte.h"
+#include "vokabular/laufzustaende.h"
 #include "vokabular/vokabular.h"
 
 #include <QRegularExpression>
@@ -21,7 +22,10 @@ constexpr QStringView MUSTER[] = {
     laufgrund::AUFBAU_ERGAENZT, laufgrund::ANMELDUNG,        laufgrund::MARKT,            laufgrund::ZUGRIFF,
     laufgrund::BLOCKIERT,       laufgrund::OHNE_PRODUKTDATEN, laufgrund::BEIBEHALTEN,     laufgrund::ZUGEORDNET,
     laufgrund::FREMDE_SEITE,    laufgrund::OHNE_ADRESSE,     laufgrund::KEINE_WEBADRESSE,
+    laufgrund::KEIN_BESTAETIGTER_PREIS,
 };
+
+constexpr QStringView NOTIZEN[] = {laufgrund::OFFEN_KEINE_ZAHL, laufgrund::OFFEN_FREMDES_PRODUKT};
 
 bool ist_zahl(QStringView name) {
     return name == u"n" || name == u"m" || name == u"gelesen" || name == u"felder";
@@ -61,6 +65,8 @@ const std::vector<Erkennung>& erkennungen() {
 }
 
 QString teil_gezeigt(QStringView name, const QString& wert);
+QString offenes_feld_gezeigt(const QString& feld);
+QString zustand_gezeigt(const QString& text);
 
 // One reason of a pattern in the interface language; nullopt when no pattern gives it.
 std::optional<QString> muster_gezeigt(const QString& text) {
@@ -84,11 +90,34 @@ QString teil_gezeigt(QStringView name, const QString& wert) {
     if (name == u"vorlage") return vokabular::vorlagenname_gezeigt(wert);
     if (name == u"offen") {
         QStringList namen = wert.split(QStringLiteral(", "));
-        for (QString& feld : namen) feld = vokabular::feldname_gezeigt(feld);
+        for (QString& feld : namen) feld = offenes_feld_gezeigt(feld);
         return namen.join(QStringLiteral(", "));
     }
-    if (name == u"zustand") return muster_gezeigt(wert).value_or(vokabular::feldwert_gezeigt(wert));
+    if (name == u"zustand") return muster_gezeigt(wert).value_or(zustand_gezeigt(wert));
     return wert;
+}
+
+// A field name with or without its note.
+QString offenes_feld_gezeigt(const QString& feld) {
+    for (const QStringView notiz : NOTIZEN) {
+        const QStringView ende = notiz.mid(notiz.indexOf(u'}') + 1);
+        if (feld.size() > ende.size() && feld.endsWith(ende))
+            return sprache::t(notiz, {{u"feld", vokabular::feldname_gezeigt(feld.chopped(ende.size()))}});
+    }
+    return vokabular::feldname_gezeigt(feld);
+}
+
+// A source's state as every window shows it; the reason a retailer was paused for may be a
+// reason of a template run.
+QString zustand_gezeigt(const QString& text) {
+    namespace zustand = vokabular::laufzustand;
+    const QStringView anfang = zustand::PAUSIERT.anfang;
+    if (text.size() > anfang.size() && text.startsWith(anfang)) {
+        const QString teil = text.mid(anfang.size());
+        if (const auto grund = muster_gezeigt(teil))
+            return sprache::t(zustand::PAUSIERT.mit(QStringLiteral("{grund}")), {{u"grund", *grund}});
+    }
+    return vokabular::status_gezeigt(text);
 }
 
 }  // namespace
@@ -99,6 +128,10 @@ QString grund_zahl(qint64 zahl) { return QString::number(zahl); }
 
 QString grund_text(QStringView muster, std::initializer_list<sprache::Platzhalter> werte) {
     return sprache::einsetzen(muster.toString(), werte);
+}
+
+QString offenes_feld(QStringView notiz, const QString& feld) {
+    return sprache::einsetzen(notiz.toString(), {{u"feld", feld}});
 }
 
 QString grund_mit_gelerntem(const QString& grund, const QStringList& gelernt) {
@@ -119,7 +152,7 @@ QString grund_gezeigt(const QString& grund) {
             text = muster_gezeigt(teile.mid(i, bis - i).join(trenner));
             if (text) weiter = bis;
         }
-        gezeigt << text.value_or(vokabular::feldwert_gezeigt(teile.at(i)));
+        gezeigt << text.value_or(zustand_gezeigt(teile.at(i)));
         i = weiter;
     }
     return gezeigt.join(trenner);

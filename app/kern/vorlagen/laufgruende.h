@@ -4,8 +4,8 @@
 // writes them from the patterns here with grund_text, and every window that shows one takes
 // it through grund_gezeigt, which finds the pattern again and shows the catalogue's text with
 // the parts carried over. A pattern's parts: counts ({n}, {m}, {gelesen}, {felder}) are plain
-// digits, {vorlage} a template's stored name, {offen} field names joined by ", ", {zustand}
-// a reason of its own, {profil} and {art} as they stand.
+// digits, {vorlage} a template's stored name, {offen} field names joined by ", " (each maybe
+// with a note of OFFEN_…), {zustand} a reason of its own, {profil} and {art} as they stand.
 
 #include "sprache/sprache.h"
 
@@ -53,6 +53,12 @@ inline constexpr QStringView FREMDE_SEITE =
     u"Seite zeigt ein anderes Produkt – Bezeichnung und Artikelnummer passen nicht zum Artikel";
 inline constexpr QStringView OHNE_ADRESSE = u"keine Adresse hinterlegt";
 inline constexpr QStringView KEINE_WEBADRESSE = u"keine Web-Adresse (nur http und https werden geöffnet)";
+// The problem list's reason for a source without a price that has no state of its own.
+inline constexpr QStringView KEIN_BESTAETIGTER_PREIS = u"Kein bestätigter Preis vorhanden";
+
+// What an open field of {offen} may carry after its name.
+inline constexpr QStringView OFFEN_KEINE_ZAHL = u"{feld} (keine Zahl)";
+inline constexpr QStringView OFFEN_FREMDES_PRODUKT = u"{feld} (abweichendes Produkt)";
 
 // What joins the reason of an article and what the run learnt on it.
 inline constexpr QStringView TRENNER = u"; ";
@@ -74,9 +80,13 @@ QString grund_text(QStringView muster, std::initializer_list<sprache::Platzhalte
 // The reason followed by what the run learnt on the article, each a reason of its own.
 QString grund_mit_gelerntem(const QString& grund, const QStringList& gelernt);
 
+// An open field for {offen}: the field's stored name with one of the notes OFFEN_….
+QString offenes_feld(QStringView notiz, const QString& feld);
+
 // A stored reason as the interface shows it: each of its parts (joined by "; ") that a
-// pattern of laufgrund gave in the catalogue's words with the parts carried over, a state a
-// run stores as every window shows it, any other text as it stands.
+// pattern of laufgrund gave in the catalogue's words with the parts carried over, a source's
+// state as every window shows it (vokabular::status_gezeigt; a retailer's pause with its
+// reason shown as a reason), any other text as it stands.
 QString grund_gezeigt(const QString& grund);
 
 }  // namespace vorlagen

@@ -99,6 +99,27 @@ QString beschreibung(db::Datenbank& db) {
            t(" Std. (nächster Lauf ") + zeit + QLatin1Char(')');
 }
 
+Zustandstexte zustand_texte(bool aktiv, const QString& modus, const QString& stunden, const QString& uhrzeit) {
+    if (!aktiv)
+        return {t("Automatik aus"), t("Aus: Solange das Programm läuft, startet keine Abfrage von selbst.")};
+    if (modus == QLatin1String("taeglich"))
+        return {t("Täglich {zeit}", {{u"zeit", uhrzeit}}),
+                t("Aktiv: Die Abfrage startet jeden Tag um {zeit} Uhr.", {{u"zeit", uhrzeit}})};
+    return {t("Alle {stunden} Std.", {{u"stunden", stunden}}),
+            t("Aktiv: Die Abfrage wiederholt sich alle {stunden} Stunden. Für einen festen täglichen Startzeitpunkt "
+              "wählen Sie „einmal täglich“.",
+              {{u"stunden", stunden}})};
+}
+
+Zustandstexte zustand_texte(db::Datenbank& db) {
+    const QString stunden = db.einstellung(QStringLiteral("zeitplan_stunden"), QStringLiteral("24"));
+    const std::optional<int> zahl = stunden_lesen(stunden);
+    return zustand_texte(db.einstellung(QStringLiteral("zeitplan_aktiv"), QStringLiteral("0")) == QLatin1String("1"),
+                         db.einstellung(QStringLiteral("zeitplan_modus"), QStringLiteral("intervall")),
+                         zahl ? basis::ganz_anzeige(*zahl) : stunden,
+                         db.einstellung(QStringLiteral("zeitplan_uhrzeit"), QStringLiteral("06:00")));
+}
+
 std::pair<bool, QString> aufgabe_einrichten(const QString& modus, int stunden, const QString& uhrzeit) {
     plattform::Aufgabenplan plan;
     if (modus == QLatin1String("taeglich")) plan.taeglich = true;

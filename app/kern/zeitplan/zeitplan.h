@@ -33,6 +33,19 @@ void lauf_vermerken(db::Datenbank& db);
 // One line for the window's schedule label tool tip.
 QString beschreibung(db::Datenbank& db);
 
+// The state of the automatic runs while the program runs, in two lengths from the same
+// values: `kurz` for the main window's schedule label ("Automatik aus", "Täglich 06:00",
+// "Alle 24 Std."), `hinweis` for the note under the settings' schedule controls. `modus`
+// "taeglich" is daily at `uhrzeit`, anything else every `stunden` hours; off says so whatever
+// the rhythm.
+struct Zustandstexte {
+    QString kurz;
+    QString hinweis;
+};
+Zustandstexte zustand_texte(bool aktiv, const QString& modus, const QString& stunden, const QString& uhrzeit);
+// The same from the stored settings.
+Zustandstexte zustand_texte(db::Datenbank& db);
+
 // Sets up the system task that starts the program with "--auto", replacing an existing one.
 // `modus` "taeglich" or "intervall", `stunden` 1..168, `uhrzeit` "H:mm" / "HH:mm" (optional
 // ":ss"). Returns (true, a message naming the rhythm and the first start) or (false, why not).

@@ -165,13 +165,22 @@ private slots:
         st.datenbank->con.commit();
         st.bereich->_quellen_anzeigen({netto, ohne});
         QCOMPARE(sichtbar(t->item(0, 0)->toolTip()),
-                 s("netto.test\n!  Timeout\nMarkt / Profil: Standard\nLetzte Abfrage: 2026-03-01T08:15:00\n"
+                 s("netto.test\n!  Timeout\nMarkt / Profil: Standard\nLetzte Abfrage: 01.03.2026 08:15\n"
                    "Gelesen: 10,00 € (netto)\nVergleich brutto: 11,90 €"));
         QCOMPARE(t->item(0, 1)->toolTip(), t->item(0, 0)->toolTip());
         QCOMPARE(t->item(0, 2)->toolTip(), t->item(0, 0)->toolTip());
         QCOMPARE(sichtbar(t->item(1, 2)->toolTip()),
                  s("ohne.test\n") + vokabular::status_mit_symbol(s("neu")) +
                      s("\nMarkt / Profil: Standard\nLetzte Abfrage: noch nicht abgefragt"));
+
+        // English: the time in the English form, the price basis in English words.
+        {
+            const testbib::Sprache englisch(s("en"));
+            st.bereich->_quellen_anzeigen({netto});
+            QCOMPARE(sichtbar(t->item(0, 0)->toolTip()),
+                     s("netto.test\n!  Timeout\nMarket / profile: Standard\nLast check: 2026-03-01 08:15\n"
+                       "Read: 10.00 € (net)\nComparison gross: 11.90 €"));
+        }
 
         st.bereich->_quellen_anzeigen({});
         QCOMPARE(t->rowCount(), 0);

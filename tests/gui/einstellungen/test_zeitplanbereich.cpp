@@ -7,6 +7,7 @@
 #include "plattform/aufgabe.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -32,6 +33,7 @@ struct Felder {
     QPushButton* einrichten = new QPushButton(&fenster);
     QPushButton* weg = new QPushButton(&fenster);
     QLabel* status = new QLabel(s("alt"), &fenster);
+    QCheckBox* an = new QCheckBox(&fenster);
 
     Felder() {
         modus->addItem(s("in festen Abständen"), s("intervall"));
@@ -45,7 +47,7 @@ struct Felder {
         }
     }
     einstellungen::Zeitfelder zeitfelder() {
-        return {modus, stunden, uhrzeit, abstand, zeit, hinweis, einrichten, weg, status};
+        return {modus, stunden, uhrzeit, abstand, zeit, hinweis, einrichten, weg, status, an};
     }
 };
 
@@ -77,32 +79,45 @@ private slots:
     }
 
     void hinweis_data() {
+        QTest::addColumn<bool>("an");
         QTest::addColumn<int>("modus");
         QTest::addColumn<int>("stunden");
         QTest::addColumn<QTime>("uhrzeit");
         QTest::addColumn<QString>("text");
         const QString abstand = s("Aktiv: Die Abfrage wiederholt sich alle %1 Stunden. Für einen festen täglichen "
                                   "Startzeitpunkt wählen Sie „einmal täglich“.");
-        QTest::newRow("täglich 06:00") << 1 << 24 << QTime(6, 0) << s("Aktiv: Die Abfrage startet jeden Tag um 06:00 Uhr.");
-        QTest::newRow("24 Stunden") << 0 << 24 << QTime(6, 0) << abstand.arg(24);
-        QTest::newRow("eine Stunde, Mehrzahl bleibt") << 0 << 1 << QTime(6, 0) << abstand.arg(1);
+        const QString aus = s("Aus: Solange das Programm läuft, startet keine Abfrage von selbst.");
+        QTest::newRow("täglich 06:00") << true << 1 << 24 << QTime(6, 0)
+                                       << s("Aktiv: Die Abfrage startet jeden Tag um 06:00 Uhr.");
+        QTest::newRow("24 Stunden") << true << 0 << 24 << QTime(6, 0) << abstand.arg(24);
+        QTest::newRow("eine Stunde, Mehrzahl bleibt") << true << 0 << 1 << QTime(6, 0) << abstand.arg(1);
+        // Unticked, the note says what the main window says: no automatic runs.
+        QTest::newRow("aus, in Abständen") << false << 0 << 24 << QTime(6, 0) << aus;
+        QTest::newRow("aus, täglich") << false << 1 << 24 << QTime(6, 0) << aus;
     }
-    // Each of the three changes refreshes the hint; both fields are shown in either mode.
+    // Each of the four changes refreshes the hint; both fields are shown in either mode.
     void hinweis() {
+        QFETCH(bool, an);
         QFETCH(int, modus);
         QFETCH(int, stunden);
         QFETCH(QTime, uhrzeit);
         QFETCH(QString, text);
         Felder f;
         const einstellungen::Zeitfelder z = f.zeitfelder();
+        QObject::connect(f.an, &QCheckBox::toggled, [z] { einstellungen::zeitfelder_zeigen(z); });
         QObject::connect(f.modus, &QComboBox::currentIndexChanged, [z] { einstellungen::zeitfelder_zeigen(z); });
         QObject::connect(f.stunden, &QSpinBox::valueChanged, [z] { einstellungen::zeitfelder_zeigen(z); });
         QObject::connect(f.uhrzeit, &QTimeEdit::timeChanged, [z] { einstellungen::zeitfelder_zeigen(z); });
+        f.an->setChecked(an);
         f.modus->setCurrentIndex(modus);
         f.stunden->setValue(stunden);
         f.uhrzeit->setTime(uhrzeit);
         f.hinweis->clear();
         (modus == 1 ? f.stunden->setValue(stunden == 168 ? 167 : stunden + 1) : f.uhrzeit->setTime(uhrzeit.addSecs(60)));
+        QCOMPARE(f.hinweis->text(), text);
+        f.an->setChecked(!an);
+        QVERIFY(f.hinweis->text() != text);
+        f.an->setChecked(an);
         QCOMPARE(f.hinweis->text(), text);
         for (QWidget* w : {static_cast<QWidget*>(f.abstand), static_cast<QWidget*>(f.zeit), static_cast<QWidget*>(f.stunden),
                            static_cast<QWidget*>(f.uhrzeit)}) {

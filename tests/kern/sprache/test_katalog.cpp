@@ -1,7 +1,8 @@
 // The shipped English catalogue against the program's sources: every text literal handed to
 // `t` or `t_n` has its entry, of the right kind, with the same placeholders as the German
 // text. Texts built at run time (tables, variables) are beyond this test. And no German
-// literal reaches the windows' screen text without `t`.
+// literal reaches the windows' screen text without `t`, none is stored as a reason or state
+// that no display function knows, and no kern error carries one without `t`.
 #include "bib/testdaten.h"
 #include "sprache/sprache.h"
 
@@ -181,40 +182,179 @@ struct Anzeigefund {
     QString text;
 };
 
-QList<Anzeigefund> deutsch_ohne_t(const QString& datei, const QString& name) {
+// The source without its comments.
+QString quelltext(const QString& datei) {
     QFile f(datei);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    const QString inhalt = ohne_kommentare(QString::fromUtf8(f.readAll()));
+    return ohne_kommentare(QString::fromUtf8(f.readAll()));
+}
+
+// `text` with every call of `t` and `t_n` (its placeholders' values included) replaced by "T".
+QString ohne_uebersetzte(QString text) {
+    static const QRegularExpression uebersetzt(QStringLiteral("(?<![\\w.>:])(?:sprache::)?t(?:_n)?\\s*\\("));
+    for (QRegularExpressionMatch t = uebersetzt.match(text); t.hasMatch(); t = uebersetzt.match(text)) {
+        const qsizetype zu = klammer_zu(text, t.capturedEnd() - 1);
+        text = text.left(t.capturedStart()) + u'T' + text.mid(zu + 1);
+    }
+    return text;
+}
+
+// The string literals of `text` with a German word: a word with an umlaut or "ß", or one of a
+// few common German words and words of the program's reasons.
+QStringList deutsche_literale(const QString& text) {
+    static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+    static const QRegularExpression deutsch(
+        QStringLiteral("[äöüÄÖÜß]|\\b(und|oder|von|wird|werden|nicht|der|die|das|mit|auf|für|bei|ist|sind|kein|"
+                       "keine|noch|[Bb]itte|warte|geprüft|gelesen|Einträge|Händler\\w*|Produkt\\w*|Preis\\w*|abweichend\\w*)\\b"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    QStringList funde;
+    for (auto l = literal.globalMatch(text); l.hasNext();) {
+        const QString inhalt = l.next().captured(1);
+        if (deutsch.match(inhalt).hasMatch()) funde << inhalt;
+    }
+    return funde;
+}
+
+QString zeile_von(const QString& inhalt, qsizetype stelle) {
+    return QString::number(inhalt.left(stelle).count(u'\n') + 1);
+}
+
+QList<Anzeigefund> deutsch_ohne_t(const QString& datei, const QString& name) {
+    const QString inhalt = quelltext(datei);
     static const QRegularExpression anzeige(QStringLiteral(
         "(?<![\\w])_?(setText|setWindowTitle|setToolTip|setPlaceholderText|setStatusTip|setWhatsThis|setTabText|"
         "addItems?|addTab|addAction|addMenu|addRow|showMessage|setLabelText|setHtml|setTitle|setSuffix|setPrefix|"
         "setSpecialValueText|setInformativeText|setHeaderLabels|setHorizontalHeaderLabels|QLabel|QPushButton|"
         "QCheckBox|QRadioButton|QGroupBox|QAction|QTableWidgetItem|QListWidgetItem|QTreeWidgetItem|melden|"
         "fortschritt|status_setzen|ampel|hinweis|meldung)\\s*\\("));
-    static const QRegularExpression uebersetzt(QStringLiteral("(?<![\\w.>:])(?:sprache::)?t(?:_n)?\\s*\\("));
-    static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
-    static const QRegularExpression deutsch(
-        QStringLiteral("[äöüÄÖÜß]|\\b(und|oder|von|wird|werden|nicht|der|die|das|mit|auf|für|bei|ist|sind|kein|"
-                       "keine|noch|[Bb]itte|warte|geprüft|gelesen|Einträge|Händler\\w*)\\b"),
-        QRegularExpression::UseUnicodePropertiesOption);
     QList<Anzeigefund> funde;
     for (auto it = anzeige.globalMatch(inhalt); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         const qsizetype auf = m.capturedEnd() - 1;
-        QString argumente = inhalt.mid(auf + 1, klammer_zu(inhalt, auf) - auf - 1);
+        const QString argumente = inhalt.mid(auf + 1, klammer_zu(inhalt, auf) - auf - 1);
         if (argumente.trimmed().startsWith(QStringLiteral("protokoll"))) continue;
         // What `t` gets is translated, its placeholders' values included.
-        for (QRegularExpressionMatch t = uebersetzt.match(argumente); t.hasMatch(); t = uebersetzt.match(argumente)) {
-            const qsizetype zu = klammer_zu(argumente, t.capturedEnd() - 1);
-            argumente = argumente.left(t.capturedStart()) + u'T' + argumente.mid(zu + 1);
-        }
-        for (auto l = literal.globalMatch(argumente); l.hasNext();) {
-            const QString text = l.next().captured(1);
-            if (deutsch.match(text).hasMatch())
-                funde.append({name + u':' + QString::number(inhalt.left(m.capturedStart()).count(u'\n') + 1), text});
-        }
+        for (const QString& text : deutsche_literale(ohne_uebersetzte(argumente)))
+            funde.append({name + u':' + zeile_von(inhalt, m.capturedStart()), text});
     }
     return funde;
+}
+
+// ---- Stored reasons and states in German words of their own ------------------------------
+//
+// A template run's reasons, the problem list's reasons and a source's states are stored in
+// German and translated where they are shown, by finding the stored text among the patterns
+// the display functions know (vorlagen::laufgrund, vokabular::laufzustand). A German literal
+// written into one of them directly is a text no display function knows: English would show
+// it as stored. The rule: in app, a statement that writes a reason or state member ("grund",
+// "blockiert", "fehlend", "letzter_status") or adds to the list of open fields holds no German
+// literal outside `t`.
+QList<Anzeigefund> gespeichert_ohne_muster(const QString& datei, const QString& name) {
+    const QString inhalt = quelltext(datei);
+    // A member written in an initialiser ({"grund", …}: the statement starts after the brace) or
+    // by assignment, or an open field added.
+    static const QRegularExpression gespeichert(QStringLiteral(
+        "\\A\\s*\"(grund|blockiert|fehlend|letzter_status)\",|\\[\"(grund|blockiert|fehlend|letzter_status)\"\\]\\s*=(?!=)|"
+        "\\bfehlend\\s*(<<|\\.push_back|\\.append)|\\bblockiergrund\\s*=(?!=)"));
+    QList<Anzeigefund> funde;
+    qsizetype anfang = 0;
+    // Statements end at a semicolon outside literals and parentheses.
+    int tiefe = 0;
+    for (qsizetype i = 0; i < inhalt.size(); ++i) {
+        const QChar c = inhalt[i];
+        if (c == u'"' || (c == u'\'' && i + 2 < inhalt.size() && (inhalt[i + 2] == u'\'' || inhalt[i + 1] == u'\\'))) {
+            for (++i; i < inhalt.size() && inhalt[i] != c; ++i)
+                if (inhalt[i] == u'\\') ++i;
+            continue;
+        }
+        if (c == u'(') ++tiefe;
+        if (c == u')' && tiefe > 0) --tiefe;
+        if ((c != u';' || tiefe != 0) && c != u'{' && c != u'}') continue;
+        const QString satz = inhalt.mid(anfang, i - anfang);
+        if (gespeichert.match(satz).hasMatch())
+            for (const QString& text : deutsche_literale(ohne_uebersetzte(satz)))
+                funde.append({name + u':' + zeile_von(inhalt, anfang + satz.size() - satz.trimmed().size()), text});
+        anfang = i + 1;
+    }
+    return funde;
+}
+
+// ---- Kern messages in German without `t` --------------------------------------------------
+//
+// A kern error carries the finished user message, and the window shows it as it comes: the
+// failure of a document fetch reaches the notices button's box through its job as the text the
+// unit made. So a unit that fetches a document of the maker's service words its messages
+// through `t` where it makes them. The rule: in app/kern, in a file that fetches such a
+// document (signatur::abrufen) and in the fetch itself, the arguments of a thrown error
+// (Eingabefehler, Laufzeitfehler, Fehler) or of the refusal helper (ungueltig) and the texts
+// of the fetch's messages (.unerreichbar, .zu_gross, .status_anfang, .nicht_gefunden) hold no
+// German literal outside `t`.
+QList<Anzeigefund> meldung_ohne_t(const QString& datei, const QString& name) {
+    const QString inhalt = quelltext(datei);
+    if (!inhalt.contains(QStringLiteral("signatur::abrufen(")) && !name.startsWith(QStringLiteral("kern/signatur/")))
+        return {};
+    static const QRegularExpression meldung(QStringLiteral(
+        "(?<![\\w])(Eingabefehler|Laufzeitfehler|Fehler|ungueltig)\\s*\\(|"
+        "\\.(unerreichbar|zu_gross|status_anfang|nicht_gefunden)\\s*=\\s*"));
+    QList<Anzeigefund> funde;
+    for (auto it = meldung.globalMatch(inhalt); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString argumente;
+        if (m.capturedLength(1) > 0) {
+            const qsizetype auf = m.capturedEnd() - 1;
+            argumente = inhalt.mid(auf + 1, klammer_zu(inhalt, auf) - auf - 1);
+        } else {
+            // The value up to the next member or the end of the initialiser.
+            qsizetype ende = m.capturedEnd();
+            int tiefe = 0;
+            for (; ende < inhalt.size(); ++ende) {
+                const QChar c = inhalt[ende];
+                if (c == u'"') {
+                    for (++ende; ende < inhalt.size() && inhalt[ende] != u'"'; ++ende)
+                        if (inhalt[ende] == u'\\') ++ende;
+                } else if (c == u'(' || c == u'{') {
+                    ++tiefe;
+                } else if ((c == u')' || c == u'}') && tiefe-- == 0) {
+                    break;
+                } else if (c == u',' && tiefe == 0) {
+                    break;
+                }
+            }
+            argumente = inhalt.mid(m.capturedEnd(), ende - m.capturedEnd());
+        }
+        for (const QString& text : deutsche_literale(ohne_uebersetzte(argumente)))
+            funde.append({name + u':' + zeile_von(inhalt, m.capturedStart()), text});
+    }
+    return funde;
+}
+
+using Scan = QList<Anzeigefund> (*)(const QString& datei, const QString& name);
+
+// What `scan` finds in a source file "x.cpp" of `inhalt`, each as "place|text".
+QStringList im_beispiel(Scan scan, const char* inhalt) {
+    QTemporaryDir ordner;
+    QFile f(ordner.filePath(QStringLiteral("x.cpp")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(inhalt) < 0) return {QStringLiteral("nicht geschrieben")};
+    f.close();
+    QStringList gelesen;
+    for (const Anzeigefund& fund : scan(f.fileName(), QStringLiteral("x.cpp"))) gelesen << fund.ort + u'|' + fund.text;
+    return gelesen;
+}
+
+// Every finding of `scan` in the files of `ordner` below app, each also as a warning line (the
+// failure message may be cut).
+QStringList alle_anzeigefunde(const QString& ordner, Scan scan) {
+    const QDir app(quellwurzel() + QStringLiteral("/app"));
+    QStringList gefunden;
+    QDirIterator it(app.filePath(ordner), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString datei = it.next();
+        for (const Anzeigefund& fund : scan(datei, app.relativeFilePath(datei)))
+            gefunden << fund.ort + QStringLiteral(": ") + fund.text;
+    }
+    for (const QString& fund : gefunden) qWarning().noquote() << fund;
+    return gefunden;
 }
 }  // namespace
 
@@ -323,40 +463,77 @@ private slots:
 
     // The scan itself: what it takes for German on screen and what it leaves.
     void deutsch_ohne_t_erkennen() {
-        QTemporaryDir ordner;
-        QFile f(ordner.filePath(QStringLiteral("x.cpp")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("a->setText(QStringLiteral(\"Bitte warten\"));\n"
-                "_fortschritt(name + QStringLiteral(\" wird durchsucht \\u2026\"));\n"
-                "wahl->addItem(domain + QStringLiteral(\"  (Suche nicht eingerichtet)\"),\n"
-                "              domain);\n"
-                "auto* l = new QLabel(u\"Größe\", this);\n"
-                "b->setText(t(\"Bitte warten\"));\n"
-                "b->setText(t(\"{a} von {b}\", {{u\"a\", QStringLiteral(\"und\")}}) + QLatin1Char('('));\n"
-                "b->setObjectName(QStringLiteral(\"status und mehr\"));\n"
-                "// b->setText(\"und\");\n"
-                "b->setText(QStringLiteral(\"OK\")); /* setText(\"und\") */\n"
-                "melden(protokoll, QStringLiteral(\"nicht geladen\"));\n"
-                "b->setToolTip(QStringLiteral(\"http://a.test/\") + t(\"oder\"));\n");
-        f.close();
-        QStringList gelesen;
-        for (const Anzeigefund& fund : deutsch_ohne_t(f.fileName(), QStringLiteral("x.cpp")))
-            gelesen << fund.ort + u'|' + fund.text;
+        const QStringList gelesen = im_beispiel(
+            deutsch_ohne_t,
+            "a->setText(QStringLiteral(\"Bitte warten\"));\n"
+            "_fortschritt(name + QStringLiteral(\" wird durchsucht \\u2026\"));\n"
+            "wahl->addItem(domain + QStringLiteral(\"  (Suche nicht eingerichtet)\"),\n"
+            "              domain);\n"
+            "auto* l = new QLabel(u\"Größe\", this);\n"
+            "b->setText(t(\"Bitte warten\"));\n"
+            "b->setText(t(\"{a} von {b}\", {{u\"a\", QStringLiteral(\"und\")}}) + QLatin1Char('('));\n"
+            "b->setObjectName(QStringLiteral(\"status und mehr\"));\n"
+            "// b->setText(\"und\");\n"
+            "b->setText(QStringLiteral(\"OK\")); /* setText(\"und\") */\n"
+            "melden(protokoll, QStringLiteral(\"nicht geladen\"));\n"
+            "b->setToolTip(QStringLiteral(\"http://a.test/\") + t(\"oder\"));\n");
         QCOMPARE(gelesen, (QStringList{"x.cpp:1|Bitte warten", "x.cpp:2| wird durchsucht \\u2026",
                                        "x.cpp:3|  (Suche nicht eingerichtet)", "x.cpp:5|Größe"}));
     }
 
     // Every German text the windows show goes through `t`.
     void kein_deutscher_text_ohne_t() {
-        const QDir gui(quellwurzel() + QStringLiteral("/app/gui"));
-        QVERIFY(gui.exists());
-        QStringList gefunden;
-        QDirIterator it(gui.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString datei = it.next();
-            for (const Anzeigefund& fund : deutsch_ohne_t(datei, gui.relativeFilePath(datei)))
-                gefunden << fund.ort + QStringLiteral(": ") + fund.text;
-        }
+        QVERIFY(QDir(quellwurzel() + QStringLiteral("/app/gui")).exists());
+        const QStringList gefunden = alle_anzeigefunde(QStringLiteral("gui"), deutsch_ohne_t);
+        QVERIFY2(gefunden.isEmpty(), qPrintable(gefunden.join(u'\n')));
+    }
+
+    // The scan of stored reasons: what it takes for a German word of its own and what it leaves.
+    void gespeichert_ohne_muster_erkennen() {
+        const QStringList gelesen = im_beispiel(
+            gespeichert_ohne_muster,
+            "e.push_back(Json{{\"nummer\", n},\n"
+            "                 {\"grund\", leer ? std::string(\"Kein bestätigter Preis\") : status}});\n"
+            "fehlend.push_back(s(name + QStringLiteral(\" (keine Zahl)\")));\n"
+            "fehlend << name + QStringLiteral(\" (abweichendes Produkt)\");\n"
+            "blockiergrund = QStringLiteral(\"Händler pausiert\");\n"
+            "satz[\"blockiert\"] = s(blockiergrund);\n"
+            "fehlend << vorlagen::offenes_feld(laufgrund::OFFEN_KEINE_ZAHL, name);\n"
+            "z[\"grund\"] = grund.isEmpty() ? t(\"Prüfung erforderlich\") : grund;\n"
+            "const QString x = QStringLiteral(\"keine Zahl\");\n"
+            "zeilen << beschriftet(QStringLiteral(\"Warum\"), text(wert_von(e, \"grund\"), QStringLiteral(\"für\")));\n"
+            "// z[\"grund\"] = \"für\";\n");
+        QCOMPARE(gelesen, (QStringList{"x.cpp:2|Kein bestätigter Preis", "x.cpp:3| (keine Zahl)",
+                                       "x.cpp:4| (abweichendes Produkt)", "x.cpp:5|Händler pausiert"}));
+    }
+
+    // Every stored reason and state comes from a pattern its display function knows.
+    void kein_gespeicherter_text_ohne_muster() {
+        const QStringList gefunden = alle_anzeigefunde(QStringLiteral("."), gespeichert_ohne_muster);
+        QVERIFY2(gefunden.isEmpty(), qPrintable(gefunden.join(u'\n')));
+    }
+
+    // The scan of kern messages: what it takes for German without `t` and what it leaves.
+    void meldung_ohne_t_erkennen() {
+        const QStringList gelesen = im_beispiel(
+            meldung_ohne_t,
+            "r = signatur::abrufen(abruf, meldungen);\n"
+            "ungueltig(s(\"Datei ist ungültig.\"));\n"
+            "throw basis::Laufzeitfehler(QStringLiteral(\"Der Ordner für Updates fehlt: \") + pfad);\n"
+            "{.status_anfang = s(\"Server antwortet mit Fehler \"),\n"
+            " .unerreichbar = s(\"Server ist nicht erreichbar.\"),\n"
+            " .zu_gross = t(\"Datei ist unerwartet groß.\")}\n"
+            "throw basis::Eingabefehler(t(\"Der Wert {x} ist keine Zahl.\", {{u\"x\", QStringLiteral(\"für\")}}));\n"
+            "ungueltig(t(\"Feld {name} ist ungültig.\", {{u\"name\", s(name)}}));\n"
+            "return s(\"sperre\");\n"
+            "melden(QStringLiteral(\"nicht geladen\"));\n");
+        QCOMPARE(gelesen, (QStringList{"x.cpp:2|Datei ist ungültig.", "x.cpp:3|Der Ordner für Updates fehlt: ",
+                                       "x.cpp:4|Server antwortet mit Fehler ", "x.cpp:5|Server ist nicht erreichbar."}));
+    }
+
+    // Every message a kern error carries goes through `t`.
+    void keine_kernmeldung_ohne_t() {
+        const QStringList gefunden = alle_anzeigefunde(QStringLiteral("kern"), meldung_ohne_t);
         QVERIFY2(gefunden.isEmpty(), qPrintable(gefunden.join(u'\n')));
     }
 
