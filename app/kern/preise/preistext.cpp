@@ -97,8 +97,6 @@ QString ersetzen(const QRegularExpression& muster, QStringView text, F ersatz) {
 
 }  // namespace
 
-// --- patterns -----------------------------------------------------------------------------
-
 // --- numbers ------------------------------------------------------------------------------
 //
 // The candidates are found by one pass over the text that decides once per number how far it
@@ -379,6 +377,8 @@ std::vector<std::pair<qsizetype, qsizetype>> waehrungen(QStringView t) {
     }
     return aus;
 }
+
+// --- patterns -----------------------------------------------------------------------------
 
 const QRegularExpression& CURRENCY_RE() {
     static const QRegularExpression re = bauen("(" KV_WAEHRUNG ")", OHNE_GK);
