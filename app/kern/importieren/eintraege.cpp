@@ -426,15 +426,21 @@ Zahlzelle zahlzelle(const Zeile& zeile, const Zuordnung& zuordnung, const QStrin
             zz.wert = s->unten;
             zz.spanne_unklar = !s->unten;
         } else {
-            // A price cell gives its amount only where a person reads one; a count or rate may
-            // stand beside its unit or percent sign.
-            const preise::Einzelpreis lesung = preise::einziger_preis(text);
-            if (preisfeld(feld) && !lesung.eindeutig) {
-                zz.angabe_unklar = true;
-                return zz;
+            // A price cell gives its amount only where a person reads one; a count or rate is
+            // read as the price reader reads it, beside its unit or percent sign.
+            preise::Preisfund fund;
+            if (preisfeld(feld)) {
+                preise::Einzelpreis lesung = preise::einziger_preis(text);
+                if (!lesung.eindeutig) {
+                    zz.angabe_unklar = true;
+                    return zz;
+                }
+                fund = std::move(lesung.fund);
+            } else {
+                fund = preise::find_price(text);
             }
-            zz.wert = lesung.fund.betrag;
-            if (zz.wert && negativ(text, lesung.fund.roh)) zz.wert = -*zz.wert;
+            zz.wert = fund.betrag;
+            if (zz.wert && negativ(text, fund.roh)) zz.wert = -*zz.wert;
         }
     }
     if (zz.wert && !std::isfinite(*zz.wert)) zz.wert.reset();

@@ -7,7 +7,6 @@
 #include "basis/zahlen.h"
 
 #include <algorithm>
-#include <climits>
 #include <vector>
 
 namespace preise {
@@ -311,10 +310,8 @@ bool blankgruppe_erlaubt(QStringView t, qsizetype i, qsizetype kopf, const Zahls
             return true;
         if (unten.size() < 3)
             return false;
-        bool ok = false;
-        const long long u = unten.size() > 15 ? LLONG_MAX / 20 : unten.toLongLong(&ok);
-        const long long v = t.mid(i, kopf).toLongLong();
-        return (ok || unten.size() > 15) && v * 10 <= u;
+        const std::optional<double> u = _to_float(unten), v = _to_float(t.mid(i, kopf));
+        return u && v && *v * 10 <= *u;
     }
     return true;
 }
@@ -562,7 +559,7 @@ struct Lesung {
     bool waehrungsnah(const Zahlstelle& k, bool verbunden = false) const {
         const qsizetype von = zurueck(text, k.von, 6);
         const qsizetype bis = vor(text, k.bis, 6);
-        auto blanks = [&](qsizetype a, qsizetype b) {
+        auto frei = [&](qsizetype a, qsizetype b) {
             for (qsizetype i = a; i < b; ++i)
                 if (text[i].isLetterOrNumber())
                     return false;
@@ -570,7 +567,7 @@ struct Lesung {
         };
         for (const auto& [w_von, w_bis] : waehrungen)
             if (w_von >= von && w_bis <= bis &&
-                (!verbunden || (w_von >= k.bis ? blanks(k.bis, w_von) : blanks(w_bis, k.von))))
+                (!verbunden || (w_von >= k.bis ? frei(k.bis, w_von) : frei(w_bis, k.von))))
                 return true;
         return false;
     }
