@@ -48,7 +48,7 @@ QString status_anzeige(const importieren::Importeintrag& e) {
     QString grund;
     if (!e.import_fehler.isEmpty()) {
         QStringList teile;
-        for (const QString& meldung : e.import_fehler) teile << t(meldung);
+        for (const QString& meldung : e.import_fehler) teile << importieren::meldung_anzeige(meldung);
         grund = teile.join(u' ');
     } else {
         const QString gespeichert = e.status.mid(e.status.indexOf(QStringLiteral(" – ")) + 3);

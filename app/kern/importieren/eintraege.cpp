@@ -68,6 +68,47 @@ QString fehler_spanne(const QString& feld) {
 
 namespace {
 
+bool preisfeld(const QString& feld) {
+    return feld == u"eigener_preis" || feld.startsWith(u"staffelpreis_");
+}
+
+// The German reason with "{text}" where the cell's text goes; empty for a field that is no price.
+QString angabe_vorlage(const QString& feld) {
+    const QString spalte = preisfeld(feld) ? spaltenname(feld) : QString();
+    return spalte.isEmpty() ? QString()
+                            : QStringLiteral("Unklare Angabe in Spalte ") + spalte +
+                                  QStringLiteral(": „{text}“ (welche Zahl der Betrag ist, lässt sich nicht erkennen).");
+}
+
+// The cell's text as a reason quotes it: one line, cut after 60 characters.
+QString zitat(const QString& text) {
+    QString zeile = text.simplified();
+    if (zeile.size() > 60) zeile = zeile.left(59) + u'…';
+    return zeile;
+}
+
+}  // namespace
+
+QString fehler_angabe(const QString& feld, const QString& zelltext) {
+    const QString vorlage = angabe_vorlage(feld);
+    return vorlage.isEmpty() ? QString() : sprache::einsetzen(vorlage, {{u"text", zitat(zelltext)}});
+}
+
+QString meldung_anzeige(const QString& meldung) {
+    for (const char* feld : {"eigener_preis", "staffelpreis_1", "staffelpreis_2", "staffelpreis_3"}) {
+        const QString vorlage = angabe_vorlage(QString::fromLatin1(feld));
+        const qsizetype stelle = vorlage.indexOf(QStringLiteral("{text}"));
+        const QStringView vorn = QStringView(vorlage).left(stelle), hinten = QStringView(vorlage).mid(stelle + 6);
+        if (meldung.size() >= vorn.size() + hinten.size() && meldung.startsWith(vorn) && meldung.endsWith(hinten)) {
+            const QString text = meldung.mid(vorn.size(), meldung.size() - vorn.size() - hinten.size());
+            return sprache::t(QStringView(vorlage), {{u"text", text}});
+        }
+    }
+    return sprache::t(meldung);
+}
+
+namespace {
+
 // The message for the first text of a recognised column beyond its field's cap, in file
 // order; nullopt when every text fits.
 std::optional<QString> zu_langer_text(const Tabelle& tabelle, const Zuordnung& zuordnung) {
@@ -168,9 +209,7 @@ bool leer(QChar c) { return c.isSpace() || c.category() == QChar::Symbol_Currenc
 // [from, to) of every currency (sign or code) in `text`, left to right.
 using Waehrungen = std::vector<std::pair<qsizetype, qsizetype>>;
 Waehrungen waehrungen_in(const QString& text) {
-    Waehrungen aus;
-    for (const auto& w : preise::alle(preise::CURRENCY_RE(), text)) aus.emplace_back(w.capturedStart(), w.capturedEnd());
-    return aus;
+    return preise::waehrungen(text);
 }
 
 // The currency that begins at `i`, or the one that ends at `i` (its last character at i - 1);
@@ -260,14 +299,14 @@ std::optional<Spanne> spanne(const QString& eingabe) {
     if (!std::any_of(eingabe.begin(), eingabe.end(), spannenstrich)) return std::nullopt;
     // As much as the price reader reads of a text.
     const QString text = eingabe.left(preise::MAX_PREISTEXT);
-    const auto zahlen = preise::alle(preise::NUM_RE(), text);
+    const auto zahlen = preise::zahlen(text);
     // A number before a percent sign is a share, no amount.
-    auto anteil = [&](const QRegularExpressionMatch& zahl) {
-        qsizetype i = zahl.capturedEnd();
+    auto anteil = [&](const preise::Zahlstelle& zahl) {
+        qsizetype i = zahl.bis;
         while (i < text.size() && text[i].isSpace()) ++i;
         return i < text.size() && text[i] == u'%';
     };
-    std::vector<const QRegularExpressionMatch*> betraege;
+    std::vector<const preise::Zahlstelle*> betraege;
     for (const auto& zahl : zahlen)
         if (!anteil(zahl)) betraege.push_back(&zahl);
     if (betraege.size() < 2) return std::nullopt;
@@ -302,16 +341,16 @@ std::optional<Spanne> spanne(const QString& eingabe) {
     std::vector<int> laeufe(n - 1);
     std::size_t verbunden = 0;
     for (std::size_t k = 0; k + 1 < n; ++k) {
-        laeufe[k] = striche(betraege[k]->capturedEnd(), betraege[k + 1]->capturedStart());
+        laeufe[k] = striche(betraege[k]->bis, betraege[k + 1]->von);
         if (laeufe[k] > 0) ++verbunden;
     }
     if (verbunden == 0) return std::nullopt;
     for (std::size_t k = 0; k + 1 < n; ++k) {
         if (laeufe[k] <= 0) continue;
         const bool davor = k > 0 && laeufe[k - 1] < 0 &&
-                           beruehren(betraege[k - 1]->capturedEnd(), betraege[k]->capturedStart());
+                           beruehren(betraege[k - 1]->bis, betraege[k]->von);
         const bool danach = k + 2 < n && laeufe[k + 1] < 0 &&
-                            beruehren(betraege[k + 1]->capturedEnd(), betraege[k + 2]->capturedStart());
+                            beruehren(betraege[k + 1]->bis, betraege[k + 2]->von);
         if (davor || danach) return Spanne{};
     }
     if (verbunden < n - 1) {
@@ -319,18 +358,30 @@ std::optional<Spanne> spanne(const QString& eingabe) {
         // would take is an end of one ("4,99 – 5,99 € (10-19 Stk.)" gives the upper end).
         const qsizetype gewaehlt = text.indexOf(preise::find_price(text).roh);
         auto in = [&](std::size_t k) {
-            return betraege[k]->capturedStart() <= gewaehlt && gewaehlt < betraege[k]->capturedEnd();
+            return betraege[k]->von <= gewaehlt && gewaehlt < betraege[k]->bis;
         };
-        for (std::size_t k = 0; k + 1 < n; ++k)
-            if (laeufe[k] > 0 && (in(k) || in(k + 1))) return Spanne{};
+        for (std::size_t k = 0; k + 1 < n; ++k) {
+            if (laeufe[k] <= 0) continue;
+            if (in(k) || in(k + 1)) return Spanne{};
+            // A whole amount of three digits one blank after the pair's end may be that end's
+            // thousands: "Staffel 10-19 249 €" may mean 10 to 19.249.
+            if (k + 2 < n && in(k + 2)) {
+                const preise::Zahlstelle& z = *betraege[k + 2];
+                const bool dreistellig = z.bis - z.von == 3 && std::all_of(text.begin() + z.von, text.begin() + z.bis,
+                                                                            [](QChar c) { return c.isDigit(); });
+                if (dreistellig && z.von == betraege[k + 1]->bis + 1 && text[betraege[k + 1]->bis].isSpace())
+                    return Spanne{};
+            }
+        }
         return std::nullopt;
     }
     if (n > 2 || laeufe[0] > 1) return Spanne{};
     const auto& a = *betraege[0];
-    std::optional<double> unten = preise::_to_float(a.capturedView());
-    const std::optional<double> oben = preise::_to_float(betraege[1]->capturedView());
+    auto wert = [&](const preise::Zahlstelle& z) { return preise::_to_float(QStringView(text).mid(z.von, z.bis - z.von)); };
+    std::optional<double> unten = wert(a);
+    const std::optional<double> oben = wert(*betraege[1]);
     if (!unten || !oben) return Spanne{};
-    if (negativ(text, a.capturedStart(), a.capturedEnd())) unten = -*unten;
+    if (negativ(text, a.von, a.bis)) unten = -*unten;
     if (*unten > *oben) return Spanne{};
     return Spanne{unten};
 }
@@ -353,6 +404,7 @@ struct Zahlzelle {
     const Zellwert* z = nullptr;
     bool datum = false;
     bool spanne_unklar = false;  // amounts joined by a dash in no clear range
+    bool angabe_unklar = false;  // a price cell whose numbers allow more than one reading
     std::optional<double> wert;  // the amount, as betrag() gives it
 };
 
@@ -374,7 +426,19 @@ Zahlzelle zahlzelle(const Zeile& zeile, const Zuordnung& zuordnung, const QStrin
             zz.wert = s->unten;
             zz.spanne_unklar = !s->unten;
         } else {
-            const preise::Preisfund fund = preise::find_price(text);
+            // A price cell gives its amount only where a person reads one; a count or rate is
+            // read as the price reader reads it, beside its unit or percent sign.
+            preise::Preisfund fund;
+            if (preisfeld(feld)) {
+                preise::Einzelpreis lesung = preise::einziger_preis(text);
+                if (!lesung.eindeutig) {
+                    zz.angabe_unklar = true;
+                    return zz;
+                }
+                fund = std::move(lesung.fund);
+            } else {
+                fund = preise::find_price(text);
+            }
             zz.wert = fund.betrag;
             if (zz.wert && negativ(text, fund.roh)) zz.wert = -*zz.wert;
         }
@@ -473,8 +537,9 @@ std::vector<Importeintrag> eintraege_bilden(db::Datenbank& datenbank, const Impo
         for (std::size_t k = 0; k < zahlen.size(); ++k) {
             if (zahlen[k].datum) e.import_fehler << fehler_datum(ZAHLFELDER()[qsizetype(k)]);
             if (zahlen[k].spanne_unklar) e.import_fehler << fehler_spanne(ZAHLFELDER()[qsizetype(k)]);
+            if (zahlen[k].angabe_unklar) e.import_fehler << fehler_angabe(ZAHLFELDER()[qsizetype(k)], text_von(zahlen[k]));
         }
-        auto eigener_grund = [](const Zahlzelle& zz) { return zz.datum || zz.spanne_unklar; };
+        auto eigener_grund = [](const Zahlzelle& zz) { return zz.datum || zz.spanne_unklar || zz.angabe_unklar; };
         for (int i = 1; i <= 3; ++i) {
             const Zahlzelle& menge = zahlen[zahl_menge(i)];
             const Zahlzelle& preis = zahlen[zahl_preis(i)];

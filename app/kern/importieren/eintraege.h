@@ -52,6 +52,13 @@ QString fehler_datum(const QString& feld);
 // clear range (the larger end first, three amounts, a second dash, amounts run together as in
 // "10:00-12:00"), naming the column the same way: "Unklare Spanne in Spalte Eigener VK (…)."
 QString fehler_spanne(const QString& feld);
+// The reason for a text in a price field (own price, a tier's price) whose numbers leave it
+// unclear which is the amount ("Nr. 1234 999", "19,99 € 14,99 €"), quoting the cell's text (one
+// line, at most 60 characters): "Unklare Angabe in Spalte Eigener VK: „…“ (…)." Empty for any
+// other field.
+QString fehler_angabe(const QString& feld, const QString& zelltext);
+// A stored reason in the interface language, also one that quotes a cell's text.
+QString meldung_anzeige(const QString& meldung);
 
 bool ist_uebersprungen(const QString& status);  // begins with "übersprungen"
 bool ist_neu(const QString& status);            // begins with "neu"
@@ -133,9 +140,12 @@ QString hole(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld
 // two joined by a dash is a range, whatever the dash and with or without blanks and currencies
 // on either end ("5–10 €", "12,99 € – 14,99 €", "9,99 - 12,99", "12,99 — 14,99"): its lower
 // end, which is the first; equal ends are that amount. A pair so joined beside further amounts
-// is no range ("4,99 € (10-19 Stk.)" is 4,99). nullopt when the cell is empty, holds a date or
-// time or a text of a date's shape (ist_datumstext), joins amounts by a dash in no clear range
-// (fehler_spanne), or holds no (finite) number ("—", "k. A."). The master data's bounds are
+// is no range ("4,99 € (10-19 Stk.)" is 4,99). A price field's text gives its amount only
+// where a person reads one (preise::einziger_preis): the number at the currency wins over a
+// bare one, joined numbers, counts, labels' numbers and EANs are no amount. nullopt when the
+// cell is empty, holds a date or time or a text of a date's shape (ist_datumstext), joins
+// amounts by a dash in no clear range (fehler_spanne), is a price whose numbers leave it unclear
+// (fehler_angabe), or holds no (finite) number ("—", "k. A."). The master data's bounds are
 // the caller's to check.
 std::optional<double> betrag(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld);
 

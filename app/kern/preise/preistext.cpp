@@ -96,32 +96,286 @@ QString ersetzen(const QRegularExpression& muster, QStringView text, F ersatz) {
 
 }  // namespace
 
-// --- patterns -----------------------------------------------------------------------------
+// --- numbers ------------------------------------------------------------------------------
+//
+// The candidates are found by one pass over the text that decides once per number how far it
+// reaches; the few rules that look at a number's surroundings run only where a number could
+// take a blank-separated thousands group, which is rare.
 
-// The decimal part of a candidate: 1 or 2 digits, or 4 and more (those can be no
-// thousands group, and no digit of them is left behind: "29.1583"); or, printed with one
-// blank after the separator, exactly two digits that end the amount: nothing but blanks
-// and then a currency or the end of the text may follow ("1.837, 32 €", "559. 99"). Lists
-// such as "2, 3 Stück" and "Größe 5. 10 Stück" stay apart.
-#define KV_NACHKOMMA \
-    "(?:[.,](?:\\d{4,}|\\d{1,2})|[.,] \\d{2}(?=\\s*+(?i:" KV_WAEHRUNG "|$)))"
+namespace {
 
-// A grouped number (groups of exactly three digits: a fourth digit ends the grouping), a
-// plain run of digits, or a decimal part with no digit before it (".75 €"), each with its
-// decimal part as above. A number that ends a pair of whole numbers joined by a dash with no
-// blank ("12-34", "38-40") starts no group after a blank: in "Art. 12-34 129,00 €" the price
-// stands apart. After an amount that is grouped or has cents ("1 299-1 499", "9,99-1 299,00")
-// the pair is a range of prices, whose upper end may be grouped as well.
-#define KV_STRICH "[-\\x{2010}-\\x{2015}\\x{2212}\\x{fe58}\\x{fe63}\\x{ff0d}]"
-const QRegularExpression& NUM_RE() {
-    static const QRegularExpression re = bauen(
-        "(?:(?<!\\d" KV_STRICH ")|(?<=\\d[.,\\x{00a0}\\s'’]\\d{3}" KV_STRICH ")|(?<=[.,]\\d{2}" KV_STRICH ")|"
-        "(?!\\d{1,3}[\\x{00a0}\\s]))"
-        "\\d{1,3}(?:[.,\\x{00a0}\\s'’]\\d{3}(?!\\d))+" KV_NACHKOMMA "?|\\d+" KV_NACHKOMMA
-        "?|(?<![\\w.,])[.,]\\d{1,2}(?!\\d)",
-        GENAU);
-    return re;
+bool ziffer(QChar c) { return c.isDigit(); }
+bool wortzeichen(QChar c) { return c.isLetterOrNumber() || c == u'_' || c.isMark(); }
+bool blank(QChar c) { return c.isSpace(); }  // the no-break spaces included
+// A separator between thousands groups.
+bool gruppentrenner(QChar c) { return c == u'.' || c == u',' || c == u'\'' || c == u'’' || blank(c); }
+bool strich(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u'-' || (u >= 0x2010 && u <= 0x2015) || u == 0x2212 || u == 0xfe58 || u == 0xfe63 ||
+           u == 0xff0d;
 }
+// What joins two whole numbers into one token with no blank: "12-34", "12/34", "40×60",
+// "10:30", "15.01.2026".
+bool verbinder(QChar c) {
+    return strich(c) || c == u'/' || c == u'×' || c == u'x' || c == u'X' || c == u'*' || c == u':' || c == u'.' ||
+           c == u',';
+}
+char16_t klein_ascii(QChar c) {
+    const char16_t u = c.unicode();
+    return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+}
+bool gleich_ohne_gk(QStringView t, qsizetype i, QLatin1StringView wort) {
+    if (i < 0 || i + wort.size() > t.size())
+        return false;
+    for (qsizetype k = 0; k < wort.size(); ++k)
+        if (klein_ascii(t[i + k]) != char16_t(wort[k].toLatin1() | 0x20))
+            return false;
+    return true;
+}
+
+// The length of the currency sign or code that begins at `i`, 0 for none; the same currencies
+// as CURRENCY_RE: a code only as a word of its own (or glued to digits), a "$" not after a
+// letter unless it is "US$".
+qsizetype waehrung_bei(QStringView t, qsizetype i) {
+    if (i >= t.size())
+        return 0;
+    const QChar c = t[i];
+    if (c == u'€' || c == u'£')
+        return 1;
+    const bool nach_buchstabe = i > 0 && t[i - 1].isLetter();
+    if (c == u'$')
+        return nach_buchstabe ? 0 : 1;
+    if (nach_buchstabe || !c.isLetter())
+        return 0;
+    if (gleich_ohne_gk(t, i, QLatin1StringView("us$")))
+        return 3;
+    auto code = [&](QLatin1StringView wort) {
+        const qsizetype ende = i + wort.size();
+        return gleich_ohne_gk(t, i, wort) && (ende >= t.size() || !t[ende].isLetter());
+    };
+    for (const char* wort : {"euro", "eur", "chf", "usd", "gbp"})
+        if (code(QLatin1StringView(wort)))
+            return qsizetype(qstrlen(wort));
+    return 0;
+}
+
+// The decimal part of a candidate that ends its whole part at `j`: 1 or 2 digits, or 4 and
+// more (those can be no thousands group, and no digit of them is left behind: "29.1583"); or,
+// printed with one blank after the separator, exactly two digits that end the amount: nothing
+// but blanks and then a currency or the end of the text may follow ("1.837, 32 €", "559. 99").
+// Lists such as "2, 3 Stück" and "Größe 5. 10 Stück" stay apart. Returns the candidate's end.
+qsizetype nachkomma(QStringView t, qsizetype j) {
+    const qsizetype n = t.size();
+    if (j >= n || (t[j] != u'.' && t[j] != u','))
+        return j;
+    qsizetype k = j + 1;
+    while (k < n && ziffer(t[k]))
+        ++k;
+    const qsizetype stellen = k - j - 1;
+    if (stellen >= 4)
+        return k;
+    if (stellen >= 1)
+        return j + 1 + std::min<qsizetype>(stellen, 2);
+    if (j + 3 < n && t[j + 1] == u' ' && ziffer(t[j + 2]) && ziffer(t[j + 3])) {
+        qsizetype m = j + 4;
+        while (m < n && blank(t[m]))
+            ++m;
+        if (m == n || waehrung_bei(t, m) > 0)
+            return j + 4;
+    }
+    return j;
+}
+
+// The word that ends at `ende` (exclusive), letters only.
+QStringView wort_vor(QStringView t, qsizetype ende) {
+    qsizetype a = ende;
+    while (a > 0 && t[a - 1].isLetter())
+        --a;
+    return t.mid(a, ende - a);
+}
+
+// Words after which a number is the amount itself, so that its thousands may follow after a
+// blank: "ab 1 299,00 €", "Preis: 1 299 €", "CHF 1 299.–". After any other word the number is
+// the word's own ("Größe 38", "Pos. 5", "Set 5") and the amount begins after it.
+bool betragswort(QStringView wort) {
+    static const QStringList WOERTER = {
+        QStringLiteral("ab"),     QStringLiteral("von"),   QStringLiteral("bis"),   QStringLiteral("nur"),    QStringLiteral("statt"),  QStringLiteral("jetzt"),   QStringLiteral("je"),     QStringLiteral("für"),
+        QStringLiteral("fuer"),   QStringLiteral("um"),    QStringLiteral("zu"),    QStringLiteral("uvp"),    QStringLiteral("rrp"),    QStringLiteral("vk"),      QStringLiteral("ca"),     QStringLiteral("circa"),
+        QStringLiteral("kostet"), QStringLiteral("kosten"), QStringLiteral("betrag"), QStringLiteral("summe"), QStringLiteral("gesamt"), QStringLiteral("total"),  QStringLiteral("netto"),  QStringLiteral("brutto"),
+        QStringLiteral("inkl"),   QStringLiteral("exkl"),  QStringLiteral("zzgl"),  QStringLiteral("angebot"), QStringLiteral("aktion"), QStringLiteral("sale"),   QStringLiteral("unser"),  QStringLiteral("neu"),
+        QStringLiteral("alt"),    QStringLiteral("from"),  QStringLiteral("only"),  QStringLiteral("now"),    QStringLiteral("was"),    QStringLiteral("for"),     QStringLiteral("at"),     QStringLiteral("price"),
+        QStringLiteral("euro"),   QStringLiteral("eur"),   QStringLiteral("chf"),   QStringLiteral("usd"),    QStringLiteral("gbp"),    QStringLiteral("fr"),      QStringLiteral("sfr")};
+    if (wort.isEmpty())
+        return false;
+    const QString k = wort.toString().toLower();
+    return WOERTER.contains(k) || k.endsWith(u"preis") || k.endsWith(u"price");
+}
+
+bool ist_cent_ende(QStringView t, qsizetype bis) {  // "…,99" or "…,9" ends at `bis`
+    return (bis >= 3 && (t[bis - 3] == u'.' || t[bis - 3] == u',') && ziffer(t[bis - 2]) && ziffer(t[bis - 1])) ||
+           (bis >= 2 && (t[bis - 2] == u'.' || t[bis - 2] == u',') && ziffer(t[bis - 1]));
+}
+
+// Whether the number `z` belongs to something before it: glued to a letter, a dash or another
+// number ("X-200", "12-34", "15.01.2026"), or after a word that does not introduce an amount
+// ("Nr. 1234", "Größe 38").
+bool eigene_zahl(QStringView t, const Zahlstelle& z) {
+    if (z.von == 0)
+        return false;
+    const QChar c = t[z.von - 1];
+    if (!blank(c))
+        return c.isLetterOrNumber() || verbinder(c);
+    qsizetype k = z.von - 1;
+    while (k >= 0 && blank(t[k]))
+        --k;
+    if (k >= 0 && strich(t[k])) {  // the upper end of "12 - 34"
+        do
+            --k;
+        while (k >= 0 && blank(t[k]));
+        return k >= 0 && ziffer(t[k]);
+    }
+    if (k > 0 && (t[k] == u'.' || t[k] == u':'))
+        --k;
+    return k >= 0 && t[k].isLetter() && !betragswort(wort_vor(t, k + 1));
+}
+
+// Whether the number at `i`, whose first 1 to 3 digits `kopf` are followed by a blank and
+// three more digits, takes them as its thousands group. Only where nothing but a blank stands
+// between and the number stands for itself: at the text's start, after a currency, a minus,
+// an opening bracket or a word that introduces an amount. Not where it is the second of two
+// numbers joined with no blank ("12-34 129,00", "40×60 129,00", "01/2026 129"), glued to a
+// letter ("X-200 129,00"), or the number of a label ("Größe 38 129,95"). After a dash between
+// blanks the pair is a range when its lower end is a price itself: grouped, with cents, or of
+// three digits and no less than a tenth of the upper end ("999 – 1 299 €"); joined with no
+// blank, when the lower end is grouped or has cents ("1 299-1 499", "9,99-1 299,00").
+bool blankgruppe_erlaubt(QStringView t, qsizetype i, qsizetype kopf, const Zahlstelle* vorige) {
+    if (i == 0)
+        return true;
+    const QChar c = t[i - 1];
+    if (ziffer(c))
+        return false;
+    if (strich(c)) {
+        if (i < 2)
+            return true;
+        const QChar d = t[i - 2];
+        if (ziffer(d))
+            return (i >= 6 && ziffer(t[i - 6]) && gruppentrenner(t[i - 5]) && ziffer(t[i - 4]) && ziffer(t[i - 3])) ||
+                   (i >= 4 && (t[i - 4] == u'.' || t[i - 4] == u',') && ziffer(t[i - 3]));
+        return !d.isLetter();
+    }
+    if (c == u'.' || c == u':')
+        return i >= 2 && !ziffer(t[i - 2]) && (!t[i - 2].isLetter() || betragswort(wort_vor(t, i - 1)));
+    if (verbinder(c))
+        return i < 2 || !ziffer(t[i - 2]);
+    if (c.isLetter())
+        return betragswort(wort_vor(t, i));
+    if (!blank(c))
+        return true;
+
+    qsizetype k = i - 1;
+    while (k >= 0 && blank(t[k]))
+        --k;
+    if (k < 0)
+        return true;
+    const QChar e = t[k];
+    // After a number of its own (a label's, a code's, one of a pair) the amount begins anew
+    // ("Nr. 1234 1 299,00", "X-200 1 299,00"); after a bare number it is none's thousands.
+    if (ziffer(e))
+        return vorige && vorige->bis == k + 1 && eigene_zahl(t, *vorige);
+    // A word after a number is its unit ("60 cm 1 299,00", "10 Stk. 1 299,00").
+    auto nach_wort = [&](qsizetype ende) {
+        const QStringView w = wort_vor(t, ende);
+        qsizetype v = ende - w.size() - 1;
+        while (v >= 0 && blank(t[v]))
+            --v;
+        return betragswort(w) || (v >= 0 && ziffer(t[v]));
+    };
+    if (e.isLetter())
+        return nach_wort(k + 1);
+    if ((e == u'.' || e == u':') && k > 0 && t[k - 1].isLetter())
+        return nach_wort(k);
+    if (strich(e)) {
+        qsizetype m = k - 1;
+        while (m >= 0 && blank(t[m]))
+            --m;
+        if (m < 0 || !ziffer(t[m]) || !vorige || vorige->bis != m + 1)
+            return true;
+        const QStringView unten = t.mid(vorige->von, vorige->bis - vorige->von);
+        if (ist_cent_ende(t, vorige->bis))
+            return true;
+        bool gruppiert = false;
+        for (QChar z : unten)
+            gruppiert = gruppiert || !ziffer(z);
+        if (gruppiert)
+            return true;
+        if (unten.size() < 3)
+            return false;
+        const std::optional<double> u = _to_float(unten), v = _to_float(t.mid(i, kopf));
+        return u && v && *v * 10 <= *u;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<Zahlstelle> zahlen(QStringView t) {
+    std::vector<Zahlstelle> aus;
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = t[i];
+        if (ziffer(c)) {
+            qsizetype lauf = i + 1;
+            while (lauf < n && ziffer(t[lauf]))
+                ++lauf;
+            const qsizetype kopf = lauf - i;
+            qsizetype ende = lauf;
+            // Groups of exactly three digits: a fourth digit ends the grouping.
+            auto gruppe = [&](qsizetype j) {
+                return j + 3 < n && gruppentrenner(t[j]) && ziffer(t[j + 1]) && ziffer(t[j + 2]) &&
+                       ziffer(t[j + 3]) && (j + 4 >= n || !ziffer(t[j + 4]));
+            };
+            if (kopf <= 3 && gruppe(lauf) &&
+                (!blank(t[lauf]) || blankgruppe_erlaubt(t, i, kopf, aus.empty() ? nullptr : &aus.back()))) {
+                while (gruppe(ende))
+                    ende += 4;
+            }
+            ende = nachkomma(t, ende);
+            aus.push_back({i, ende});
+            i = ende;
+            continue;
+        }
+        // A decimal part with no digit before it (".75 €"); not after a letter ("Nr.12").
+        if ((c == u'.' || c == u',') && i + 1 < n && ziffer(t[i + 1]) &&
+            (i == 0 || !(wortzeichen(t[i - 1]) || t[i - 1] == u'.' || t[i - 1] == u','))) {
+            qsizetype k = i + 1;
+            while (k < n && ziffer(t[k]))
+                ++k;
+            if (k - i - 1 <= 2) {
+                aus.push_back({i, k});
+                i = k;
+                continue;
+            }
+        }
+        ++i;
+    }
+    return aus;
+}
+
+std::vector<std::pair<qsizetype, qsizetype>> waehrungen(QStringView t) {
+    std::vector<std::pair<qsizetype, qsizetype>> aus;
+    for (qsizetype i = 0; i < t.size();) {
+        if (const qsizetype l = waehrung_bei(t, i)) {
+            aus.emplace_back(i, i + l);
+            i += l;
+        } else {
+            ++i;
+        }
+    }
+    return aus;
+}
+
+// --- patterns -----------------------------------------------------------------------------
 
 const QRegularExpression& CURRENCY_RE() {
     static const QRegularExpression re = bauen("(" KV_WAEHRUNG ")", OHNE_GK);
@@ -284,76 +538,188 @@ QString _norm_currency(QStringView zeichen) {
     return gross;
 }
 
-Preisfund find_price(QStringView text) {
-    if (text.isEmpty())
-        return {};
-    if (text.size() > MAX_PREISTEXT)
-        text = text.first(ist_paar(text, MAX_PREISTEXT - 1) ? MAX_PREISTEXT + 1 : MAX_PREISTEXT);
+namespace {
 
-    QString clean = text.toString();
-    clean.replace(QChar(0x00a0), u' ').replace(QChar(0x202f), u' ');
-    // "12 99 €" -> "12,99 €", then "€ 12 99" -> "€ 12,99".
-    clean = ersetzen(SPLIT_PRICE_AFTER_RE(), clean, [](const QRegularExpressionMatch& m) {
-        return m.captured(1) + u',' + m.captured(2) + m.captured(3);
-    });
-    clean = ersetzen(SPLIT_PRICE_BEFORE_RE(), clean, [](const QRegularExpressionMatch& m) {
-        return m.captured(1) + m.captured(2) + u',' + m.captured(3);
-    });
+// A text as the reader sees it, its candidates and currencies, and the candidate it takes.
+struct Lesung {
+    QString text;
+    std::vector<Zahlstelle> kandidaten;
+    std::vector<std::pair<qsizetype, qsizetype>> waehrungen;
+    std::vector<std::pair<qsizetype, qsizetype>> grund;  // base prices: "2,99 € / 1 kg"
+    const Zahlstelle* gewaehlt = nullptr;
 
-    const auto kandidaten = alle(NUM_RE(), clean);
-    if (kandidaten.empty())
-        return {};
-
-    std::vector<std::pair<qsizetype, qsizetype>> grund;
-    for (const auto& m : alle(GRUNDPREIS_VOLL_RE(), clean))
-        grund.emplace_back(m.capturedStart(), m.capturedEnd());
-    const auto waehrungen = alle(CURRENCY_RE(), clean);
-
-    auto im_grundpreis = [&](const QRegularExpressionMatch& k) {
-        const qsizetype a = k.capturedStart();
+    bool im_grundpreis(const Zahlstelle& k) const {
         for (const auto& [von, bis] : grund)
-            if (von <= a && a < bis)
+            if (von <= k.von && k.von < bis)
                 return true;
         return false;
-    };
-    // A currency lying wholly within 6 characters either side of the number. The letter
-    // rule of the currency pattern looks at the whole text, not at the window alone.
-    auto waehrungsnah = [&](const QRegularExpressionMatch& k) {
-        const qsizetype von = zurueck(clean, k.capturedStart(), 6);
-        const qsizetype bis = vor(clean, k.capturedEnd(), 6);
-        for (const auto& w : waehrungen)
-            if (w.capturedStart() >= von && w.capturedEnd() <= bis)
+    }
+    // A currency lying wholly within 6 characters either side of the number; with `verbunden`
+    // also no letter or digit between the two.
+    bool waehrungsnah(const Zahlstelle& k, bool verbunden = false) const {
+        const qsizetype von = zurueck(text, k.von, 6);
+        const qsizetype bis = vor(text, k.bis, 6);
+        auto frei = [&](qsizetype a, qsizetype b) {
+            for (qsizetype i = a; i < b; ++i)
+                if (text[i].isLetterOrNumber())
+                    return false;
+            return true;
+        };
+        for (const auto& [w_von, w_bis] : waehrungen)
+            if (w_von >= von && w_bis <= bis &&
+                (!verbunden || (w_von >= k.bis ? frei(k.bis, w_von) : frei(w_bis, k.von))))
                 return true;
         return false;
-    };
+    }
+    // One of two numbers joined with no blank ("12-34", "01/2026", "40×60", "15.01.2026") or
+    // by a dash between blanks ("12 - 34", "999 – 1 299").
+    bool zusammengesetzt(const Zahlstelle& k) const {
+        if ((k.von >= 2 && verbinder(text[k.von - 1]) && ziffer(text[k.von - 2])) ||
+            (k.bis + 1 < text.size() && verbinder(text[k.bis]) && ziffer(text[k.bis + 1])))
+            return true;
+        auto ueber_strich = [&](qsizetype i, int schritt) {
+            auto blanks = [&] {
+                while (i >= 0 && i < text.size() && blank(text[i]))
+                    i += schritt;
+            };
+            blanks();
+            if (i < 0 || i >= text.size() || !strich(text[i]))
+                return false;
+            i += schritt;
+            blanks();
+            return i >= 0 && i < text.size() && ziffer(text[i]);
+        };
+        return ueber_strich(k.von - 1, -1) || ueber_strich(k.bis, 1);
+    }
+    // A code's number, glued to a letter or to a letter's dash: "X-200", "A4", "Nr.12"; not a
+    // currency's ("EUR12").
+    bool kennung(const Zahlstelle& k) const {
+        auto waehrung_bis = [&](qsizetype i) {
+            for (const auto& w : waehrungen)
+                if (w.second == i)
+                    return true;
+            return false;
+        };
+        if (k.von == 0)
+            return false;
+        const QChar c = text[k.von - 1];
+        if (c.isLetter())
+            return !waehrung_bis(k.von);
+        return (strich(c) || c == u'/' || c == u'.') && k.von >= 2 && text[k.von - 2].isLetter() &&
+               !waehrung_bis(k.von - 1);
+    }
+    // A count or measure: a unit or a percent sign follows ("10 Stk.", "40 x 60 cm", "10 %").
+    bool menge(const Zahlstelle& k) const {
+        static const QStringList EINHEITEN = {
+            QStringLiteral("stk"), QStringLiteral("st"), QStringLiteral("stück"), QStringLiteral("stueck"), QStringLiteral("x"), QStringLiteral("g"), QStringLiteral("kg"), QStringLiteral("mg"), QStringLiteral("l"), QStringLiteral("ml"), QStringLiteral("cl"),
+            QStringLiteral("dl"), QStringLiteral("liter"), QStringLiteral("m"), QStringLiteral("cm"), QStringLiteral("mm"), QStringLiteral("qm"), QStringLiteral("pkg"), QStringLiteral("pack"), QStringLiteral("packung"),
+            QStringLiteral("blatt"), QStringLiteral("rolle"), QStringLiteral("rollen"), QStringLiteral("meter"), QStringLiteral("tage"), QStringLiteral("werktage"), QStringLiteral("wochen"),
+            QStringLiteral("monate"), QStringLiteral("jahre"), QStringLiteral("uhr"), QStringLiteral("pcs"), QStringLiteral("pieces"), QStringLiteral("days")};
+        qsizetype i = k.bis;
+        while (i < text.size() && blank(text[i]))
+            ++i;
+        if (i >= text.size())
+            return false;
+        if (text[i] == u'%' || text[i] == u'×')
+            return true;
+        qsizetype e = i;
+        while (e < text.size() && text[e].isLetter())
+            ++e;
+        return e > i && e - i <= 8 && EINHEITEN.contains(text.mid(i, e - i).toLower());
+    }
+    // The number of a label: a whole number after a word other than one that introduces an
+    // amount, with a further number after blanks and currencies ("Pos. 5 129,00", "Nr. 1234 999",
+    // "Nr. 1234 € 129,00").
+    bool etikett(const Zahlstelle& k) const {
+        for (qsizetype i = k.von; i < k.bis; ++i)
+            if (!ziffer(text[i]))
+                return false;
+        qsizetype i = k.von - 1;
+        while (i >= 0 && blank(text[i]))
+            --i;
+        if (i >= 0 && (text[i] == u'.' || text[i] == u':'))
+            --i;
+        if (i < 0 || !text[i].isLetter() || betragswort(wort_vor(text, i + 1)))
+            return false;
+        qsizetype j = k.bis;
+        for (qsizetype w = 0; j < text.size() && (blank(text[j]) || (w = waehrung_bei(text, j)) > 0); w = 0)
+            j += w > 0 ? w : 1;
+        if (j == k.bis)
+            return false;
+        for (const Zahlstelle& z : kandidaten)
+            if (z.von == j)
+                return true;
+        return false;
+    }
+    QStringView roh(const Zahlstelle& k) const { return QStringView(text).mid(k.von, k.bis - k.von); }
+};
 
-    const QRegularExpressionMatch* gewaehlt = nullptr;
+Lesung lesen(QStringView eingabe) {
+    Lesung l;
+    if (eingabe.isEmpty())
+        return l;
+    if (eingabe.size() > MAX_PREISTEXT)
+        eingabe = eingabe.first(ist_paar(eingabe, MAX_PREISTEXT - 1) ? MAX_PREISTEXT + 1 : MAX_PREISTEXT);
+
+    l.text = eingabe.toString();
+    l.text.replace(QChar(0x00a0), u' ').replace(QChar(0x202f), u' ');
+    l.waehrungen = waehrungen(l.text);
+    // "12 99 €" -> "12,99 €", then "€ 12 99" -> "€ 12,99"; both need a currency.
+    if (!l.waehrungen.empty()) {
+        const qsizetype laenge = l.text.size();
+        l.text = ersetzen(SPLIT_PRICE_AFTER_RE(), l.text, [](const QRegularExpressionMatch& m) {
+            return m.captured(1) + u',' + m.captured(2) + m.captured(3);
+        });
+        l.text = ersetzen(SPLIT_PRICE_BEFORE_RE(), l.text, [](const QRegularExpressionMatch& m) {
+            return m.captured(1) + m.captured(2) + u',' + m.captured(3);
+        });
+        if (l.text.size() != laenge)
+            l.waehrungen = waehrungen(l.text);
+    }
+
+    l.kandidaten = zahlen(l.text);
+    if (l.kandidaten.empty())
+        return l;
+    if (l.text.contains(u'/'))
+        for (const auto& m : alle(GRUNDPREIS_VOLL_RE(), l.text))
+            l.grund.emplace_back(m.capturedStart(), m.capturedEnd());
+
     auto erster = [&](auto&& bedingung) {
-        if (gewaehlt)
+        if (l.gewaehlt)
             return;
-        for (const auto& k : kandidaten)
+        for (const auto& k : l.kandidaten)
             if (bedingung(k)) {
-                gewaehlt = &k;
+                l.gewaehlt = &k;
                 return;
             }
     };
-    erster([&](const auto& k) { return waehrungsnah(k) && !im_grundpreis(k); });
-    erster([&](const auto& k) { return waehrungsnah(k); });
-    erster([&](const auto& k) { return !im_grundpreis(k); });
+    // A number joined to its currency wins over a bare one beside it ("Nr. 1234 999 €").
+    erster([&](const auto& k) {
+        return l.waehrungsnah(k, true) && !l.zusammengesetzt(k) && !l.im_grundpreis(k) && !l.etikett(k) &&
+               !l.kennung(k);
+    });
+    erster([&](const auto& k) { return l.waehrungsnah(k) && !l.im_grundpreis(k); });
+    erster([&](const auto& k) { return l.waehrungsnah(k); });
+    erster([&](const auto& k) { return !l.im_grundpreis(k); });
     erster([](const auto&) { return true; });
+    return l;
+}
 
+Preisfund fund_aus(const Lesung& l, const Zahlstelle* gewaehlt) {
+    if (!gewaehlt)
+        return {};
     Preisfund fund;
-    fund.roh = gewaehlt->captured(0);
+    fund.roh = l.roh(*gewaehlt).toString();
     fund.betrag = _to_float(fund.roh);
 
-    if (!waehrungen.empty()) {
-        const Codepunkte cp(clean);
-        const qsizetype k_von = cp(gewaehlt->capturedStart());
-        const qsizetype k_bis = cp(gewaehlt->capturedEnd());
+    if (!l.waehrungen.empty()) {
+        const Codepunkte cp(l.text);
+        const qsizetype k_von = cp(gewaehlt->von);
+        const qsizetype k_bis = cp(gewaehlt->bis);
         qsizetype bester_abstand = -1;
-        for (const auto& w : waehrungen) {
-            const qsizetype w_von = cp(w.capturedStart());
-            const qsizetype w_bis = cp(w.capturedEnd());
+        for (const auto& [von, bis] : l.waehrungen) {
+            const qsizetype w_von = cp(von);
+            const qsizetype w_bis = cp(bis);
             qsizetype abstand = 0;
             if (w_bis <= k_von)
                 abstand = k_von - w_bis;
@@ -361,11 +727,50 @@ Preisfund find_price(QStringView text) {
                 abstand = w_von - k_bis;
             if (bester_abstand < 0 || abstand < bester_abstand) {
                 bester_abstand = abstand;
-                fund.waehrung = _norm_currency(w.capturedView(1));
+                fund.waehrung = _norm_currency(QStringView(l.text).mid(von, bis - von));
             }
         }
     }
     return fund;
+}
+
+}  // namespace
+
+Preisfund find_price(QStringView text) {
+    const Lesung l = lesen(text);
+    return fund_aus(l, l.gewaehlt);
+}
+
+Einzelpreis einziger_preis(QStringView text) {
+    const Lesung l = lesen(text);
+    if (!l.gewaehlt)
+        return {};
+    auto betrag = [&](const Zahlstelle& k) {
+        if (l.zusammengesetzt(k) || l.menge(k) || l.etikett(k) || l.kennung(k) || l.im_grundpreis(k))
+            return false;
+        const std::optional<double> wert = _to_float(l.roh(k));
+        return wert && *wert < GROESSTER_BETRAG;
+    };
+    // Beside an amount at its currency only another amount at a currency competes; without one,
+    // every amount does. Where the reader's own choice is no amount ("ab 10 Stk. 129,00"), the
+    // one amount there is stands in for it.
+    const bool verbunden = std::any_of(l.kandidaten.begin(), l.kandidaten.end(), [&](const Zahlstelle& k) {
+        return l.waehrungsnah(k, true) && betrag(k);
+    });
+    const Zahlstelle* gewaehlt = betrag(*l.gewaehlt) && (!verbunden || l.waehrungsnah(*l.gewaehlt, true)) ? l.gewaehlt : nullptr;
+    double wert = gewaehlt ? _to_float(l.roh(*gewaehlt)).value_or(0) : 0;
+    for (const Zahlstelle& k : l.kandidaten) {
+        if (&k == gewaehlt || !betrag(k) || (verbunden && !l.waehrungsnah(k, true)))
+            continue;
+        const double w = _to_float(l.roh(k)).value_or(0);  // betrag() read it
+        if (gewaehlt && w == wert)
+            continue;
+        if (gewaehlt)
+            return {fund_aus(l, l.gewaehlt), false};
+        gewaehlt = &k;
+        wert = w;
+    }
+    return {fund_aus(l, gewaehlt ? gewaehlt : l.gewaehlt), gewaehlt != nullptr};
 }
 
 // --- display ------------------------------------------------------------------------------

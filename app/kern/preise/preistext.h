@@ -15,6 +15,7 @@
 
 #include <concepts>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace preise {
@@ -35,6 +36,38 @@ Preisfund find_price(QStringView text);
 // Longest text the price reader looks at; page price texts are far shorter, and the cap
 // keeps the patterns that backtrack over digit and blank runs from running away.
 inline constexpr qsizetype MAX_PREISTEXT = 2000;
+
+// The amount a person reads in a text where the text allows only one reading: find_price's
+// result, and whether any other number of the text could be the amount as well. Numbers that
+// are no amount do not count: one of two joined with no blank ("12-34", "01/2026", "40×60"), a
+// count or measure ("10 Stk.", "60 cm", "10 %"), a label's number before a further number
+// ("Pos. 5 129,00"), part of a base price, or one of GROESSTER_BETRAG or more (an EAN). Beside a
+// number at its currency only another such number of another value competes ("Nr. 1234 999 €"
+// is clear, "19,99 € 14,99 €" is not). The reading itself is not clear where it is no amount.
+struct Einzelpreis {
+    Preisfund fund;
+    bool eindeutig = true;  // also for a text without any number
+};
+Einzelpreis einziger_preis(QStringView text);
+inline constexpr double GROESSTER_BETRAG = 1e7;  // more digits than any own price has
+
+// A candidate number of a price text: [von, bis) in UTF-16 units.
+struct Zahlstelle {
+    qsizetype von = 0;
+    qsizetype bis = 0;
+};
+// The candidate numbers of `text`, left to right, apart from one another: a number grouped in
+// thousands (groups of exactly three digits; a fourth digit ends the grouping), a run of
+// digits, or a decimal part with no digit before it (".75"), each with its decimal part: 1, 2
+// or 4 and more digits after "." or ",", or two after the separator and one blank where a
+// currency or the text's end follows ("1.837, 32 €"). A blank joins thousands only where the
+// number stands for itself: not after a label's word ("Größe 38 129,95 €" holds 38 and 129,95),
+// not as the second of two numbers joined with no blank ("12-34 129,00", "40×60 129,00"), not
+// glued to a letter ("X-200 129,00"); "1 299,00 €", "ab 1 299,00 €", "CHF 1 299.–" keep it, and
+// so does a range's upper end after a lower end that is a price ("999 – 1 299 €").
+std::vector<Zahlstelle> zahlen(QStringView text);
+// [von, bis) of every currency sign or code of `text` as CURRENCY_RE finds them.
+std::vector<std::pair<qsizetype, qsizetype>> waehrungen(QStringView text);
 
 // A number text as the candidate pattern matches it ("1.234,50", "1'234", "12,5") read as
 // a double rounded to 4 places; nullopt when it does not read.
@@ -75,7 +108,6 @@ std::optional<double> zahl_aus_daten(double zahl);
 std::optional<double> zahl_aus_daten(const basis::Json& wert);
 
 // The unit's patterns, compiled once (Unicode classes; case-insensitive where noted).
-const QRegularExpression& NUM_RE();                  // candidate numbers
 const QRegularExpression& CURRENCY_RE();             // i: currency sign or code
 const QRegularExpression& PRICE_SELECTOR_RE();       // i: price words in a CSS selector
 const QRegularExpression& TITLE_SELECTOR_RE();       // i: title words / h1 h2 in a selector

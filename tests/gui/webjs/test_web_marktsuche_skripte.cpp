@@ -111,6 +111,27 @@ private slots:
         QCOMPARE(text(t["preis_hinweis"]), hinweis);
     }
 
+    // A title that ends in a number right before the price: the listed price is the hit's price
+    // element, or the amount after the title's number, never the two run together.
+    void titelnummer_vor_preis_data() {
+        QTest::addColumn<QString>("ende");
+        QTest::addColumn<double>("preis");
+        QTest::newRow("preiselement 1") << s("/p/testware-1") << 10.30;
+        QTest::newRow("preiselement 2") << s("/p/testware-2") << 10.30;
+        QTest::newRow("titel mit nummer") << s("/p/testware-3") << 129.95;
+        QTest::newRow("groesse") << s("/p/groesse-38") << 129.95;
+        QTest::newRow("ab tausender") << s("/p/sofa") << 1299.0;
+    }
+    void titelnummer_vor_preis() {
+        QFETCH(QString, ende);
+        QFETCH(double, preis);
+        testbib::Webseite w;
+        QVERIFY(w.laden(shop(s("titelnummer.html"))));
+        const basis::Json t = treffer_zu(treffer(w), ende);
+        QVERIFY2(t.is_object() && t["preis"].is_number(), qPrintable(ende));
+        QCOMPARE(t["preis"].get<double>(), preis);
+    }
+
     void ergebnisseite() {
         testbib::Webseite w;
         QVERIFY(w.laden(shop(s("ergebnis.html"))));

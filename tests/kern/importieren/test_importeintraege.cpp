@@ -221,6 +221,51 @@ private slots:
         }
     }
 
+    // Price cells with a note beside the amount, as a workbook's price column carries them: each
+    // note with each spelling of the amount (German, English, Swiss) and each place of the
+    // currency. A cell reads as its amount or is skipped with a reason; never as another number.
+    // With a currency at the amount every cell reads, but for a pair's end that a whole amount of
+    // three digits may be the thousands of ("Staffel 10-19 129 €").
+    void preiszellen_mit_notiz() {
+        const QStringList notizen = {
+            s("Art. 12-34"), s("Art. 12 - 34"), s("Art. 12/34"), s("Maße 40×60"), s("40 x 60 cm"), s("Nr. 1234"),
+            s("Stand 15.01.2026"), s("01/2026"), s("EAN 4006381333931"), s("Pos. 5"), s("ab 10 Stk."), s("10 - 19"),
+            s("10/19"), s("Modell X-200"), s("Größe 38"), s("Set 5"), s("Staffel 10-19"), s("Größe 38-40"),
+            s("Lieferzeit 2-3 Tage"), s("2 x 0,5 l"), s("Farbe: Rot,"), s("Art.-Nr. 4711"), s("(Stand 05-2026)")};
+        const std::vector<std::pair<QString, double>> betraege = {
+            {s("129,00"), 129},     {s("129"), 129},         {s("1.299,00"), 1299}, {s("1 299,00"), 1299},
+            {s("129.00"), 129},     {s("1,299.00"), 1299},   {s("1'299.00"), 1299}, {s("129.–"), 129},
+            {s("1'299.–"), 1299},   {s("12,50"), 12.5},      {s("0,99"), 0.99}};
+        const QStringList orte = {s("%P €"), s("%P€"), s("€ %P"), s("%P EUR"), s("EUR %P"), s("CHF %P"), s("%P")};
+        const importieren::Zuordnung karte = {{s("eigener_preis"), 0}};
+        int gelesen = 0, uebersprungen = 0;
+        QStringList falsch;
+        for (const QString& notiz : notizen)
+            for (const auto& [betrag, wert] : betraege)
+                for (const QString& ort : orte) {
+                    const QString preis = QString(ort).replace(s("%P"), betrag);
+                    for (const QString& zelle : {notiz + u' ' + preis, preis + u' ' + notiz}) {
+                        const std::optional<double> ist = importieren::betrag(Zeile{Zellwert(zelle)}, karte, s("eigener_preis"));
+                        if (!ist) {
+                            ++uebersprungen;
+                            // No currency; a pair's end before a whole amount of three digits; a
+                            // whole amount after its currency that a note's number follows
+                            // ("€ 129 40 x 60 cm" may be 129,40).
+                            const bool ganz = betrag == u"129" || betrag == u"129.–";
+                            const bool erlaubt = ort == u"%P" || (notiz.contains(u'-') && ganz) ||
+                                                 (ganz && zelle.startsWith(preis) && notiz[0].isDigit());
+                            if (!erlaubt) falsch << zelle + s(" skipped");
+                        } else if (qFuzzyCompare(*ist, wert)) {
+                            ++gelesen;
+                        } else {
+                            falsch << zelle + s(" read as ") + opt(ist);
+                        }
+                    }
+                }
+        qInfo("%d cells read as their amount, %d skipped with a reason", gelesen, uebersprungen);
+        QVERIFY2(falsch.isEmpty(), qPrintable(falsch.join(u'\n')));
+    }
+
     // A workbook row: numbers for price, VAT and tiers, a truth value for the priority.
     void mappenzeile() {
         importtest::Bestand b;
@@ -474,6 +519,38 @@ private slots:
         QTest::newRow("staffelmenge 3 monatsname") << s(";;;;;;01. Mai;4") << datum + s("Staffelmenge 3.");
         QTest::newRow("staffelpreis 2 buchhaltung") << s(";;;;10;(4,00 EUR)") << stufe;
         QTest::newRow("staffel 3 gut") << s(";;;;;;10;4,00 €") << s("neu -");
+        // A note beside the amount: the amount at its currency, or the one amount there is,
+        // never a joined pair's number, a label's, a date's year or an EAN.
+        QTest::newRow("artikel strich blanks") << s("Art. 12 - 34 129,00 €") << s("neu 129");
+        QTest::newRow("artikel schraegstrich") << s("Art. 12/34 129,00 €") << s("neu 129");
+        QTest::newRow("masse mal") << s("Maße 40×60 129,00 €") << s("neu 129");
+        QTest::newRow("masse x einheit") << s("40 x 60 cm € 129,00") << s("neu 129");
+        QTest::newRow("nummer vor betrag") << s("Nr. 1234 999 €") << s("neu 999");
+        QTest::newRow("datum vor betrag") << s("Stand 15.01.2026 249 €") << s("neu 249");
+        QTest::newRow("monat jahr vor euro") << s("01/2026 € 129,00") << s("neu 129");
+        QTest::newRow("ean vor betrag") << s("EAN 4006381333931 999 €") << s("neu 999");
+        QTest::newRow("position vor betrag") << s("Pos. 5 129,00 €") << s("neu 129");
+        QTest::newRow("menge vor betrag") << s("ab 10 Stk. 129,00") << s("neu 129");
+        QTest::newRow("staffel blanks vor betrag") << s("10 - 19 129,00 €") << s("neu 129");
+        QTest::newRow("staffel schraegstrich vor betrag") << s("10/19 129,00 €") << s("neu 129");
+        QTest::newRow("modell mit strich") << s("Modell X-200 129,00 €") << s("neu 129");
+        QTest::newRow("groesse vor betrag") << s("Größe 38 129,95 €") << s("neu 129.95");
+        QTest::newRow("tausender mit blank") << s("ab 1 299,00 €") << s("neu 1299");
+        // Numbers that leave it open which is the amount: the row is skipped, quoting the cell.
+        const QString angabe = s("übersprungen – Unklare Angabe in Spalte Eigener VK: „%1“ (welche Zahl der Betrag "
+                                 "ist, lässt sich nicht erkennen).");
+        QTest::newRow("zwei zahlen") << s("12 15") << angabe.arg(s("12 15"));
+        QTest::newRow("zahl oder zahl") << s("VK 12 oder 15") << angabe.arg(s("VK 12 oder 15"));
+        QTest::newRow("ean allein") << s("EAN 4006381333931") << angabe.arg(s("EAN 4006381333931"));
+        QTest::newRow("zwei betraege") << s("19,99 € statt 24,99 €") << angabe.arg(s("19,99 € statt 24,99 €"));
+        QTest::newRow("langer text gekuerzt")
+            << s("%1 12 oder 15").arg(QString(70, u'x'))
+            << angabe.arg(QString(59, u'x') + s("…"));
+        QTest::newRow("staffelpreis unklar")
+            << s(";;10;12 15") << s("übersprungen – ") + importieren::fehler_angabe(s("staffelpreis_1"), s("12 15"));
+        // A count or a rate keeps its number beside its unit or percent sign.
+        QTest::newRow("mwst prozent") << s("5,00;19 %") << s("neu 5");
+        QTest::newRow("staffelmenge mit einheit") << s(";;10 Stk.;4,00 €") << s("neu -");
     }
     void zahltexte() {
         QFETCH(QString, werte);
@@ -556,6 +633,16 @@ private slots:
                 QVERIFY2(!grund.isEmpty() && sprache::t(grund) != grund, qPrintable(grund));
             }
         QVERIFY(importieren::fehler_spanne(s("bezeichnung")).isEmpty());
+        // The reason that quotes a cell: its English text with the cell's text as it stands.
+        for (const char* feld : {"eigener_preis", "staffelpreis_1", "staffelpreis_2", "staffelpreis_3"}) {
+            const QString grund = importieren::fehler_angabe(s(feld), s("Nr. 1234 „999“"));
+            const QString gezeigt = importieren::meldung_anzeige(grund);
+            QVERIFY2(gezeigt.startsWith(s("Unclear entry in column ")) && gezeigt.contains(s("“Nr. 1234 „999“”")),
+                     qPrintable(gezeigt));
+        }
+        QCOMPARE(importieren::meldung_anzeige(importieren::fehler_spanne(s("eigener_preis"))),
+                 sprache::t(importieren::fehler_spanne(s("eigener_preis"))));
+        QVERIFY(importieren::fehler_angabe(s("mwst_satz"), s("19 15")).isEmpty());
     }
 
     void klassen() {

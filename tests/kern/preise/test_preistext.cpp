@@ -122,6 +122,99 @@ private slots:
         QCOMPARE(fund.roh, roh);
     }
 
+    // Texts with numbers beside the amount, each with what a person reads: the amount the
+    // reader takes, and what it gives where it may only take a single clear amount (an import
+    // cell): that amount, or "unklar" where another number could be the amount as well.
+    void wie_gelesen_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("betrag");
+        QTest::addColumn<QString>("einzeln");
+        const QString unklar = QStringLiteral("unklar");
+        // Two numbers joined with no blank, or a pair with a dash between blanks, before the amount.
+        QTest::newRow("artikel strich") << "Art. 12-34 129,00 €" << "129" << "129";
+        QTest::newRow("artikel strich mit blanks") << "Art. 12 - 34 129,00 €" << "129" << "129";
+        QTest::newRow("artikel schraegstrich") << "Art. 12/34 129,00 €" << "129" << "129";
+        QTest::newRow("masse mal") << QString::fromUtf8("Maße 40×60 129,00 €") << "129" << "129";
+        QTest::newRow("masse x mit einheit") << "40 x 60 cm € 129,00" << "129" << "129";
+        QTest::newRow("staffel strich blanks") << "10 - 19 129,00 €" << "129" << "129";
+        QTest::newRow("staffel schraegstrich") << "10/19 129,00 €" << "129" << "129";
+        QTest::newRow("modell mit strich") << "Modell X-200 129,00 €" << "129" << "129";
+        // The number at the currency wins over a bare one; an EAN or a year is no amount.
+        QTest::newRow("nummer vor betrag") << "Nr. 1234 999 €" << "999" << "999";
+        QTest::newRow("datum vor betrag") << "Stand 15.01.2026 249 €" << "249" << "249";
+        QTest::newRow("monat und jahr vor waehrung") << "01/2026 € 129,00" << "129" << "129";
+        QTest::newRow("ean vor betrag") << "EAN 4006381333931 999 €" << "999" << "999";
+        QTest::newRow("ean allein") << "EAN 4006381333931" << "4006381333931" << unklar;
+        QTest::newRow("nummer vor waehrung") << "Nr. 1234 € 129,00" << "129" << "129";
+        QTest::newRow("modell vor waehrung") << "Modell X-200 € 129,00" << "129" << "129";
+        // A label's number is not the amount's thousands group.
+        QTest::newRow("position") << "Pos. 5 129,00 €" << "129" << "129";
+        QTest::newRow("groesse") << QString::fromUtf8("Größe 38 129,95 €") << "129.95" << "129.95";
+        QTest::newRow("groesse doppelpunkt") << QString::fromUtf8("Größe: 38 129,95 €") << "129.95" << "129.95";
+        QTest::newRow("set") << "Set 5 999,00 €" << "999" << "999";
+        QTest::newRow("titel mit nummer") << "Artikel Testware Testware 1 10,30 €" << "10.3" << "10.3";
+        QTest::newRow("menge vor betrag ohne waehrung") << "ab 10 Stk. 129,00" << "10" << "129";
+        QTest::newRow("position ohne waehrung") << "Pos. 5 129,00" << "5" << "129";
+        // Thousands after a blank stay where the number stands for itself.
+        QTest::newRow("tausender") << "1 299,00 €" << "1299" << "1299";
+        QTest::newRow("ab tausender") << "ab 1 299,00 €" << "1299" << "1299";
+        QTest::newRow("franken tausender") << QString::fromUtf8("CHF 1 299.–") << "1299" << "1299";
+        QTest::newRow("preis doppelpunkt tausender") << "Preis: 1 299 €" << "1299" << "1299";
+        QTest::newRow("euro davor tausender") << "€ 1 299,00" << "1299" << "1299";
+        QTest::newRow("geschuetzter blank tausender") << QString::fromUtf8("Set 1 299,00 €") << "299" << "299";
+        QTest::newRow("minus tausender") << "-1 299,00 €" << "1299" << "1299";
+        // After a label's or a code's number, or a unit, the amount begins anew with its thousands.
+        QTest::newRow("groesse vor tausender") << QString::fromUtf8("Größe 38 1 299,00 €") << "1299" << "1299";
+        QTest::newRow("nummer vor tausender") << "Nr. 1234 1 299,00 €" << "1299" << "1299";
+        QTest::newRow("modell vor tausender") << "Modell X-200 1 299,00 €" << "1299" << "1299";
+        QTest::newRow("einheit vor tausender") << "40 x 60 cm 1 299,00 €" << "1299" << "1299";
+        QTest::newRow("paar vor tausender") << "Art. 12-34 1 299,00 €" << "1299" << "1299";
+        // A range's upper end keeps its thousands after a lower end that is a price; as a single
+        // amount a range is no clear reading (the import reads ranges by a rule of its own).
+        QTest::newRow("spanne tausender") << QString::fromUtf8("999 – 1 299 €") << "1299" << unklar;
+        QTest::newRow("spanne kleines unteres ende") << QString::fromUtf8("12 – 34 129 €") << "129" << "129";
+        QTest::newRow("spanne cent tausender") << "9,99-1 299,00 €" << "1299" << unklar;
+        // Where two amounts stand at currencies, or two bare ones stand side by side, no single
+        // reading is clear.
+        QTest::newRow("zwei betraege") << "Statt 19,99 € jetzt 14,99 €" << "19.99" << unklar;
+        QTest::newRow("zwei gleiche betraege") << "12,99 € (12,99 €)" << "12.99" << "12.99";
+        QTest::newRow("zwei zahlen") << "12 15" << "12" << unklar;
+        QTest::newRow("prozent neben betrag") << "12,99 € - 10 %" << "12.99" << "12.99";
+        QTest::newRow("grundpreis neben betrag") << "2,99 € (1 kg = 5,98 €)" << "2.99" << unklar;
+        QTest::newRow("ohne zahl") << "auf Anfrage" << "<keins>" << "<keins>";
+    }
+    void wie_gelesen() {
+        QFETCH(QString, text);
+        QFETCH(QString, betrag);
+        QFETCH(QString, einzeln);
+        QCOMPARE(als_text(find_price(text).betrag), betrag);
+        const Einzelpreis e = einziger_preis(text);
+        QCOMPARE(e.eindeutig ? als_text(e.fund.betrag) : QStringLiteral("unklar"), einzeln);
+    }
+
+    // The candidates themselves, where a blank might join a label's number to the amount.
+    void zahlen_finden_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("zahlen");
+        QTest::newRow("groesse") << QString::fromUtf8("Größe 38 129,95 €") << QStringList{"38", "129,95"};
+        QTest::newRow("ab") << "ab 1 299,00 €" << QStringList{"1 299,00"};
+        QTest::newRow("modell") << "X-200 129,00" << QStringList{"200", "129,00"};
+        QTest::newRow("strichpaar") << "12-34 129,00" << QStringList{"12", "34", "129,00"};
+        QTest::newRow("bereich gruppiert") << "1 299-1 499" << QStringList{"1 299", "1 499"};
+        QTest::newRow("kette") << "1.234.567,89" << QStringList{"1.234.567,89"};
+        QTest::newRow("vierte ziffer") << "1 2345" << QStringList{"1", "2345"};
+        QTest::newRow("nachkomma mit blank") << "1.837, 32 €" << QStringList{"1.837, 32"};
+        QTest::newRow("nur nachkomma") << "nur ,99 und Nr.12" << QStringList{",99", "12"};
+    }
+    void zahlen_finden() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, zahlen);
+        QStringList ist;
+        for (const Zahlstelle& z : preise::zahlen(text))
+            ist << text.mid(z.von, z.bis - z.von);
+        QCOMPARE(ist, zahlen);
+    }
+
     void preis_finden_ohne_text() {
         QCOMPARE(find_price(QStringView()), Preisfund{});
         QCOMPARE(find_price(QString()), Preisfund{});

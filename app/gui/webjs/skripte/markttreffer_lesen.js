@@ -1,7 +1,14 @@
 (function () {
   var detailErlaubt = __DETAIL__ === true;
   var treffer = [], genommen = Object.create(null);
-  var GELD = /(?:CHF|Fr\.?|[€$£]|EUR|USD|GBP)\s*(\d[\d.,'’\s]*\d|\d)|(\d[\d.,'’\s]*\d|\d)\s*(?:CHF|Fr\.?|[€$£]|EUR|USD|GBP)/gi;
+  // An amount: thousands groups of exactly three digits (a blank joins them as well), or a run
+  // of digits, with an optional decimal part; a blank never joins a number to one of fewer
+  // than three digits ("Testware 1 10,30 €" holds 1 and 10,30).
+  var GELD = /(?:CHF|Fr\.?|[€$£]|EUR|USD|GBP)\s*(\d{1,3}(?:[.,'’\s]\d{3}(?!\d))+(?:[.,]\d{1,2})?|\d+(?:[.,]\d{1,2})?)|(\d{1,3}(?:[.,'’\s]\d{3}(?!\d))+(?:[.,]\d{1,2})?|\d+(?:[.,]\d{1,2})?)\s*(?:CHF|Fr\.?|[€$£]|EUR|USD|GBP)/gi;
+  // A word after which a number is the word's own ("Größe 38", "Testware 2"), unless it
+  // introduces the amount ("ab 1 299 €").
+  var ETIKETT = /(^|[^\d\s])\s*([A-Za-zÀ-ÿ]+)[.:]?\s+$/;
+  var BETRAGSWORT = /^(ab|von|bis|nur|statt|jetzt|je|f[üu]r|um|zu|uvp|rrp|vk|ca|circa|preis|price|aktion|angebot|sale|from|only|now|was|eur|euro|chf|fr|sfr|usd|gbp|inkl|zzgl)$|preis$|price$/i;
   var ORT = /standort|preis.{0,25}(abh|nach|erst)|anmeld|einlogg|nur f[üu]r|login/i;
   var LOGIN = /(melde dich an, um preise|anmelde\w*, um preise|bitte (melde|anmeld)|log ?in to see|preise (erst )?nach (der )?anmeldung|nur f[üu]r angemeldete|zum anzeigen der preise|einloggen, um preise)/i;
   var PRODUKT = /\/(?:p|produkt|product|artikel|article|item|details|dp|pd|pv)[\/-]|\.html(?:$|\?)|[\/-]\d{5,}(?:$|[\/\-?.])|PPN|IPN|cl=details/i;
@@ -40,6 +47,12 @@
     GELD.lastIndex = 0;
     while ((m = GELD.exec(t)) !== null) {
       var zahl = m[1] != null ? m[1] : m[2];
+      // A label's number before the amount: the amount begins after it ("Größe 38 129,95 €").
+      var kopf = /^\d{1,3}\s/.exec(zahl), e;
+      if (m[2] != null && kopf && (e = ETIKETT.exec(t.slice(Math.max(0, m.index - 40), m.index))) && !BETRAGSWORT.test(e[2])) {
+        GELD.lastIndex = m.index + kopf[0].length;
+        continue;
+      }
       if (_istNebenpreis(t, m.index, m[0].length)) continue;
       var v = _betrag(zahl);
       if (v == null || !(v > 0)) continue;
@@ -63,7 +76,7 @@
   }
   function preisElement(box) {
     var l;
-    try { l = box.querySelectorAll('[itemprop="price"], [data-testid*="price" i], [class*="price" i]'); } catch (x) { return null; }
+    try { l = box.querySelectorAll('[itemprop="price"], [data-testid*="price" i], [class*="price" i], [class*="preis" i]'); } catch (x) { return null; }
     var best = null, bestWert = -1;
     for (var i = 0; i < l.length; i++) {
       var e = l[i];
@@ -170,12 +183,15 @@
         if (titel.length < 3) { var bildEl = a.querySelector('img'); if (bildEl) titel = sauber(bildEl.getAttribute('alt') || ''); }
         if (titel.length < 3 || NAV_ANFANG.test(titel) || NAV_IRGENDWO.test(titel)) continue;
 
+        // The hit's price element as the page shows it comes before a price read from the
+        // tile's text, where a title's number may stand right before the amount.
         var preis = null, kachel = '', el = a;
         for (var stufe = 0; stufe < 4 && el; stufe++, el = el.parentElement) {
           var it = innen(el);
           if (it.length < 320) {
             kachel = it;
-            preis = preisAus(it);
+            preis = preisElement(el);
+            if (preis == null) preis = preisAus(it);
             if (preis != null) break;
           }
         }
