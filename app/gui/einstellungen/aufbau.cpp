@@ -346,7 +346,7 @@ QScrollArea* EinstellungenDialog::_reiter_automatik() {
     zeitplan_rhythmus_hinweis = statuszeile(this, "zeitplan_rhythmus_hinweis");
     selbst.voll(zeitplan_an);
     selbst.feld(t("Rhythmus"), zeitplan_modus);
-    beschriftung_abstand = selbst.feld(t("Zeitabstand"), zeitplan_stunden);
+    beschriftung_abstand = selbst.feld(sprache::t_bei("Zeitplan", "Abstand"), zeitplan_stunden);
     beschriftung_abstand->setObjectName(QStringLiteral("beschriftung_abstand"));
     beschriftung_uhrzeit = selbst.feld(t("Uhrzeit"), zeitplan_uhrzeit);
     beschriftung_uhrzeit->setObjectName(QStringLiteral("beschriftung_uhrzeit"));

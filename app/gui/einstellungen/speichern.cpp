@@ -44,9 +44,12 @@ void lesbar(const QAbstractSpinBox* feld, const QString& name) {
         throw basis::Eingabefehler(
             t("„{feld}“ enthält keine gültige Zahl. Bitte korrigieren Sie den Wert.", {{u"feld", name}}));
 }
-QString ganz(const QSpinBox* z, const char* name) {
-    lesbar(z, t(name));
+QString ganz(const QSpinBox* z, const QString& gezeigt) {
+    lesbar(z, gezeigt);
     return QString::number(z->value());
+}
+QString ganz(const QSpinBox* z, const char* name) {
+    return ganz(z, t(name));
 }
 QString dezimal(const QDoubleSpinBox* z, const char* name) {
     lesbar(z, t(name));
@@ -82,7 +85,7 @@ std::vector<std::pair<QString, QString>> EinstellungenDialog::_werte() const {
     return {
         {k("zeitplan_aktiv"), haken(zeitplan_an)},
         {k("zeitplan_modus"), daten(zeitplan_modus)},
-        {k("zeitplan_stunden"), ganz(zeitplan_stunden, "Zeitabstand")},
+        {k("zeitplan_stunden"), ganz(zeitplan_stunden, sprache::t_bei("Zeitplan", "Abstand"))},
         {k("zeitplan_uhrzeit"), zeitplan_uhrzeit->time().toString(QStringLiteral("HH:mm"))},
         {k("in_ablage_minimieren"), haken(ablage_haken)},
         {k("mit_windows_starten"), haken(autostart_haken)},

@@ -265,6 +265,16 @@ QString t(const char* text_utf8, std::initializer_list<Platzhalter> werte) {
     return einsetzen(uebersetzen(QString::fromUtf8(text_utf8)), liste(werte));
 }
 
+QString t_bei(const char* bezug_utf8, const char* text_utf8) {
+    const QString text = QString::fromUtf8(text_utf8);
+    if (aktuell_code == u"de" || text.isEmpty()) return uebersetzen(text);
+    const QString schluessel = text + u'|' + QString::fromUtf8(bezug_utf8);
+    const auto it = katalog.constFind(schluessel);
+    if (it != katalog.constEnd()) return it.value();
+    fehlt(schluessel);
+    return text;
+}
+
 namespace {
 
 QString zaehlend(const QString& eins, const QString& mehr, qint64 n, std::initializer_list<Platzhalter> werte) {

@@ -80,6 +80,14 @@ QString t(const char* text_utf8, std::initializer_list<Platzhalter> werte);
 QString einsetzen(const QString& text, std::span<const Platzhalter> werte);
 QString einsetzen(const QString& text, std::initializer_list<Platzhalter> werte);
 
+// A German text that stands for two things another language tells apart ("Abstand": a
+// price's distance to the market, a schedule's interval). German shows `text` as `t` does;
+// another language takes the catalogue's entry under "text|bezug", where `bezug` names the
+// place in a word, else the text itself (recording that key as a miss).
+//
+//   sprache::t_bei("Zeitplan", "Abstand")   // catalogue: "Abstand|Zeitplan": "Interval"
+QString t_bei(const char* bezug_utf8, const char* text_utf8);
+
 // Counted texts: `eins` is the German text for a count of one (also minus one), `mehr` the
 // one for every other count, zero included. `n` picks the form, then "{n}" is filled with n
 // in plain digits, and the placeholders of `werte` as with `t` (a "{n}" of `werte` wins).

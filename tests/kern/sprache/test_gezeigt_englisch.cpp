@@ -77,6 +77,7 @@ const std::map<QString, std::function<QString(const QString&)>>& faelle() {
              return z.kurz + u'|' + z.hinweis;
          }},
         {s("text"), [](const QString& text) { return sprache::t(text); }},
+        {s("im zeitplan"), [](const QString& text) { return sprache::t_bei("Zeitplan", text.toUtf8().constData()); }},
     };
     return liste;
 }
@@ -164,7 +165,9 @@ private slots:
             << s("text") << s("Oder die Adresse von Hand eintragen und den Suchbegriff durch {suche} ersetzen:")
             << s("Oder die Adresse von Hand eintragen und den Suchbegriff durch {suche} ersetzen:")
             << s("Or enter the address by hand and replace the search term with {suche}:");
-        QTest::newRow("zeitabstand") << s("text") << s("Zeitabstand") << s("Zeitabstand") << s("Interval");
+        // One German word, two English ones: the schedule's interval, the market position's distance.
+        QTest::newRow("abstand im zeitplan") << s("im zeitplan") << s("Abstand") << s("Abstand") << s("Interval");
+        QTest::newRow("abstand zum markt") << s("text") << s("Abstand") << s("Abstand") << s("Distance");
         QTest::newRow("zeitplan aus")
             << s("zeitplan") << s("aus")
             << s("Automatik aus|Aus: Solange das Programm läuft, startet keine Abfrage von selbst.")

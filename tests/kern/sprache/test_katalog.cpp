@@ -96,6 +96,14 @@ QList<Fund> funde_lesen(const QString& datei, const QString& name) {
         const auto m = it.next();
         funde.append({literale_verbinden(m.captured(1)), literale_verbinden(m.captured(2)), ort(m.capturedStart())});
     }
+    // A text told apart by its place: its catalogue key is "text|bezug".
+    static const QRegularExpression bezugsaufruf(QStringLiteral("(?<![\\w.>:])(?:sprache::)?t_bei\\(\\s*") + folge +
+                                                 QStringLiteral(",\\s*") + folge + QStringLiteral("\\)"));
+    for (auto it = bezugsaufruf.globalMatch(inhalt); it.hasNext();) {
+        const auto m = it.next();
+        funde.append({literale_verbinden(m.captured(2)) + u'|' + literale_verbinden(m.captured(1)), QString(),
+                      ort(m.capturedStart())});
+    }
     return funde;
 }
 
@@ -191,7 +199,7 @@ QString quelltext(const QString& datei) {
 
 // `text` with every call of `t` and `t_n` (its placeholders' values included) replaced by "T".
 QString ohne_uebersetzte(QString text) {
-    static const QRegularExpression uebersetzt(QStringLiteral("(?<![\\w.>:])(?:sprache::)?t(?:_n)?\\s*\\("));
+    static const QRegularExpression uebersetzt(QStringLiteral("(?<![\\w.>:])(?:sprache::)?t(?:_n|_bei)?\\s*\\("));
     for (QRegularExpressionMatch t = uebersetzt.match(text); t.hasMatch(); t = uebersetzt.match(text)) {
         const qsizetype zu = klammer_zu(text, t.capturedEnd() - 1);
         text = text.left(t.capturedStart()) + u'T' + text.mid(zu + 1);
