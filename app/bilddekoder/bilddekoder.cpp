@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <new>
 
 #ifdef Q_OS_WIN
@@ -86,33 +87,84 @@ bool zeit_gewaehren(int sekunden) {
 #endif
 }
 
-// From here on the process may grow to `gesamt` bytes resident at most: its address space is
-// capped at what it has mapped now plus what is left of `gesamt` above what it holds now. A
-// decode that asks for more is refused by the allocator. On Windows the starter's job object
-// holds the process's memory.
-bool speicher_begrenzen(qint64 gesamt) {
 #ifdef Q_OS_LINUX
+// The process's memory, read from /proc: bytes mapped and bytes resident.
+bool speicherstand(qint64& gemappt, qint64& resident) {
     std::FILE* f = std::fopen("/proc/self/statm", "r");
     if (!f) return false;
     long groesse = 0;
-    long resident = 0;
-    const int gelesen = std::fscanf(f, "%ld %ld", &groesse, &resident);
+    long seiten = 0;
+    const int gelesen = std::fscanf(f, "%ld %ld", &groesse, &seiten);
     std::fclose(f);
     if (gelesen != 2) return false;
     const qint64 seite = sysconf(_SC_PAGESIZE);
-    const qint64 frei = gesamt - qint64(resident) * seite;
-    if (frei <= 0) return false;
+    gemappt = qint64(groesse) * seite;
+    resident = qint64(seiten) * seite;
+    return true;
+}
+#endif
+
+// From here on the process may grow to `gesamt` bytes resident at most: its address space is
+// capped at what it has mapped now plus what is left of `gesamt` above what it holds now. A
+// decode that asks for more is refused by the allocator. `fest`: for the rest of the
+// process's life (the hard limit), else only until the next call (the soft limit, never above
+// the hard one). On Windows the starter's job object holds the process's memory.
+bool speicher_begrenzen(qint64 gesamt, bool fest) {
+#ifdef Q_OS_LINUX
+    qint64 gemappt = 0;
+    qint64 resident = 0;
+    if (!speicherstand(gemappt, resident)) return false;
+    const qint64 frei = gesamt - resident;
+    if (fest && frei <= 0) return false;
     rlimit grenze{};
     if (getrlimit(RLIMIT_AS, &grenze) != 0) return false;
-    rlim_t neu = rlim_t(qint64(groesse) * seite + frei);
+    rlim_t neu = rlim_t(gemappt + std::max<qint64>(frei, 0));
     if (grenze.rlim_max != RLIM_INFINITY && neu > grenze.rlim_max) neu = grenze.rlim_max;
     grenze.rlim_cur = neu;
-    grenze.rlim_max = neu;
+    if (fest) grenze.rlim_max = neu;
     return setrlimit(RLIMIT_AS, &grenze) == 0;
 #else
     Q_UNUSED(gesamt);
+    Q_UNUSED(fest);
     return true;
 #endif
+}
+
+// The colour components of a JPEG's frame (1 to 4); 4 where no frame header is found.
+int jpeg_komponenten(const QByteArray& d) {
+    for (qsizetype i = 2; i + 10 <= d.size();) {
+        if (uchar(d[i]) != 0xff) return 4;
+        const uchar marke = uchar(d[i + 1]);
+        if (marke == 0xff) {
+            ++i;
+            continue;
+        }
+        const bool rahmen = marke >= 0xc0 && marke <= 0xcf && marke != 0xc4 && marke != 0xc8 && marke != 0xcc;
+        if (rahmen) return std::clamp(int(uchar(d[i + 9])), 1, 4);
+        if (marke == 0xda) return 4;
+        i += 2 + qFromBigEndian<quint16>(d.constData() + i + 2);
+    }
+    return 4;
+}
+
+// The memory the decode of `daten` may take, by what its header names: GRUNDSPEICHER plus its
+// needs (protokoll::speicherbedarf), at most `hoechstens`. Read under GRUNDSPEICHER: a header
+// that costs more names nothing.
+qint64 speicher_fuer(QByteArray& daten, const QByteArray& format, qint64 hoechstens) {
+    qint64 bedarf = 0;
+    for (const QByteArray& versuch : {QByteArray(), format}) {
+        QBuffer puffer(&daten);
+        if (!puffer.open(QIODevice::ReadOnly)) break;
+        QImageReader leser(&puffer, versuch);
+        const QByteArray gelesen = leser.format();
+        if (!gelesen.isEmpty()) {
+            const int bits = QImage::toPixelFormat(leser.imageFormat()).bitsPerPixel();
+            bedarf = p::speicherbedarf(leser.size(), gelesen, bits, gelesen == "jpeg" ? jpeg_komponenten(daten) : 0);
+            break;
+        }
+        if (format.isEmpty()) break;
+    }
+    return std::min(hoechstens, p::GRUNDSPEICHER + bedarf);
 }
 
 // The picture shrunk to `kante` a side: a whole decode is first thinned out to four times
@@ -247,7 +299,7 @@ int main(int argc, char** argv) {
     // one the whole room under the cap, not a heap cut into pieces.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
-    if (!speicher_begrenzen(speicher)) return 4;
+    if (!speicher_begrenzen(speicher, true)) return 4;
 #ifdef Q_OS_LINUX
     // A picture and its answer pass in one piece, not in turns of the pipe's 64 KiB (where
     // the system allows the size; nothing depends on it).
@@ -263,6 +315,15 @@ int main(int argc, char** argv) {
         if (!genommen()) return 7;
         QSize roh;
         ohne_texte(auftrag.daten);
+        // What the header names decides the room of the decode: a picture that runs out of it
+        // lied about itself.
+        bool begrenzt = speicher_begrenzen(p::GRUNDSPEICHER, false);
+        try {
+            begrenzt = begrenzt && speicher_begrenzen(speicher_fuer(auftrag.daten, auftrag.format, speicher), false);
+        } catch (const std::bad_alloc&) {
+            begrenzt = speicher_begrenzen(p::GRUNDSPEICHER, false);
+        }
+        if (!begrenzt) return 4;
         QImage bild = lesen_begrenzt(auftrag.daten, QByteArray(), auftrag.kante, roh);
         // Where the content names no reader, or the one it names fails, the reader the
         // address or the response named (an uncompressed TGA looks like an icon to the guess).

@@ -1,8 +1,11 @@
 #pragma once
-// A baseline JPEG written by libjpeg itself with a scan of its own for each colour component,
-// a form Qt's writer never makes (it writes one interleaved scan, or libjpeg's progression).
+// JPEGs written by libjpeg itself in forms Qt's writer never makes: a baseline JPEG with a
+// scan of its own for each colour component (Qt writes one interleaved scan, or libjpeg's
+// progression), and large photographs in the forms cameras and print shops write (progressive,
+// CMYK, every component at full resolution).
 //
 //   const QByteArray jpeg = testbib::jpeg_je_komponente(800, 600);
+//   const QByteArray cmyk = testbib::jpeg_foto(6000, 4000, true, true);
 
 #include <QByteArray>
 
@@ -44,6 +47,43 @@ inline QByteArray jpeg_je_komponente(int breite, int hoehe) {
         zeile[size_t(x) * 3 + 2] = x < breite / 2 ? 20 : 220;
     }
     while (c.next_scanline < c.image_height) {
+        JSAMPROW z = zeile.data();
+        jpeg_write_scanlines(&c, &z, 1);
+    }
+    jpeg_finish_compress(&c);
+    const QByteArray aus(reinterpret_cast<const char*>(puffer), qsizetype(groesse));
+    std::free(puffer);
+    jpeg_destroy_compress(&c);
+    return aus;
+}
+
+// A `breite` x `hoehe` JPEG of smooth gradients, as a product photograph's plain ground (quality 85):
+// progressive where asked, in CMYK (four components) or else YCbCr, each component at full
+// resolution (4:4:4): the forms whose decode holds the most.
+inline QByteArray jpeg_foto(int breite, int hoehe, bool progressiv, bool cmyk) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr fehler{};
+    c.err = jpeg_std_error(&fehler);
+    jpeg_create_compress(&c);
+    unsigned char* puffer = nullptr;
+    unsigned long groesse = 0;
+    jpeg_mem_dest(&c, &puffer, &groesse);
+    c.image_width = JDIMENSION(breite);
+    c.image_height = JDIMENSION(hoehe);
+    c.input_components = cmyk ? 4 : 3;
+    c.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 85, TRUE);
+    for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+    if (progressiv) jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    const int n = c.input_components;
+    std::vector<JSAMPLE> zeile(size_t(breite) * size_t(n));
+    while (c.next_scanline < c.image_height) {
+        const int y = int(c.next_scanline);
+        for (int x = 0; x < breite; ++x)
+            for (int k = 0; k < n; ++k)
+                zeile[size_t(x) * size_t(n) + size_t(k)] = JSAMPLE((x * (k + 1) / 40 + y / (24 + 8 * k)) & 255);
         JSAMPROW z = zeile.data();
         jpeg_write_scanlines(&c, &z, 1);
     }
