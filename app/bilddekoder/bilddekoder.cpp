@@ -15,11 +15,11 @@
 #include <QThreadPool>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <new>
 
 #ifdef Q_OS_WIN
@@ -130,26 +130,8 @@ bool speicher_begrenzen(qint64 gesamt, bool fest) {
 #endif
 }
 
-// The colour components of a JPEG's frame (1 to 4); 4 where no frame header is found.
-int jpeg_komponenten(const QByteArray& d) {
-    for (qsizetype i = 2; i + 10 <= d.size();) {
-        if (uchar(d[i]) != 0xff) return 4;
-        const uchar marke = uchar(d[i + 1]);
-        if (marke == 0xff) {
-            ++i;
-            continue;
-        }
-        const bool rahmen = marke >= 0xc0 && marke <= 0xcf && marke != 0xc4 && marke != 0xc8 && marke != 0xcc;
-        if (rahmen) return std::clamp(int(uchar(d[i + 9])), 1, 4);
-        if (marke == 0xda) return 4;
-        i += 2 + qFromBigEndian<quint16>(d.constData() + i + 2);
-    }
-    return 4;
-}
-
-// The memory the decode of `daten` may take, by what its header names: GRUNDSPEICHER plus its
-// needs (protokoll::speicherbedarf), at most `hoechstens`. Read under GRUNDSPEICHER: a header
-// that costs more names nothing.
+// The memory the decode of `daten` may take, by what its header names to the reader that
+// decodes it: GRUNDSPEICHER plus its needs (protokoll::speicherbedarf), at most `hoechstens`.
 qint64 speicher_fuer(QByteArray& daten, const QByteArray& format, qint64 hoechstens) {
     qint64 bedarf = 0;
     for (const QByteArray& versuch : {QByteArray(), format}) {
@@ -159,7 +141,7 @@ qint64 speicher_fuer(QByteArray& daten, const QByteArray& format, qint64 hoechst
         const QByteArray gelesen = leser.format();
         if (!gelesen.isEmpty()) {
             const int bits = QImage::toPixelFormat(leser.imageFormat()).bitsPerPixel();
-            bedarf = p::speicherbedarf(leser.size(), gelesen, bits, gelesen == "jpeg" ? jpeg_komponenten(daten) : 0);
+            bedarf = p::speicherbedarf(leser.size(), gelesen, bits);
             break;
         }
         if (format.isEmpty()) break;
@@ -316,14 +298,15 @@ int main(int argc, char** argv) {
         QSize roh;
         ohne_texte(auftrag.daten);
         // What the header names decides the room of the decode: a picture that runs out of it
-        // lied about itself.
-        bool begrenzt = speicher_begrenzen(p::GRUNDSPEICHER, false);
+        // lied about itself. The header is read within what any picture may take; one that
+        // costs more names nothing.
+        if (!speicher_begrenzen(p::GRUNDSPEICHER, false)) return 4;
+        qint64 raum = p::GRUNDSPEICHER;
         try {
-            begrenzt = begrenzt && speicher_begrenzen(speicher_fuer(auftrag.daten, auftrag.format, speicher), false);
+            raum = speicher_fuer(auftrag.daten, auftrag.format, speicher);
         } catch (const std::bad_alloc&) {
-            begrenzt = speicher_begrenzen(p::GRUNDSPEICHER, false);
         }
-        if (!begrenzt) return 4;
+        if (!speicher_begrenzen(raum, false)) return 4;
         QImage bild = lesen_begrenzt(auftrag.daten, QByteArray(), auftrag.kante, roh);
         // Where the content names no reader, or the one it names fails, the reader the
         // address or the response named (an uncompressed TGA looks like an icon to the guess).

@@ -8,8 +8,9 @@
 //   fenster->show();  // non-modal
 //
 // The window only reads. A receipt's picture is decoded in the picture helper, off the GUI
-// thread; the window answers meanwhile. The list is read once, while the window is built; a database error
-// leaves the constructor. Stored texts are outside data and shown as plain text only.
+// thread; the window answers meanwhile. The list is read once, while the window is built; a
+// database error leaves the constructor. Stored texts are outside data and shown as plain text
+// only.
 
 #include "db/zeile.h"
 #include "theme/farben.h"

@@ -79,10 +79,9 @@ void zeigen_zurueckziehen(QObject* kontext);
 
 // The edges of a PNG or a JPEG in the form the program writes, read as the decoder reads the
 // file's bytes (all of them), without decoding anything: a PNG's header where every chunk is
-// one Qt's writer makes and its compressed rows no more than they can need, up to its end; a
-// JPEG's one frame before its scans, of which it
-// holds no more than a writer makes. Invalid when
-// they name none or the file holds anything else. Also for the program's other pictures
+// one Qt's writer makes and its compressed rows are no more than they can need, up to its end;
+// a JPEG's one frame before its scans, of which it holds no more than a writer makes. Invalid
+// when they name none or the file holds anything else. Also for the program's other pictures
 // (receipts): what passes is a file in its own writer's plain form.
 QSize kopfgroesse(const QByteArray& kopf);
 

@@ -74,14 +74,14 @@ inline QSize eingepasst(QSize groesse, int kante) {
 
 // What the decode of a picture of `groesse` pixels needs at most beyond GRUNDSPEICHER, by its
 // reader's name and the bits a pixel of the image it decodes into (0: not known). A JPEG holds
-// its coefficients whole where it has more than one scan (progressive files), 2 bytes a pixel
-// for each of its `komponenten` (up to 4, CMYK); a scaled read adds at most an eighth of each
-// edge. Any other reader decodes whole into its own format and may convert once (a 16-bit PNG
-// to 64 bits a pixel), never less than 8 bytes a pixel (a GIF keeps its frame and its canvas).
-inline qint64 speicherbedarf(QSize groesse, const QByteArray& format, int bits, int komponenten) {
+// its coefficients whole where it has more than one scan (progressive files): 2 bytes a pixel
+// for each of up to 4 components (CMYK); a scaled read adds at most an eighth of each edge.
+// Any other reader decodes whole into its own format and may convert once (a 16-bit PNG to 64
+// bits a pixel), never less than 8 bytes a pixel (a GIF keeps its frame and its canvas).
+inline qint64 speicherbedarf(QSize groesse, const QByteArray& format, int bits) {
     if (!groesse.isValid() || groesse.isEmpty()) return 0;
     const qint64 pixel = qint64(groesse.width()) * groesse.height();
-    if (format == "jpeg") return pixel * 2 * std::clamp(komponenten, 1, 4) + pixel / 16;
+    if (format == "jpeg") return pixel * 8 + pixel / 16;
     return pixel * std::max<qint64>(8, 2 * qint64(std::max(bits, 0)) / 8);
 }
 
