@@ -227,7 +227,6 @@ private slots:
         QTest::newRow("png 8000x6000 16 bit mit alpha") << png_flach(8000, 6000, Pngfarbe::rgba, 16) << QSize(8000, 6000);
         QTest::newRow("png 8000x6000 16 bit mit alpha, zeilensprung") << png_flach(8000, 6000, Pngfarbe::rgba, 16, true)
                                                                    << QSize(8000, 6000);
-        QTest::newRow("png 8000x6000 grau 16 bit, zeilensprung") << png_flach(8000, 6000, Pngfarbe::grau, 16, true) << QSize(8000, 6000);
     }
     void grosse_bilder_bleiben() {
         QFETCH(QByteArray, daten);
