@@ -157,6 +157,11 @@ void bilder_gross(Messlauf& lauf);
 // One ordinary 1000 x 1000 JPEG from the downloaded bytes to the stored picture, in the
 // decoder process, started for it when none is running (bilder_gross.cpp).
 void bild_1000_jpeg(Messlauf& lauf);
+// Valid large product pictures, each fetched alone through the local web and stored: JPEGs of
+// 6000 x 4000 (progressive, progressive CMYK) and 8000 x 6000 (progressive), PNGs of
+// 4000 x 4000 (interlaced, 16 bits a channel); the time of each and the decoder's largest peak
+// (bilder_gross.cpp).
+void bilder_6000x4000(Messlauf& lauf);
 // 200 photographs of 800 x 600 fetched at once through the local web and stored; prints the
 // time of the same files decoded and stored one after another inside this process beside it,
 // and the ratio (bilder_stapel.cpp). That in-process way as a row of its own, for comparison

@@ -18,6 +18,7 @@
 #include "bib/bilddatei.h"
 #include "bib/datenordner.h"
 #include "bib/einfarbig_png.h"
+#include "bib/jpeg_scans.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -131,6 +132,55 @@ void bild_1000_jpeg(Messlauf& lauf) {
     const QImage gespeichert(ergebnis, "JPEG");
     if (ergebnis != pfad || gespeichert.size() != QSize(bilder::KANTENLAENGE, bilder::KANTENLAENGE))
         throw basis::Laufzeitfehler(QStringLiteral("Das Bild von 1000 x 1000 wurde nicht als 320 x 320 gespeichert."));
+}
+
+}  // namespace bench
+
+namespace bench {
+
+void bilder_6000x4000(Messlauf&) {
+    testbib::Datenordner ordner;
+    static int lauf_nr = 0;
+    ++lauf_nr;
+    static const std::pair<const char*, QByteArray> arten[] = {
+        {"jpeg-6000x4000-progressiv.jpg", testbib::jpeg_foto(6000, 4000, true, false)},
+        {"jpeg-6000x4000-progressiv-cmyk.jpg", testbib::jpeg_foto(6000, 4000, true, true)},
+        {"jpeg-8000x6000-progressiv.jpg", testbib::jpeg_foto(8000, 6000, true, false)},
+        {"png-4000x4000-zeilensprung.png", testbib::png_flach(4000, 4000, testbib::Pngfarbe::rgb, 8, true)},
+        {"png-4000x4000-16bit.png", testbib::png_flach(4000, 4000, testbib::Pngfarbe::rgba, 16)},
+    };
+    int gespeichert = 0;
+    QStringList zeilen;
+    bilder::helferspitze_zuruecksetzen();
+    for (const auto& [name, bytes] : arten) {
+        const QString pfad = QStringLiteral("/%1-%2").arg(lauf_nr).arg(QLatin1String(name));
+        bild_bereitstellen(HOST, pfad, bytes, QByteArrayLiteral("image/jpeg"));
+        QObject kontext;
+        bool fertig = false;
+        QString ergebnis;
+        QElapsedTimer uhr;
+        uhr.start();
+        bilder::holen(QStringLiteral("http://") + HOST + pfad, &kontext, [&](const QString& p) {
+            fertig = true;
+            ergebnis = p;
+        });
+        if (!QTest::qWaitFor([&] { return fertig; }, 60000))
+            throw basis::Laufzeitfehler(QStringLiteral("Nach einer Minute fehlt %1 noch.").arg(QLatin1String(name)));
+        const double ms = double(uhr.nsecsElapsed()) / 1e6;
+        const bool da = !ergebnis.isEmpty() && QImage(ergebnis).width() == bilder::KANTENLAENGE;
+        gespeichert += da ? 1 : 0;
+        zeilen << QStringLiteral("%1 (%2 KB): %3, %4 ms")
+                      .arg(QLatin1String(name))
+                      .arg(bytes.size() / 1024)
+                      .arg(da ? QStringLiteral("gespeichert") : QStringLiteral("NICHT gespeichert"))
+                      .arg(ms, 0, 'f', 1);
+    }
+    std::fprintf(stdout, "  bilder_6000x4000: %d von %d gespeichert, Dekodierer höchstens %.1f MB\n", gespeichert,
+                 int(std::size(arten)), double(bilder::helferspitze_kb()) / 1024.0);
+    for (const QString& z : zeilen) std::fprintf(stdout, "    %s\n", qPrintable(z));
+    std::fflush(stdout);
+    if (gespeichert != int(std::size(arten)))
+        throw basis::Laufzeitfehler(QStringLiteral("%1 von %2 grossen Bildern gespeichert.").arg(gespeichert).arg(std::size(arten)));
 }
 
 }  // namespace bench

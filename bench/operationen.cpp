@@ -404,6 +404,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("lauf_verarbeiten"), lauf_verarbeiten},
         {QStringLiteral("bilder_gross"), bilder_gross},
         {QStringLiteral("bild_1000_jpeg"), bild_1000_jpeg},
+        {QStringLiteral("bilder_6000x4000"), bilder_6000x4000},
         {QStringLiteral("bilder_200"), bilder_200},
         {QStringLiteral("bilder_200_im_programm"), bilder_200_im_programm},
         {QStringLiteral("bilder_bereinigen_2000"), bilder_bereinigen_2000},

@@ -15,6 +15,7 @@
 #include <QThreadPool>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -86,33 +87,66 @@ bool zeit_gewaehren(int sekunden) {
 #endif
 }
 
-// From here on the process may grow to `gesamt` bytes resident at most: its address space is
-// capped at what it has mapped now plus what is left of `gesamt` above what it holds now. A
-// decode that asks for more is refused by the allocator. On Windows the starter's job object
-// holds the process's memory.
-bool speicher_begrenzen(qint64 gesamt) {
 #ifdef Q_OS_LINUX
+// The process's memory, read from /proc: bytes mapped and bytes resident.
+bool speicherstand(qint64& gemappt, qint64& resident) {
     std::FILE* f = std::fopen("/proc/self/statm", "r");
     if (!f) return false;
     long groesse = 0;
-    long resident = 0;
-    const int gelesen = std::fscanf(f, "%ld %ld", &groesse, &resident);
+    long seiten = 0;
+    const int gelesen = std::fscanf(f, "%ld %ld", &groesse, &seiten);
     std::fclose(f);
     if (gelesen != 2) return false;
     const qint64 seite = sysconf(_SC_PAGESIZE);
-    const qint64 frei = gesamt - qint64(resident) * seite;
-    if (frei <= 0) return false;
+    gemappt = qint64(groesse) * seite;
+    resident = qint64(seiten) * seite;
+    return true;
+}
+#endif
+
+// From here on the process may grow to `gesamt` bytes resident at most: its address space is
+// capped at what it has mapped now plus what is left of `gesamt` above what it holds now. A
+// decode that asks for more is refused by the allocator. `fest`: for the rest of the
+// process's life (the hard limit), else only until the next call (the soft limit, never above
+// the hard one). On Windows the starter's job object holds the process's memory.
+bool speicher_begrenzen(qint64 gesamt, bool fest) {
+#ifdef Q_OS_LINUX
+    qint64 gemappt = 0;
+    qint64 resident = 0;
+    if (!speicherstand(gemappt, resident)) return false;
+    const qint64 frei = gesamt - resident;
+    if (fest && frei <= 0) return false;
     rlimit grenze{};
     if (getrlimit(RLIMIT_AS, &grenze) != 0) return false;
-    rlim_t neu = rlim_t(qint64(groesse) * seite + frei);
+    rlim_t neu = rlim_t(gemappt + std::max<qint64>(frei, 0));
     if (grenze.rlim_max != RLIM_INFINITY && neu > grenze.rlim_max) neu = grenze.rlim_max;
     grenze.rlim_cur = neu;
-    grenze.rlim_max = neu;
+    if (fest) grenze.rlim_max = neu;
     return setrlimit(RLIMIT_AS, &grenze) == 0;
 #else
     Q_UNUSED(gesamt);
+    Q_UNUSED(fest);
     return true;
 #endif
+}
+
+// The memory the decode of `daten` may take, by what its header names to the reader that
+// decodes it: GRUNDSPEICHER plus its needs (protokoll::speicherbedarf), at most `hoechstens`.
+qint64 speicher_fuer(QByteArray& daten, const QByteArray& format, qint64 hoechstens) {
+    qint64 bedarf = 0;
+    for (const QByteArray& versuch : {QByteArray(), format}) {
+        QBuffer puffer(&daten);
+        if (!puffer.open(QIODevice::ReadOnly)) break;
+        QImageReader leser(&puffer, versuch);
+        const QByteArray gelesen = leser.format();
+        if (!gelesen.isEmpty()) {
+            const int bits = QImage::toPixelFormat(leser.imageFormat()).bitsPerPixel();
+            bedarf = p::speicherbedarf(leser.size(), gelesen, bits);
+            break;
+        }
+        if (format.isEmpty()) break;
+    }
+    return std::min(hoechstens, p::GRUNDSPEICHER + bedarf);
 }
 
 // The picture shrunk to `kante` a side: a whole decode is first thinned out to four times
@@ -247,7 +281,7 @@ int main(int argc, char** argv) {
     // one the whole room under the cap, not a heap cut into pieces.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
-    if (!speicher_begrenzen(speicher)) return 4;
+    if (!speicher_begrenzen(speicher, true)) return 4;
 #ifdef Q_OS_LINUX
     // A picture and its answer pass in one piece, not in turns of the pipe's 64 KiB (where
     // the system allows the size; nothing depends on it).
@@ -263,6 +297,16 @@ int main(int argc, char** argv) {
         if (!genommen()) return 7;
         QSize roh;
         ohne_texte(auftrag.daten);
+        // What the header names decides the room of the decode: a picture that runs out of it
+        // lied about itself. The header is read within what any picture may take; one that
+        // costs more names nothing.
+        if (!speicher_begrenzen(p::GRUNDSPEICHER, false)) return 4;
+        qint64 raum = p::GRUNDSPEICHER;
+        try {
+            raum = speicher_fuer(auftrag.daten, auftrag.format, speicher);
+        } catch (const std::bad_alloc&) {
+        }
+        if (!speicher_begrenzen(raum, false)) return 4;
         QImage bild = lesen_begrenzt(auftrag.daten, QByteArray(), auftrag.kante, roh);
         // Where the content names no reader, or the one it names fails, the reader the
         // address or the response named (an uncompressed TGA looks like an icon to the guess).

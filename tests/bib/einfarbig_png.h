@@ -9,12 +9,43 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace testbib {
 
 // PNG colour types.
 enum class Pngfarbe : quint8 { grau = 0, rgb = 2, palette = 3, grau_alpha = 4, rgba = 6 };
 
-inline QByteArray png_flach(int breite, int hoehe, Pngfarbe farbe, int tiefe, bool zeilensprung = false) {
+// `laenge` zero bytes as one zlib stream, packed piece by piece: a picture of hundreds of
+// megabytes costs the test no more than its file.
+inline QByteArray nullen_gepackt(qsizetype laenge) {
+    z_stream z{};
+    deflateInit(&z, 9);
+    static const QByteArray nullen(1 << 20, '\0');
+    QByteArray aus;
+    char stueck[1 << 16];
+    qsizetype rest = laenge;
+    int art = Z_NO_FLUSH;
+    do {
+        if (z.avail_in == 0) {
+            const qsizetype n = std::min<qsizetype>(rest, nullen.size());
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(nullen.constData()));
+            z.avail_in = uInt(n);
+            rest -= n;
+            if (rest == 0) art = Z_FINISH;
+        }
+        z.next_out = reinterpret_cast<Bytef*>(stueck);
+        z.avail_out = sizeof stueck;
+        const int r = deflate(&z, art);
+        aus.append(stueck, qsizetype(sizeof stueck - z.avail_out));
+        if (r == Z_STREAM_END) break;
+    } while (true);
+    deflateEnd(&z);
+    return aus;
+}
+
+// `ueberschuss`: zero bytes packed after the rows, which the reader inflates and throws away.
+inline QByteArray png_flach(int breite, int hoehe, Pngfarbe farbe, int tiefe, bool zeilensprung = false, qsizetype ueberschuss = 0) {
     const auto gross_endian = [](quint32 wert) {
         QByteArray b(4, '\0');
         qToBigEndian(wert, b.data());
@@ -48,11 +79,10 @@ inline QByteArray png_flach(int breite, int hoehe, Pngfarbe farbe, int tiefe, bo
             if (b > 0 && h > 0) laenge += (1 + zeilenbytes(b)) * h;
         }
     }
-    const QByteArray roh(laenge, '\0');
+    laenge += ueberschuss;
     QByteArray mitte;
     if (farbe == Pngfarbe::palette) mitte = stueck("PLTE", QByteArray(3, '\0'));
-    // qCompress puts the length before the zlib stream.
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + stueck("IHDR", kopf) + mitte + stueck("IDAT", qCompress(roh, 9).mid(4)) +
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + stueck("IHDR", kopf) + mitte + stueck("IDAT", nullen_gepackt(laenge)) +
            stueck("IEND", QByteArray());
 }
 

@@ -9,6 +9,7 @@
 //       leser=png bmp      the readers it names in its greeting (default: most of Qt's)
 //       N=AKTION           what it does with its N-th picture (counted per process, from 1)
 //       *=AKTION           with every picture no entry names (default: bild)
+//       kennung:TEXT=AKTION  with every picture whose bytes hold TEXT, whichever process takes it
 //     AKTION is one of
 //       bild               a grey picture of 16 x 16 (less where the edge asked is less)
 //       unlesbar           "no picture"
@@ -23,7 +24,8 @@
 //       schlafen           takes the picture and sleeps without answering
 //       halten             takes the picture and answers once the file KELVARO_ERSATZDEKODER_FREI exists
 //   KELVARO_ERSATZDEKODER_PROTOKOLL  a file it appends one line to for each request it takes:
-//       "<pid> <N> <AKTION>"
+//       "<pid> <N> <AKTION>"; and "<pid> 0 zweiter" when it starts while another of its kind
+//       started with the same file still runs (one helper at a time)
 
 #include "bilder/dekoder_protokoll.h"
 
@@ -40,6 +42,8 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -114,8 +118,20 @@ int main() {
 
     const std::string protokoll = umgebung("KELVARO_ERSATZDEKODER_PROTOKOLL");
     const std::string frei = umgebung("KELVARO_ERSATZDEKODER_FREI");
+    const auto vermerken = [&](int n, const std::string& aktion) {
+        if (protokoll.empty()) return;
+        if (std::FILE* f = std::fopen(protokoll.c_str(), "a")) {
+            std::fprintf(f, "%ld %d %s\n", long(getpid()), n, aktion.c_str());
+            std::fclose(f);
+        }
+    };
+    // Held while the process lives, released by the system at its end however it ends.
+    if (!protokoll.empty()) {
+        const int sperre = open((protokoll + ".sperre").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        if (sperre < 0 || flock(sperre, LOCK_EX | LOCK_NB) != 0) vermerken(0, "zweiter");
+    }
     for (int n = 1;; ++n) {
-        const std::string aktion = wert(std::to_string(n), wert("*", "bild"));
+        std::string aktion = wert(std::to_string(n), wert("*", "bild"));
         if (aktion == "xcpu_vor") xcpu();
         char auftrag[p::AUFTRAG_KOPF_BYTES];
         if (!lesen(auftrag, sizeof auftrag) || std::memcmp(auftrag, p::AUFTRAG_MAGIE, 4) != 0) return 0;
@@ -125,12 +141,10 @@ int main() {
         if (kante < 1 || kante > quint32(p::KANTE_MAX) || format > quint32(p::FORMAT_MAX) || laenge > p::EINGABE_MAX_BYTES) return 2;
         std::vector<char> daten(format + laenge);
         if (!lesen(daten.data(), daten.size())) return 0;
-        if (!protokoll.empty()) {
-            if (std::FILE* f = std::fopen(protokoll.c_str(), "a")) {
-                std::fprintf(f, "%ld %d %s\n", long(getpid()), n, aktion.c_str());
-                std::fclose(f);
-            }
-        }
+        const std::string inhalt(daten.begin(), daten.end());
+        for (const auto& [schluessel, wie] : eintraege)
+            if (schluessel.rfind("kennung:", 0) == 0 && inhalt.find(schluessel.substr(8)) != std::string::npos) aktion = wie;
+        vermerken(n, aktion);
         const quint32 seite = std::min<quint32>(16, kante);
         if (aktion == "erschoepft") {
             kopf(p::Status::erschoepft, 0, 0, 0, 0);

@@ -382,22 +382,28 @@ void Datenpflegebefehle::_automatische_speicherpflege_pruefen() {
     }
     // The image cache is files only: its trimming runs in a job. The browser caches, the
     // evidence folder (whose rows decide) and the database follow on this thread.
+    auto bildhinweis = std::make_shared<QString>();
     _im_hintergrund(
-        [adressen] {
+        [adressen, bildhinweis] {
             // Stopped at the way out: the upkeep counts as not done and is tried at the next start.
-            // The decoder failing again and again likewise, with its reason.
             const bilder::Bereinigung b = bilder::bereinigen(adressen);
-            if (!b.meldung.isEmpty()) throw basis::Laufzeitfehler(b.meldung);
+            // A decoder that fails picture after picture says nothing of the other steps: they
+            // run, the upkeep counts as done, and the reason is said once.
+            if (!b.meldung.isEmpty()) {
+                *bildhinweis = b.meldung;
+                return;
+            }
             if (!b.vollstaendig) throw basis::Laufzeitfehler(t("Die Bereinigung der Produktvorschaubilder wurde unterbrochen."));
         },
-        [this, misslungen](const QString& fehler) {
+        [this, misslungen, bildhinweis](const QString& fehler) {
             if (!fehler.isEmpty()) {
                 misslungen(fehler);
                 return;
             }
-            auto erledigt = [this] {
+            auto erledigt = [this, misslungen, bildhinweis] {
                 db_.einstellung_setzen(QStringLiteral("speicher_auto_zuletzt"), basis::iso_jetzt());
                 _letzter_speicherfehler.clear();
+                if (!bildhinweis->isEmpty()) misslungen(*bildhinweis);
             };
             try {
                 browser::cache_leeren();

@@ -67,6 +67,8 @@ std::pair<QString, QString> Detailbereich::_bildquelle(const db::Zeile& artikel)
 
 void Detailbereich::_bild_zeigen(const QString& adresse, const QString& herkunft) {
     if (!artikelbild_) return;
+    // The picture asked for before is no longer wanted: it no longer holds the decoder.
+    bilder::zeigen_zurueckziehen(this);
     artikelbild_->setPixmap(QPixmap());
     bild_ = QPixmap();
     artikelbild_->setCursor(Qt::ArrowCursor);

@@ -11,7 +11,6 @@
 #include "theme/fluss.h"
 
 #include <QBrush>
-#include <QBuffer>
 #include <QColor>
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -19,14 +18,12 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QGridLayout>
 #include <QVariant>
@@ -80,25 +77,18 @@ bool im_belegordner(const QString& pfad) {
 // Bounds on a receipt's picture, which the program writes itself as a JPEG of the page of
 // at most 960 x 675: well above any it writes.
 constexpr qint64 BELEG_MAX_BYTES = 4LL * 1024 * 1024;
-constexpr int BELEG_SPEICHER_MB = 32;
+constexpr int BELEG_KANTE = 1024;
 
-// The picture of a receipt, decoded on this thread only when it is a file the program wrote:
-// in the receipts folder, small, and in the plain form of its writer (bilder::kopfgroesse: no
-// text chunks a reader inflates, no more scans than a writer makes), read within a memory
-// bound. Anything else another program put there is not shown. The format comes from the
-// content, not the name.
-QPixmap belegbild(const QString& pfad) {
-    if (!im_belegordner(pfad)) return {};
+// Whether the picture of a receipt may be shown: a file the program wrote, in the receipts
+// folder, small, and in the plain form of its writer (bilder::kopfgroesse: no text chunks a
+// reader inflates, no more compressed data than its pixels can need, no more scans than a
+// writer makes). Anything else another program put there is not shown. The format comes from
+// the content, not the name.
+bool belegbild_zeigbar(const QString& pfad) {
+    if (!im_belegordner(pfad)) return false;
     QFile datei(pfad);
-    if (!datei.open(QIODevice::ReadOnly) || datei.size() > BELEG_MAX_BYTES) return {};
-    QByteArray bytes = datei.read(BELEG_MAX_BYTES);
-    if (!bilder::kopfgroesse(bytes).isValid()) return {};
-    QBuffer puffer(&bytes);
-    if (!puffer.open(QIODevice::ReadOnly)) return {};
-    QImageReader leser(&puffer);
-    leser.setDecideFormatFromContent(true);
-    leser.setAllocationLimit(BELEG_SPEICHER_MB);
-    return QPixmap::fromImageReader(&leser);
+    if (!datei.open(QIODevice::ReadOnly) || datei.size() > BELEG_MAX_BYTES) return false;
+    return bilder::kopfgroesse(datei.read(BELEG_MAX_BYTES)).isValid();
 }
 
 }  // namespace
@@ -252,18 +242,33 @@ void PreisbelegeDialog::_detail_anzeigen() {
     }
     text->setPlainText(feldtext(e->zeile, "textnachweis"));
     const QString pfad = e->bildpfad;
-    const QPixmap bildchen = pfad.isEmpty() ? QPixmap() : belegbild(pfad);
-    if (bildchen.isNull()) {
-        bild->setText(kein_bild_text());
-    } else {
-        bild->setText(QString());
-        _bild_original = bildchen;
-        _bild_skalieren();
-        // Once more when the layout has settled.
-        QTimer::singleShot(0, this, &PreisbelegeDialog::_bild_skalieren);
-    }
     btn_quelle->setEnabled(!feldtext(e->zeile, "url").isEmpty());
     btn_bild->setEnabled(!pfad.isEmpty());
+    if (pfad.isEmpty() || !belegbild_zeigbar(pfad)) {
+        bilder::zeigen_zurueckziehen(this);
+        bild->setText(kein_bild_text());
+        return;
+    }
+    // Decoded in the helper, off this thread, like any picture from outside: whatever lies in
+    // the folder costs the window nothing. The receipt asked for before is withdrawn.
+    bild->setText(t("lädt …"));
+    bilder::Ansicht ansicht;
+    ansicht.kante = BELEG_KANTE;
+    ansicht.max_bytes = BELEG_MAX_BYTES;
+    ansicht.verworfene_loeschen = false;
+    bilder::zeigen(
+        pfad, this,
+        [this](const QImage& gelesen) {
+            if (gelesen.isNull()) {
+                bild->setText(kein_bild_text());
+            } else {
+                bild->setText(QString());
+                _bild_original = QPixmap::fromImage(gelesen);
+                _bild_skalieren();
+            }
+            emit bild_gelesen();
+        },
+        ansicht);
 }
 
 void PreisbelegeDialog::_bild_skalieren() {

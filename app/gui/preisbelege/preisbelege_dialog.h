@@ -7,8 +7,10 @@
 //   fenster->setAttribute(Qt::WA_DeleteOnClose);
 //   fenster->show();  // non-modal
 //
-// The window only reads. The list is read once, while the window is built; a database error
-// leaves the constructor. Stored texts are outside data and shown as plain text only.
+// The window only reads. A receipt's picture is decoded in the picture helper, off the GUI
+// thread; the window answers meanwhile. The list is read once, while the window is built; a
+// database error leaves the constructor. Stored texts are outside data and shown as plain text
+// only.
 
 #include "db/zeile.h"
 #include "theme/farben.h"
@@ -57,6 +59,11 @@ public:
     // A new palette after a theme switch; cells already coloured keep their colours.
     void farben_setzen(const theme::Palette& neue) override;
 
+signals:
+    // The chosen receipt's picture was read (shown, or "no picture" when it has none to show).
+    void bild_gelesen();
+
+public:
     // Display texts of the list's cells (also used by the tests).
     static QString _zeit(const QString& zeitpunkt);
     static QString _aenderung(double prozent);

@@ -36,7 +36,10 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -386,26 +389,70 @@ void holen(const QString& adresse, const QString& seite, int zeitgrenze_s) {
 
 void holen(const QString& adresse, int zeitgrenze_s) { holen(adresse, QString(), zeitgrenze_s); }
 
-void zeigen(const QString& pfad, QObject* kontext, Gezeigt fertig) {
+namespace {
+
+// The picture each context waits for, by its withdrawal: a new one withdraws the one before.
+struct Anzeigeplaetze {
+    std::mutex sperre;
+    QHash<const QObject*, std::shared_ptr<std::atomic<bool>>> widerruf;
+};
+
+Anzeigeplaetze& anzeigeplaetze() {
+    static Anzeigeplaetze* p = new Anzeigeplaetze;
+    return *p;
+}
+
+// The withdrawal of the picture `kontext` asks for now; the one before it is withdrawn.
+std::shared_ptr<std::atomic<bool>> platz_nehmen(QObject* kontext) {
+    auto neu = std::make_shared<std::atomic<bool>>(false);
+    Anzeigeplaetze& p = anzeigeplaetze();
+    std::lock_guard<std::mutex> g(p.sperre);
+    auto it = p.widerruf.find(kontext);
+    if (it == p.widerruf.end()) {
+        it = p.widerruf.insert(kontext, nullptr);
+        // A context that goes wants nothing any more.
+        QObject::connect(kontext, &QObject::destroyed, [kontext] {
+            Anzeigeplaetze& q = anzeigeplaetze();
+            std::lock_guard<std::mutex> h(q.sperre);
+            if (const auto w = q.widerruf.take(kontext)) w->store(true);
+        });
+    } else if (it.value()) {
+        it.value()->store(true);
+    }
+    it.value() = neu;
+    return neu;
+}
+
+}  // namespace
+
+void zeigen_zurueckziehen(QObject* kontext) {
+    Anzeigeplaetze& p = anzeigeplaetze();
+    std::lock_guard<std::mutex> g(p.sperre);
+    if (const auto it = p.widerruf.constFind(kontext); it != p.widerruf.constEnd() && it.value()) it.value()->store(true);
+}
+
+void zeigen(const QString& pfad, QObject* kontext, Gezeigt fertig, const Ansicht& ansicht) {
     const QPointer<QObject> ziel(kontext);
-    const auto melden = [ziel, fertig](const QImage& bild) {
-        if (!ziel) return;
+    const std::shared_ptr<std::atomic<bool>> widerruf = kontext ? platz_nehmen(kontext) : std::make_shared<std::atomic<bool>>(false);
+    const auto melden = [ziel, fertig, widerruf](const QImage& bild) {
+        if (!ziel || widerruf->load()) return;
         QMetaObject::invokeMethod(
             ziel.data(),
-            [ziel, fertig, bild] {
-                if (ziel && fertig) basis::geschuetzt("bilder::gezeigt", [&] { fertig(bild); });
+            [ziel, fertig, bild, widerruf] {
+                if (ziel && fertig && !widerruf->load()) basis::geschuetzt("bilder::gezeigt", [&] { fertig(bild); });
             },
             Qt::QueuedConnection);
     };
-    const bool angenommen = bildpool().starten([pfad, melden] {
+    const bool angenommen = bildpool().starten([pfad, melden, ansicht, widerruf] {
         QImage bild;
         basis::geschuetzt("bilder::zeigen", [&] {
+            if (widerruf->load()) return;
             QFile datei(pfad);
             // The cache writes small pictures only; a larger file is left to the clean-up.
-            if (!datei.open(QIODevice::ReadOnly) || datei.size() > HOECHSTENS_BYTES) return;
-            const Dekodiert d = dekodieren(datei.read(HOECHSTENS_BYTES), KANTENLAENGE);
+            if (!datei.open(QIODevice::ReadOnly) || datei.size() > ansicht.max_bytes) return;
+            const Dekodiert d = dekodieren(datei.read(ansicht.max_bytes), ansicht.kante, QByteArray(), widerruf);
             datei.close();
-            if (d.verworfen()) QFile::remove(pfad);
+            if (d.verworfen() && ansicht.verworfene_loeschen) QFile::remove(pfad);
             bild = d.bild;
         });
         melden(bild);
@@ -422,20 +469,36 @@ QSize passend(quint32 b, quint32 h) { return b >= 1 && h >= 1 && b <= 0x7fffffff
 
 // A PNG as the program writes it: the header first, then only chunks that Qt's writer makes
 // and the reader takes without work of its own (no text, which is inflated as it is read, no
-// colour profile), up to its end.
+// colour profile), no more compressed image data than its rows can need, up to its end.
 QSize png_groesse(const QByteArray& d) {
     static const QSet<QByteArray> erlaubt = {"IHDR", "PLTE", "tRNS", "IDAT", "IEND", "pHYs",
                                              "gAMA", "cHRM", "sRGB", "sBIT", "bKGD", "tIME"};
     const auto wort32 = [&](qsizetype i) { return qFromBigEndian<quint32>(d.constData() + i); };
     // The first chunk is the header: length 13, "IHDR", width and height.
-    if (d.size() < 24 || wort32(8) != 13 || d.mid(12, 4) != "IHDR") return {};
+    if (d.size() < 29 || wort32(8) != 13 || d.mid(12, 4) != "IHDR") return {};
     const QSize groesse = passend(wort32(16), wort32(20));
+    if (!groesse.isValid()) return {};
+    // The bytes its rows take unpacked (with the filter byte of each row, and the extra rows
+    // of the seven passes of an interlaced one); compressed data beyond what even stored
+    // blocks make of them only inflate to what no row needs.
+    const int kanaele[] = {1, 0, 3, 1, 2, 0, 4};
+    const uchar tiefe = uchar(d[24]);
+    const uchar farbe = uchar(d[25]);
+    if (farbe > 6 || kanaele[farbe] == 0 || tiefe == 0 || tiefe > 16) return {};
+    const qint64 zeile = (qint64(groesse.width()) * kanaele[farbe] * tiefe + 7) / 8;
+    const qint64 roh = qint64(groesse.height()) * (zeile + 1) + (uchar(d[28]) ? 4LL * groesse.height() + 16 : 0);
+    const qint64 gepackt_max = roh + roh / 8 + roh / 64 + 64;
+    qint64 gepackt = 0;
     bool daten = false;
     for (qsizetype i = 8; i + 12 <= d.size();) {
         const quint32 laenge = wort32(i);
         const QByteArray art = d.mid(i + 4, 4);
         if (laenge > quint32(d.size()) || i + 12 + qsizetype(laenge) > d.size() || !erlaubt.contains(art)) return {};
-        if (art == "IDAT") daten = true;
+        if (art == "IDAT") {
+            daten = true;
+            gepackt += laenge;
+            if (gepackt > gepackt_max) return {};
+        }
         if (art == "IEND") return daten ? groesse : QSize();
         i += 12 + qsizetype(laenge);
     }

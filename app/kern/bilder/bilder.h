@@ -58,18 +58,30 @@ void holen(const QString& adresse, int zeitgrenze_s = 8);
 // Called once on the thread of the context object with the picture, or a null one when there
 // is none to be had.
 using Gezeigt = std::function<void(const QImage& bild)>;
-// The cached picture at `pfad` for the screen: decoded in the helper like any file from
-// outside (the folder may hold what another program put there), at most KANTENLAENGE a side,
-// on a fetch thread; `fertig` runs later (never inside this call) unless `kontext` is gone by
-// then. A file the decoder finds no picture or over its bounds is deleted. Never blocks the
-// caller; the way out ends it with a null picture.
-void zeigen(const QString& pfad, QObject* kontext, Gezeigt fertig);
+// How a picture for the screen is read: its largest edge (1 to 1024), the largest file taken,
+// and whether a file the decoder condemns goes (the cache's own files) or stays (files that
+// belong to rows, whose owner decides).
+struct Ansicht {
+    int kante = KANTENLAENGE;
+    qint64 max_bytes = HOECHSTENS_BYTES;
+    bool verworfene_loeschen = true;
+};
+// The picture at `pfad` for the screen: decoded in the helper like any file from outside (the
+// folder may hold what another program put there), at most `ansicht.kante` a side, on a fetch
+// thread; `fertig` runs later (never inside this call) unless `kontext` is gone by then or has
+// asked for another picture since: a context waits for one picture at a time, and the one it
+// asked for before is withdrawn (bilder::Widerruf), so the picture asked for last never waits
+// for those before it. A larger file than `ansicht.max_bytes` gives a null picture. Never
+// blocks the caller; the way out ends it with a null picture.
+void zeigen(const QString& pfad, QObject* kontext, Gezeigt fertig, const Ansicht& ansicht = {});
+// Withdraws the picture `kontext` waits for, if any: its `fertig` never runs.
+void zeigen_zurueckziehen(QObject* kontext);
 
 // The edges of a PNG or a JPEG in the form the program writes, read as the decoder reads the
 // file's bytes (all of them), without decoding anything: a PNG's header where every chunk is
-// one Qt's writer makes, up to its end; a JPEG's one frame before its scans, of which it
-// holds no more than a writer makes. Invalid when
-// they name none or the file holds anything else. Also for the program's other pictures
+// one Qt's writer makes and its compressed rows are no more than they can need, up to its end;
+// a JPEG's one frame before its scans, of which it holds no more than a writer makes. Invalid
+// when they name none or the file holds anything else. Also for the program's other pictures
 // (receipts): what passes is a file in its own writer's plain form.
 QSize kopfgroesse(const QByteArray& kopf);
 

@@ -60,6 +60,7 @@ struct Auftrag {
     QByteArray daten;
     int kante = 0;
     QByteArray format;
+    Widerruf widerruf;
     bool fertig = false;
     Dekodiert ergebnis;
 };
@@ -177,6 +178,8 @@ Dekodiert befund(Befund b) {
     return d;
 }
 
+bool zurueckgezogen(const Auftrag& a) { return a.widerruf && a.widerruf->load(); }
+
 // The one helper, on the worker's thread only.
 class Helfer {
 public:
@@ -214,6 +217,11 @@ public:
             bool erschoepft = false;
             const Dekodiert d = austauschen(auftrag, uhr, erschoepft);
             ++bilder_;
+            // Its half-done work is of no use to the next picture.
+            if (d.befund == Befund::zurueckgezogen) {
+                beenden();
+                return d;
+            }
             if (erschoepft && frisch) {
                 beenden();
                 return befund(Befund::helferfehler);
@@ -236,6 +244,7 @@ private:
     int bilder_ = 0;  // pictures the running helper took
     int stand_ = 0;   // the test's choice of program it was started from
     bool genommen_ = false;  // the helper said it took the picture under way
+    const Auftrag* auftrag_ = nullptr;  // the picture under way, whose caller may withdraw it
     QSet<QByteArray> leser_;  // the readers the running helper has
 
     Befund starten(const QElapsedTimer& uhr) {
@@ -316,6 +325,10 @@ private:
                 return false;
             }
             if (da >= n) return true;
+            if (auftrag_ && zurueckgezogen(*auftrag_) && !auftraege::ausgang_begonnen()) {
+                warum = Befund::zurueckgezogen;
+                return false;
+            }
             if (auftraege::ausgang_begonnen() || prozess_->state() == QProcess::NotRunning || uhr.elapsed() >= HOECHSTENS_MS) {
                 warum = ausgefallen(uhr, cpu_vorher);
                 return false;
@@ -336,9 +349,13 @@ private:
         prozess_->write(a.format);
         offen_ = a.daten;
         gesendet_ = 0;
+        auftrag_ = &a;
         struct Gesendet {
             Helfer& h;
-            ~Gesendet() { h.offen_ = QByteArray(); }
+            ~Gesendet() {
+                h.offen_ = QByteArray();
+                h.auftrag_ = nullptr;
+            }
         } gesendet{*this};
 
         const qint64 pixel_max = qint64(a.kante) * a.kante * 4;
@@ -418,6 +435,12 @@ void arbeiten() {
         }
         const std::shared_ptr<Auftrag> auftrag = z.schlange.front();
         z.schlange.pop_front();
+        if (zurueckgezogen(*auftrag)) {
+            auftrag->ergebnis = befund(Befund::zurueckgezogen);
+            auftrag->fertig = true;
+            z.erledigt.notify_all();
+            continue;
+        }
         const int stand = z.programmstand;
         sperre.unlock();
         ++genommen();
@@ -459,7 +482,9 @@ QByteArray format_aus(const QString& adresse, const QString& typ) {
     const auto reader = [](QString name) -> QByteArray {
         name = name.toLower();
         if (name.startsWith(u"x-")) name = name.mid(2);
-        if (name == u"jpg") name = QStringLiteral("jpeg");
+        // The other names of a format, and a type some browsers send, go by the reader's name.
+        if (name == u"jpg" || name == u"jpe" || name == u"jfif" || name == u"pjpeg") name = QStringLiteral("jpeg");
+        if (name == u"dib") name = QStringLiteral("bmp");
         if (name == u"tif") name = QStringLiteral("tiff");
         if (name == u"targa") name = QStringLiteral("tga");
         if (name == u"vnd.microsoft.icon") name = QStringLiteral("ico");
@@ -480,7 +505,7 @@ QByteArray format_aus(const QString& adresse, const QString& typ) {
     return {};
 }
 
-Dekodiert dekodieren(const QByteArray& daten, int kante, const QByteArray& format) {
+Dekodiert dekodieren(const QByteArray& daten, int kante, const QByteArray& format, const Widerruf& widerruf) {
     if (kante < 1 || kante > p::KANTE_MAX) return befund(Befund::helferfehler);
     if (daten.isEmpty()) return befund(Befund::unlesbar);
     if (daten.size() > p::EINGABE_MAX_BYTES) return befund(Befund::ueber_grenze);
@@ -489,6 +514,7 @@ Dekodiert dekodieren(const QByteArray& daten, int kante, const QByteArray& forma
     auftrag->daten = daten;
     auftrag->kante = kante;
     auftrag->format = p::format_gueltig(format) ? format : QByteArray();
+    auftrag->widerruf = widerruf;
 
     Zustand& z = zustand();
     std::unique_lock<std::mutex> sperre(z.sperre);
@@ -509,6 +535,8 @@ Dekodiert dekodieren(const QByteArray& daten, int kante, const QByteArray& forma
             std::erase(z.schlange, auftrag);
             return befund(Befund::ausgang);
         }
+        // Not taken yet: it leaves the queue; under way, the worker ends its helper.
+        if (zurueckgezogen(*auftrag) && std::erase(z.schlange, auftrag) > 0) return befund(Befund::zurueckgezogen);
         z.erledigt.wait_for(sperre, std::chrono::milliseconds(BLICK_MS));
     }
     return auftrag->ergebnis;

@@ -13,15 +13,21 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+#include <memory>
+
 namespace bilder {
 
 // What one picture may cost at most, counting the helper process whole (its own start
-// included) and the program's share: 128 MiB above the program's resting size, of which the
+// included) and the program's share: 528 MiB above the program's resting size, of which the
 // helper may hold HELFER_SPEICHER resident and the program the body, the pixels it gets back
-// and their encoding. One helper runs at a time, so the bound holds however many pictures
-// arrive at once.
-inline constexpr qint64 HOECHSTENS_SPEICHER = 128LL * 1024 * 1024;
-inline constexpr qint64 HELFER_SPEICHER = 120LL * 1024 * 1024;
+// and their encoding. The helper gives each picture only what its header says its decode
+// needs (bilder/dekoder_protokoll.h: 120 MiB and the needs of its size; 8000 x 6000 in any
+// common JPEG or PNG form fits), so a small file that names a huge picture still meets the
+// whole bound, and one that runs out of what its own header named lied. One helper runs at a
+// time, so the bound holds however many pictures arrive at once.
+inline constexpr qint64 HOECHSTENS_SPEICHER = 528LL * 1024 * 1024;
+inline constexpr qint64 HELFER_SPEICHER = 512LL * 1024 * 1024;
 // Wall-clock time of one picture, from the moment it is handed to the helper (the helper's
 // start included where it starts for it); its processor time is bounded by the same figure.
 inline constexpr int HOECHSTENS_MS = 5000;
@@ -42,7 +48,12 @@ enum class Befund {
     helferfehler,  // the helper ended or answered out of turn (its processor time gone before it took
                    // the picture included), had no reader for the picture's format, or the call
                    // asked for no valid edge
+    zurueckgezogen,  // withdrawn by the caller before its answer: nobody wants it any more
 };
+
+// Set by the caller once nobody wants the picture any more: a picture not taken yet leaves
+// the queue, and the helper at work on it is ended (the next picture gets a fresh one).
+using Widerruf = std::shared_ptr<const std::atomic<bool>>;
 
 struct Dekodiert {
     // The picture at most `kante` pixels a side, in Format_ARGB32 or Format_RGB32; null unless
@@ -55,13 +66,14 @@ struct Dekodiert {
     bool verworfen() const { return befund == Befund::unlesbar || befund == Befund::ueber_grenze; }
 };
 
-// Decodes `daten` in the helper and shrinks it to at most `kante` pixels a side (1 to 512).
+// Decodes `daten` in the helper and shrinks it to at most `kante` pixels a side (1 to 1024).
 // `format` (lower-case, as Qt names its readers: "tga", "png") is the reader to try where the
 // content names none or the one it names fails; empty: none. Blocks the calling thread for
 // the wait for the helper's turn plus at most HOECHSTENS_MS; returns at once once the program
 // begins quitting (auftraege::ausgang). Any thread but the GUI thread, which never waits for a
-// turn.
-Dekodiert dekodieren(const QByteArray& daten, int kante, const QByteArray& format = QByteArray());
+// turn. Returns Befund::zurueckgezogen within moments once `widerruf` is set.
+Dekodiert dekodieren(const QByteArray& daten, int kante, const QByteArray& format = QByteArray(),
+                     const Widerruf& widerruf = {});
 
 // The reader a picture's address (the extension of its path, where it names a picture format)
 // or its response's type ("image/x-tga") names, as dekodieren takes it; empty when neither

@@ -5,8 +5,9 @@
 //   kelvaro-bilddekoder SPEICHER_BYTES CPU_SEKUNDEN
 //
 // and then takes picture after picture from its standard input until that ends. SPEICHER_BYTES
-// is what the whole helper process may hold resident at most, counted from its start;
-// CPU_SEKUNDEN the processor time each picture may take.
+// is what the whole helper process may hold resident at most, counted from its start; each
+// picture gets less: GRUNDSPEICHER plus what its header says its decode needs (speicherbedarf),
+// up to SPEICHER_BYTES. CPU_SEKUNDEN is the processor time each picture may take.
 //
 // A greeting, once, before the helper reads anything: HALLO_MAGIE, a little-endian 32-bit
 // word with the length (0 to LESER_MAX_BYTES) of what follows, then the names of the readers
@@ -48,7 +49,10 @@ inline constexpr int KOPF_BYTES = 4 + 6 * 4;
 // More than any picture the program takes (3 MiB for a product picture, 1 MiB for a logo).
 inline constexpr qint64 EINGABE_MAX_BYTES = 4LL * 1024 * 1024;
 // The largest edge anyone may ask for: the answer's sizes are checked against it.
-inline constexpr int KANTE_MAX = 512;
+inline constexpr int KANTE_MAX = 1024;
+// What any picture may hold resident in the helper, its start included, whatever its header
+// names: the readers' own tables and buffers, and room for a small picture decoded whole.
+inline constexpr qint64 GRUNDSPEICHER = 120LL * 1024 * 1024;
 inline constexpr int FORMAT_MAX = 16;
 
 enum class Status : quint32 {
@@ -66,6 +70,19 @@ enum class Status : quint32 {
 inline QSize eingepasst(QSize groesse, int kante) {
     if (std::max(groesse.width(), groesse.height()) <= kante) return groesse;
     return groesse.scaled(kante, kante, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+// What the decode of a picture of `groesse` pixels needs at most beyond GRUNDSPEICHER, by its
+// reader's name and the bits a pixel of the image it decodes into (0: not known). A JPEG holds
+// its coefficients whole where it has more than one scan (progressive files): 2 bytes a pixel
+// for each of up to 4 components (CMYK); a scaled read adds at most an eighth of each edge.
+// Any other reader decodes whole into its own format and may convert once (a 16-bit PNG to 64
+// bits a pixel), never less than 8 bytes a pixel (a GIF keeps its frame and its canvas).
+inline qint64 speicherbedarf(QSize groesse, const QByteArray& format, int bits) {
+    if (!groesse.isValid() || groesse.isEmpty()) return 0;
+    const qint64 pixel = qint64(groesse.width()) * groesse.height();
+    if (format == "jpeg") return pixel * 8 + pixel / 16;
+    return pixel * std::max<qint64>(8, 2 * qint64(std::max(bits, 0)) / 8);
 }
 
 // Whether `format` may name a reader: lower-case letters and digits, at most FORMAT_MAX.

@@ -8,7 +8,9 @@
 #include "db/datenbank.h"
 #include "rueckgaengig/schrittverlauf.h"
 #include "sicherungen/sicherungen.h"
+#include "bilder/bilder.h"
 #include "bib/antworten.h"
+#include "bib/ersatzdekoder.h"
 #include "bib/datenordner.h"
 #include "bib/sicherungsbestand.h"
 
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -718,6 +721,49 @@ private slots:
         QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM artikel")), 2);
         // Nothing left to stop.
         befehle->beim_beenden();
+    }
+
+    // A decoder that cannot decode at all stops the pictures' clean-up, not the upkeep: the
+    // later steps (here the rebuild) still run, the upkeep counts as done, the pictures stay
+    // as they are, and the reason is said once, not again at the next start.
+    void speicherpflege_ohne_dekoder() {
+        fuellung_mit_luecken(150);
+        const auto lesen = [](const QString& pfad) {
+            QFile f(pfad);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QHash<QString, QByteArray> vorher;
+        for (int i = 0; i < 4; ++i) {
+            const QString adresse = QStringLiteral("https://www.shop.test/bild-%1.jpg").arg(i);
+            db->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, bild_url) VALUES (?, ?, ?)",
+                               {QStringLiteral("B%1").arg(i), s("https://www.shop.test/p"), adresse});
+            // Too wide: it needs the decoder.
+            QImage bild(640, 480, QImage::Format_RGB32);
+            bild.fill(Qt::gray);
+            const QString pfad = bilder::_dateiname(adresse);
+            QVERIFY(bild.save(pfad, "JPEG"));
+            vorher.insert(pfad, lesen(pfad));
+        }
+        db->con.commit();
+        testbib::Ersatzdekoder ersatz("*=xcpu_vor");
+        std::atomic<bool> verdichtet = false;
+        befehle->_im_verdichten = [&](const std::atomic<bool>&) { verdichtet = true; };
+        const auto ende = qScopeGuard([this] {
+            befehle->beim_beenden();
+            befehle->_im_verdichten = {};
+        });
+        const auto fehler = [this] { return meldungen.filter(s("Automatische Speicherpflege fehlgeschlagen: ")); };
+        befehle->_automatische_speicherpflege_pruefen();
+        ruhig_abwarten();
+        QVERIFY(verdichtet);
+        QCOMPARE(einstellung("speicher_auto_zuletzt"), s("2026-01-15T10:00:00"));
+        QCOMPARE(fehler().size(), 1);
+        QVERIFY2(fehler()[0].contains(s("Bilddekoder")), qPrintable(fehler()[0]));
+        for (auto it = vorher.cbegin(); it != vorher.cend(); ++it) QCOMPARE(lesen(it.key()), it.value());
+
+        befehle->_automatische_speicherpflege_pruefen();
+        ruhig_abwarten();
+        QCOMPARE(fehler().size(), 1);
     }
 
     // A failing step: the time stays, the error is kept and shown in the status line, and

@@ -6,6 +6,8 @@
 #include "bib/bilddatei.h"
 #include "bib/datenordner.h"
 #include "bib/einfarbig_png.h"
+#include "bib/ersatzdekoder.h"
+#include "bib/kindprozess.h"
 #include "bib/werte.h"
 #include "bilder/bilder.h"
 #include "db/datenbank.h"
@@ -516,6 +518,36 @@ private slots:
         QCOMPARE(bild->text(), s("kein\nBild"));
         QCOMPARE(bild->toolTip(), QString());
         QCOMPARE(bild->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // The pane waits for one picture at a time: a held one (the stand-in keeps it until it is
+    // released, which never happens here) is withdrawn as soon as the pane asks for another,
+    // also for none at all; its helper is ended within moments, and the picture asked for
+    // last is shown.
+    void bild_zuletzt_gefragt_zuerst() {
+        Stand st;
+        testbib::Ersatzdekoder ersatz("kennung:HALTEN=halten");
+        QLabel* bild = st.marke("artikelbild");
+        const QString gehalten = s("https://img.test/gehalten.png");
+        QFile f(bilder::_dateiname(gehalten));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(testbib::bilddatei("PNG", 40, 20) + "HALTEN");
+        f.close();
+        const QString schlicht = s("https://img.test/schlicht.png");
+        st.zwischenspeichern(schlicht, QSize(136, 68));
+        st.bereich->_bild_zeigen(gehalten, QString());
+        QTRY_VERIFY(ersatz.auftraege().size() == 1 && bilder::in_arbeit() == 1);
+        const qint64 erster = bilder::helfer_pid();
+        st.bereich->_bild_zeigen(QString(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(testbib::prozess_beendet(erster), 1000);
+        QCOMPARE(bild->text(), s("kein\nBild"));
+
+        st.bereich->_bild_zeigen(gehalten, QString());
+        QTRY_VERIFY(ersatz.auftraege().size() == 2 && bilder::in_arbeit() == 1);
+        const qint64 zweiter = bilder::helfer_pid();
+        st.bereich->_bild_zeigen(schlicht, QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!bild->pixmap().isNull(), 1000);
+        QVERIFY(testbib::prozess_beendet(zweiter));
     }
 
     // A cached file that is no picture, and a refused address, end in "kein Bild".

@@ -12,6 +12,7 @@
 #include "bib/bilddatei.h"
 #include "bib/datenordner.h"
 #include "bib/einfarbig_png.h"
+#include "bib/ersatzdekoder.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QtTest>
@@ -325,7 +327,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&d));
 
         QCOMPARE(tabelle(d)->currentRow(), 0);
-        QVERIFY(!d.bildOriginal().isNull());
+        QTRY_VERIFY(!d.bildOriginal().isNull());
         QCOMPARE(d.bildOriginal().size(), QSize(40, 20));
         QVERIFY(d.bild->text().isEmpty());
         QVERIFY(!d.bild->pixmap().isNull());
@@ -363,6 +365,11 @@ private slots:
         QTest::newRow("eigenes jpeg") << bildbytes(96, 64, "JPEG") << true;
         QTest::newRow("png mit texten") << testbib::png_mit_texten(bildbytes(40, 20), 4, 1000000) << false;
         QTest::newRow("jpeg mit tausend scans") << testbib::mit_scans(testbib::bilddatei("JPEG", 64, 64, {}, true), 1000) << false;
+        // Image data that inflate to more than the rows of its size can need.
+        QTest::newRow("png, nur die zeilen gepackt")
+            << testbib::png_flach(320, 240, testbib::Pngfarbe::rgb, 8, false, 0) << true;
+        QTest::newRow("png mit ueberzaehligen daten")
+            << testbib::png_flach(320, 240, testbib::Pngfarbe::rgb, 8, false, 400LL * 1024 * 1024) << false;
     }
     void fremdes_bild_nicht_gelesen() {
         QFETCH(QByteArray, bytes);
@@ -370,6 +377,7 @@ private slots:
         const qint64 a = artikel();
         beleg(a, {}, bytes);
         PreisbelegeDialog d(*db, {a});
+        if (gezeigt) QTRY_VERIFY(!d.bildOriginal().isNull());
         QCOMPARE(!d.bildOriginal().isNull(), gezeigt);
         if (!gezeigt) QCOMPARE(d.bild->text(), s("Kein Seitenbild für diesen Nachweis gespeichert."));
     }
@@ -382,6 +390,7 @@ private slots:
         PreisbelegeDialog d(*db, {a});
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTRY_VERIFY(!d.bildOriginal().isNull());
         QCoreApplication::processEvents();
         const QSize flaeche = d.bild->contentsRect().size();
         const QSize erwartet = QSize(40, 20).scaled(flaeche, Qt::KeepAspectRatio);
@@ -414,10 +423,45 @@ private slots:
         PreisbelegeDialog d(*db, {a});
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTRY_VERIFY(!d.bildOriginal().isNull());
         QCoreApplication::processEvents();
         QCOMPARE(d.width(), 980);
         QVERIFY(d.bild->width() < 980);
         QVERIFY(d.minimumSizeHint().width() < 980);
+    }
+
+    // The window answers while a receipt's picture is read: the picture goes to the decoder
+    // off this thread (here the stand-in, which holds it until the test lets it go), a receipt
+    // with surplus image data is refused by its header at once, and the held picture arrives
+    // once the decoder answers.
+    void bild_haelt_das_fenster_nicht() {
+        testbib::Ersatzdekoder ersatz("kennung:HALTEN=halten");
+        const qint64 a = artikel();
+        Beleg neu;
+        neu.zeit = "2026-02-01T00:00:00";
+        beleg(a, neu, bildbytes(96, 64) + "HALTEN");
+        beleg(a, {}, testbib::png_flach(320, 240, testbib::Pngfarbe::rgb, 8, false, 400LL * 1024 * 1024));
+        PreisbelegeDialog d(*db, {a});
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTRY_COMPARE(ersatz.auftraege().size(), qsizetype(1));
+        QCOMPARE(d.bild->text(), s("lädt …"));
+
+        QElapsedTimer uhr;
+        uhr.start();
+        tabelle(d)->selectRow(1);
+        QCoreApplication::processEvents();
+        QVERIFY2(uhr.elapsed() < 100, qPrintable(QString::number(uhr.elapsed())));
+        QCOMPARE(d.bild->text(), s("Kein Seitenbild für diesen Nachweis gespeichert."));
+        QCOMPARE(ersatz.auftraege().size(), qsizetype(1));
+
+        QSignalSpy gelesen(&d, &PreisbelegeDialog::bild_gelesen);
+        tabelle(d)->selectRow(0);
+        QCOMPARE(d.bild->text(), s("lädt …"));
+        ersatz.freigeben();
+        QVERIFY(gelesen.wait());
+        QCOMPARE(gelesen.size(), 1);
+        QCOMPARE(d.bildOriginal().size(), QSize(16, 16));
     }
 
     // Only http(s) addresses and files that really lie in the receipts folder go out.

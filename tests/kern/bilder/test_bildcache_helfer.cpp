@@ -23,6 +23,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <memory>
@@ -174,6 +175,18 @@ private slots:
         QByteArray ztxt("\x00\x00\x00\x05zTXtk\x00\x00xx\x00\x00\x00\x00", 17);
         QTest::newRow("png mit ztxt") << png.left(33) + ztxt + png.mid(33) << QSize();
         QTest::newRow("png ohne ende") << png.left(png.size() - 12) << QSize();
+        // Compressed image data up to what even stored blocks make of the rows of 10 x 10 RGB
+        // (10 rows of 1 + 30 bytes: 416 bytes at most), and one byte more.
+        const auto mit_daten = [](qsizetype n) {
+            const QByteArray p = testbib::png_flach(10, 10, testbib::Pngfarbe::rgb, 8);
+            const qsizetype i = p.indexOf("IDAT") - 4;
+            QByteArray laenge(4, '\0');
+            qToBigEndian(quint32(n), laenge.data());
+            return p.left(i) + laenge + "IDAT" + QByteArray(n, 'x') + QByteArray(4, '\0') +
+                   p.mid(i + 12 + qFromBigEndian<quint32>(p.constData() + i));
+        };
+        QTest::newRow("png, gepackte daten an der grenze") << mit_daten(416) << QSize(10, 10);
+        QTest::newRow("png, gepackte daten ein byte darueber") << mit_daten(417) << QSize();
         QTest::newRow("png abgeschnitten") << png.left(20) << QSize();
         QTest::newRow("png, erstes stueck kein kopf") << png.left(12) + "IDAT" + png.mid(16) << QSize();
         QTest::newRow("jpeg abgeschnitten") << jpeg.left(8) << QSize();
@@ -282,6 +295,31 @@ private slots:
             return;
         }
         QVERIFY2(erreicht < 5, qPrintable(QString::number(erreicht)));
+    }
+
+    // Failures count only in a row: a helper that fails on pictures 1, 3 and 5 of 8 (in the
+    // order the clean-up takes them) leaves every file as it is and goes through the rest.
+    void bereinigen_verstreute_fehler() {
+        QStringList adressen;
+        for (int i = 0; i < 8; ++i) adressen << QStringLiteral("https://x.test/%1.jpg").arg(i);
+        QStringList dateien;
+        for (const QString& a : adressen) dateien << bilder::_dateiname(a);
+        // The clean-up goes through the folder by name.
+        std::sort(dateien.begin(), dateien.end());
+        QHash<QString, QByteArray> vorher;
+        for (int i = 0; i < 8; ++i) {
+            // Too wide: decoded. The stand-in fails on the pictures that carry the mark.
+            const QByteArray bytes = testbib::bilddatei("JPEG", 640, 480) + (i == 0 || i == 2 || i == 4 ? "VERSAGT" : "");
+            schreiben(dateien[i], bytes);
+            vorher.insert(dateien[i], bytes);
+        }
+        testbib::Ersatzdekoder ersatz("kennung:VERSAGT=breiter");
+        const bilder::Bereinigung b = bilder::bereinigen(adressen);
+        QVERIFY2(b.vollstaendig, qPrintable(b.meldung));
+        QVERIFY(b.meldung.isEmpty());
+        // Every picture was judged (the five good ones answered), none deleted.
+        QCOMPARE(ersatz.auftraege().filter(QRegularExpression(QStringLiteral(" bild$"))).size(), qsizetype(5));
+        for (const QString& d : dateien) QCOMPARE(lesen(d), vorher.value(d));
     }
 
     // Last: quitting while the clean-up waits for a helper that gets no processor time ends

@@ -9,10 +9,13 @@
 // through the cache, are in test_web_produktbild; what the cache keeps when the helper fails,
 // in test_bildcache_helfer.)
 #include "auftraege/ausgang.h"
+#include "bilder/bilder.h"
 #include "bilder/dekoder.h"
 #include "bilder/dekoder_protokoll.h"
 
 #include "bib/bilddatei.h"
+#include "bib/datenordner.h"
+#include "bib/jpeg_scans.h"
 #include "bib/einfarbig_png.h"
 #include "bib/ersatzdekoder.h"
 #include "bib/kindprozess.h"
@@ -32,7 +35,9 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -152,20 +157,29 @@ private slots:
         QTest::newRow("leer") << QByteArray() << ohne << Befund::unlesbar << nichts << nichts;
         QTest::newRow("groesser als jedes bild") << QByteArray(5 * 1024 * 1024, 'x') << ohne << Befund::ueber_grenze << nichts << nichts;
 
-        // The memory bound, at its edge: pixels decoded whole just under and just over what
-        // the helper may hold, its own start included.
-        QTest::newRow("speicher knapp unter der grenze") << zeilensprung_mib(95) << ohne << Befund::bild << QSize(4096, 6080) << QSize(215, 320);
-        QTest::newRow("speicher knapp ueber der grenze") << zeilensprung_mib(102) << ohne << Befund::unlesbar << nichts << nichts;
+        // The bound a header justifies, at its edge: an icon that names 16 x 16 holds pixels
+        // decoded whole just under and just over what any picture may hold, the helper's own
+        // start included. Its decode beyond what its header named is the file's lie.
+        QTest::newRow("speicher knapp unter der grenze des kopfes")
+            << testbib::ico_mit(zeilensprung_mib(95), 16, 16) << ohne << Befund::bild << QSize(4096, 6080) << QSize(215, 320);
+        QTest::newRow("speicher knapp ueber der grenze des kopfes")
+            << testbib::ico_mit(zeilensprung_mib(102), 16, 16) << ohne << Befund::unlesbar << nichts << nichts;
+        // What the helper may hold at all: a picture whose honest header names more is given
+        // that much, and one whose decode needs more is refused.
+        QTest::newRow("ueber der obersten grenze") << zeilensprung_mib(int(bilder::HELFER_SPEICHER >> 20) + 8) << ohne
+                                                   << Befund::unlesbar << nichts << nichts;
         // A grey JPEG whose whole decode, at a byte a pixel, is beyond the bound: shrunk while read.
         QTest::newRow("graues jpeg, beim lesen verkleinert")
             << haelften("JPEG", 12000, 12000, QImage::Format_Grayscale8) << ohne << Befund::bild << QSize(12000, 12000) << QSize(320, 320);
         // Files whose header tells another size than the decoder decodes.
         QTest::newRow("jpeg, rahmen von 16384 hinter gestopftem byte") << testbib::jpeg_verdeckter_rahmen(16384, 16384) << ohne
                                                                        << Befund::unlesbar << nichts << nichts;
+        // Where the decoder's own reading names a size its bound holds, the picture is what the
+        // decoder reads: a size hidden from another reader is no lie to it.
         QTest::newRow("jpeg, rahmen von 8192 hinter gestopftem byte") << testbib::jpeg_verdeckter_rahmen(8192, 8192) << ohne
-                                                                      << Befund::unlesbar << nichts << nichts;
+                                                                      << Befund::bild << QSize(8192, 8192) << QSize(320, 320);
         QTest::newRow("gif, rahmen hinter leerem steuerblock") << testbib::gif_hinter_leerem_steuerblock(QSize(8192, 4096)) << ohne
-                                                               << Befund::unlesbar << nichts << nichts;
+                                                               << Befund::bild << QSize(8192, 4096) << QSize(320, 160);
         QTest::newRow("ico von 16 mit png von 4096 in 16 bit")
             << testbib::ico_mit(png_flach(4096, 4096, Pngfarbe::rgba, 16), 16, 16) << ohne << Befund::unlesbar << nichts << nichts;
         // Texts that the reader would inflate to 700 MB and keep say nothing of the picture: it is
@@ -195,6 +209,37 @@ private slots:
         QCOMPARE(d.roh, roh);
         QCOMPARE(d.bild.size(), groesse);
         QVERIFY(d.bild.format() == QImage::Format_RGB32 || d.bild.format() == QImage::Format_ARGB32);
+    }
+
+    // Every picture a shop's page can reasonably carry, in the forms whose decode holds the
+    // most, is decoded within the bound its header justifies, shrunk and kept in the cache.
+    void grosse_bilder_bleiben_data() {
+        QTest::addColumn<QByteArray>("daten");
+        QTest::addColumn<QSize>("roh");
+        using testbib::jpeg_foto;
+        QTest::newRow("jpeg 6000x4000 progressiv") << jpeg_foto(6000, 4000, true, false) << QSize(6000, 4000);
+        QTest::newRow("jpeg 6000x4000 progressiv cmyk") << jpeg_foto(6000, 4000, true, true) << QSize(6000, 4000);
+        QTest::newRow("jpeg 8000x6000 progressiv") << jpeg_foto(8000, 6000, true, false) << QSize(8000, 6000);
+        QTest::newRow("jpeg 8000x6000 progressiv cmyk") << jpeg_foto(8000, 6000, true, true) << QSize(8000, 6000);
+        QTest::newRow("jpeg 8000x6000") << jpeg_foto(8000, 6000, false, false) << QSize(8000, 6000);
+        QTest::newRow("png 4000x4000 zeilensprung") << png_flach(4000, 4000, Pngfarbe::rgb, 8, true) << QSize(4000, 4000);
+        QTest::newRow("png 4000x4000 16 bit") << png_flach(4000, 4000, Pngfarbe::rgb, 16) << QSize(4000, 4000);
+        QTest::newRow("png 8000x6000 16 bit mit alpha") << png_flach(8000, 6000, Pngfarbe::rgba, 16) << QSize(8000, 6000);
+        QTest::newRow("png 8000x6000 16 bit mit alpha, zeilensprung") << png_flach(8000, 6000, Pngfarbe::rgba, 16, true)
+                                                                   << QSize(8000, 6000);
+    }
+    void grosse_bilder_bleiben() {
+        QFETCH(QByteArray, daten);
+        QFETCH(QSize, roh);
+        QVERIFY(daten.size() <= bilder::HOECHSTENS_BYTES);
+        testbib::Datenordner ordner;
+        const QString pfad = bilder::_dateiname(QStringLiteral("https://shop.test/gross.jpg"));
+        QFile datei(pfad);
+        QVERIFY(datei.open(QIODevice::WriteOnly));
+        QCOMPARE(datei.write(daten), daten.size());
+        datei.close();
+        QCOMPARE(bilder::_verkleinern(pfad), pfad);
+        QCOMPARE(QImage(pfad).size(), bilder::protokoll::eingepasst(roh, bilder::KANTENLAENGE));
     }
 
     // A decode that would run for minutes (each scan decoded over the whole frame) ends at the
@@ -238,7 +283,7 @@ private slots:
         const bilder::Dekodiert d = bilder::dekodieren(bilddatei("PNG", 900, 300), 90);
         QCOMPARE(d.bild.size(), QSize(90, 30));
         QCOMPARE(bilder::dekodieren(bilddatei("PNG", 10, 10), 0).befund, Befund::helferfehler);
-        QCOMPARE(bilder::dekodieren(bilddatei("PNG", 10, 10), 513).befund, Befund::helferfehler);
+        QCOMPARE(bilder::dekodieren(bilddatei("PNG", 10, 10), bilder::protokoll::KANTE_MAX + 1).befund, Befund::helferfehler);
     }
 
     // The names readers go by, from the address's extension or the response's type.
@@ -258,6 +303,11 @@ private slots:
         QTest::newRow("skript, typ nennt tga") << "https://x.test/bild.php?id=4" << "image/x-tga" << QByteArray("tga");
         QTest::newRow("skript, kein bildtyp") << "https://x.test/bild.php" << "text/html" << QByteArray();
         QTest::newRow("endung tif") << "https://x.test/scan.tif" << "image/png" << QByteArray("tiff");
+        // Other names of a format go by the reader's name.
+        QTest::newRow("endung jfif") << "https://x.test/foto.jfif" << "" << QByteArray("jpeg");
+        QTest::newRow("endung jpe") << "https://x.test/foto.JPE" << "" << QByteArray("jpeg");
+        QTest::newRow("endung dib") << "https://x.test/bild.dib" << "" << QByteArray("bmp");
+        QTest::newRow("typ pjpeg") << "https://x.test/bild" << "image/pjpeg" << QByteArray("jpeg");
     }
     void format_aus() {
         QFETCH(QString, adresse);
@@ -407,6 +457,100 @@ private slots:
         QCOMPARE(ersatz.prozesse(), prozesse);
     }
 
+    // A picture nobody wants any more leaves the helper: the held one (the stand-in answers it
+    // only once released, which never happens here) comes back withdrawn within moments, its
+    // helper ended; one withdrawn before its turn never reaches a helper; the next picture
+    // gets a fresh one.
+    void zurueckgezogen() {
+        testbib::Ersatzdekoder ersatz("kennung:HALTEN=halten");
+        const auto widerruf = std::make_shared<std::atomic<bool>>(false);
+        std::atomic<Befund> befund{Befund::bild};
+        std::thread faden([&] { befund = bilder::dekodieren(bilddatei("PNG", 20, 20) + "HALTEN", 320, {}, widerruf).befund; });
+        QTRY_COMPARE(ersatz.auftraege().size(), qsizetype(1));
+        const qint64 pid = bilder::helfer_pid();
+        QElapsedTimer uhr;
+        uhr.start();
+        widerruf->store(true);
+        faden.join();
+        QCOMPARE(befund.load(), Befund::zurueckgezogen);
+        QVERIFY2(uhr.elapsed() < 1000, qPrintable(QString::number(uhr.elapsed())));
+        QVERIFY(testbib::prozess_beendet(pid));
+        QCOMPARE(bilder::dekodieren(bilddatei("PNG", 20, 20), 320, {}, widerruf).befund, Befund::zurueckgezogen);
+        QCOMPARE(ersatz.auftraege().size(), qsizetype(1));
+        QCOMPARE(bilder::dekodieren(bilddatei("PNG", 20, 20), 320).befund, Befund::bild);
+        QCOMPARE(ersatz.prozesse(), 2);
+    }
+
+    // The detail pane's way: each picture a context asks for withdraws the one before, so the
+    // picture asked for last is the one shown, without waiting for those before it; a context
+    // that goes withdraws its own, so a download never waits behind a picture nobody waits for.
+    void anzeige_zieht_zurueck() {
+        testbib::Datenordner ordner;
+        testbib::Ersatzdekoder ersatz("kennung:HALTEN=halten");
+        const auto datei = [](const QString& name, const QByteArray& bytes) {
+            const QString pfad = bilder::_ordner() + u'/' + name;
+            QFile f(pfad);
+            f.open(QIODevice::WriteOnly);
+            f.write(bytes);
+            return pfad;
+        };
+        const QByteArray halten = bilddatei("PNG", 20, 20) + "HALTEN";
+        const QString schlicht = datei(QStringLiteral("schlicht.png"), bilddatei("PNG", 20, 20));
+        auto kontext = std::make_unique<QObject>();
+        QStringList gezeigt;
+        for (int i = 0; i < 3; ++i) {
+            const QString pfad = datei(QStringLiteral("gehalten-%1.png").arg(i), halten);
+            bilder::zeigen(pfad, kontext.get(), [&gezeigt, pfad](const QImage&) { gezeigt << pfad; });
+        }
+        QTRY_VERIFY(bilder::in_arbeit() == 1 && !ersatz.auftraege().isEmpty());
+        QElapsedTimer uhr;
+        uhr.start();
+        bilder::zeigen(schlicht, kontext.get(), [&gezeigt, schlicht](const QImage& bild) {
+            if (!bild.isNull()) gezeigt << schlicht;
+        });
+        QTRY_COMPARE(gezeigt, QStringList{schlicht});
+        QVERIFY2(uhr.elapsed() < 1000, qPrintable(QString::number(uhr.elapsed())));
+
+        bilder::zeigen(datei(QStringLiteral("gehalten-4.png"), halten), kontext.get(), [&gezeigt](const QImage&) { gezeigt << QString(); });
+        QTRY_VERIFY(bilder::in_arbeit() == 1 && ersatz.auftraege().last().endsWith(u"halten"));
+        kontext.reset();
+        uhr.restart();
+        QCOMPARE(bilder::dekodieren(bilddatei("PNG", 20, 20), 320).befund, Befund::bild);
+        QVERIFY2(uhr.elapsed() < 1000, qPrintable(QString::number(uhr.elapsed())));
+        QCOMPARE(gezeigt, QStringList{schlicht});
+    }
+
+    // One helper at a time also while helpers are replaced, after a used one's "no picture"
+    // and after a withdrawal: no stand-in starts while another still runs (each notes it).
+    void ein_helfer_auch_beim_ersetzen() {
+        testbib::Ersatzdekoder ersatz("1=bild;kennung:HALTEN=halten;*=unlesbar");
+        std::vector<std::thread> faeden;
+        std::atomic<int> fertig{0};
+        for (int i = 0; i < 6; ++i)
+            faeden.emplace_back([&, i] {
+                for (int j = 0; j < 4; ++j) {
+                    const bool gehalten = (i + j) % 3 == 0;
+                    const auto widerruf = std::make_shared<std::atomic<bool>>(false);
+                    // A held picture is withdrawn once a helper holds one.
+                    std::thread zieher([&ersatz, widerruf, gehalten] {
+                        while (gehalten && !widerruf->load()) {
+                            const QStringList a = ersatz.auftraege();
+                            if (!a.isEmpty() && a.last().endsWith(u"halten")) widerruf->store(true);
+                            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                        }
+                    });
+                    bilder::dekodieren(bilddatei("PNG", 20, 20) + (gehalten ? "HALTEN" : ""), 320, {}, widerruf);
+                    widerruf->store(true);
+                    zieher.join();
+                }
+                ++fertig;
+            });
+        for (std::thread& f : faeden) f.join();
+        QCOMPARE(fertig.load(), 6);
+        QVERIFY2(ersatz.auftraege().filter(QStringLiteral(" zweiter")).isEmpty(), qPrintable(ersatz.auftraege().join(u'|')));
+        QVERIFY2(ersatz.prozesse() > 3, qPrintable(QString::number(ersatz.prozesse())));
+    }
+
     // A helper that computes past the bound without answering ends there, and the time it
     // used is the decode's own cost.
     void rechnet_ueber_die_grenze() {
@@ -449,7 +593,7 @@ private slots:
         zuruecksetzen.close();
         const qint64 vorher = spitze_kb();
         QCOMPARE(bilder::dekodieren(bilddatei("PNG", 20, 20), bilder::protokoll::KANTE_MAX).befund, Befund::helferfehler);
-        // One answer of 512 x 512 is 1 MiB; the pixels are copied once.
+        // One answer of the largest edge is 4 MiB; the pixels are copied once.
         QVERIFY2(spitze_kb() - vorher < 12 * 1024, qPrintable(QString::number(spitze_kb() - vorher)));
     }
 

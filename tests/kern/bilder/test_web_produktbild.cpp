@@ -265,6 +265,10 @@ private slots:
         QTest::newRow("progressiv 5000 mal 5000") << adresse("/progressiv-5000x5000.jpg") << QSize(320, 320) << QByteArray("\xff\xd8", 2);
         QTest::newRow("jpeg, ein scan je farbe") << adresse("/je-komponente.jpg") << QSize(320, 240) << QByteArray("\xff\xd8", 2);
         QTest::newRow("gif, ganz als seine flaeche") << adresse("/flaeche-400x200.gif") << QSize(320, 160) << QByteArray("\xff\xd8", 2);
+        // Its frame hides behind an empty control block from a reader that guesses; the
+        // decoder reads it as what it is, within the bound its size justifies.
+        QTest::newRow("gif, rahmen hinter leerem steuerblock") << adresse("/steuerblock-8192x4096.gif") << QSize(320, 160)
+                                                               << QByteArray("\xff\xd8", 2);
         QTest::newRow("gif87a") << adresse("/gif87a.gif") << QSize(320, 160) << QByteArray("\xff\xd8", 2);
         QTest::newRow("gif89a") << adresse("/gif89a.gif") << QSize(320, 160) << QByteArray("\xff\xd8", 2);
         QTest::newRow("bmp") << adresse("/bild.bmp") << QSize(320, 213) << QByteArray("\xff\xd8", 2);
@@ -324,7 +328,6 @@ private slots:
         // Over the decoder's memory bound, whatever the header says.
         QTest::newRow("ico, dessen verzeichnis luegt") << adresse("/luegt.ico") << 1;
         QTest::newRow("jpeg, rahmen hinter gestopftem byte") << adresse("/verdeckt-16384.jpg") << 1;
-        QTest::newRow("gif, rahmen hinter leerem steuerblock") << adresse("/steuerblock-8192x4096.gif") << 1;
         // Over its time bound.
         QTest::newRow("jpeg, scans hinter kommentar der laenge 0") << adresse("/scans-hinter-laenge-null.jpg") << 1;
         QTest::newRow("gif, lzw-bombe") << adresse("/lzw-bombe.gif") << 1;
