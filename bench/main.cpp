@@ -41,7 +41,8 @@ QString nutzungstext() {
                "      Daneben eine Importtabelle DATEI-import.xlsx und .csv (20000 Zeilen).\n"
                "  kelvaro-bench messen DATEI [NAME ...] [--laeufe R]\n"
                "      misst die genannten Vorgänge (ohne Namen alle) R-mal (Standard 7) auf einer Kopie\n"
-               "      von DATEI; DATEI selbst bleibt unverändert.\n"
+               "      von DATEI; DATEI selbst bleibt unverändert. Mehrere Vorgänge laufen nacheinander,\n"
+               "      jeder in einem eigenen Prozess.\n"
                "  kelvaro-bench operationen\n"
                "      nennt jeden Vorgang auf einer Zeile (für Skripte, etwa den Rauchlauf der Tests).\n"
                "Vorgänge: %1")
