@@ -51,4 +51,10 @@ private:
 // application keeps it for its whole life.
 TaskleistenDialogFilter* taskleisten_dialoge_installieren(QCoreApplication* anwendung);
 
+// Gives the application the program icon, and once the cached logo's decode ends after the
+// first windows took the shipped icon in its place, the logo to the application and to every
+// window then open, also those that set the icon themselves, while `kontext` (the application)
+// lives.
+void programm_icon_setzen(QObject* kontext);
+
 }  // namespace fenster
