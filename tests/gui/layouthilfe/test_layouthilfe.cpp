@@ -173,7 +173,8 @@ private slots:
         if (maximiert) {
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             dialog.showMaximized();
-            QTRY_VERIFY(dialog.isMaximized());
+            // The window system's answer to the maximising has come: it fills the area.
+            QTRY_VERIFY(dialog.isMaximized() && dialog.width() > 300);
             dialog.showNormal();
             QTRY_VERIFY(!dialog.isMaximized() && dialog.size() == QSize(300, 200));
             QTRY_VERIFY(flaeche.contains(dialog.frameGeometry()));
