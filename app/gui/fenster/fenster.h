@@ -1,7 +1,7 @@
 #pragma once
 // Every top-level dialog of the program, message boxes included, gets its own taskbar button
 // and is raised and activated once it has been shown, without any code in the dialog: one
-// event filter on the application object does it.
+// event filter on the application object does it. Every window shows the program icon.
 
 #include <QObject>
 
