@@ -13,7 +13,6 @@
 #include "plattform/instanz.h"
 #include "plattform/signale.h"
 #include "plattform/taskleiste.h"
-#include "ressourcen/ressourcen.h"
 #include "rueckfrage/rueckfrage.h"
 #include "shopeinrichtung/assistent.h"
 #include "shopregeln/shopregeln.h"
@@ -24,7 +23,6 @@
 #include <QStringList>
 #include <QThread>
 #include <QVariant>
-#include <QWidget>
 
 #include <atomic>
 #include <cstdio>
@@ -89,12 +87,7 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStringLiteral("Fusion"));
     plattform::desktop_dateiname_setzen();
     sprache::qt_uebersetzung_laden(&anwendung);
-    QApplication::setWindowIcon(ressourcen::programm_icon());
-    // A cached logo decoded after the first windows took the shipped icon reaches them then.
-    ressourcen::bei_spaetem_logo(&anwendung, [](const QIcon& icon) {
-        QApplication::setWindowIcon(icon);
-        for (QWidget* fenster : QApplication::topLevelWidgets()) fenster->setWindowIcon(icon);
-    });
+    fenster::programm_icon_setzen(&anwendung);
     QObject* filter = fenster::taskleisten_dialoge_installieren(&anwendung);
     anwendung.setProperty("_taskleisten_dialogfilter", QVariant::fromValue(filter));
     QObject::connect(&anwendung, &QCoreApplication::aboutToQuit, [] {

@@ -388,5 +388,9 @@ void datenbank_kopieren(const QString& quelle, const QString& ziel);
 // Runs the named operations (all when `namen` is empty; names must be registered) on
 // copies of `datei`, `laeufe` runs each, and prints one line per operation.
 void messen(const QString& datei, const QStringList& namen, int laeufe);
+// The same for several operations (all when `namen` is empty), each in a process of this
+// program of its own, so each starts from a quiet program: nothing an earlier one left
+// queued runs into its time. Every operation runs; the exit code is 1 when any failed.
+int messen_je_prozess(const QString& datei, const QStringList& namen, int laeufe);
 
 }  // namespace bench

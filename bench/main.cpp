@@ -41,7 +41,8 @@ QString nutzungstext() {
                "      Daneben eine Importtabelle DATEI-import.xlsx und .csv (20000 Zeilen).\n"
                "  kelvaro-bench messen DATEI [NAME ...] [--laeufe R]\n"
                "      misst die genannten Vorgänge (ohne Namen alle) R-mal (Standard 7) auf einer Kopie\n"
-               "      von DATEI; DATEI selbst bleibt unverändert.\n"
+               "      von DATEI; DATEI selbst bleibt unverändert. Mehrere Vorgänge laufen nacheinander,\n"
+               "      jeder in einem eigenen Prozess.\n"
                "  kelvaro-bench operationen\n"
                "      nennt jeden Vorgang auf einer Zeile (für Skripte, etwa den Rauchlauf der Tests).\n"
                "Vorgänge: %1")
@@ -129,6 +130,11 @@ int messen_befehl(const QStringList& argumente) {
         for (const bench::Operation& op : bench::operationen()) bekannt = bekannt || op.name == name;
         if (!bekannt) throw Aufruffehler{QStringLiteral("Unbekannter Vorgang „%1“.").arg(name)};
     }
+    // Work one operation leaves behind (picture fetches queued by a run) must not reach the
+    // next: several operations run one after another, each in a process of its own.
+    if (namen.size() != 1) return bench::messen_je_prozess(z.positionen.front(), namen, r);
+    // Before the operation makes its first web page: the engine reads its proxy once.
+    bench::lokales_web_starten();
     bench::messen(z.positionen.front(), namen, r);
     return 0;
 }
@@ -184,8 +190,6 @@ int main(int argc, char** argv) {
         qputenv("LOCALAPPDATA", QFile::encodeName(umgebung.filePath(QStringLiteral("local"))));
 
         if (befehl == QLatin1String("erzeugen")) return erzeugen_befehl(argumente);
-        // Before any operation makes its first web page: the engine reads its proxy once.
-        bench::lokales_web_starten();
         return messen_befehl(argumente);
     } catch (const Aufruffehler& f) {
         ausgeben(stderr, QStringLiteral("Fehler: ") + f.meldung);

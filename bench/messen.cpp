@@ -1,14 +1,16 @@
 // The measuring harness: a fresh copy of the file per operation, R timed runs, one result
-// line per operation.
+// line per operation; several operations each in a process of their own.
 
 #include "bench.h"
 
 #include "basis/fehler.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -116,6 +118,33 @@ void messen(const QString& datei, const QStringList& namen, int laeufe) {
         std::fputc('\n', stdout);
         std::fflush(stdout);
     }
+}
+
+int messen_je_prozess(const QString& datei, const QStringList& namen, int laeufe) {
+    QStringList auswahl;
+    for (const Operation& op : operationen())
+        if (namen.isEmpty() || namen.contains(op.name)) auswahl << op.name;
+    QStringList fehlgeschlagen;
+    for (const QString& name : auswahl) {
+        QProcess kind;
+        // The child's lines and messages go out as it writes them, in order with the others.
+        kind.setProcessChannelMode(QProcess::ForwardedChannels);
+        kind.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("messen"), datei, name, QStringLiteral("--laeufe"), QString::number(laeufe)});
+        if (!kind.waitForStarted(-1))
+            throw basis::Laufzeitfehler(QStringLiteral("Der Vorgang %1 lässt sich nicht starten: %2").arg(name, kind.errorString()));
+        kind.waitForFinished(-1);
+        if (kind.exitStatus() != QProcess::NormalExit || kind.exitCode() != 0) fehlgeschlagen << name;
+    }
+    if (fehlgeschlagen.isEmpty()) return 0;
+    const QByteArray zeile = QStringLiteral("Fehler: %1 von %2 Vorgängen fehlgeschlagen: %3")
+                                 .arg(fehlgeschlagen.size())
+                                 .arg(auswahl.size())
+                                 .arg(fehlgeschlagen.join(QStringLiteral(", ")))
+                                 .toLocal8Bit();
+    std::fputs(zeile.constData(), stderr);
+    std::fputc('\n', stderr);
+    return 1;
 }
 
 }  // namespace bench

@@ -3,7 +3,8 @@
 # file, so that no operation breaks unseen. The list comes from the program itself
 # (`kelvaro-bench operationen`), so a new operation joins by itself. Each operation checks its
 # own work and ends the program with a non-zero code when that fails; every operation runs,
-# and the run fails when any of them did. One operation runs once more over 1,000 sources.
+# and the run fails when any of them did. They run in one call, as a user measures them all
+# (each in a process of its own). One operation runs once more over 1,000 sources.
 #
 #   bench_rauchlauf.sh KELVARO-BENCH [QUELLEN] [VERLAUF]
 set -uo pipefail
@@ -11,8 +12,8 @@ set -uo pipefail
 bench="${1:?Aufruf: $0 KELVARO-BENCH [QUELLEN] [VERLAUF]}"
 quellen="${2:-300}"
 verlauf="${3:-100}"
-# One operation that hangs must not hold the others back.
-grenze_s=300
+# A call that hangs ends the run in a bounded time (all operations take about two minutes).
+grenze_s=600
 
 ordner="$(mktemp -d)"
 trap 'rm -rf "$ordner"' EXIT
@@ -33,20 +34,33 @@ erzeugen() {
 }
 
 fehlgeschlagen=()
-# Runs one operation once: ausfuehren DATEI VORGANG [ZUSATZ], ZUSATZ naming the run in the lines.
+# Runs operations once: ausfuehren DATEI ZUSATZ VORGANG..., ZUSATZ naming the run in the lines.
+# With more than one operation the program measures every one it knows.
 ausfuehren() {
-  local name="$2${3:+ $3}"
-  local start code ms
+  local datei="$1" zusatz="$2"
+  shift 2
+  local start code ms vorgang alle_da=1
   start=$(date +%s%N)
-  timeout --kill-after=10 "$grenze_s" "$bench" messen "$1" "$2" --laeufe 1 >"$ordner/ausgabe.txt" 2>&1
+  if [ $# -eq 1 ]; then
+    timeout --kill-after=10 "$grenze_s" "$bench" messen "$datei" "$1" --laeufe 1 >"$ordner/ausgabe.txt" 2>&1
+  else
+    timeout --kill-after=10 "$grenze_s" "$bench" messen "$datei" --laeufe 1 >"$ordner/ausgabe.txt" 2>&1
+  fi
   code=$?
   ms=$((($(date +%s%N) - start) / 1000000))
-  if [ $code -eq 0 ] && grep -q "^$2: " "$ordner/ausgabe.txt"; then
-    echo "ok     $name ($ms ms)"
-  else
-    echo "FEHLER $name (Code $code, $ms ms):"
+  for vorgang in "$@"; do
+    if grep -q "^$vorgang: " "$ordner/ausgabe.txt"; then
+      echo "ok     $vorgang${zusatz:+ $zusatz}"
+    else
+      echo "FEHLER $vorgang${zusatz:+ $zusatz}"
+      fehlgeschlagen+=("$vorgang${zusatz:+ $zusatz}")
+      alle_da=0
+    fi
+  done
+  echo "Code $code in $ms ms"
+  if [ $code -ne 0 ] || [ $alle_da -eq 0 ]; then
     sed 's/^/    /' "$ordner/ausgabe.txt"
-    fehlgeschlagen+=("$name")
+    [ $alle_da -eq 1 ] && fehlgeschlagen+=("Aufruf${zusatz:+ $zusatz} (Code $code)")
   fi
 }
 
@@ -58,15 +72,13 @@ if [ ${#vorgaenge[@]} -eq 0 ]; then
   exit 1
 fi
 
-for vorgang in "${vorgaenge[@]}"; do
-  ausfuehren "$datei" "$vorgang"
-done
+ausfuehren "$datei" "" "${vorgaenge[@]}"
 
 # Counts from 1,000 on are shown grouped ("1.000"), which the small file never reaches: one
 # operation that compares a shown count runs once over 1,000 sources.
 tausend="$ordner/tausend.db"
 erzeugen "$tausend" 1000 2
-ausfuehren "$tausend" abruf_zuruecknehmen "(1.000 Quellen)"
+ausfuehren "$tausend" "(1.000 Quellen)" abruf_zuruecknehmen
 
 echo "Rauchlauf: $((${#vorgaenge[@]} + 1)) Vorgänge in $(($(date +%s) - beginn)) s, ${#fehlgeschlagen[@]} fehlgeschlagen."
 if [ ${#fehlgeschlagen[@]} -gt 0 ]; then

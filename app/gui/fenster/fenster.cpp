@@ -2,12 +2,14 @@
 
 #include "basis/fehler.h"
 #include "plattform/taskleiste.h"
+#include "ressourcen/ressourcen.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDialog>
 #include <QEvent>
+#include <QIcon>
 #include <QPointer>
 #include <QTimer>
 
@@ -57,6 +59,14 @@ TaskleistenDialogFilter* taskleisten_dialoge_installieren(QCoreApplication* anwe
     auto* filter = new TaskleistenDialogFilter(anwendung);
     if (anwendung) anwendung->installEventFilter(filter);
     return filter;
+}
+
+void programm_icon_setzen(QObject* kontext) {
+    QApplication::setWindowIcon(ressourcen::programm_icon());
+    ressourcen::bei_spaetem_logo(kontext, [](const QIcon& icon) {
+        QApplication::setWindowIcon(icon);
+        for (QWidget* fenster : QApplication::topLevelWidgets()) fenster->setWindowIcon(icon);
+    });
 }
 
 }  // namespace fenster

@@ -1,7 +1,7 @@
 #pragma once
 // Every top-level dialog of the program, message boxes included, gets its own taskbar button
 // and is raised and activated once it has been shown, without any code in the dialog: one
-// event filter on the application object does it.
+// event filter on the application object does it. Every window shows the program icon.
 
 #include <QObject>
 
@@ -50,5 +50,11 @@ private:
 // Creates the filter as a child of `anwendung`, installs it there and returns it; the
 // application keeps it for its whole life.
 TaskleistenDialogFilter* taskleisten_dialoge_installieren(QCoreApplication* anwendung);
+
+// Gives the application the program icon, and once the cached logo's decode ends after the
+// first windows took the shipped icon in its place, the logo to the application and to every
+// window then open, also those that set the icon themselves, while `kontext` (the application)
+// lives.
+void programm_icon_setzen(QObject* kontext);
 
 }  // namespace fenster

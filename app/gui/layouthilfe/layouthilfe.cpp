@@ -413,10 +413,13 @@ namespace {
 
 // Sets the label's minimum height to its lines at its width (never below the minimum it had):
 // on its own resize or showing, and when its parent lays out anew (a new text asks the parent
-// for that).
+// for that). A label measures its height never below its own minimum, so the lines are
+// measured on a twin without one: a widened label falls back to fewer lines.
 class Umbruchhoehe : public QObject {
 public:
-    explicit Umbruchhoehe(QLabel* text) : QObject(text), text_(text), boden_(text->minimumHeight()) {}
+    explicit Umbruchhoehe(QLabel* text) : QObject(text), text_(text), boden_(text->minimumHeight()) {
+        messer_.setWordWrap(true);
+    }
 
     bool eventFilter(QObject* objekt, QEvent* ereignis) override {
         if ((objekt == text_ && (ereignis->type() == QEvent::Resize || ereignis->type() == QEvent::Show)) ||
@@ -429,12 +432,23 @@ private:
     void anpassen() {
         // A hidden label (on a tab not shown) keeps a stale width: it is measured once shown.
         if (!text_->isVisible() || text_->width() <= 0) return;
-        const int hoehe = std::max(boden_, text_->heightForWidth(text_->width()));
+        messer_.setFont(text_->font());
+        messer_.setTextFormat(text_->textFormat());
+        messer_.setText(text_->text());
+        messer_.setAlignment(text_->alignment());
+        messer_.setMargin(text_->margin());
+        messer_.setIndent(text_->indent());
+        messer_.setContentsMargins(text_->contentsMargins());
+        messer_.setFrameStyle(text_->frameStyle());
+        messer_.setLineWidth(text_->lineWidth());
+        messer_.setMidLineWidth(text_->midLineWidth());
+        const int hoehe = std::max(boden_, messer_.heightForWidth(text_->width()));
         if (text_->minimumHeight() != hoehe) text_->setMinimumHeight(hoehe);
     }
 
     QLabel* text_;
     int boden_;  // the least height asked for before
+    QLabel messer_;  // never shown
 };
 
 }  // namespace

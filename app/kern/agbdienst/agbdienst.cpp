@@ -33,8 +33,8 @@ basis::Json dokument_pruefen(const basis::Json& daten, const QString& schluessel
     for (const char* name : pflicht)
         if (!daten.contains(name)) ungueltig(format);
     for (const auto& [name, wert] : daten.items()) {
-        const bool bekannt = std::any_of(std::begin(pflicht), std::end(pflicht), [&](const char* p) { return name == p; }) ||
-                             std::any_of(INFO_FELDER.begin(), INFO_FELDER.end(), [&](const char* p) { return name == p; });
+        const bool bekannt = std::any_of(std::begin(pflicht), std::end(pflicht), [&name = name](const char* p) { return name == p; }) ||
+                             std::any_of(INFO_FELDER.begin(), INFO_FELDER.end(), [&name = name](const char* p) { return name == p; });
         if (!bekannt) ungueltig(format);
     }
 

@@ -260,7 +260,7 @@ void Datenbank::artikel_aktualisieren(qint64 artikel_id, const std::vector<std::
     std::vector<std::pair<QString, Wert>> spalten;
     for (const auto& [name, wert] : werte) {
         if (!bearbeitbare_spalten().contains(name)) continue;
-        const auto it = std::find_if(spalten.begin(), spalten.end(), [&](const auto& s) { return s.first == name; });
+        const auto it = std::find_if(spalten.begin(), spalten.end(), [&name = name](const auto& s) { return s.first == name; });
         if (it != spalten.end())
             it->second = wert;
         else

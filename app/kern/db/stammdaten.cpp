@@ -181,7 +181,7 @@ int Datenbank::gruppen_stammdaten_teilsetzen(const QString& eigene_nummer,
     for (const auto& [name, wert] : werte) {
         if (!STAMMDATEN_SCHLUESSEL().contains(name))
             continue;
-        auto it = std::find_if(setzen.begin(), setzen.end(), [&](const auto& e) { return e.first == name; });
+        auto it = std::find_if(setzen.begin(), setzen.end(), [&name = name](const auto& e) { return e.first == name; });
         if (it != setzen.end())
             it->second = wert;
         else

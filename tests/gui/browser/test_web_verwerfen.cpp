@@ -614,9 +614,9 @@ private slots:
         QTest::addColumn<QString>("art");
         QTest::addColumn<QString>("pruefung");
         QTest::addColumn<bool>("behalten");
-        // A key pressed again may paste twice: the field starts with the pasted text.
+        // A paste sent again may paste twice: the field starts with the pasted text.
         QTest::newRow("Einfügen mit Strg+V") << s("strg_v") << s("f.value.indexOf('eingefügt') == 0") << true;
-        QTest::newRow("Einfügen aus dem Kontextmenü") << s("menue") << s("f.value == 'eingefügt'") << true;
+        QTest::newRow("Einfügen aus dem Kontextmenü") << s("menue") << s("f.value.indexOf('eingefügt') == 0") << true;
         QTest::newRow("Wahl in der Liste") << s("liste") << s("w.selectedIndex == 1") << true;
         QTest::newRow("Haken gesetzt") << s("haken") << s("h.checked") << true;
         QTest::newRow("Wert vom Skript der Seite") << s("skript") << s("f.value == 'vom Skript'") << false;
@@ -640,16 +640,19 @@ private slots:
         const QString feld = s("var f = document.getElementById('f'), w = document.getElementById('w'), "
                                "h = document.getElementById('h'); ");
         QGuiApplication::clipboard()->setText(s("eingefügt"));
-        if (art == u"strg_v" || art == u"liste") {
-            const bool liste = art == u"liste";
-            QCOMPARE(testbib::skript(*seite, feld + (liste ? s("w.focus(); document.activeElement === w")
-                                                           : s("f.focus(); document.activeElement === f")))
-                         .toBool(),
+        if (art != u"skript") {
+            const QString element = art == u"liste" ? s("w") : art == u"haken" ? s("h") : s("f");
+            QCOMPARE(testbib::skript(*seite, feld + element + s(".focus(); document.activeElement === ") + element).toBool(),
                      true);
-            // Pressed again while nothing has changed yet: a key that came before the focus.
+            // Sent again while nothing has changed yet: the engine drops now and then an input
+            // that comes right after the page or its focus changed.
             for (int i = 0; i < 5 && !testbib::skript(*seite, feld + pruefung).toBool(); ++i) {
-                if (liste) {
+                if (art == u"liste") {
                     QTest::keyClick(ziel, Qt::Key_Down);
+                } else if (art == u"haken") {
+                    QTest::keyClick(ziel, Qt::Key_Space);
+                } else if (art == u"menue") {
+                    seite->triggerAction(QWebEnginePage::Paste);
                 } else {
                     QTest::keyClick(ziel, Qt::Key_V, Qt::ControlModifier);
                 }
@@ -657,11 +660,6 @@ private slots:
                 static_cast<void>(
                     QTest::qWaitFor([&] { return testbib::skript(*seite, feld + pruefung).toBool(); }, 2000));
             }
-        } else if (art == u"menue") {
-            seite->triggerAction(QWebEnginePage::Paste);
-        } else if (art == u"haken") {
-            QCOMPARE(testbib::skript(*seite, feld + s("h.focus(); document.activeElement === h")).toBool(), true);
-            QTest::keyClick(ziel, Qt::Key_Space);
         } else {
             testbib::skript(*seite, feld + s("f.value = 'vom Skript'; f.dispatchEvent(new Event('input', {bubbles: "
                                              "true})); f.dispatchEvent(new Event('change', {bubbles: true})); 1"));

@@ -1,15 +1,40 @@
 // The application-wide filter that gives every top-level dialog its own taskbar button and
-// raises and activates it once it has been shown.
+// raises and activates it once it has been shown; the program icon of every window.
 #include "fenster/fenster.h"
+#include "bib/datenordner.h"
+#include "bib/ersatzdekoder.h"
+#include "db/datenbank.h"
 #include "plattform/taskleiste.h"
+#include "ressourcen/ressourcen.h"
+#include "sprache/sprache.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+QImage einfarbig(const QColor& farbe) {
+    QImage bild(32, 32, QImage::Format_ARGB32);
+    bild.fill(farbe);
+    return bild;
+}
+
+QString mitte(const QIcon& icon) {
+    const QImage bild = icon.pixmap(QSize(32, 32)).toImage();
+    return bild.pixelColor(bild.width() / 2, bild.height() / 2).name();
+}
+
+}  // namespace
 
 class TestFenster : public QObject {
     Q_OBJECT
@@ -144,6 +169,44 @@ private slots:
         QCOMPARE(plattform::taskleiste_identitaet(), QStringLiteral("Orsenhald.Kelvaro.Anwendung.0.9.3"));
         plattform::desktop_dateiname_setzen();
         QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("kelvaro"));
+    }
+
+    // A cached logo whose decode outlasts the program's wait (the helper holds it): the
+    // windows open with the shipped icon, and every window then open takes the logo once its
+    // decode ends, also one that set the icon itself, as the main window does.
+    void spaetes_logo_erreicht_offene_fenster() {
+        testbib::Datenordner daten;
+        QTemporaryDir programm;
+        sprache::programmordner_setzen(programm.path());
+        const QString assets = QDir(programm.path()).filePath(QStringLiteral("assets"));
+        QVERIFY(QDir().mkpath(assets));
+        QVERIFY(einfarbig(Qt::red).save(QDir(assets).filePath(QStringLiteral("kelvaro.ico")), "ICO"));
+        QByteArray png;
+        QBuffer puffer(&png);
+        QVERIFY(puffer.open(QIODevice::WriteOnly));
+        QVERIFY(einfarbig(QColor(10, 20, 30)).save(&puffer, "PNG"));
+        QFile logo(QDir(db::data_dir()).filePath(QStringLiteral("marke_logo.png")));
+        QVERIFY(logo.open(QIODevice::WriteOnly));
+        QCOMPARE(logo.write(png), png.size());
+        logo.close();
+
+        testbib::Ersatzdekoder ersatz("*=halten");
+        QObject anwendung;
+        fenster::programm_icon_setzen(&anwendung);
+        QWidget eigenes;
+        eigenes.setWindowIcon(ressourcen::programm_icon());
+        QDialog ohne;
+        for (QWidget* w : {static_cast<QWidget*>(&eigenes), static_cast<QWidget*>(&ohne)}) {
+            w->show();
+            QCOMPARE(mitte(w->windowIcon()), QStringLiteral("#ff0000"));
+        }
+        QVERIFY(!ressourcen::logo_geprueft());
+        ersatz.freigeben();
+        // The stand-in's picture is plain grey.
+        QTRY_COMPARE(mitte(eigenes.windowIcon()), QStringLiteral("#808080"));
+        QCOMPARE(mitte(ohne.windowIcon()), QStringLiteral("#808080"));
+        QCOMPARE(mitte(QApplication::windowIcon()), QStringLiteral("#808080"));
+        sprache::programmordner_setzen(QString());
     }
 };
 

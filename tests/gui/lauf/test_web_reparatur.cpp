@@ -98,6 +98,7 @@ struct Ausgang {
     bool fertig = false;
     qint64 dauer_ms = -1;  // program time from the start to the results
     QList<int> wartezeiten;  // delays the run asked the clock for once the repair had begun
+    bool seite_stand = false;  // the page's renderer was still held when the results came
 
     // Probe reads after the first: each follows a re-read pause of 350 ms.
     int nachlesungen() const { return int(wartezeiten.count(350)); }
@@ -110,13 +111,14 @@ struct Ausgang {
     }
 };
 
-Ausgang lesen(const Json& p, basis::TestUhr& uhr) {
+Ausgang lesen(const Json& p, basis::TestUhr& uhr, const testbib::Tor* halt = nullptr) {
     Ausgang a;
     lauf::Abfragelauf lauf(Json::array({p}), 0, 20, 0, 300);
     const qint64 beginn = basis::monoton_ms();
     QObject::connect(&lauf, &lauf::Abfragelauf::ergebnis, [&](qint64, const Json& e) {
         a.ergebnisse = e;
         a.dauer_ms = basis::monoton_ms() - beginn;
+        a.seite_stand = halt && halt->wartende() > 0;
     });
     QObject::connect(&lauf, &lauf::Abfragelauf::fortschritt, [&](int, int, const QString& t) {
         a.fortschritt << t;
@@ -124,7 +126,8 @@ Ausgang lesen(const Json& p, basis::TestUhr& uhr) {
     });
     QObject::connect(&lauf, &lauf::Abfragelauf::fertig, [&] { a.fertig = true; });
     lauf.starten();
-    pumpen(uhr, [&] { return a.fertig; });
+    // A page held until its deadline takes about 9 s of real time at 10 ms a round.
+    pumpen(uhr, [&] { return a.fertig; }, 90000);
     if (a.fortschritt.contains(PRUEFTEXT)) a.wartezeiten = uhr.registrierte();
     return a;
 }
@@ -211,11 +214,21 @@ private slots:
         QFETCH(QString, seite);
         QFETCH(bool, geprueft);
         QFETCH(bool, frist);
+        // The stalling page's renderer waits for an answer the test web holds until the row ends.
+        auto halt = std::make_shared<testbib::Tor>();
+        testbib::testweb().handler(s("www.reparatur-shop.test"), s("/halten"), [halt](const testbib::Anfrage&) {
+            auto antwort = testbib::Antwort::text(s("weiter"));
+            antwort.tor = halt;
+            return antwort;
+        });
         basis::TestUhr uhr;
-        const Ausgang a = lesen(posting(2, seite.toUtf8().constData(), true), uhr);
+        const Ausgang a = lesen(posting(2, seite.toUtf8().constData(), true), uhr, halt.get());
+        halt->oeffnen();
         QVERIFY(a.fertig);
         QCOMPARE(a.fortschritt.contains(PRUEFTEXT), geprueft);
-        // The deadline of a wait-free page: 6000 ms and the three detection pauses.
+        // Only the deadline can end the phase while the renderer stands; it is that of a
+        // wait-free page: 6000 ms and the three detection pauses.
+        QCOMPARE(a.seite_stand, frist);
         if (frist) QVERIFY2(a.dauer_ms >= 6000 + 650 + 900 + 1400, qPrintable(QString::number(a.dauer_ms)));
         else QVERIFY2(a.dauer_ms < 6000, qPrintable(QString::number(a.dauer_ms)));
         const Json& e = a.ergebnisse;

@@ -1,4 +1,5 @@
-// Remembered dialog geometry and splitter state.
+// Remembered dialog geometry and splitter state; windows kept on the screen; wrapped labels
+// that keep their lines.
 #include "layouthilfe/layouthilfe.h"
 
 #include "basis/uhr.h"
@@ -8,11 +9,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QSplitter>
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 class TestLayouthilfe : public QObject {
@@ -170,7 +173,8 @@ private slots:
         if (maximiert) {
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             dialog.showMaximized();
-            QTRY_VERIFY(dialog.isMaximized());
+            // The window system's answer to the maximising has come: it fills the area.
+            QTRY_VERIFY(dialog.isMaximized() && dialog.width() > 300);
             dialog.showNormal();
             QTRY_VERIFY(!dialog.isMaximized() && dialog.size() == QSize(300, 200));
             QTRY_VERIFY(flaeche.contains(dialog.frameGeometry()));
@@ -181,6 +185,52 @@ private slots:
                      qPrintable(QStringLiteral("%1,%2 %3x%4").arg(dialog.x()).arg(dialog.y()).arg(dialog.width()).arg(dialog.height())));
         QCOMPARE(dialog.windowHandle()->frameMargins(), rand);
         QCOMPARE(dialog.size(), QSize(300, 200));
+    }
+
+    // A wrapped label's minimum height follows the lines its text takes at its width: it grows
+    // as the label narrows or its text lengthens, and falls back as it widens.
+    void umbruch_hoehe_data() {
+        QTest::addColumn<int>("breite_vorher");
+        QTest::addColumn<int>("breite");
+        QTest::addColumn<bool>("langer_text_vorher");
+        QTest::addColumn<bool>("waechst");
+        QTest::newRow("schmaler") << 700 << 160 << true << true;
+        QTest::newRow("laengerer text") << 300 << 300 << false << true;
+        QTest::newRow("breiter") << 160 << 700 << true << false;
+    }
+    void umbruch_hoehe() {
+        QFETCH(int, breite_vorher);
+        QFETCH(int, breite);
+        QFETCH(bool, langer_text_vorher);
+        QFETCH(bool, waechst);
+        const QString lang = QStringLiteral("Die Herkunft der Vorlage und ihr Hinweis stehen hier in ganzen Zeilen, "
+                                            "wie schmal das Fenster auch wird.");
+        QWidget fenster;
+        auto* aufbau = new QVBoxLayout(&fenster);
+        auto* text = new QLabel(langer_text_vorher ? lang : QStringLiteral("kurz"), &fenster);
+        text->setWordWrap(true);
+        aufbau->addWidget(text);
+        aufbau->addStretch(1);
+        layouthilfe::umbruch_hoehe_halten(text);
+        const int boden = text->minimumHeight();
+        // The lines at the label's width, measured on a label of no minimum of its own.
+        QLabel messer;
+        messer.setWordWrap(true);
+        const auto zeilenhoehe = [&] {
+            messer.setText(text->text());
+            return std::max(boden, messer.heightForWidth(text->width()));
+        };
+        fenster.resize(breite_vorher, 400);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QTRY_COMPARE(text->minimumHeight(), zeilenhoehe());
+        const int vorher = text->minimumHeight();
+        fenster.resize(breite, 400);
+        text->setText(lang);
+        QTRY_COMPARE(text->width(), breite - aufbau->contentsMargins().left() - aufbau->contentsMargins().right());
+        QTRY_COMPARE(text->minimumHeight(), zeilenhoehe());
+        QCOMPARE(text->minimumHeight() > vorher, waechst);
+        QCOMPARE(text->minimumHeight() < vorher, !waechst);
     }
 
     void fenster_ohne_datenbank() {

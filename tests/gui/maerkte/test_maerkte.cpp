@@ -19,7 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -129,6 +131,32 @@ private slots:
         QCOMPARE(d.tabelle->currentRow(), 0);
         QTest::keyClick(d.tabelle, Qt::Key_Down);
         QCOMPARE(d.tabelle->currentRow(), 1);
+    }
+
+    // The table asks for four whole rows under its header: the sideways scroll bar's height
+    // only while its columns are wider than the table, else an empty strip stands under the
+    // rows that the boxes above could have used.
+    void tabelle_vier_zeilen_data() {
+        QTest::addColumn<int>("spaltenbreite");
+        QTest::addColumn<bool>("quer");
+        QTest::newRow("spalten passen") << 40 << false;
+        QTest::newRow("spalten breiter als die tabelle") << 3000 << true;
+    }
+    void tabelle_vier_zeilen() {
+        QFETCH(int, spaltenbreite);
+        QFETCH(bool, quer);
+        ProfileDialog d(*db);
+        d.resize(1000, 700);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        for (int i = 0; i < d.tabelle->columnCount(); ++i) d.tabelle->setColumnWidth(i, spaltenbreite);
+        QScrollBar* leiste = d.tabelle->horizontalScrollBar();
+        QTRY_COMPARE(leiste->maximum() > 0, quer);
+        const auto streifen = [&] {
+            return d.tabelle->minimumHeight() - d.tabelle->horizontalHeader()->height() - 2 * d.tabelle->frameWidth() -
+                   (quer ? leiste->sizeHint().height() : 0) - 4 * d.tabelle->verticalHeader()->defaultSectionSize();
+        };
+        QTRY_COMPARE(streifen(), 0);
     }
 
     void ohne_zeilen() {
