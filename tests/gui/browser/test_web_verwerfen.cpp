@@ -11,6 +11,10 @@
 #include "db/datenbank.h"
 
 #include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimer>
+#include <QWebEngineSettings>
 #include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
@@ -103,6 +107,8 @@ private slots:
         });
         testbib::testweb().handler(s("www.verwerf-shop.test"), s("/umleitung"),
                                    [](const testbib::Anfrage&) { return testbib::Antwort::umleitung(s("/")); });
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/zum-formular"),
+                                   [](const testbib::Anfrage&) { return testbib::Antwort::umleitung(s("/formular")); });
         testbib::testweb().handler(s("www.verwerf-shop.test"), s("/formular"), [](const testbib::Anfrage&) {
             return testbib::Antwort::html(s("<input id='f' autofocus>"));
         });
@@ -474,6 +480,60 @@ private slots:
         QVERIFY(!seite->isLoading());
     }
 
+    // A page the user reached through a redirect and typed into is not loaded again: its load
+    // has ended, although it shows another address than it asked for.
+    void umgeleitete_seite_mit_eingabe() {
+        browser::ordnerzuordnung_setzen({{s("Nutzer"), s("browser_nutzer")}});
+        QWebEngineView ansicht;
+        ansicht.resize(400, 300);
+        auto* seite = browser::bedienseite(&ansicht, s("Nutzer"));
+        ansicht.setPage(seite);
+        ansicht.show();
+        QVERIFY(testbib::laden(*seite, shop(s("/zum-formular"))));
+        QCOMPARE(seite->url(), shop(s("/formular")));
+        ansicht.activateWindow();
+        ansicht.setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return ansicht.focusProxy() != nullptr; }, 10000));
+        QTest::keyClicks(ansicht.focusProxy(), s("abc"));
+        QVERIFY(seite->eingabe_offen());
+        QSignalSpy hinweis(seite, &browser::BrowserSeite::neu_laden_noetig);
+        const int formulare = testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/formular"));
+        const int umleitungen = testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/zum-formular"));
+        QVERIFY(schritt({s("Nutzer")}));
+        QCOMPARE(hinweis.count(), 1);
+        QCOMPARE(testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/formular")), formulare);
+        QCOMPARE(testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/zum-formular")), umleitungen);
+    }
+
+    // Something dropped into a page counts as input where the page's watch cannot tell (its
+    // scripts do not run): the drop on the page's view is enough.
+    void ablegen_ohne_wache() {
+        browser::ordnerzuordnung_setzen({{s("Nutzer"), s("browser_nutzer")}});
+        QWebEngineView ansicht;
+        ansicht.resize(400, 300);
+        auto* seite = browser::bedienseite(&ansicht, s("Nutzer"));
+        seite->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+        ansicht.setPage(seite);
+        ansicht.show();
+        QVERIFY(testbib::laden(*seite, shop(s("/formular"))));
+        QVERIFY(QTest::qWaitFor([&] { return ansicht.focusProxy() != nullptr; }, 10000));
+        QVERIFY(!seite->eingabe_offen());
+        QMimeData text;
+        text.setText(s("abgelegt"));
+        // Qt delivers a drop to the widget that took the drag's entry.
+        QDragEnterEvent eintritt(QPoint(20, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(ansicht.focusProxy(), &eintritt);
+        QVERIFY(eintritt.isAccepted());
+        QDropEvent ablage(QPointF(20, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(ansicht.focusProxy(), &ablage);
+        QVERIFY(seite->eingabe_offen());
+        QSignalSpy hinweis(seite, &browser::BrowserSeite::neu_laden_noetig);
+        const int formulare = testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/formular"));
+        QVERIFY(schritt({s("Nutzer")}));
+        QCOMPARE(hinweis.count(), 1);
+        QCOMPARE(testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/formular")), formulare);
+    }
+
     // A move inside the document (an anchor, the history interface) changes the address
     // without a load: the step does not wait for one (its bound for loads lies far beyond
     // `schritt`'s time).
@@ -563,9 +623,12 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return gemeldet || fertig || objekt->cachePath() != vorher; }, 20000));
         QVERIFY(!fertig);
         QCOMPARE(objekt->cachePath(), vorher);
-        QVERIFY(browser::detail::anfragen_offen(*seite));
+        QVERIFY(browser::detail::anfragen_offen(*seite, browser::detail::jetzt_ms()));
 
-        tor->oeffnen();
+        // The shop takes its time over the answer: the step still waits when it comes.
+        QTimer::singleShot(1000, &kontext, [&] { tor->oeffnen(); });
+        QVERIFY(QTest::qWaitFor([&] { return fertig || tor->offen(); }, 20000));
+        QVERIFY2(!fertig, "Der Schritt ging weiter, bevor die Antwort kam.");
         QVERIFY(QTest::qWaitFor([&] { return fertig; }, 20000));
         QVERIFY(objekt->cachePath() != vorher);
         std::unique_ptr<browser::BrowserSeite> lauf = laufseite(name);
@@ -604,22 +667,48 @@ private slots:
         QCOMPARE(testbib::skript(*seite, s("fetch('/abfrage'); 1")).toInt(), 1);
         QVERIFY(QTest::qWaitFor([&] { return haengt->wartende() > vorher; }, 20000));
         QVERIFY(schritt({name}));
-        QVERIFY(!browser::detail::anfragen_offen(*seite));
+        QVERIFY(!browser::detail::anfragen_offen(*seite, browser::detail::jetzt_ms()));
+    }
+
+    // A write a page begins once the step has begun does not hold it (a page that posts every
+    // few seconds would hold every step to its bound): the step ends while its answer is held.
+    void spaeter_begonnene_anfrage_haelt_nicht_auf() {
+        const QString name = s("Korb");
+        browser::ordnerzuordnung_setzen({{name, s("browser_korb")}});
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/meldung"), [](const testbib::Anfrage&) {
+            auto antwort = testbib::Antwort::json(R"({"ok": 1})");
+            antwort.tor = haengt;
+            return antwort;
+        });
+        std::unique_ptr<browser::BrowserSeite> seite(browser::bedienseite(nullptr, name));
+        QVERIFY(testbib::laden(*seite, shop(s("/"))));
+        const int vorher = haengt->wartende();
+        QObject kontext;
+        bool fertig = false;
+        browser::lauf_cache_leeren({name}, &kontext, [&] { fertig = true; });
+        QCOMPARE(testbib::skript(*seite, s("fetch('/meldung', {method: 'POST', body: 'x'}); 1")).toInt(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return haengt->wartende() > vorher || fertig; }, 20000));
+        // Well below the bound a write of its own would be waited for (60 s here).
+        QVERIFY(QTest::qWaitFor([&] { return fertig; }, 8000));
     }
 
     // Input without typing counts as well: a paste by key or through the context menu's
     // action, a choice in a list, a tick. Such a page keeps what it shows and
-    // says so; a change the page's own script makes is no input, and the page loads again.
+    // says so; a change the page's own script makes is no input, and the page loads again,
+    // also one whose events the engine counts as trusted (a box ticked by `click()`, text
+    // written by `execCommand`, as cookie banners do).
     void eingabe_ohne_tippen_data() {
         QTest::addColumn<QString>("art");
         QTest::addColumn<QString>("pruefung");
         QTest::addColumn<bool>("behalten");
         // A key pressed again may paste twice: the field starts with the pasted text.
         QTest::newRow("Einfügen mit Strg+V") << s("strg_v") << s("f.value.indexOf('eingefügt') == 0") << true;
-        QTest::newRow("Einfügen aus dem Kontextmenü") << s("menue") << s("f.value == 'eingefügt'") << true;
+        QTest::newRow("Einfügen aus dem Kontextmenü") << s("menue") << s("f.value.indexOf('eingefügt') == 0") << true;
         QTest::newRow("Wahl in der Liste") << s("liste") << s("w.selectedIndex == 1") << true;
         QTest::newRow("Haken gesetzt") << s("haken") << s("h.checked") << true;
         QTest::newRow("Wert vom Skript der Seite") << s("skript") << s("f.value == 'vom Skript'") << false;
+        QTest::newRow("Haken vom Skript der Seite") << s("skript_klick") << s("h.checked") << false;
+        QTest::newRow("Text vom Skript der Seite") << s("skript_befehl") << s("f.value == 'vom Skript'") << false;
     }
     void eingabe_ohne_tippen() {
         QFETCH(QString, art);
@@ -658,7 +747,19 @@ private slots:
                     QTest::qWaitFor([&] { return testbib::skript(*seite, feld + pruefung).toBool(); }, 2000));
             }
         } else if (art == u"menue") {
-            seite->triggerAction(QWebEnginePage::Paste);
+            // The user's pointer opens the menu on the field.
+            QTest::mouseClick(ziel, Qt::LeftButton, {}, QPoint(20, 10));
+            QCOMPARE(testbib::skript(*seite, feld + s("f.focus(); document.activeElement === f")).toBool(), true);
+            // Asked again while nothing has changed yet: a paste the engine dropped.
+            for (int i = 0; i < 5 && !testbib::skript(*seite, feld + pruefung).toBool(); ++i) {
+                seite->triggerAction(QWebEnginePage::Paste);
+                static_cast<void>(
+                    QTest::qWaitFor([&] { return testbib::skript(*seite, feld + pruefung).toBool(); }, 2000));
+            }
+        } else if (art == u"skript_klick") {
+            testbib::skript(*seite, feld + s("h.click(); 1"));
+        } else if (art == u"skript_befehl") {
+            testbib::skript(*seite, feld + s("f.focus(); document.execCommand('insertText', false, 'vom Skript'); 1"));
         } else if (art == u"haken") {
             QCOMPARE(testbib::skript(*seite, feld + s("h.focus(); document.activeElement === h")).toBool(), true);
             QTest::keyClick(ziel, Qt::Key_Space);
