@@ -13,7 +13,6 @@ namespace {
 struct Mirror {
     Folgekarte<QString, std::shared_ptr<Spiegel>> spiegel;
     Folgekarte<QString, std::shared_ptr<Cookieobjekte>> objekte;
-    Folgekarte<QString, std::shared_ptr<Cookieobjekte>> entfernt;
 };
 
 Mirror& mirror() {
@@ -58,24 +57,20 @@ void cookies_beobachten(QWebEngineProfile* profil, const QString& name) {
     if (!spiegel) spiegel = std::make_shared<Spiegel>();
     std::shared_ptr<Cookieobjekte>& objekte = m.objekte.holen(name);
     if (!objekte) objekte = std::make_shared<Cookieobjekte>();
-    std::shared_ptr<Cookieobjekte>& entfernt = m.entfernt.holen(name);
-    if (!entfernt) entfernt = std::make_shared<Cookieobjekte>();
     // The handlers hold the maps themselves, not the name: after a rename they go on filling
     // the maps under the new name, after a discard they write into maps nobody reads.
     QObject::connect(speicher, &QWebEngineCookieStore::cookieAdded, speicher,
-                     [spiegel, objekte, entfernt](const QNetworkCookie& cookie) {
+                     [spiegel, objekte](const QNetworkCookie& cookie) {
                          const Cookieschluessel schluessel = cookieschluessel(cookie);
                          spiegel->setzen({std::get<0>(schluessel), std::get<2>(schluessel)},
                                          QString::fromLatin1(cookie.value()));
                          objekte->setzen(schluessel, cookie);
-                         entfernt->entfernen(schluessel);
                      });
     QObject::connect(speicher, &QWebEngineCookieStore::cookieRemoved, speicher,
-                     [spiegel, objekte, entfernt](const QNetworkCookie& cookie) {
+                     [spiegel, objekte](const QNetworkCookie& cookie) {
                          const Cookieschluessel schluessel = cookieschluessel(cookie);
                          spiegel->entfernen({std::get<0>(schluessel), std::get<2>(schluessel)});
                          objekte->entfernen(schluessel);
-                         entfernt->setzen(schluessel, cookie);
                      });
     speicher->loadAllCookies();
 }
@@ -83,13 +78,11 @@ void cookies_beobachten(QWebEngineProfile* profil, const QString& name) {
 void cookies_umbenennen(const QString& alt, const QString& neu) {
     mirror().spiegel.umbenennen(alt, neu);
     mirror().objekte.umbenennen(alt, neu);
-    mirror().entfernt.umbenennen(alt, neu);
 }
 
 void cookies_vergessen(const QString& name) {
     mirror().spiegel.entfernen(name);
     mirror().objekte.entfernen(name);
-    mirror().entfernt.entfernen(name);
 }
 
 }  // namespace detail
@@ -101,11 +94,6 @@ std::shared_ptr<Spiegel> spiegel_von(const QString& name) {
 
 std::shared_ptr<Cookieobjekte> cookieobjekte_von(const QString& name) {
     const auto* da = mirror().objekte.finden(name.isEmpty() ? STANDARD : name);
-    return da ? *da : nullptr;
-}
-
-std::shared_ptr<Cookieobjekte> entfernte_cookies_von(const QString& name) {
-    const auto* da = mirror().entfernt.finden(name.isEmpty() ? STANDARD : name);
     return da ? *da : nullptr;
 }
 

@@ -38,9 +38,6 @@ std::map<QString, QString> cookies_fuer_alle(const QString& domain);
 // The mirror maps of a profile, null when it has none (never made, or its store failed).
 std::shared_ptr<Spiegel> spiegel_von(const QString& name);
 std::shared_ptr<Cookieobjekte> cookieobjekte_von(const QString& name);
-// The cookies the store reported removed in this process and not added again since, as they
-// were when removed; null like the maps above. The profile's cookie file may still hold them.
-std::shared_ptr<Cookieobjekte> entfernte_cookies_von(const QString& name);
 
 // Hands `cookie`, as a profile's store reported it, to `speicher` as the same cookie: a
 // host-only cookie (its domain without a leading dot) stays host-only for that host, a

@@ -308,17 +308,14 @@ private:
             beenden();
             return;
         }
-        // The cookies this process saw set or changed, whatever their remaining life, and those
-        // it saw removed. Those the engine read from the cookie file at start and that nobody
-        // touched since are in neither: the new side reads them from the file as they are.
+        // The cookies this process saw set or changed, whatever their remaining life. Those the
+        // engine read from the cookie file at start and that nobody touched since are not in
+        // the mirror: the new side reads them from the file as they are.
         const QDateTime jetzt = QDateTime::currentDateTimeUtc();
         if (const std::shared_ptr<Cookieobjekte> objekte = cookieobjekte_von(name_))
             for (const auto& [schluessel, cookie] : *objekte)
                 if (!ist_schranke(cookie) && (cookie.isSessionCookie() || cookie.expirationDate() > jetzt))
                     cookies_.push_back(cookie);
-        if (const std::shared_ptr<Cookieobjekte> weg = entfernte_cookies_von(name_))
-            for (const auto& [schluessel, cookie] : *weg)
-                if (!ist_schranke(cookie)) entfernt_.push_back(cookie);
         // What needs loading again once the new side is up: a page still at a load (the wait
         // ran out) at the address asked for, a page the user works with at the address shown.
         for (const QPointer<BrowserSeite>& seite : detail::seiten_von(objekt_)) {
@@ -352,14 +349,14 @@ private:
     }
 
     // The new side reads the cookie file, which the engine writes only now and then: a cookie
-    // changed since may be there with an older value, one removed since may be there still.
-    // So the cookies this process set or changed are set again and those it saw removed are
-    // removed, each by its own domain, path and name; every other cookie of the file stays as
-    // it is (logins from an earlier start, another instance's). The step's own cookie after
-    // them is confirmed last, as the store works its requests in order, and removed again.
+    // changed since may be there with an older value. So the cookies this process set or
+    // changed are set again, each over its own domain, path and name. Nothing is deleted: every
+    // other cookie of the file stays as it is (logins from an earlier start, another instance's).
+    // The step's own cookie after them is confirmed last, as the store works its requests in
+    // order, and removed again.
     void cookies_zurueckgeben() {
         QWebEngineCookieStore* speicher = objekt_->cookieStore();
-        if (!speicher || (cookies_.empty() && entfernt_.empty() && !web_seiten_)) {
+        if (!speicher || (cookies_.empty() && !web_seiten_)) {
             seiten_neu_laden();
             return;
         }
@@ -379,7 +376,6 @@ private:
                          int(offen_.size()));
             seiten_neu_laden();
         });
-        for (const QNetworkCookie& cookie : entfernt_) cookie_einsetzen(*speicher, abgelaufen(cookie));
         for (const QNetworkCookie& cookie : cookies_) cookie_einsetzen(*speicher, cookie);
         schranke_setzen(*speicher);
     }
@@ -411,7 +407,6 @@ private:
     std::set<const BrowserSeite*> ohne_antwort_;
     int offene_antworten_ = 0;
     std::vector<QNetworkCookie> cookies_;
-    std::vector<QNetworkCookie> entfernt_;  // removed in this process; the file may hold them
     std::map<Cookieschluessel, QByteArray> offen_;  // not confirmed yet, with the value expected
     std::vector<std::pair<QPointer<BrowserSeite>, QUrl>> neu_laden_;
     std::vector<QPointer<BrowserSeite>> ohne_neuladen_;

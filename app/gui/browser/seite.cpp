@@ -42,6 +42,11 @@ constexpr quint32 WACHE_WELT = QWebEngineScript::UserWorld + 1;
 
 // An address as the engine and the document's timing entries both name it.
 QString anfrageadresse(const QUrl& adresse) { return adresse.toString(QUrl::RemoveFragment | QUrl::FullyEncoded); }
+// What the page's watch in a frame of another origin writes to the console for each of the
+// frame's requests that ended, followed by the request's address.
+const QString ANFRAGE_BEENDET = QStringLiteral("kelvaro-anfrage-beendet ");
+// At most this many addresses are kept per document from what the page tells.
+constexpr std::size_t ADRESSEN_HOECHSTENS = 10000;
 
 }  // namespace
 
@@ -76,6 +81,7 @@ struct Seitenstand {
             // The requests of the document left end with it.
             seite->gestartet_.clear();
             seite->beendet_.clear();
+            seite->beendet_im_rahmen_.clear();
             seite->runJavaScript(QStringLiteral("window.__kelvaro_alt = true;"), WACHE_WELT);
         });
         QWebEngineScript wache;
@@ -91,9 +97,12 @@ struct Seitenstand {
     // Whether a request counted at its start up to `bis_ms` has not ended: the requests of
     // one address end in the order they began, as far as the watch can tell them apart.
     static bool anfragen_offen(const BrowserSeite& seite, qint64 bis_ms) {
+        const auto zahl = [](const std::map<QString, int>& karte, const QString& adresse) {
+            const auto da = karte.find(adresse);
+            return da == karte.end() ? std::size_t(0) : std::size_t(std::max(0, da->second));
+        };
         for (const auto& [adresse, beginne] : seite.gestartet_) {
-            const auto da = seite.beendet_.find(adresse);
-            const std::size_t fertig = da == seite.beendet_.end() ? 0 : std::size_t(std::max(0, da->second));
+            const std::size_t fertig = zahl(seite.beendet_, adresse) + zahl(seite.beendet_im_rahmen_, adresse);
             for (std::size_t i = fertig; i < beginne.size(); ++i)
                 if (beginne[i] <= bis_ms) return true;
         }
@@ -103,7 +112,7 @@ struct Seitenstand {
     static void beendet_merken(BrowserSeite& seite, const QVariantMap& beendet) {
         std::map<QString, int> fertig;
         for (auto eintrag = beendet.begin(); eintrag != beendet.end(); ++eintrag)
-            if (fertig.size() < 10000) fertig[anfrageadresse(QUrl(eintrag.key()))] += eintrag.value().toInt();
+            if (fertig.size() < ADRESSEN_HOECHSTENS) fertig[anfrageadresse(QUrl(eintrag.key()))] += eintrag.value().toInt();
         seite.beendet_ = std::move(fertig);
     }
 
@@ -246,6 +255,13 @@ bool konsole_debug_an() {
 
 void BrowserSeite::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel stufe, const QString& nachricht, int zeile,
                                             const QString& quelle) {
+    // Anyone on the page may write this; at worst a step does not wait for the page's own write.
+    if (nachricht.startsWith(ANFRAGE_BEENDET)) {
+        const QString adresse = anfrageadresse(QUrl(nachricht.mid(ANFRAGE_BEENDET.size())));
+        if (beendet_im_rahmen_.count(adresse) || beendet_im_rahmen_.size() < ADRESSEN_HOECHSTENS)
+            ++beendet_im_rahmen_[adresse];
+        return;
+    }
     markttraining::Konsolennachricht gelesen = markttraining::konsole_lesen(nachricht);
     switch (gelesen.art) {
     case markttraining::KonsolenArt::ereignis:

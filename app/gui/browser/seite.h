@@ -89,6 +89,7 @@ private:
     // the page was last asked.
     std::map<QString, std::vector<qint64>> gestartet_;
     std::map<QString, int> beendet_;
+    std::map<QString, int> beendet_im_rahmen_;  // as frames of other origins told since the load began
 };
 
 // The first sentences of the note a window shows on `neu_laden_noetig`: what renewed the

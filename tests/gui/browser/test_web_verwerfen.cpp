@@ -12,6 +12,7 @@
 
 #include <QClipboard>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QTimer>
 #include <QWebEngineSettings>
@@ -670,11 +671,53 @@ private slots:
         QVERIFY(!browser::detail::anfragen_offen(*seite, browser::detail::jetzt_ms()));
     }
 
+    // A write in a frame of another origin (a login form of a payment or sign-in service) is
+    // waited for until its answer has come, and no longer: the top document cannot see it end,
+    // the frame says so.
+    void anfrage_im_fremden_rahmen() {
+        const QString name = s("Korb");
+        browser::ordnerzuordnung_setzen({{name, s("browser_korb")}});
+        auto tor = std::make_shared<testbib::Tor>();
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/mit-rahmen"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(s("<iframe src='http://anmeldung.verwerf-dienst.test/rahmen'></iframe>"));
+        });
+        testbib::testweb().handler(s("anmeldung.verwerf-dienst.test"), s("/rahmen"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(
+                s("<script>fetch('/login', {method: 'POST', body: 'x'}).then(r => r.text());</script>"));
+        });
+        testbib::testweb().handler(s("anmeldung.verwerf-dienst.test"), s("/login"), [tor](const testbib::Anfrage&) {
+            auto antwort = testbib::Antwort::json(R"({"ok": 1})");
+            antwort.tor = tor;
+            return antwort;
+        });
+        std::unique_ptr<browser::BrowserSeite> seite(browser::bedienseite(nullptr, name));
+        QVERIFY(testbib::laden(*seite, shop(s("/mit-rahmen"))));
+        QVERIFY(QTest::qWaitFor([&] { return tor->wartende() > 0; }, 20000));
+        QObject kontext;
+        bool fertig = false;
+        browser::lauf_cache_leeren({name}, &kontext, [&] { fertig = true; });
+        QTimer::singleShot(1000, &kontext, [&] { tor->oeffnen(); });
+        QVERIFY(QTest::qWaitFor([&] { return fertig || tor->offen(); }, 20000));
+        QVERIFY2(!fertig, "Der Schritt ging weiter, bevor die Antwort kam.");
+        // Well below the bound a write whose end nobody saw would be held to (60 s here).
+        QElapsedTimer seit;
+        seit.start();
+        QVERIFY(QTest::qWaitFor([&] { return fertig; }, 20000));
+        QVERIFY2(seit.elapsed() < 5000, qPrintable(QString::number(seit.elapsed())));
+    }
+
     // A write a page begins once the step has begun does not hold it (a page that posts every
-    // few seconds would hold every step to its bound): the step ends while its answer is held.
+    // few seconds would hold every step to its bound): the step, kept waiting by a load, ends
+    // once the load has while the write's answer is still held.
     void spaeter_begonnene_anfrage_haelt_nicht_auf() {
         const QString name = s("Korb");
         browser::ordnerzuordnung_setzen({{name, s("browser_korb")}});
+        auto ladung = std::make_shared<testbib::Tor>();
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/langsam"), [ladung](const testbib::Anfrage&) {
+            auto antwort = testbib::Antwort::html(s("<p>Langsam</p>"));
+            antwort.tor = ladung;
+            return antwort;
+        });
         testbib::testweb().handler(s("www.verwerf-shop.test"), s("/meldung"), [](const testbib::Anfrage&) {
             auto antwort = testbib::Antwort::json(R"({"ok": 1})");
             antwort.tor = haengt;
@@ -682,12 +725,18 @@ private slots:
         });
         std::unique_ptr<browser::BrowserSeite> seite(browser::bedienseite(nullptr, name));
         QVERIFY(testbib::laden(*seite, shop(s("/"))));
-        const int vorher = haengt->wartende();
+        std::unique_ptr<browser::BrowserSeite> lauf = laufseite(name);
+        QVERIFY(lauf);
+        lauf->load(shop(s("/langsam")));
+        QVERIFY(QTest::qWaitFor([&] { return ladung->wartende() > 0; }, 20000));
         QObject kontext;
         bool fertig = false;
         browser::lauf_cache_leeren({name}, &kontext, [&] { fertig = true; });
-        QCOMPARE(testbib::skript(*seite, s("fetch('/meldung', {method: 'POST', body: 'x'}); 1")).toInt(), 1);
-        QVERIFY(QTest::qWaitFor([&] { return haengt->wartende() > vorher || fertig; }, 20000));
+        const int vorher = haengt->wartende();
+        QCOMPARE(testbib::skript(*seite, s("fetch('/meldung', {method: 'POST', body: 'x'}).then(r => r.text()); 1")).toInt(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return haengt->wartende() > vorher; }, 20000));
+        QVERIFY(!fertig);
+        ladung->oeffnen();
         // Well below the bound a write of its own would be waited for (60 s here).
         QVERIFY(QTest::qWaitFor([&] { return fertig; }, 8000));
     }
