@@ -163,7 +163,6 @@ private:
             wechseln();
             return;
         }
-        web_seiten_ = true;
         offene_antworten_ = static_cast<int>(seiten.size()) + 1;
         for (const QPointer<BrowserSeite>& seite : seiten)
             detail::stand_abfragen(seite, this, [this, seite] {
@@ -356,7 +355,8 @@ private:
     // order, and removed again.
     void cookies_zurueckgeben() {
         QWebEngineCookieStore* speicher = objekt_->cookieStore();
-        if (!speicher || (cookies_.empty() && !web_seiten_)) {
+        // Without a cookie to set nothing needs confirming: the step changes no other.
+        if (!speicher || cookies_.empty()) {
             seiten_neu_laden();
             return;
         }
@@ -414,7 +414,6 @@ private:
     bool gefragt_ = false;  // the loads are done with, the pages' input is asked for
     bool schranke_gesetzt_ = false;
     bool anfragen_warten_ = false;  // waiting for requests of the pages still under way
-    bool web_seiten_ = false;  // a page the user works with showed a shop's document
     QNetworkCookie schranke_;  // the step's own cookie set last
     bool schranke_weg_ = false;  // its removal is asked for
     QElapsedTimer seit_;  // since the step began

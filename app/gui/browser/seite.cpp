@@ -173,8 +173,7 @@ public:
     }
 
     bool eventFilter(QObject* ziel, QEvent* ereignis) override {
-        const bool bedient = bedient_durch(ereignis);
-        if (!bedient) return false;
+        if (!bedient_durch(ereignis)) return false;
         for (QObject* o = ziel; o; o = o->parent())
             if (auto* ansicht = qobject_cast<QWebEngineView*>(o)) {
                 if (auto* seite = qobject_cast<BrowserSeite*>(ansicht->page())) {

@@ -74,6 +74,19 @@ std::unique_ptr<browser::BrowserSeite> laufseite(const QString& name) {
     return seite;
 }
 
+// A shown view of a page the user works with, on the profile "Nutzer".
+struct Nutzeransicht {
+    Nutzeransicht() {
+        browser::ordnerzuordnung_setzen({{s("Nutzer"), s("browser_nutzer")}});
+        ansicht.resize(400, 300);
+        seite = browser::bedienseite(&ansicht, s("Nutzer"));
+        ansicht.setPage(seite);
+        ansicht.show();
+    }
+    QWebEngineView ansicht;
+    browser::BrowserSeite* seite = nullptr;
+};
+
 void datei_schreiben(const QString& pfad, qint64 groesse) {
     QDir().mkpath(QFileInfo(pfad).path());
     QFile datei(pfad);
@@ -448,14 +461,10 @@ private slots:
     }
 
     // A page the user works with is loaded again at its address in the new network side, and
-    // loads on from there; one the user has typed into keeps what it shows and says so.
+    // loads on from there.
     void nutzerseiten_nach_dem_schritt() {
-        browser::ordnerzuordnung_setzen({{s("Nutzer"), s("browser_nutzer")}});
-        QWebEngineView ansicht;
-        ansicht.resize(400, 300);
-        auto* seite = browser::bedienseite(&ansicht, s("Nutzer"));
-        ansicht.setPage(seite);
-        ansicht.show();
+        Nutzeransicht n;
+        browser::BrowserSeite* seite = n.seite;
         QVERIFY(testbib::laden(*seite, shop(s("/echo"))));
         const int vorher = testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/echo"));
         QVERIFY(schritt({s("Nutzer")}));
@@ -465,57 +474,44 @@ private slots:
         QCOMPARE(seite->url(), shop(s("/echo")));
         QCOMPARE(testbib::skript(*seite, s("fetch('/echo'); 1")).toInt(), 1);
         QVERIFY(QTest::qWaitFor([&] { return testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/echo")) == vorher + 2; }, 20000));
-
-        QVERIFY(testbib::laden(*seite, shop(s("/formular"))));
-        QVERIFY(!seite->eingabe_offen());
-        ansicht.activateWindow();
-        ansicht.setFocus();
-        QVERIFY(ansicht.focusProxy());
-        QTest::keyClicks(ansicht.focusProxy(), s("abc"));
-        QVERIFY(seite->eingabe_offen());
-        QSignalSpy hinweis(seite, &browser::BrowserSeite::neu_laden_noetig);
-        const int formulare = testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/formular"));
-        QVERIFY(schritt({s("Nutzer")}));
-        QCOMPARE(hinweis.count(), 1);
-        QCOMPARE(testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/formular")), formulare);
-        QVERIFY(!seite->isLoading());
     }
 
-    // A page the user reached through a redirect and typed into is not loaded again: its load
-    // has ended, although it shows another address than it asked for.
-    void umgeleitete_seite_mit_eingabe() {
-        browser::ordnerzuordnung_setzen({{s("Nutzer"), s("browser_nutzer")}});
-        QWebEngineView ansicht;
-        ansicht.resize(400, 300);
-        auto* seite = browser::bedienseite(&ansicht, s("Nutzer"));
-        ansicht.setPage(seite);
-        ansicht.show();
-        QVERIFY(testbib::laden(*seite, shop(s("/zum-formular"))));
+    // One the user has typed into keeps what it shows and says so, also one reached through a
+    // redirect: its load has ended, although it shows another address than it asked for.
+    void getippte_seite_bleibt_data() {
+        QTest::addColumn<QString>("pfad");
+        QTest::newRow("direkt") << s("/formular");
+        QTest::newRow("umgeleitet") << s("/zum-formular");
+    }
+    void getippte_seite_bleibt() {
+        QFETCH(QString, pfad);
+        Nutzeransicht n;
+        browser::BrowserSeite* seite = n.seite;
+        QVERIFY(testbib::laden(*seite, shop(pfad)));
         QCOMPARE(seite->url(), shop(s("/formular")));
-        ansicht.activateWindow();
-        ansicht.setFocus();
-        QVERIFY(QTest::qWaitFor([&] { return ansicht.focusProxy() != nullptr; }, 10000));
-        QTest::keyClicks(ansicht.focusProxy(), s("abc"));
+        QVERIFY(!seite->eingabe_offen());
+        n.ansicht.activateWindow();
+        n.ansicht.setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return n.ansicht.focusProxy() != nullptr; }, 10000));
+        QTest::keyClicks(n.ansicht.focusProxy(), s("abc"));
         QVERIFY(seite->eingabe_offen());
         QSignalSpy hinweis(seite, &browser::BrowserSeite::neu_laden_noetig);
         const int formulare = testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/formular"));
-        const int umleitungen = testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/zum-formular"));
+        const int gefragt = testbib::testweb().anzahl(s("www.verwerf-shop.test"), pfad);
         QVERIFY(schritt({s("Nutzer")}));
         QCOMPARE(hinweis.count(), 1);
         QCOMPARE(testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/formular")), formulare);
-        QCOMPARE(testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/zum-formular")), umleitungen);
+        QCOMPARE(testbib::testweb().anzahl(s("www.verwerf-shop.test"), pfad), gefragt);
+        QVERIFY(!seite->isLoading());
     }
 
     // Something dropped into a page counts as input where the page's watch cannot tell (its
     // scripts do not run): the drop on the page's view is enough.
     void ablegen_ohne_wache() {
-        browser::ordnerzuordnung_setzen({{s("Nutzer"), s("browser_nutzer")}});
-        QWebEngineView ansicht;
-        ansicht.resize(400, 300);
-        auto* seite = browser::bedienseite(&ansicht, s("Nutzer"));
+        Nutzeransicht n;
+        browser::BrowserSeite* seite = n.seite;
+        QWebEngineView& ansicht = n.ansicht;
         seite->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-        ansicht.setPage(seite);
-        ansicht.show();
         QVERIFY(testbib::laden(*seite, shop(s("/formular"))));
         QVERIFY(QTest::qWaitFor([&] { return ansicht.focusProxy() != nullptr; }, 10000));
         QVERIFY(!seite->eingabe_offen());
