@@ -5,6 +5,8 @@
 // so every page goes through it; nothing leaves 127.0.0.1.
 //
 //   kelvaro-testweb                 serve, print "port <n>"
+//   kelvaro-testweb --cookies       the same, and print every request with the cookies it
+//                                   carried; www.vorlagen-shop.test/anmelden logs in for a day
 //   kelvaro-testweb --haendler DB   enter the market-search shops as retailers into DB and stop
 //   kelvaro-testweb --vorlagen DB   enter sources of the template shop (three page layouts, a
 //                                   page without price, another product's page) and its three
@@ -20,6 +22,8 @@
 #include "db/datenbank.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QTimer>
 #include <QTextStream>
 
 #include <cstdio>
@@ -96,6 +100,8 @@ int entdeckung_eintragen(const QString& pfad) {
 const char* const HILFE =
     "Aufruf:\n"
     "  kelvaro-testweb                  die Test-Shops bereitstellen; gibt \"port <n>\" aus und läuft bis zum Abbruch\n"
+    "  kelvaro-testweb --cookies        ebenso, und jede Anfrage mit ihren Cookies ausgeben;\n"
+    "                                   www.vorlagen-shop.test/anmelden meldet für einen Tag an\n"
     "  kelvaro-testweb --haendler DB    die Händler der Marktsuche in die Datenbank DB eintragen\n"
     "  kelvaro-testweb --vorlagen DB    Quellen und Vorlagen des Vorlagen-Shops in DB eintragen\n"
     "  kelvaro-testweb --entdeckung DB  Quellen des Entdeckungs-Shops in DB eintragen\n"
@@ -113,7 +119,8 @@ int main(int argc, char** argv) {
     if (argumente.size() == 3 && argumente[1] == s("--vorlagen")) return vorlagen_eintragen(argumente[2]);
     if (argumente.size() == 3 && argumente[1] == s("--entdeckung")) return entdeckung_eintragen(argumente[2]);
     // Anything else than no argument is a question or a slip: never start serving on it.
-    if (argumente.size() > 1) {
+    const bool cookies_zeigen = argumente.size() == 2 && argumente[1] == s("--cookies");
+    if (argumente.size() > 1 && !cookies_zeigen) {
         const bool hilfe = argumente[1] == s("--help") || argumente[1] == s("-h");
         std::fputs(HILFE, hilfe ? stdout : stderr);
         return hilfe ? 0 : 2;
@@ -134,5 +141,25 @@ int main(int argc, char** argv) {
     for (const auto& [host, pfad] : produkte) web.datei(s(host), s(pfad), DATEN + s("x_hafer1.html"));
 
     QTextStream(stdout) << "port " << web.port() << Qt::endl;
+    QTimer protokoll;
+    if (cookies_zeigen) {
+        web.handler(s("www.vorlagen-shop.test"), s("/anmelden"), [](const testbib::Anfrage&) {
+            auto antwort = testbib::Antwort::html(s("<p>Angemeldet</p>"));
+            antwort.cookies << s("sitzung=angemeldet-%1; Path=/; Max-Age=86400; HttpOnly")
+                                   .arg(QDateTime::currentMSecsSinceEpoch());
+            return antwort;
+        });
+        // The log grows while the program works; what came since the last look is printed.
+        QObject::connect(&protokoll, &QTimer::timeout, [&web] {
+            const QList<testbib::Anfrage> neu = web.anfragen();
+            web.anfragen_leeren();
+            QTextStream aus(stdout);
+            for (const testbib::Anfrage& a : neu)
+                if (a.methode != u"CONNECT")
+                    aus << QDateTime::currentDateTime().toString(s("hh:mm:ss.zzz")) << ' ' << a.methode << ' ' << a.host
+                        << a.pfad << " Cookie: " << a.kopf.wert(s("Cookie")) << Qt::endl;
+        });
+        protokoll.start(200);
+    }
     return app.exec();
 }

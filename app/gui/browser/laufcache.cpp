@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QNetworkCookie>
 #include <QPointer>
@@ -100,6 +101,8 @@ public:
     void warten_lassen(std::function<void()> fertig) { wartende_.push_back(std::move(fertig)); }
 
     void beginnen() {
+        seit_.start();
+        begonnen_ms_ = detail::jetzt_ms();
         QTimer::singleShot(laden_hoechstens_ms, this, [this] {
             frist_um_ = true;
             // A page that does not answer about its requests does not hold the step longer.
@@ -160,15 +163,16 @@ private:
             wechseln();
             return;
         }
-        web_seiten_ = true;
         offene_antworten_ = static_cast<int>(seiten.size()) + 1;
         for (const QPointer<BrowserSeite>& seite : seiten)
             detail::stand_abfragen(seite, this, [this, seite] {
                 if (seite) beantwortet_.insert(seite.data());
                 antwort_da();
             });
-        // A page that did not answer keeps what it shows: its input may be there.
-        QTimer::singleShot(ANTWORT_HOECHSTENS_MS, this, [this, seiten] {
+        // A page that did not answer keeps what it shows: its input may be there. The wait
+        // ends with the step's bound at the latest, which holds for the step's whole wait.
+        const qint64 rest = std::max<qint64>(0, laden_hoechstens_ms - seit_.elapsed());
+        QTimer::singleShot(int(std::min<qint64>(ANTWORT_HOECHSTENS_MS, rest)), this, [this, seiten] {
             if (offene_antworten_ <= 0) return;
             for (const QPointer<BrowserSeite>& seite : seiten)
                 if (seite && !beantwortet_.count(seite.data())) ohne_antwort_.insert(seite.data());
@@ -188,12 +192,13 @@ private:
     // A request of a page's scripts that changes something at the shop ("add to cart", a
     // login) and is still under way would be cut by the change, with its answer and the
     // cookies it sets: the step asks again a moment later until none is left, within the
-    // bound on the loads.
+    // bound on the loads. Those begun after the step began are not waited for, so that a page
+    // that keeps posting holds it no longer than the writes it had under way.
     void anfragen_abwarten() {
         if (schranke_gesetzt_) return;
         std::vector<QPointer<BrowserSeite>> offen;
         for (const QPointer<BrowserSeite>& seite : detail::seiten_von(objekt_))
-            if (detail::anfragen_offen(*seite)) offen.push_back(seite);
+            if (detail::anfragen_offen(*seite, begonnen_ms_)) offen.push_back(seite);
         if (offen.empty() || frist_um_) {
             if (!offen.empty())
                 qWarning("Browserprofil „%s“: Anfragen einer Seite noch unterwegs beim Cachewechsel.", qPrintable(name_));
@@ -212,7 +217,9 @@ private:
 
     // The store reports its changes in their order: once it reported a cookie of the step's
     // own, set now, the mirror holds every change made before it, a cookie a page set a
-    // moment ago and one it deleted.
+    // moment ago and one it deleted. The step's cookie is then removed on this side as well,
+    // and the change waits for that report: the side's last word on it in the cookie file is
+    // its removal, whenever the engine writes the file.
     void schranke_vor_dem_wechsel() {
         if (schranke_gesetzt_) return;
         schranke_gesetzt_ = true;
@@ -220,8 +227,11 @@ private:
         if (!speicher) return wechseln();
         offen_.clear();
         schranke_setzen(*speicher);
-        connect(speicher, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie& cookie) {
-            if (bestaetigt(cookie)) vor_wechsel_fertig();
+        connect(speicher, &QWebEngineCookieStore::cookieAdded, this, [this, speicher](const QNetworkCookie& cookie) {
+            if (bestaetigt(cookie)) schranke_entfernen(*speicher);
+        });
+        connect(speicher, &QWebEngineCookieStore::cookieRemoved, this, [this](const QNetworkCookie& cookie) {
+            if (schranke_entfernt(cookie)) vor_wechsel_fertig();
         });
         QTimer::singleShot(cookies_hoechstens_ms, this, [this] {
             if (!gewechselt_) qWarning("Browserprofil „%s“: Cookiespeicher ohne Antwort vor dem Cachewechsel.", qPrintable(name_));
@@ -231,7 +241,10 @@ private:
 
     void vor_wechsel_fertig() {
         if (gewechselt_) return;
-        if (objekt_) disconnect(objekt_->cookieStore(), nullptr, this, nullptr);
+        if (objekt_) {
+            disconnect(objekt_->cookieStore(), nullptr, this, nullptr);
+            if (!schranke_weg_) schranke_entfernen(*objekt_->cookieStore());
+        }
         wechseln();
     }
 
@@ -244,6 +257,24 @@ private:
         schranke_.setPath(QStringLiteral("/"));
         offen_[cookieschluessel(schranke_)] = schranke_.value();
         cookie_einsetzen(speicher, schranke_);
+    }
+
+    // Removes the step's cookie just as it was set: the same cookie, expired, replaces it.
+    void schranke_entfernen(QWebEngineCookieStore& speicher) {
+        if (schranke_weg_) return;
+        schranke_weg_ = true;
+        cookie_einsetzen(speicher, abgelaufen(schranke_));
+    }
+
+    bool schranke_entfernt(const QNetworkCookie& cookie) const {
+        return schranke_weg_ && ist_schranke(cookie) && cookie.value() == schranke_.value();
+    }
+
+    // The cookie as one whose life has ended: set, it removes exactly the cookie of its domain,
+    // path and name, and no other of that name.
+    static QNetworkCookie abgelaufen(QNetworkCookie cookie) {
+        cookie.setExpirationDate(QDateTime::fromSecsSinceEpoch(86400, Qt::UTC));
+        return cookie;
     }
 
     // Takes a report of the store off the cookies still to be confirmed; whether none is left.
@@ -276,13 +307,14 @@ private:
             beenden();
             return;
         }
-        // Every cookie the profile has now, as the mirror follows the store.
-        if (const std::shared_ptr<Cookieobjekte> objekte = cookieobjekte_von(name_)) {
-            const QDateTime jetzt = QDateTime::currentDateTimeUtc();
+        // The cookies this process saw set or changed, whatever their remaining life. Those the
+        // engine read from the cookie file at start and that nobody touched since are not in
+        // the mirror: the new side reads them from the file as they are.
+        const QDateTime jetzt = QDateTime::currentDateTimeUtc();
+        if (const std::shared_ptr<Cookieobjekte> objekte = cookieobjekte_von(name_))
             for (const auto& [schluessel, cookie] : *objekte)
-                if (!ist_schranke(cookie) && (cookie.isSessionCookie() || cookie.expirationDate() > jetzt.addSecs(60)))
+                if (!ist_schranke(cookie) && (cookie.isSessionCookie() || cookie.expirationDate() > jetzt))
                     cookies_.push_back(cookie);
-        }
         // What needs loading again once the new side is up: a page still at a load (the wait
         // ran out) at the address asked for, a page the user works with at the address shown.
         for (const QPointer<BrowserSeite>& seite : detail::seiten_von(objekt_)) {
@@ -316,33 +348,34 @@ private:
     }
 
     // The new side reads the cookie file, which the engine writes only now and then: a cookie
-    // deleted or changed since may be there as it was. So the new side's cookies are deleted
-    // and the profile's, as the mirror has them, set again; the step's own cookie after them
-    // is confirmed last, as the store works its requests in order.
+    // changed since may be there with an older value. So the cookies this process set or
+    // changed are set again, each over its own domain, path and name. Nothing is deleted: every
+    // other cookie of the file stays as it is (logins from an earlier start, another instance's).
+    // The step's own cookie after them is confirmed last, as the store works its requests in
+    // order, and removed again.
     void cookies_zurueckgeben() {
         QWebEngineCookieStore* speicher = objekt_->cookieStore();
-        if (!speicher) {
+        // Without a cookie to set nothing needs confirming: the step changes no other.
+        if (!speicher || cookies_.empty()) {
             seiten_neu_laden();
             return;
         }
         offen_.clear();
         for (const QNetworkCookie& cookie : cookies_) offen_[cookieschluessel(cookie)] = cookie.value();
         // The engine reports each cookie it took as added.
-        connect(speicher, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie& cookie) {
-            if (bestaetigt(cookie)) seiten_neu_laden();
+        schranke_weg_ = false;
+        connect(speicher, &QWebEngineCookieStore::cookieAdded, this, [this, speicher](const QNetworkCookie& cookie) {
+            if (bestaetigt(cookie)) schranke_entfernen(*speicher);
         });
-        if (cookies_.empty() && !web_seiten_) {
-            speicher->deleteAllCookies();
-            seiten_neu_laden();
-            return;
-        }
+        connect(speicher, &QWebEngineCookieStore::cookieRemoved, this, [this](const QNetworkCookie& cookie) {
+            if (schranke_entfernt(cookie)) seiten_neu_laden();
+        });
         QTimer::singleShot(cookies_hoechstens_ms, this, [this] {
             if (!offen_.empty())
                 qWarning("Browserprofil „%s“: %d Cookies nach dem Cachewechsel nicht bestätigt.", qPrintable(name_),
                          int(offen_.size()));
             seiten_neu_laden();
         });
-        speicher->deleteAllCookies();
         for (const QNetworkCookie& cookie : cookies_) cookie_einsetzen(*speicher, cookie);
         schranke_setzen(*speicher);
     }
@@ -352,9 +385,7 @@ private:
         neu_geladen_ = true;
         if (objekt_) {
             disconnect(objekt_->cookieStore(), nullptr, this, nullptr);
-            // Its work is done; the mirror follows its deletion.
-            if (!schranke_.name().isEmpty())
-                objekt_->cookieStore()->deleteCookie(schranke_, QUrl(QStringLiteral("http://") + SCHRANKE_HOST + u'/'));
+            if (!schranke_.name().isEmpty() && !schranke_weg_) schranke_entfernen(*objekt_->cookieStore());
         }
         for (const auto& [seite, adresse] : neu_laden_)
             if (seite) seite->load(adresse);
@@ -383,8 +414,10 @@ private:
     bool gefragt_ = false;  // the loads are done with, the pages' input is asked for
     bool schranke_gesetzt_ = false;
     bool anfragen_warten_ = false;  // waiting for requests of the pages still under way
-    bool web_seiten_ = false;  // a page the user works with showed a shop's document
     QNetworkCookie schranke_;  // the step's own cookie set last
+    bool schranke_weg_ = false;  // its removal is asked for
+    QElapsedTimer seit_;  // since the step began
+    qint64 begonnen_ms_ = 0;  // its start on the clock of the pages' requests
     bool gewechselt_ = false;
     bool neu_geladen_ = false;
 };

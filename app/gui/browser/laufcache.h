@@ -25,21 +25,24 @@ namespace browser {
 // most 15 s, after which such a page loads its address again). A move inside a document is
 // no load, and what a document loads after it has been read in (pictures, polls) is not
 // waited for. Pages the user works with are asked for their input, and the step waits, within
-// the same bound, until none of them has a request of its scripts under way that changes
-// something at the shop (an "add to cart", a login; reads such as polls do not hold it): cut,
-// it would lose its answer and the cookies that sets. The pages' answers, and the
+// the same bound (which holds for all these waits together), until none of them has a request
+// of its scripts under way, begun before the step, that changes something at the shop (an
+// "add to cart", a login, also in a frame of another origin; reads such as polls do not hold
+// it): cut, it would lose its answer and the cookies that sets. The pages' answers, and the
 // store's report of a cookie the step sets itself, come once every cookie set or deleted
-// before has reached the mirror. Then the profile's cookies as the mirror has them are the
-// new side's: what it read from the cookie file (which the engine writes only now and then,
-// with a deleted cookie still in it or an older value) is deleted, and `weiter` waits until
-// the engine confirmed them all. A page the user works with that shows a document loses
-// the network side it was loaded with, so it is loaded again at its address; one that holds
-// the user's input (typed, pasted, dropped, chosen, ticked), and one marked to be kept, keeps
-// what it shows and reports `BrowserSeite::neu_laden_noetig` with `anlass` instead. The
-// folder the profile leaves is deleted at once, so a profile's cache stays within one
-// cache's cap; what the engine writes there while it closes the old cache goes at the next
-// step or start. Requests for a profile whose step is under way join it. A name without a
-// usable profile folder is passed over.
+// before has reached the mirror. The new side reads the cookie file, which the engine writes
+// only now and then: every cookie this process set or changed (whatever its remaining life)
+// is set again over what it read there, and `weiter` waits until the engine confirmed them
+// all. The step deletes no cookie: those read from the file at start (an earlier start's
+// logins, another instance's) stay as the file has them, and the step's own cookie is
+// removed again on both sides, so that the file keeps no row of it. A page the user works
+// with that shows a document loses the network side it was loaded with, so it is loaded
+// again at its address; one that holds the user's input (typed, pasted, dropped, chosen,
+// ticked), and one marked to be kept, keeps what it shows and reports
+// `BrowserSeite::neu_laden_noetig` with `anlass` instead. The folder the profile leaves is
+// deleted at once, so a profile's cache stays within one cache's cap; what the engine writes
+// there while it closes the old cache goes at the next step or start. Requests for a profile
+// whose step is under way join it. A name without a usable profile folder is passed over.
 void lauf_cache_leeren(const QStringList& namen, QObject* kontext, std::function<void()> weiter,
                        Anlass anlass = Anlass::preisabruf);
 

@@ -42,6 +42,11 @@ constexpr quint32 WACHE_WELT = QWebEngineScript::UserWorld + 1;
 
 // An address as the engine and the document's timing entries both name it.
 QString anfrageadresse(const QUrl& adresse) { return adresse.toString(QUrl::RemoveFragment | QUrl::FullyEncoded); }
+// What the page's watch in a frame of another origin writes to the console for each of the
+// frame's requests that ended, followed by the request's address.
+const QString ANFRAGE_BEENDET = QStringLiteral("kelvaro-anfrage-beendet ");
+// At most this many addresses are kept per document from what the page tells.
+constexpr std::size_t ADRESSEN_HOECHSTENS = 10000;
 
 }  // namespace
 
@@ -58,29 +63,12 @@ public:
         if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeXhr) return;
         const QByteArray methode = info.requestMethod().toUpper();
         if (methode == "GET" || methode == "HEAD") return;
-        BrowserSeite::Gestartet& eintrag = seite_->gestartet_[anfrageadresse(info.requestUrl())];
-        ++eintrag.anzahl;
-        eintrag.zuletzt_ms = uhr_.elapsed();
+        seite_->gestartet_[anfrageadresse(info.requestUrl())].push_back(detail::jetzt_ms());
     }
-
-    // Milliseconds since the page's first request, on the same steady clock.
-    qint64 jetzt_ms() const { return uhr_.elapsed(); }
 
 private:
     BrowserSeite* seite_;
-    QElapsedTimer uhr_ = [] {
-        QElapsedTimer uhr;
-        uhr.start();
-        return uhr;
-    }();
 };
-
-namespace {
-// A request whose end the document's watch cannot see (a frame of another origin, one that
-// failed: the engine gives no timing for those) counts as under way this long after its start
-// only, so that it holds no run for good.
-constexpr qint64 ANFRAGE_HOECHSTENS_MS = 10000;
-}  // namespace
 
 // What the page's watch answers about the document shown: whether it is one a later load
 // has begun to replace (marked as the load started), its ready state, and whether the user
@@ -92,7 +80,8 @@ struct Seitenstand {
             seite->dokument_da_ = false;
             // The requests of the document left end with it.
             seite->gestartet_.clear();
-            seite->anfragen_offen_ = false;
+            seite->beendet_.clear();
+            seite->beendet_im_rahmen_.clear();
             seite->runJavaScript(QStringLiteral("window.__kelvaro_alt = true;"), WACHE_WELT);
         });
         QWebEngineScript wache;
@@ -105,22 +94,26 @@ struct Seitenstand {
         seite->setUrlRequestInterceptor(new Anfragezaehler(seite));
     }
 
-    static bool anfragen_offen(const BrowserSeite& seite) { return seite.anfragen_offen_; }
-
-    // Whether a request counted at its start has no ended one of its address in `beendet`.
-    static bool noch_unterwegs(const BrowserSeite& seite, const QVariantMap& beendet) {
-        std::map<QString, int> fertig;
-        for (auto eintrag = beendet.begin(); eintrag != beendet.end(); ++eintrag)
-            fertig[anfrageadresse(QUrl(eintrag.key()))] += eintrag.value().toInt();
-        const auto* zaehler = seite.findChild<Anfragezaehler*>(QString(), Qt::FindDirectChildrenOnly);
-        if (!zaehler) return false;
-        for (const auto& [adresse, gestartet] : seite.gestartet_) {
-            const auto da = fertig.find(adresse);
-            if (gestartet.anzahl > (da == fertig.end() ? 0 : da->second) &&
-                zaehler->jetzt_ms() - gestartet.zuletzt_ms < ANFRAGE_HOECHSTENS_MS)
-                return true;
+    // Whether a request counted at its start up to `bis_ms` has not ended: the requests of
+    // one address end in the order they began, as far as the watch can tell them apart.
+    static bool anfragen_offen(const BrowserSeite& seite, qint64 bis_ms) {
+        const auto zahl = [](const std::map<QString, int>& karte, const QString& adresse) {
+            const auto da = karte.find(adresse);
+            return da == karte.end() ? std::size_t(0) : std::size_t(std::max(0, da->second));
+        };
+        for (const auto& [adresse, beginne] : seite.gestartet_) {
+            const std::size_t fertig = zahl(seite.beendet_, adresse) + zahl(seite.beendet_im_rahmen_, adresse);
+            for (std::size_t i = fertig; i < beginne.size(); ++i)
+                if (beginne[i] <= bis_ms) return true;
         }
         return false;
+    }
+
+    static void beendet_merken(BrowserSeite& seite, const QVariantMap& beendet) {
+        std::map<QString, int> fertig;
+        for (auto eintrag = beendet.begin(); eintrag != beendet.end(); ++eintrag)
+            if (fertig.size() < ADRESSEN_HOECHSTENS) fertig[anfrageadresse(QUrl(eintrag.key()))] += eintrag.value().toInt();
+        seite.beendet_ = std::move(fertig);
     }
 
     static bool dokument_da(const BrowserSeite& seite) { return seite.dokument_da_; }
@@ -149,8 +142,8 @@ struct Seitenstand {
                     const QVariantList teile = wert.toList();
                     if (teile.size() == 5 && !teile.at(0).toBool()) {
                         if (laedt && teile.at(1).toString() != u"loading") gefragt->dokument_da_ = true;
-                        if (teile.at(2).toBool()) gefragt->eingabe_ = true;
-                        gefragt->anfragen_offen_ = noch_unterwegs(*gefragt, teile.at(4).toMap());
+                        if (teile.at(2).toBool() && gefragt->bedient_) gefragt->eingabe_ = true;
+                        beendet_merken(*gefragt, teile.at(4).toMap());
                     }
                 }
                 if (halter) danach();
@@ -168,7 +161,10 @@ public:
 
     // Follows `seite` from now on; a new load starts without input.
     static void beobachten(BrowserSeite* seite) {
-        QObject::connect(seite, &QWebEnginePage::loadStarted, seite, [seite] { seite->eingabe_ = false; });
+        QObject::connect(seite, &QWebEnginePage::loadStarted, seite, [seite] {
+            seite->eingabe_ = false;
+            seite->bedient_ = false;
+        });
         Seitenstand::merken(seite);
         static QPointer<Eingabewache> eine;
         if (eine || !QCoreApplication::instance()) return;
@@ -177,16 +173,36 @@ public:
     }
 
     bool eventFilter(QObject* ziel, QEvent* ereignis) override {
-        if (!schreibt(ereignis)) return false;
+        if (!bedient_durch(ereignis)) return false;
         for (QObject* o = ziel; o; o = o->parent())
             if (auto* ansicht = qobject_cast<QWebEngineView*>(o)) {
-                if (auto* seite = qobject_cast<BrowserSeite*>(ansicht->page())) seite->eingabe_ = true;
+                if (auto* seite = qobject_cast<BrowserSeite*>(ansicht->page())) {
+                    seite->bedient_ = true;
+                    if (schreibt(ereignis)) seite->eingabe_ = true;
+                }
                 break;
             }
         return false;
     }
 
 private:
+    // What the user does in a view that may change what the page holds: a key, a pointer or
+    // touch press (a tick, a choice, a paste from the context menu), a drop, a composed text.
+    static bool bedient_durch(const QEvent* ereignis) {
+        switch (ereignis->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+        case QEvent::Drop:
+        case QEvent::InputMethod:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     static bool schreibt(const QEvent* ereignis) {
         if (ereignis->type() == QEvent::InputMethod)
             return !static_cast<const QInputMethodEvent*>(ereignis)->commitString().isEmpty();
@@ -238,6 +254,13 @@ bool konsole_debug_an() {
 
 void BrowserSeite::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel stufe, const QString& nachricht, int zeile,
                                             const QString& quelle) {
+    // Anyone on the page may write this; at worst a step does not wait for the page's own write.
+    if (nachricht.startsWith(ANFRAGE_BEENDET)) {
+        const QString adresse = anfrageadresse(QUrl(nachricht.mid(ANFRAGE_BEENDET.size())));
+        if (beendet_im_rahmen_.count(adresse) || beendet_im_rahmen_.size() < ADRESSEN_HOECHSTENS)
+            ++beendet_im_rahmen_[adresse];
+        return;
+    }
     markttraining::Konsolennachricht gelesen = markttraining::konsole_lesen(nachricht);
     switch (gelesen.art) {
     case markttraining::KonsolenArt::ereignis:
@@ -322,7 +345,16 @@ void stand_abfragen(BrowserSeite* seite, QObject* kontext, std::function<void()>
     Seitenstand::abfragen(seite, kontext, std::move(danach));
 }
 
-bool anfragen_offen(const BrowserSeite& seite) { return Seitenstand::anfragen_offen(seite); }
+bool anfragen_offen(const BrowserSeite& seite, qint64 bis_ms) { return Seitenstand::anfragen_offen(seite, bis_ms); }
+
+qint64 jetzt_ms() {
+    static const QElapsedTimer uhr = [] {
+        QElapsedTimer u;
+        u.start();
+        return u;
+    }();
+    return uhr.elapsed();
+}
 
 }  // namespace detail
 

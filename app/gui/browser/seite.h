@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace browser {
 
@@ -38,6 +39,9 @@ public:
     // Whether the user has changed what the document shown now holds: typed, pasted, dropped,
     // chose or ticked (keys from a view of the page at once, the rest as the page's watch
     // reported it when last asked, see `detail::stand_abfragen`); a new load starts without.
+    // What the watch reports counts only once the user pressed a key or a pointer button in
+    // a view of the page, or dropped something there: a page's own script that ticks a box
+    // by `click()` or writes by `execCommand` makes events the engine counts as trusted.
     bool eingabe_offen() const { return eingabe_; }
 
     // A page whose document a run's cache step never loads again, as it shows what a window
@@ -75,18 +79,17 @@ private:
     friend class Anfragezaehler;
     bool stumm_ = false;
     bool eingabe_ = false;
+    bool bedient_ = false;  // a key, a pointer button or a drop of the user since the load began
     bool behalten_ = false;
     // The document of the load under way has been read in (what it still loads comes late).
     bool dokument_da_ = false;
     int ladung_ = 0;  // loads begun
-    // The document's requests that change something at the shop, begun, by address; and
-    // whether one had not ended when the page was last asked.
-    struct Gestartet {
-        int anzahl = 0;
-        qint64 zuletzt_ms = 0;  // the last start, on a steady clock
-    };
-    std::map<QString, Gestartet> gestartet_;
-    bool anfragen_offen_ = false;
+    // The document's requests that change something at the shop, by address: when each began
+    // (on a steady clock, in order), and how many of them the page's watch had seen end when
+    // the page was last asked.
+    std::map<QString, std::vector<qint64>> gestartet_;
+    std::map<QString, int> beendet_;
+    std::map<QString, int> beendet_im_rahmen_;  // as frames of other origins told since the load began
 };
 
 // The first sentences of the note a window shows on `neu_laden_noetig`: what renewed the
@@ -137,8 +140,12 @@ bool am_laden(const BrowserSeite& seite);
 // document set before the question.
 void stand_abfragen(BrowserSeite* seite, QObject* kontext, std::function<void()> danach);
 // Whether a request of the page's scripts that changes something at the shop (a POST of "add
-// to cart", a login) was still under way when `stand_abfragen` last asked.
-bool anfragen_offen(const BrowserSeite& seite);
+// to cart", a login) that began up to `bis_ms` (see `jetzt_ms`) was still under way when
+// `stand_abfragen` last asked. One counts until the watch saw it end, however long that takes:
+// the caller bounds its wait.
+bool anfragen_offen(const BrowserSeite& seite, qint64 bis_ms);
+// The steady clock of the requests' starts, in milliseconds.
+qint64 jetzt_ms();
 }  // namespace detail
 
 }  // namespace browser

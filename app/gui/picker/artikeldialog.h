@@ -198,8 +198,9 @@ public:
     // Status panel (schritt2.cpp).
     void _melden(const QString& titel, const QString& art = QStringLiteral("neutral"));
     // A warning the user must see where they are: in the status panel and, for a few
-    // seconds, in a bubble beside the control `bei` they just used (schritt2.cpp).
-    void _melden_bei(QWidget* bei, const QString& titel);
+    // seconds (`bleibend`: until the pane's page loads, the address is typed or the form
+    // scrolled), in a bubble beside the control `bei` (schritt2.cpp).
+    void _melden_bei(QWidget* bei, const QString& titel, bool bleibend = false);
     // The bubble of `_melden_bei`; null until first needed.
     QLabel* _hinweisblase = nullptr;
     // Where the page stands in the window as laid out now ("rechts im Fenster", or just

@@ -298,7 +298,7 @@ QString ArtikelDialog::_formularort() const {
     return t("oben");
 }
 
-void ArtikelDialog::_melden_bei(QWidget* bei, const QString& titel) {
+void ArtikelDialog::_melden_bei(QWidget* bei, const QString& titel, bool bleibend) {
     _melden(titel, QStringLiteral("warnung"));
     if (!bei || !bei->isVisible() || !isVisible()) return;
     if (!_hinweisblase) {
@@ -344,6 +344,7 @@ void ArtikelDialog::_melden_bei(QWidget* bei, const QString& titel) {
     blase->raise();
     blase->show();
     const quint64 stand = ++_hinweis_stand;
+    if (bleibend) return;
     basis::einmal(HINWEIS_MS, blase, [this, stand] {
         if (stand == _hinweis_stand && _hinweisblase) _hinweisblase->hide();
     });

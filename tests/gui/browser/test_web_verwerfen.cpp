@@ -11,6 +11,11 @@
 #include "db/datenbank.h"
 
 #include <QClipboard>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QTimer>
+#include <QWebEngineSettings>
 #include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
@@ -69,6 +74,19 @@ std::unique_ptr<browser::BrowserSeite> laufseite(const QString& name) {
     return seite;
 }
 
+// A shown view of a page the user works with, on the profile "Nutzer".
+struct Nutzeransicht {
+    Nutzeransicht() {
+        browser::ordnerzuordnung_setzen({{s("Nutzer"), s("browser_nutzer")}});
+        ansicht.resize(400, 300);
+        seite = browser::bedienseite(&ansicht, s("Nutzer"));
+        ansicht.setPage(seite);
+        ansicht.show();
+    }
+    QWebEngineView ansicht;
+    browser::BrowserSeite* seite = nullptr;
+};
+
 void datei_schreiben(const QString& pfad, qint64 groesse) {
     QDir().mkpath(QFileInfo(pfad).path());
     QFile datei(pfad);
@@ -103,6 +121,8 @@ private slots:
         });
         testbib::testweb().handler(s("www.verwerf-shop.test"), s("/umleitung"),
                                    [](const testbib::Anfrage&) { return testbib::Antwort::umleitung(s("/")); });
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/zum-formular"),
+                                   [](const testbib::Anfrage&) { return testbib::Antwort::umleitung(s("/formular")); });
         testbib::testweb().handler(s("www.verwerf-shop.test"), s("/formular"), [](const testbib::Anfrage&) {
             return testbib::Antwort::html(s("<input id='f' autofocus>"));
         });
@@ -441,14 +461,10 @@ private slots:
     }
 
     // A page the user works with is loaded again at its address in the new network side, and
-    // loads on from there; one the user has typed into keeps what it shows and says so.
+    // loads on from there.
     void nutzerseiten_nach_dem_schritt() {
-        browser::ordnerzuordnung_setzen({{s("Nutzer"), s("browser_nutzer")}});
-        QWebEngineView ansicht;
-        ansicht.resize(400, 300);
-        auto* seite = browser::bedienseite(&ansicht, s("Nutzer"));
-        ansicht.setPage(seite);
-        ansicht.show();
+        Nutzeransicht n;
+        browser::BrowserSeite* seite = n.seite;
         QVERIFY(testbib::laden(*seite, shop(s("/echo"))));
         const int vorher = testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/echo"));
         QVERIFY(schritt({s("Nutzer")}));
@@ -458,20 +474,61 @@ private slots:
         QCOMPARE(seite->url(), shop(s("/echo")));
         QCOMPARE(testbib::skript(*seite, s("fetch('/echo'); 1")).toInt(), 1);
         QVERIFY(QTest::qWaitFor([&] { return testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/echo")) == vorher + 2; }, 20000));
+    }
 
-        QVERIFY(testbib::laden(*seite, shop(s("/formular"))));
+    // One the user has typed into keeps what it shows and says so, also one reached through a
+    // redirect: its load has ended, although it shows another address than it asked for.
+    void getippte_seite_bleibt_data() {
+        QTest::addColumn<QString>("pfad");
+        QTest::newRow("direkt") << s("/formular");
+        QTest::newRow("umgeleitet") << s("/zum-formular");
+    }
+    void getippte_seite_bleibt() {
+        QFETCH(QString, pfad);
+        Nutzeransicht n;
+        browser::BrowserSeite* seite = n.seite;
+        QVERIFY(testbib::laden(*seite, shop(pfad)));
+        QCOMPARE(seite->url(), shop(s("/formular")));
         QVERIFY(!seite->eingabe_offen());
-        ansicht.activateWindow();
-        ansicht.setFocus();
-        QVERIFY(ansicht.focusProxy());
-        QTest::keyClicks(ansicht.focusProxy(), s("abc"));
+        n.ansicht.activateWindow();
+        n.ansicht.setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return n.ansicht.focusProxy() != nullptr; }, 10000));
+        QTest::keyClicks(n.ansicht.focusProxy(), s("abc"));
+        QVERIFY(seite->eingabe_offen());
+        QSignalSpy hinweis(seite, &browser::BrowserSeite::neu_laden_noetig);
+        const int formulare = testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/formular"));
+        const int gefragt = testbib::testweb().anzahl(s("www.verwerf-shop.test"), pfad);
+        QVERIFY(schritt({s("Nutzer")}));
+        QCOMPARE(hinweis.count(), 1);
+        QCOMPARE(testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/formular")), formulare);
+        QCOMPARE(testbib::testweb().anzahl(s("www.verwerf-shop.test"), pfad), gefragt);
+        QVERIFY(!seite->isLoading());
+    }
+
+    // Something dropped into a page counts as input where the page's watch cannot tell (its
+    // scripts do not run): the drop on the page's view is enough.
+    void ablegen_ohne_wache() {
+        Nutzeransicht n;
+        browser::BrowserSeite* seite = n.seite;
+        QWebEngineView& ansicht = n.ansicht;
+        seite->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+        QVERIFY(testbib::laden(*seite, shop(s("/formular"))));
+        QVERIFY(QTest::qWaitFor([&] { return ansicht.focusProxy() != nullptr; }, 10000));
+        QVERIFY(!seite->eingabe_offen());
+        QMimeData text;
+        text.setText(s("abgelegt"));
+        // Qt delivers a drop to the widget that took the drag's entry.
+        QDragEnterEvent eintritt(QPoint(20, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(ansicht.focusProxy(), &eintritt);
+        QVERIFY(eintritt.isAccepted());
+        QDropEvent ablage(QPointF(20, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(ansicht.focusProxy(), &ablage);
         QVERIFY(seite->eingabe_offen());
         QSignalSpy hinweis(seite, &browser::BrowserSeite::neu_laden_noetig);
         const int formulare = testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/formular"));
         QVERIFY(schritt({s("Nutzer")}));
         QCOMPARE(hinweis.count(), 1);
         QCOMPARE(testbib::testweb().anzahl(s("www.verwerf-shop.test"), s("/formular")), formulare);
-        QVERIFY(!seite->isLoading());
     }
 
     // A move inside the document (an anchor, the history interface) changes the address
@@ -563,9 +620,12 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return gemeldet || fertig || objekt->cachePath() != vorher; }, 20000));
         QVERIFY(!fertig);
         QCOMPARE(objekt->cachePath(), vorher);
-        QVERIFY(browser::detail::anfragen_offen(*seite));
+        QVERIFY(browser::detail::anfragen_offen(*seite, browser::detail::jetzt_ms()));
 
-        tor->oeffnen();
+        // The shop takes its time over the answer: the step still waits when it comes.
+        QTimer::singleShot(1000, &kontext, [&] { tor->oeffnen(); });
+        QVERIFY(QTest::qWaitFor([&] { return fertig || tor->offen(); }, 20000));
+        QVERIFY2(!fertig, "Der Schritt ging weiter, bevor die Antwort kam.");
         QVERIFY(QTest::qWaitFor([&] { return fertig; }, 20000));
         QVERIFY(objekt->cachePath() != vorher);
         std::unique_ptr<browser::BrowserSeite> lauf = laufseite(name);
@@ -604,12 +664,84 @@ private slots:
         QCOMPARE(testbib::skript(*seite, s("fetch('/abfrage'); 1")).toInt(), 1);
         QVERIFY(QTest::qWaitFor([&] { return haengt->wartende() > vorher; }, 20000));
         QVERIFY(schritt({name}));
-        QVERIFY(!browser::detail::anfragen_offen(*seite));
+        QVERIFY(!browser::detail::anfragen_offen(*seite, browser::detail::jetzt_ms()));
+    }
+
+    // A write in a frame of another origin (a login form of a payment or sign-in service) is
+    // waited for until its answer has come, and no longer: the top document cannot see it end,
+    // the frame says so.
+    void anfrage_im_fremden_rahmen() {
+        const QString name = s("Korb");
+        browser::ordnerzuordnung_setzen({{name, s("browser_korb")}});
+        auto tor = std::make_shared<testbib::Tor>();
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/mit-rahmen"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(s("<iframe src='http://anmeldung.verwerf-dienst.test/rahmen'></iframe>"));
+        });
+        testbib::testweb().handler(s("anmeldung.verwerf-dienst.test"), s("/rahmen"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(
+                s("<script>fetch('/login', {method: 'POST', body: 'x'}).then(r => r.text());</script>"));
+        });
+        testbib::testweb().handler(s("anmeldung.verwerf-dienst.test"), s("/login"), [tor](const testbib::Anfrage&) {
+            auto antwort = testbib::Antwort::json(R"({"ok": 1})");
+            antwort.tor = tor;
+            return antwort;
+        });
+        std::unique_ptr<browser::BrowserSeite> seite(browser::bedienseite(nullptr, name));
+        QVERIFY(testbib::laden(*seite, shop(s("/mit-rahmen"))));
+        QVERIFY(QTest::qWaitFor([&] { return tor->wartende() > 0; }, 20000));
+        QObject kontext;
+        bool fertig = false;
+        browser::lauf_cache_leeren({name}, &kontext, [&] { fertig = true; });
+        QTimer::singleShot(1000, &kontext, [&] { tor->oeffnen(); });
+        QVERIFY(QTest::qWaitFor([&] { return fertig || tor->offen(); }, 20000));
+        QVERIFY2(!fertig, "Der Schritt ging weiter, bevor die Antwort kam.");
+        // Well below the bound a write whose end nobody saw would be held to (60 s here).
+        QElapsedTimer seit;
+        seit.start();
+        QVERIFY(QTest::qWaitFor([&] { return fertig; }, 20000));
+        QVERIFY2(seit.elapsed() < 5000, qPrintable(QString::number(seit.elapsed())));
+    }
+
+    // A write a page begins once the step has begun does not hold it (a page that posts every
+    // few seconds would hold every step to its bound): the step, kept waiting by a load, ends
+    // once the load has while the write's answer is still held.
+    void spaeter_begonnene_anfrage_haelt_nicht_auf() {
+        const QString name = s("Korb");
+        browser::ordnerzuordnung_setzen({{name, s("browser_korb")}});
+        auto ladung = std::make_shared<testbib::Tor>();
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/langsam"), [ladung](const testbib::Anfrage&) {
+            auto antwort = testbib::Antwort::html(s("<p>Langsam</p>"));
+            antwort.tor = ladung;
+            return antwort;
+        });
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/meldung"), [](const testbib::Anfrage&) {
+            auto antwort = testbib::Antwort::json(R"({"ok": 1})");
+            antwort.tor = haengt;
+            return antwort;
+        });
+        std::unique_ptr<browser::BrowserSeite> seite(browser::bedienseite(nullptr, name));
+        QVERIFY(testbib::laden(*seite, shop(s("/"))));
+        std::unique_ptr<browser::BrowserSeite> lauf = laufseite(name);
+        QVERIFY(lauf);
+        lauf->load(shop(s("/langsam")));
+        QVERIFY(QTest::qWaitFor([&] { return ladung->wartende() > 0; }, 20000));
+        QObject kontext;
+        bool fertig = false;
+        browser::lauf_cache_leeren({name}, &kontext, [&] { fertig = true; });
+        const int vorher = haengt->wartende();
+        QCOMPARE(testbib::skript(*seite, s("fetch('/meldung', {method: 'POST', body: 'x'}).then(r => r.text()); 1")).toInt(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return haengt->wartende() > vorher; }, 20000));
+        QVERIFY(!fertig);
+        ladung->oeffnen();
+        // Well below the bound a write of its own would be waited for (60 s here).
+        QVERIFY(QTest::qWaitFor([&] { return fertig; }, 8000));
     }
 
     // Input without typing counts as well: a paste by key or through the context menu's
     // action, a choice in a list, a tick. Such a page keeps what it shows and
-    // says so; a change the page's own script makes is no input, and the page loads again.
+    // says so; a change the page's own script makes is no input, and the page loads again,
+    // also one whose events the engine counts as trusted (a box ticked by `click()`, text
+    // written by `execCommand`, as cookie banners do).
     void eingabe_ohne_tippen_data() {
         QTest::addColumn<QString>("art");
         QTest::addColumn<QString>("pruefung");
@@ -620,6 +752,8 @@ private slots:
         QTest::newRow("Wahl in der Liste") << s("liste") << s("w.selectedIndex == 1") << true;
         QTest::newRow("Haken gesetzt") << s("haken") << s("h.checked") << true;
         QTest::newRow("Wert vom Skript der Seite") << s("skript") << s("f.value == 'vom Skript'") << false;
+        QTest::newRow("Haken vom Skript der Seite") << s("skript_klick") << s("h.checked") << false;
+        QTest::newRow("Text vom Skript der Seite") << s("skript_befehl") << s("f.value == 'vom Skript'") << false;
     }
     void eingabe_ohne_tippen() {
         QFETCH(QString, art);
@@ -640,8 +774,11 @@ private slots:
         const QString feld = s("var f = document.getElementById('f'), w = document.getElementById('w'), "
                                "h = document.getElementById('h'); ");
         QGuiApplication::clipboard()->setText(s("eingefügt"));
-        if (art != u"skript") {
+        if (art == u"strg_v" || art == u"menue" || art == u"liste" || art == u"haken") {
             const QString element = art == u"liste" ? s("w") : art == u"haken" ? s("h") : s("f");
+            // The user's pointer opens the menu on the field: input counts only after the
+            // user's own press in the page.
+            if (art == u"menue") QTest::mouseClick(ziel, Qt::LeftButton, {}, QPoint(20, 10));
             QCOMPARE(testbib::skript(*seite, feld + element + s(".focus(); document.activeElement === ") + element).toBool(),
                      true);
             // Sent again while nothing has changed yet: the engine drops now and then an input
@@ -660,6 +797,10 @@ private slots:
                 static_cast<void>(
                     QTest::qWaitFor([&] { return testbib::skript(*seite, feld + pruefung).toBool(); }, 2000));
             }
+        } else if (art == u"skript_klick") {
+            testbib::skript(*seite, feld + s("h.click(); 1"));
+        } else if (art == u"skript_befehl") {
+            testbib::skript(*seite, feld + s("f.focus(); document.execCommand('insertText', false, 'vom Skript'); 1"));
         } else {
             testbib::skript(*seite, feld + s("f.value = 'vom Skript'; f.dispatchEvent(new Event('input', {bubbles: "
                                              "true})); f.dispatchEvent(new Event('change', {bubbles: true})); 1"));

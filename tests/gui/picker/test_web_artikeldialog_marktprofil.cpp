@@ -16,10 +16,12 @@
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QWebEnginePage>
@@ -154,6 +156,10 @@ private slots:
         const QString feld = s("document.getElementById('f')");
         QCOMPARE(testbib::skript(seite, feld + s(".focus(); document.activeElement === ") + feld).toBool(), true);
         QGuiApplication::clipboard()->setText(s("1,5 l"));
+        // The user's pointer in the page first, as the context menu's paste comes with it.
+        QVERIFY(testbib::warten_bis([&] { return d->ansicht->focusProxy() != nullptr; }));
+        QTest::mouseClick(d->ansicht->focusProxy(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(testbib::skript(seite, feld + s(".focus(); document.activeElement === ") + feld).toBool(), true);
         seite.triggerAction(QWebEnginePage::Paste);
         QVERIFY(testbib::warten_bis([&] { return testbib::skript(seite, feld + s(".value")).toString() == s("1,5 l"); }));
         QObject kontext;
@@ -164,6 +170,14 @@ private slots:
                  qPrintable(d->status_titel->text()));
         QVERIFY(d->status_titel->text().contains(s("„Seite laden“")));
         QCOMPARE(farbe_im_stil(d->status_titel->styleSheet()), d->farben.at(s("warnung")));
+        // Seen at the dialog's first size without scrolling: by the button that loads the page.
+        QLabel* blase = d->_hinweisblase;
+        QVERIFY(blase && blase->isVisible());
+        QCOMPARE(blase->text(), d->status_titel->text());
+        const QRect sichtbar(d->_oben_rolle->viewport()->mapTo(d.get(), QPoint(0, 0)), d->_oben_rolle->viewport()->size());
+        const QRect knopf(d->btn_laden->mapTo(d.get(), QPoint(0, 0)), d->btn_laden->size());
+        QVERIFY2(sichtbar.intersects(knopf), "the button is out of view");
+        QVERIFY(d->rect().contains(blase->geometry()));
         QCOMPARE(testbib::skript(seite, feld + s(".value")).toString(), s("1,5 l"));
     }
 

@@ -384,6 +384,10 @@ private slots:
         const QString feld = s("document.getElementById('f')");
         QCOMPARE(testbib::skript(seite, feld + s(".focus(); document.activeElement === ") + feld).toBool(), true);
         QGuiApplication::clipboard()->setText(s("Gutschein 2027"));
+        // The user's pointer in the page first, as the context menu's paste comes with it.
+        QVERIFY(testbib::warten_bis([&] { return f.ansicht->focusProxy() != nullptr; }));
+        QTest::mouseClick(f.ansicht->focusProxy(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(testbib::skript(seite, feld + s(".focus(); document.activeElement === ") + feld).toBool(), true);
         seite.triggerAction(QWebEnginePage::Paste);
         QVERIFY(testbib::warten_bis([&] { return testbib::skript(seite, feld + s(".value")).toString() == s("Gutschein 2027"); }));
         const int geladen = testbib::testweb().anzahl(s("www.shopfenster.test"), s("/einfuegen"));

@@ -2,7 +2,9 @@
 // a list or ticked a box. Only events the browser made for the user count, none a page script
 // dispatched itself. A frame of the page's own origin notes it in the top document as well.
 // It also counts, by address, the page's own requests (fetch, XMLHttpRequest) that have ended,
-// so that the program can tell one still under way from the starts the engine reported.
+// so that the program can tell one still under way from the starts the engine reported. A
+// frame of another origin cannot reach the top document: it tells the program through the
+// console instead.
 (function () {
     const oben = function () {
         try {
@@ -19,9 +21,11 @@
     for (const art of ['input', 'change', 'paste', 'drop'])
         document.addEventListener(art, vermerken, true);
 
+    const fremder_rahmen = window.top !== window && !oben();
     const beendet = function (eintraege) {
         for (const eintrag of eintraege) {
             if (eintrag.initiatorType !== 'fetch' && eintrag.initiatorType !== 'xmlhttprequest') continue;
+            if (fremder_rahmen) console.debug('kelvaro-anfrage-beendet ' + eintrag.name);
             for (const ziel of [window, oben()]) {
                 if (!ziel) continue;
                 const zaehler = ziel.__kelvaro_fertig || (ziel.__kelvaro_fertig = Object.create(null));
