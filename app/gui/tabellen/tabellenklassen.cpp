@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QHash>
 #include <QScrollBar>
-#include <QSet>
 #include <QTableView>
 #include <QFontMetrics>
 #include <QMetaType>
@@ -19,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -77,34 +77,10 @@ ZoomTabelle* tabelle_von(const QObject* delegate) {
     return qobject_cast<ZoomTabelle*>(delegate->parent());
 }
 
-// The distinct names of a model's column (vokabular::haendler_nachbarn), gathered once after
-// each change of the model: a cut name keeps what tells it apart from the others shown there.
-const QStringList& spaltennamen(const QAbstractItemModel* modell, int spalte) {
-    static QHash<const QAbstractItemModel*, QHash<int, QStringList>> gesammelt;
-    static QSet<const QAbstractItemModel*> verbunden;
-    if (!verbunden.contains(modell)) {
-        verbunden.insert(modell);
-        auto* m = const_cast<QAbstractItemModel*>(modell);
-        const auto vergessen = [modell] { gesammelt.remove(modell); };
-        QObject::connect(m, &QObject::destroyed, [modell] {
-            gesammelt.remove(modell);
-            verbunden.remove(modell);
-        });
-        QObject::connect(m, &QAbstractItemModel::modelReset, vergessen);
-        QObject::connect(m, &QAbstractItemModel::layoutChanged, vergessen);
-        QObject::connect(m, &QAbstractItemModel::rowsInserted, vergessen);
-        QObject::connect(m, &QAbstractItemModel::rowsRemoved, vergessen);
-        QObject::connect(m, &QAbstractItemModel::columnsInserted, vergessen);
-        QObject::connect(m, &QAbstractItemModel::columnsRemoved, vergessen);
-        QObject::connect(m, &QAbstractItemModel::dataChanged, vergessen);
-    }
-    QHash<int, QStringList>& spalten = gesammelt[modell];
-    if (const auto treffer = spalten.constFind(spalte); treffer != spalten.cend()) return *treffer;
-    QStringList namen;
-    const int zeilen = modell->rowCount();
-    namen.reserve(zeilen);
-    for (int i = 0; i < zeilen; ++i) namen << modell->index(i, spalte).data(Qt::DisplayRole).toString();
-    return spalten[spalte] = vokabular::haendler_nachbarn(std::move(namen));
+// The neighbours of each model's retailer columns, as their fillers set them.
+QHash<const QAbstractItemModel*, QHash<int, QStringList>>& gesetzte_namen() {
+    static QHash<const QAbstractItemModel*, QHash<int, QStringList>> namen;
+    return namen;
 }
 
 // Paints a filled option as QStyledItemDelegate::paint does, with a retailer's name cut as
@@ -276,9 +252,41 @@ void haendlertext_einpassen(QStyleOptionViewItem& option) {
     // is cut again there loses what tells it apart.
     const int rand = stil->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, fenster) + 3;
     const QModelIndex& zelle = option.index;
-    option.text = vokabular::haendler_gekuerzt(option.text, QFontMetrics(option.font), feld.width() - 2 * rand,
-                                               zelle.isValid() ? spaltennamen(zelle.model(), zelle.column())
-                                                               : QStringList());
+    const QStringList& nachbarn = zelle.isValid() ? haendlernamen(zelle.model(), zelle.column()) : QStringList();
+    const QFontMetrics masse(option.font);
+    const int platz = feld.width() - 2 * rand;
+    // Where the cell shows more than the name (a mark before it, a profile after it), that
+    // stays whole as long as the name keeps a few letters; the name gives way.
+    const QString name = zelle.isValid() ? zelle.data(HAENDLERNAME_ROLLE).toString() : QString();
+    const qsizetype stelle = name.isEmpty() ? -1 : option.text.indexOf(name);
+    if (stelle < 0) {
+        option.text = vokabular::haendler_gekuerzt(option.text, masse, platz, nachbarn);
+        return;
+    }
+    const QString vorn = option.text.left(stelle);
+    const QString hinten = option.text.mid(stelle + name.size());
+    const int rest = platz - masse.horizontalAdvance(vorn);
+    const int fuer_name = std::max(std::min(masse.horizontalAdvance(name), masse.horizontalAdvance(QStringLiteral("nnnnnnnn"))),
+                                   rest - masse.horizontalAdvance(hinten));
+    const QString kurz = vokabular::haendler_gekuerzt(name, masse, std::min(fuer_name, rest), nachbarn);
+    option.text = vorn + kurz + masse.elidedText(hinten, Qt::ElideRight, std::max(0, rest - masse.horizontalAdvance(kurz)));
+}
+
+void haendlernamen_setzen(const QAbstractItemModel* modell, int spalte, const QStringList& namen) {
+    if (!modell) return;
+    auto& alle = gesetzte_namen();
+    if (!alle.contains(modell))
+        QObject::connect(modell, &QObject::destroyed, [modell] { gesetzte_namen().remove(modell); });
+    alle[modell][spalte] = vokabular::haendler_nachbarn(namen);
+}
+
+const QStringList& haendlernamen(const QAbstractItemModel* modell, int spalte) {
+    static const QStringList keine;
+    const auto& alle = gesetzte_namen();
+    const auto treffer = alle.constFind(modell);
+    if (treffer == alle.cend()) return keine;
+    const auto namen = treffer->constFind(spalte);
+    return namen == treffer->cend() ? keine : *namen;
 }
 
 namespace {
@@ -374,6 +382,10 @@ int haendlerspalte_mindestbreite(const QFontMetrics& masse) {
     // Twelve letters of a domain's width (the font's average letter is narrower than those)
     // and the cell's padding and text margins.
     return masse.horizontalAdvance(QStringLiteral("nnnnnnnnnnnn")) + 24;
+}
+
+int haendlerspalte_breite(const QFontMetrics& masse, int noetig) {
+    return std::min(noetig, haendlerspalte_mindestbreite(masse) * 3 / 2);
 }
 
 void hoehe_mit_leiste(QTableView* tabelle) {

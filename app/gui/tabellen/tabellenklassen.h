@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QHeaderView>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QVariant>
 #include <QWidget>
@@ -146,13 +147,28 @@ public:
 };
 
 // Cuts the text of a retailer's cell as every retailer's name is cut (vokabular::
-// haendler_gekuerzt, the other names of the cell's column as its neighbours) to the room the
+// haendler_gekuerzt, the names set for the cell's column as its neighbours) to the room the
 // option's style gives the text. `option` is one that initStyleOption filled.
 void haendlertext_einpassen(QStyleOptionViewItem& option);
+
+// The role of a retailer's cell that holds the bare name where the cell shows more (the tree's
+// mark before it, a profile after it): only the name is cut, the rest stays whole.
+inline constexpr int HAENDLERNAME_ROLLE = Qt::UserRole + 77;
+
+// The names of the retailers behind column `spalte` of `modell`, the neighbours its cells'
+// cut keeps apart. Whoever fills the model sets them from the data it fills from, again on
+// every change of that data; a paint only looks them up. Forgotten with the model.
+void haendlernamen_setzen(const QAbstractItemModel* modell, int spalte, const QStringList& namen);
+// As set (sorted, each once), or none.
+const QStringList& haendlernamen(const QAbstractItemModel* modell, int spalte);
 
 // The least width of a column of retailers' names: about twelve characters of `masse` and
 // the cell's margins, so a cut name still reads.
 int haendlerspalte_mindestbreite(const QFontMetrics& masse);
+// The width of a column of retailers' names whose widest cell needs `noetig` pixels: that, but
+// at most about eighteen characters of `masse`, so a long domain gives way (cut as every
+// retailer's name is) to the columns beside it.
+int haendlerspalte_breite(const QFontMetrics& masse, int noetig);
 
 // Column `spalte` of `tabelle` takes the room the other columns leave (as a stretched section
 // does) but never less than `boden` pixels: below that it keeps `boden` and the table scrolls
