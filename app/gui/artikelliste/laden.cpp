@@ -108,6 +108,19 @@ void haendler_der_quellen(tabellen::ZoomTabelle& tabelle, int spalte, const std:
     tabellen::haendlernamen_setzen(tabelle.model(), spalte, QStringList(namen.cbegin(), namen.cend()));
 }
 
+// The first word of each area of the sources, each once.
+QStringList erste_woerter_der_bereiche(const std::vector<db::Zeile>& daten) {
+    QSet<QString> woerter;
+    Quellstellen st;
+    for (const db::Zeile& s : daten) {
+        st.fuer(s);
+        const QString bereich = text_an(s, st.bereich).trimmed();
+        woerter.insert(bereich.section(u' ', 0, 0, QString::SectionSkipEmpty));
+    }
+    woerter.remove(QString());
+    return QStringList(woerter.cbegin(), woerter.cend());
+}
+
 qint64 id_von(const db::Zeile& zeile, int stelle) { return db::als_ganz(wert_an(zeile, stelle)).value_or(0); }
 
 bool ziffern(QStringView text, qsizetype von, qsizetype anzahl) {
@@ -449,6 +462,7 @@ void Artikelliste::_einzeln_zeigen(const std::vector<db::Zeile>& daten) {
     tabelle_->setHorizontalHeaderLabels(spalten);
     tabelle_->haendlerspalten_setzen({SPALTE_SHOP});
     haendler_der_quellen(*tabelle_, SPALTE_SHOP, daten);
+    bereich_woerter_ = erste_woerter_der_bereiche(daten);
     tabelle_->setRowCount(static_cast<int>(daten.size()));
 
     auto fuellung = std::make_shared<Einzelfuellung>();
@@ -595,6 +609,7 @@ void Artikelliste::_gruppen_zeigen(const std::vector<db::Zeile>& daten) {
     tabelle_->setHorizontalHeaderLabels(spalten);
     tabelle_->haendlerspalten_setzen({GRUPPE_SHOP()});
     haendler_der_quellen(*tabelle_, GRUPPE_SHOP(), daten);
+    bereich_woerter_ = erste_woerter_der_bereiche(daten);
     for (const auto& [name, anzeige] : GRUPPEN_ANZEIGENAMEN()) {
         const int stelle = static_cast<int>(spalten.indexOf(name));
         if (stelle < 0) continue;

@@ -12,6 +12,7 @@
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
+#include "hauptliste_pruefung.h"
 #include "fenster/rollrahmen.h"
 #include "layouthilfe/layouthilfe.h"
 #include "mainwindow/hauptfenster.h"
@@ -413,6 +414,19 @@ private slots:
             pruefen(w);
             if (QTest::currentTestFailed()) return;
         }
+    }
+
+    // The main list with the details shown: the cheapest offer in view (see
+    // hauptliste_pruefung.h; the English rows run in test_web_hauptliste_englisch).
+    void guenstigster_im_blick_data() {
+        QTest::addColumn<int>("schirm");
+        QTest::newRow("1024x600 de") << 0;
+        QTest::newRow("1366x768 de") << 1;
+    }
+    void guenstigster_im_blick() {
+        QFETCH(int, schirm);
+        const MitStil stil(s("de"));
+        testbib::guenstigster_im_blick(schirm);
     }
 
     // The frame keeps what lies outside its scroll area in view, and the content scrolls
