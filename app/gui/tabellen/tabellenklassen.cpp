@@ -293,7 +293,8 @@ namespace {
 
 class Dehnspalte : public QObject {
 public:
-    Dehnspalte(QTableView* tabelle, int spalte, int boden) : QObject(tabelle), tabelle_(tabelle), spalte_(spalte), boden_(boden) {
+    Dehnspalte(QTableView* tabelle, int spalte, int boden, int weichend)
+        : QObject(tabelle), tabelle_(tabelle), spalte_(spalte), boden_(boden), weichend_(weichend) {
         QHeaderView* kopf = tabelle->horizontalHeader();
         kopf->setStretchLastSection(false);
         tabelle->viewport()->installEventFilter(this);
@@ -315,6 +316,7 @@ private:
         laeuft_ = true;
         QHeaderView* kopf = tabelle_->horizontalHeader();
         if (spalte_ < kopf->count()) {
+            if (weichend_ >= 0 && weichend_ < kopf->count()) _weichen(kopf);
             const int andere = kopf->length() - kopf->sectionSize(spalte_);
             const int rest = tabelle_->viewport()->width() - andere;
             if (rest >= boden_) {
@@ -328,18 +330,37 @@ private:
         laeuft_ = false;
     }
 
+    // The column that gives way narrows from its title's width towards its cells' where the
+    // stretched one would fall below its floor, and widens back as the room returns.
+    void _weichen(QHeaderView* kopf) {
+        int inhalt = 0;
+        if (const QAbstractItemModel* modell = tabelle_->model())
+            for (int r = 0; r < std::min(modell->rowCount(), 200); ++r)
+                inhalt = std::max(inhalt, tabelle_->sizeHintForIndex(modell->index(r, weichend_)).width());
+        // The style sheet's cell padding, which the delegate's hint leaves out.
+        inhalt += 24;
+        const int titel = std::max(inhalt, kopf->sectionSizeHint(weichend_));
+        const int andere = kopf->length() - kopf->sectionSize(spalte_) - kopf->sectionSize(weichend_);
+        const int frei = tabelle_->viewport()->width() - andere - boden_;
+        const int breite = std::clamp(frei, inhalt, titel);
+        if (kopf->sectionResizeMode(weichend_) != QHeaderView::Interactive)
+            kopf->setSectionResizeMode(weichend_, QHeaderView::Interactive);
+        if (kopf->sectionSize(weichend_) != breite) kopf->resizeSection(weichend_, breite);
+    }
+
     QTableView* tabelle_;
     int spalte_;
     int boden_;
+    int weichend_;
     bool laeuft_ = false;
 };
 
 }  // namespace
 
-void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden) {
+void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden, int weichend) {
     if (!tabelle) return;
     tabelle->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    new Dehnspalte(tabelle, spalte, boden);
+    new Dehnspalte(tabelle, spalte, boden, weichend);
 }
 
 Umbruchkopf::Umbruchkopf(QWidget* tabelle) : QHeaderView(Qt::Horizontal, tabelle) {}

@@ -173,8 +173,9 @@ int haendlerspalte_breite(const QFontMetrics& masse, int noetig);
 // Column `spalte` of `tabelle` takes the room the other columns leave (as a stretched section
 // does) but never less than `boden` pixels: below that it keeps `boden` and the table scrolls
 // sideways, so neither it nor the columns after it leave the view unseen. Checked again when
-// the view or another column changes its width.
-void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden);
+// the view or another column changes its width. Before that, column `weichend` (where given)
+// gives way from its title's width down to its cells' (the title then cut).
+void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden, int weichend = -1);
 
 // A horizontal header whose titles of several words break into two lines, the break where
 // the longer line is the shortest: a column of short numbers needs no more width than its

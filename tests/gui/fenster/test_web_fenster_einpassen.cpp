@@ -449,17 +449,18 @@ private slots:
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         std::vector<db::MarktpositionZeile> zeilen;
-        for (int i = 0; i < 12; ++i) {
+        // More rows than the table shows: its scroll bar takes its room.
+        for (int i = 0; i < 60; ++i) {
             db::MarktpositionZeile z;
             z.eigene_nummer = QStringLiteral("A-%1").arg(10000 + i);
             z.bezeichnung = s("Pommes frites 9 mm, tiefgekühlt, vorfrittiert, im 4-Beutel-Karton zu je 2,5 kg, Sorte %1").arg(i);
-            z.bereich = s("Tiefkühlung");
+            z.bereich = i % 2 ? s("Trockensortiment") : s("Molkereiprodukte");
             z.eigener_preis = 12.49;
             z.markt_min = 10.99;
             z.markt_median = 11.49;
             z.markt_max = 13.99;
-            z.abstand = 1.0;
-            z.abstand_prozent = 8.7;
+            z.abstand = 11.0;
+            z.abstand_prozent = 101.1;
             z.lage = s("darueber");
             z.position = 3;
             z.marktpreise = 4;
@@ -467,6 +468,7 @@ private slots:
         }
         d.modell->setzen(std::move(zeilen), theme::palette(false));
         QCoreApplication::processEvents();
+        QTRY_VERIFY(d.tabelle->verticalScrollBar()->isVisible());
         QHeaderView* kopf = d.tabelle->horizontalHeader();
         for (int spalte : {7, 8}) {
             const int rechts = kopf->sectionViewportPosition(spalte) + kopf->sectionSize(spalte);
