@@ -139,6 +139,15 @@ void Haendlerseite::_shopspalten_einpassen() {
     const int marke = masse.horizontalAdvance(QStringLiteral("\u25be  "));
     shoptabelle->setColumnWidth(
         0, std::max(kopf->sectionSizeHint(0), marke + tabellen::haendlerspalte_breite(masse, shoptabelle->columnWidth(0) - marke)));
+    // The next step is as wide as the retailers' steps need; the entries below a retailer
+    // (a profile, the retailer's name again) give way.
+    int schritt = kopf->sectionSizeHint(1);
+    for (int zeile = 0; zeile < shoptabelle->rowCount(); ++zeile) {
+        const QTableWidgetItem* erste = shoptabelle->item(zeile, 0);
+        if (erste && !erste->data(Qt::UserRole + 1).isValid())
+            schritt = std::max(schritt, shoptabelle->sizeHintForIndex(shoptabelle->model()->index(zeile, 1)).width() + 8);
+    }
+    if (shoptabelle->columnCount() > 1) shoptabelle->setColumnWidth(1, std::min(shoptabelle->columnWidth(1), schritt));
 }
 
 void Haendlerseite::shop_umklappen(int zeile, int spalte) {

@@ -429,6 +429,42 @@ private slots:
         testbib::guenstigster_im_blick(schirm);
     }
 
+    // Markets and logins: the advice reads whole with the dialog's one scroll, no box of its
+    // own scrolls inside it, and the command row and the note under it are reachable.
+    void maerkte_ein_rollbereich_data() {
+        schirme_und_sprachen();
+    }
+    void maerkte_ein_rollbereich() {
+        QFETCH(int, schirm);
+        QFETCH(QString, sprache);
+        const MitStil stil(sprache);
+        QScreen* bildschirm = QGuiApplication::screens().at(schirm);
+        maerkte::ProfileDialog d(*datenbank);
+        d.setScreen(bildschirm);
+        d.move(bildschirm->availableGeometry().topLeft());
+        layouthilfe::im_bildschirm_halten(&d);
+        layouthilfe::bedienbar_halten(&d);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(bildschirm->availableGeometry().contains(d.frameGeometry()));
+        auto* flaeche = d.findChild<QScrollArea*>(s("rollflaeche"));
+        QVERIFY(flaeche);
+        // No box scrolls inside the dialog's own area.
+        for (QScrollArea* bereich : d.findChildren<QScrollArea*>())
+            QVERIFY2(bereich == flaeche, qPrintable(s("a scrolling box inside the dialog: %1").arg(bereich->objectName())));
+        QLabel* rat = nullptr;
+        for (QLabel* l : d.findChildren<QLabel*>())
+            if (l->property("rolle").toString() == s("hinweis")) rat = l;
+        QVERIFY(rat);
+        QVERIFY2(rat->height() >= rat->heightForWidth(rat->width()),
+                 qPrintable(s("advice %1 px high, its lines need %2").arg(rat->height()).arg(rat->heightForWidth(rat->width()))));
+        for (QWidget* w : {static_cast<QWidget*>(d.btn_loeschen), static_cast<QWidget*>(d.statusfeld)}) {
+            flaeche->ensureWidgetVisible(w, 0, 0);
+            QCoreApplication::processEvents();
+            QCOMPARE(sichtbar(w), w->rect());
+        }
+    }
+
     // The frame keeps what lies outside its scroll area in view, and the content scrolls
     // only when the window is smaller than the content's minimum.
     // The deviation table of the market position: a long article name gives way, and the
