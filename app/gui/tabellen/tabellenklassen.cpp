@@ -405,6 +405,22 @@ int haendlerspalte_mindestbreite(const QFontMetrics& masse) {
     return masse.horizontalAdvance(QStringLiteral("nnnnnnnnnnnn")) + 24;
 }
 
+QString wortweise_gekuerzt(const QString& text, const QFontMetrics& masse, int breite) {
+    if (masse.horizontalAdvance(text) <= breite) return text;
+    const QString auslassung(QChar(0x2026));
+    // The first word (the amount) stays, cut as usual where even it does not fit.
+    for (qsizetype ende = text.lastIndexOf(u' '); ende > 0; ende = text.lastIndexOf(u' ', ende - 1)) {
+        QString vorn = text.left(ende);
+        while (vorn.endsWith(u' ') || vorn.endsWith(QChar(0x00b7))) vorn.chop(1);
+        if (vorn.isEmpty()) break;
+        // The amount alone keeps a blank before the mark's "…", so it does not read as cut.
+        const QString gekuerzt = vorn.contains(u' ') ? vorn + auslassung : vorn + u' ' + auslassung;
+        if (masse.horizontalAdvance(gekuerzt) <= breite) return gekuerzt;
+        if (!vorn.contains(u' ')) break;
+    }
+    return masse.elidedText(text, Qt::ElideRight, breite);
+}
+
 int haendlerspalte_breite(const QFontMetrics& masse, int noetig) {
     return std::min(noetig, haendlerspalte_mindestbreite(masse) * 3 / 2);
 }
@@ -490,6 +506,14 @@ void ZoomZellDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option
     if (tabelle->haendlerspalten().contains(index.column())) {
         initStyleOption(&opt, index);
         haendlerzelle_malen(maler, opt);
+    } else if (const QString text = index.data(Qt::DisplayRole).toString(); text.contains(QChar(0x00b7))) {
+        // A price with its mark ("20,75 · Staffel ab 10") loses whole words of the mark.
+        initStyleOption(&opt, index);
+        const QStyle* stil = opt.widget ? opt.widget->style() : QApplication::style();
+        const QRect feld = stil->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+        const int rand = stil->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 3;
+        opt.text = wortweise_gekuerzt(opt.text, QFontMetrics(opt.font), feld.width() - 2 * rand);
+        stil->drawControl(QStyle::CE_ItemViewItem, &opt, maler, opt.widget);
     } else {
         QStyledItemDelegate::paint(maler, opt, index);
     }

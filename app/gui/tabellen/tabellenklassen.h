@@ -170,6 +170,10 @@ int haendlerspalte_mindestbreite(const QFontMetrics& masse);
 // retailer's name is) to the columns beside it.
 int haendlerspalte_breite(const QFontMetrics& masse, int noetig);
 
+// `text` within `breite` pixels of `masse`, whole words dropped from its end and "…" after the
+// last one kept ("20,75 · Staffel…"); the first word alone is cut as usual.
+QString wortweise_gekuerzt(const QString& text, const QFontMetrics& masse, int breite);
+
 // Column `spalte` of `tabelle` takes the room the other columns leave (as a stretched section
 // does) but never less than `boden` pixels: below that it keeps `boden` and the table scrolls
 // sideways, so neither it nor the columns after it leave the view unseen. Checked again when

@@ -190,6 +190,28 @@ private slots:
         QVERIFY(tabelle.fontMetrics().horizontalAdvance(text) <= 220);
     }
 
+    // A price's mark loses whole words, never letters of one; the amount stays.
+    void wortweise_gekuerzt_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("bis");  // the widest text that must be cut to
+        QTest::addColumn<QString>("erwartet");
+        const QString staffel = QStringLiteral("20,75  \u00b7 Staffel ab 10");
+        QTest::newRow("passt") << staffel << staffel << staffel;
+        QTest::newRow("ohne menge") << staffel << QStringLiteral("20,75  \u00b7 Staffel ab\u2026")
+                                    << QStringLiteral("20,75  \u00b7 Staffel ab\u2026");
+        QTest::newRow("ein wort") << staffel << QStringLiteral("20,75  \u00b7 Staffel a\u2026")
+                                  << QStringLiteral("20,75  \u00b7 Staffel\u2026");
+        QTest::newRow("nur der betrag") << staffel << QStringLiteral("20,75  \u00b7 Sta")
+                                        << QStringLiteral("20,75 \u2026");
+    }
+    void wortweise_gekuerzt() {
+        QFETCH(QString, text);
+        QFETCH(QString, bis);
+        QFETCH(QString, erwartet);
+        const QFontMetrics masse{QFont()};
+        QCOMPARE(tabellen::wortweise_gekuerzt(text, masse, masse.horizontalAdvance(bis)), erwartet);
+    }
+
     void kopier_rahmen_liegt_verborgen_auf_dem_viewport() {
         QTableWidget tabelle(3, 3);
         auto* rahmen = new KopierRahmen(tabelle.viewport(), QColor("#1e6fff"));
