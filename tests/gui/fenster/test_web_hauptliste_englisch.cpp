@@ -5,6 +5,7 @@
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "hauptliste_pruefung.h"
+#include "zwei_schirme.h"
 #include "sprache/sprache.h"
 #include "theme/farben.h"
 
@@ -49,16 +50,7 @@ private slots:
 int main(int argc, char** argv) {
     // Two screens side by side, before the platform starts.
     QTemporaryDir ordner;
-    const QString pfad = ordner.filePath(QStringLiteral("bildschirme.json"));
-    {
-        QFile datei(pfad);
-        if (!datei.open(QIODevice::WriteOnly)) return 2;
-        datei.write(R"({"screens": [
-            {"name": "klein", "x": 0, "y": 0, "width": 1024, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-            {"name": "mittel", "x": 1024, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
-        ]})");
-    }
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(pfad));
+    if (!testbib::zwei_schirme(ordner)) return 2;
     testbib::Webumgebung umgebung;
     QApplication anwendung(argc, argv);
     anwendung.setAttribute(Qt::AA_Use96Dpi, true);
