@@ -221,6 +221,8 @@ public:
     // Lower width bound per logical column at the current zoom: the class minimum or the
     // header caption's need, whichever is larger.
     QList<int> _untergrenzen(const QStringList& spalten) const;
+    // The same with the designation's bound for a short room or not.
+    QList<int> _untergrenzen(const QStringList& spalten, bool knapp) const;
     // The viewport's width once the vertical scroll bar shows as the rows need it: right
     // after a fill the bar still stands as the previous rows left it.
     int _sichtbreite() const;

@@ -26,7 +26,9 @@ constexpr int ZELLRAND = 30;
 
 }  // namespace
 
-QList<int> Artikelliste::_untergrenzen(const QStringList& spalten) const {
+QList<int> Artikelliste::_untergrenzen(const QStringList& spalten) const { return _untergrenzen(spalten, knapp_); }
+
+QList<int> Artikelliste::_untergrenzen(const QStringList& spalten, bool knapp) const {
     using namespace vokabular;
     using namespace tabellen;
     const bool gruppe = _ansicht() == QLatin1String("gruppe");
@@ -45,7 +47,7 @@ QList<int> Artikelliste::_untergrenzen(const QStringList& spalten) const {
         else if (i == bezeichnung)
             // What the user reads first: the name's first words stay in view, fewer where the
             // room is short.
-            basis = knapp_ ? 190 : 220;
+            basis = knapp ? 190 : 220;
         else if (preise.contains(i))
             basis = 92;
         int skaliert = static_cast<int>(basis::runden_ganz(basis * z));
@@ -99,13 +101,8 @@ bool Artikelliste::_raum_knapp() const {
     QList<int> sichtbar;
     for (int i = 0; i < std::min(static_cast<int>(spalten.size()), tabelle_->columnCount()); ++i)
         if (!tabelle_->isColumnHidden(i) || gewichen_.contains(i)) sichtbar << i;
-    const bool vorher = knapp_;
     // As the fit would judge it: with the designation's full bound.
-    auto& selbst = const_cast<Artikelliste&>(*this);
-    selbst.knapp_ = false;
-    const int bedarf = _bedarf_bis_haendler(sichtbar, _untergrenzen(spalten));
-    selbst.knapp_ = vorher;
-    return bedarf > _sichtbreite();
+    return _bedarf_bis_haendler(sichtbar, _untergrenzen(spalten, false)) > _sichtbreite();
 }
 
 int Artikelliste::_sichtbreite() const {
