@@ -12,6 +12,7 @@
 #include "preise/preistext.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "tabellen/tabellenklassen.h"
 #include "theme/tooltip.h"
 
 #include <QBrush>
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 
 #include <algorithm>
@@ -160,6 +162,9 @@ void AenderungsberichtDialog::_aktualisieren() {
                 (wahl_profil.isEmpty() || profil_von(e) == wahl_profil))
                 _daten.push_back(std::move(e));
     });
+    QSet<QString> haendler_namen;
+    for (const Preisereignis& e : _daten) haendler_namen.insert(e.shop);
+    tabellen::haendlernamen_setzen(modell, 4, QStringList(haendler_namen.cbegin(), haendler_namen.cend()));
     _anzeigen();
 }
 

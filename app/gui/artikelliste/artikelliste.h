@@ -221,11 +221,20 @@ public:
     // Lower width bound per logical column at the current zoom: the class minimum or the
     // header caption's need, whichever is larger.
     QList<int> _untergrenzen(const QStringList& spalten) const;
+    // The same with the designation's bound for a short room or not.
+    QList<int> _untergrenzen(const QStringList& spalten, bool knapp) const;
     // The viewport's width once the vertical scroll bar shows as the rows need it: right
     // after a fill the bar still stands as the previous rows left it.
     int _sichtbreite() const;
+    // The bounds of the shown columns up to the cheapest retailer, in their shown order (0
+    // where that column is not shown), and whether they exceed the viewport now.
+    int _bedarf_bis_haendler(const QList<int>& sichtbar, const QList<int>& grenzen) const;
+    bool _raum_knapp() const;
     // Raises every column below its bound, then narrows the widest visible columns until they
     // fit the viewport (not with user widths); the column that takes the free width last.
+    // Where even the bounds of the columns up to the cheapest retailer exceed the viewport,
+    // the columns read least give way first (hidden until the room is back, the stored
+    // choice untouched), so the retailer and its price stay in view.
     void _spalten_einpassen(const QStringList& spalten, const QSet<QString>& versteckt, bool nutzerbreiten = false);
     // Stores the base widths of the visible columns; nothing while the program lays them out.
     void _breiten_sichern();
@@ -444,6 +453,13 @@ private:
     // The own-price texts of the grouped view that may be the widest (the largest and the
     // smallest amount with each price-basis word in use): that column is never narrower.
     QStringList vk_breiteste_;
+    // The first words of the areas shown: the area column is never narrower than the widest.
+    QStringList bereich_woerter_;
+    // The columns the last fit hid because the room was short (see _spalten_einpassen).
+    QSet<int> gewichen_;
+    // Whether that fit found the room short: the designation's bound is lower then.
+    bool knapp_ = false;
+    bool nachpassen_geplant_ = false;
     bool details_gewuenscht_ = true;
     // The committed search groups, in the order of their chips.
     suchgruppen::Gruppenliste suchgruppen_;

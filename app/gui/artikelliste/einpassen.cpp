@@ -11,6 +11,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace artikelliste {
 
@@ -25,7 +26,9 @@ constexpr int ZELLRAND = 30;
 
 }  // namespace
 
-QList<int> Artikelliste::_untergrenzen(const QStringList& spalten) const {
+QList<int> Artikelliste::_untergrenzen(const QStringList& spalten) const { return _untergrenzen(spalten, knapp_); }
+
+QList<int> Artikelliste::_untergrenzen(const QStringList& spalten, bool knapp) const {
     using namespace vokabular;
     using namespace tabellen;
     const bool gruppe = _ansicht() == QLatin1String("gruppe");
@@ -42,11 +45,19 @@ QList<int> Artikelliste::_untergrenzen(const QStringList& spalten) const {
         if (i == SPALTE_HAKEN)
             basis = 34;
         else if (i == bezeichnung)
-            // What the user reads first: the name's first words stay in view.
-            basis = 220;
+            // What the user reads first: the name's first words stay in view, fewer where the
+            // room is short.
+            basis = knapp ? 190 : 220;
         else if (preise.contains(i))
             basis = 92;
         int skaliert = static_cast<int>(basis::runden_ganz(basis * z));
+        // An area shows at least its first word whole.
+        if (i == (gruppe ? GRUPPE_BEREICH() : SPALTE_BEREICH) && tabelle_) {
+            const QFontMetrics masse(tabelle_->font());
+            for (const QString& wort : bereich_woerter_)
+                skaliert = std::max(skaliert, std::min(masse.horizontalAdvance(wort + QChar(0x2026)) + ZELLRAND,
+                                                       static_cast<int>(basis::runden_ganz(180 * z))));
+        }
         if (gruppe && i == GRUPPE_VK() && tabelle_ && !vk_breiteste_.isEmpty()) {
             // As the cells show it: bold, equally wide digits, the table's font at this zoom,
             // and the cell's padding on both sides.
@@ -70,6 +81,28 @@ QList<int> Artikelliste::_untergrenzen(const QStringList& spalten) const {
         grenzen << std::max(skaliert, kopfbreite);
     }
     return grenzen;
+}
+
+int Artikelliste::_bedarf_bis_haendler(const QList<int>& sichtbar, const QList<int>& grenzen) const {
+    const bool gruppe = _ansicht() == QLatin1String("gruppe");
+    const int haendler = gruppe ? vokabular::GRUPPE_SHOP() : vokabular::SPALTE_SHOP;
+    const QHeaderView* kopf = tabelle_->horizontalHeader();
+    const int bis = kopf->visualIndex(haendler);
+    if (!sichtbar.contains(haendler) || bis < 0) return 0;
+    int summe = 0;
+    for (int i : sichtbar)
+        if (kopf->visualIndex(i) <= bis) summe += grenzen.value(i);
+    return summe;
+}
+
+bool Artikelliste::_raum_knapp() const {
+    if (!tabelle_) return false;
+    const QStringList& spalten = _aktuelle_spalten();
+    QList<int> sichtbar;
+    for (int i = 0; i < std::min(static_cast<int>(spalten.size()), tabelle_->columnCount()); ++i)
+        if (!tabelle_->isColumnHidden(i) || gewichen_.contains(i)) sichtbar << i;
+    // As the fit would judge it: with the designation's full bound.
+    return _bedarf_bis_haendler(sichtbar, _untergrenzen(spalten, false)) > _sichtbreite();
 }
 
 int Artikelliste::_sichtbreite() const {
@@ -96,11 +129,42 @@ void Artikelliste::_spalten_einpassen(const QStringList& spalten, const QSet<QSt
     QList<int> sichtbar;
     for (int i = 0; i < anzahl; ++i)
         if (!versteckt.contains(spalten[i]) || spalten[i].isEmpty()) sichtbar << i;
-    const QList<int> grenzen = _untergrenzen(spalten);
+    knapp_ = false;
+    QList<int> grenzen = _untergrenzen(spalten);
 
     if (sichtbar.contains(vokabular::SPALTE_HAKEN))
         tabelle_->setColumnWidth(vokabular::SPALTE_HAKEN, grenzen[vokabular::SPALTE_HAKEN]);
     const QHeaderView* kopf = tabelle_->horizontalHeader();
+
+    // The columns an earlier fit hid come back first; they give way again below if still
+    // needed.
+    for (const int i : std::exchange(gewichen_, {}))
+        if (i < anzahl && tabelle_->isColumnHidden(i) && !versteckt.contains(spalten[i])) {
+            tabelle_->setColumnHidden(i, false);
+            if (!sichtbar.contains(i)) sichtbar << i;
+        }
+    if (!nutzerbreiten) {
+        const bool gruppe = _ansicht() == QLatin1String("gruppe");
+        // Read least where the question is where an article is cheaper: the spread follows
+        // from the prices, the own number and the area stand in the detail pane.
+        const QList<int> weichen = gruppe ? QList<int>{vokabular::GRUPPE_SPANNE(), vokabular::GRUPPE_NUMMER(),
+                                                       vokabular::GRUPPE_BEREICH()}
+                                          : QList<int>{vokabular::SPALTE_NUMMER, vokabular::SPALTE_BEREICH};
+        const int bis = kopf->visualIndex(gruppe ? vokabular::GRUPPE_SHOP() : vokabular::SPALTE_SHOP);
+        const auto bedarf = [&] { return _bedarf_bis_haendler(sichtbar, grenzen); };
+        knapp_ = bedarf() > verfuegbar;
+        if (knapp_) {
+            for (const int i : weichen) {
+                if (bedarf() <= verfuegbar) break;
+                if (!sichtbar.contains(i) || kopf->visualIndex(i) > bis || fuell_spalte_ == i) continue;
+                tabelle_->setColumnHidden(i, true);
+                sichtbar.removeAll(i);
+                gewichen_.insert(i);
+            }
+            // Then the designation down to its first words (see _untergrenzen).
+            grenzen = _untergrenzen(spalten);
+        }
+    }
     // Raised first, so that the narrowing below counts the room they will take.
     for (int i : sichtbar) {
         if (kopf->sectionResizeMode(i) == QHeaderView::Stretch) continue;

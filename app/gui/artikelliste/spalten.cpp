@@ -15,6 +15,7 @@
 #include "vokabular/vokabular.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <QHeaderView>
 #include <QTableWidgetItem>
 
@@ -200,12 +201,31 @@ void Artikelliste::_auffuellen() {
 }
 
 bool Artikelliste::eventFilter(QObject* objekt, QEvent* ereignis) {
-    // The free width follows the viewport, as long as the user has set no widths.
-    if (tabelle_ && objekt == tabelle_->viewport() && ereignis->type() == QEvent::Resize && fuell_spalte_)
-        basis::geschuetzt("Spalten auffüllen", [this] {
-            _auffuellen();
-            tabelle_->spaltenbasis_aktualisieren();
-        });
+    // The free width follows the viewport, as long as the user has set no widths; so do the
+    // columns that give way where the room is short.
+    if (tabelle_ && objekt == tabelle_->viewport() && ereignis->type() == QEvent::Resize) {
+        const auto* groesse = static_cast<QResizeEvent*>(ereignis);
+        // Where the program lays the columns out, the room may turn short or come back: fitted
+        // anew once the layout has settled.
+        if (fuell_spalte_ && groesse->size().width() != groesse->oldSize().width() && !nachpassen_geplant_) {
+            nachpassen_geplant_ = true;
+            basis::einmal(0, this, [this] {
+                nachpassen_geplant_ = false;
+                if (!tabelle_ || !fuell_spalte_ || tabelle_->columnCount() != _aktuelle_spalten().size() ||
+                    (!knapp_ && !_raum_knapp()))
+                    return;
+                basis::geschuetzt("Spalten einpassen", [this] {
+                    const Json zustand = _spalten_zustand();
+                    _nachpassen(_aktuelle_spalten(), textmenge(glied(zustand, "versteckt")));
+                });
+            });
+        }
+        if (fuell_spalte_)
+            basis::geschuetzt("Spalten auffüllen", [this] {
+                _auffuellen();
+                tabelle_->spaltenbasis_aktualisieren();
+            });
+    }
     return QObject::eventFilter(objekt, ereignis);
 }
 

@@ -90,9 +90,12 @@ QWidget* AuswertungenFenster::_b_datenqualitaet() {
 
 QWidget* AuswertungenFenster::_b_quellenstatus() {
     QList<QStringList> zeilen;
-    for (const Quellenzeile& z : quellenstatus_zeilen(_health))
+    QStringList haendler_namen;
+    for (const Quellenzeile& z : quellenstatus_zeilen(_health)) {
+        haendler_namen << z.name;
         zeilen.append(
             {z.name, z.letzte, basis::prozent_anzeige(z.quote, 1), basis::ganz_anzeige(z.produkte), z.status});
+    }
     QWidget* w = _tab_widget({t("Quelle"), t("Letzte Abfrage"), t("Erfolgsquote"), t("Produkte"), t("Status")}, zeilen, 2,
                              t("Noch keine Quellen im Zeitraum geprüft."), 0);
     w->setObjectName(QStringLiteral("quellenstatus"));
@@ -100,6 +103,7 @@ QWidget* AuswertungenFenster::_b_quellenstatus() {
         // The retailer keeps room for about twelve characters, cut as every retailer's name is;
         // where the tile is narrower than that and the other columns, the table scrolls sideways.
         tab->setItemDelegateForColumn(0, new tabellen::HaendlerDelegate(tab));
+        tabellen::haendlernamen_setzen(tab->model(), 0, haendler_namen);
         tabellen::dehnspalte_mit_boden(tab, 0, tabellen::haendlerspalte_mindestbreite(tab->fontMetrics()));
         tabellen::hoehe_mit_leiste(tab);
     }

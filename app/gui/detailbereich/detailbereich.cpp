@@ -8,6 +8,7 @@
 #include "tabellen/tabellenklassen.h"
 #include "tabellen/zoomtabelle.h"
 #include "theme/einrichtung.h"
+#include "theme/fluss.h"
 #include "verlaufsdiagramm/verlaufsdiagramm.h"
 
 #include <QComboBox>
@@ -267,11 +268,8 @@ void Detailbereich::_karten_bauen(const theme::Palette& farben) {
     auto [verlaufkarte, verlauf_aufbau] = _karte(QString(), detail_reiter_->widget(2));
     if (detail_aufbau) detail_aufbau->addSpacing(6);
 
-    auto* verlaufkopf = new QHBoxLayout;
     auto* verlaufstitel = new QLabel(t("Preisverlauf"), verlaufkarte);
     verlaufstitel->setProperty("rolle", QStringLiteral("kartentitel"));
-    verlaufkopf->addWidget(verlaufstitel);
-    verlaufkopf->addStretch();
     zeitraumwahl_ = new QComboBox(verlaufkarte);
     zeitraumwahl_->setObjectName(QStringLiteral("zeitraumwahl"));
     // Item data: days back from now; none for the whole history.
@@ -281,15 +279,15 @@ void Detailbereich::_karten_bauen(const theme::Palette& farben) {
     zeitraumwahl_->addItem(t("alles"), QVariant());
     zeitraumwahl_->setCurrentIndex(1);
     zeitraumwahl_->setToolTip(t("Zeitraum für Diagramm und Auswertung.\nAcht Wochen entsprechen der üblichen Betrachtung."));
-    verlaufkopf->addWidget(zeitraumwahl_);
     btn_messnachweise_ = new QPushButton(t("Nachweise"), verlaufkarte);
     btn_messnachweise_->setObjectName(QStringLiteral("btn_messnachweise"));
     btn_messnachweise_->setToolTip(t("Zeigt für jede Abfrage, welcher Wert gelesen wurde, warum er übernommen oder "
                                      "verworfen wurde und worauf die Produktzuordnung beruht."));
     btn_messnachweise_->setEnabled(false);
-    verlaufkopf->addWidget(btn_messnachweise_);
     theme::klappliste_einrichten({zeitraumwahl_});
-    verlauf_aufbau->addLayout(verlaufkopf);
+    // The title, the period and the evidence button wrap in a narrow column instead of pushing
+    // the button past the card's edge.
+    verlauf_aufbau->addWidget(theme::knopfzeile({verlaufstitel, zeitraumwahl_, btn_messnachweise_}));
 
     diagramm_ = new Verlaufsdiagramm(verlaufkarte, &farben);
     diagramm_->setObjectName(QStringLiteral("diagramm"));

@@ -58,8 +58,14 @@ class Detailbereich : public QScrollArea {
     Q_OBJECT
 
 public:
-    // The column's least width in pixels.
+    // The column's least width in pixels, and on a narrow screen (below SCHMALER_SCHIRM pixels
+    // of available width), where the list needs the room for the cheapest offer.
     static constexpr int MINDESTBREITE = 400;
+    static constexpr int MINDESTBREITE_SCHMAL = 300;
+    static constexpr int SCHMALER_SCHIRM = 1400;
+    static int mindestbreite_fuer(int schirmbreite) {
+        return schirmbreite < SCHMALER_SCHIRM ? MINDESTBREITE_SCHMAL : MINDESTBREITE;
+    }
     // The characters of a retailer's name the sources table always shows.
     static constexpr int QUELLEN_HAENDLER_ZEICHEN = 16;
 

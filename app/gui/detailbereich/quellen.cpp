@@ -9,6 +9,7 @@
 #include "db/zeilen.h"
 #include "preise/preistext.h"
 #include "sprache/sprache.h"
+#include "tabellen/tabellenklassen.h"
 #include "theme/tooltip.h"
 #include "vokabular/vokabular.h"
 
@@ -91,6 +92,9 @@ void Detailbereich::_quellentabelle_fuellen(const std::vector<db::Zeile>& artike
     const QColor fehlerfarbe(theme::farbtext(farben_, "fehler"));
 
     quellentabelle_->setRowCount(int(zeilen.size()));
+    QStringList haendler_namen;
+    for (const Quellzeile& z : zeilen) haendler_namen << z.domain;
+    tabellen::haendlernamen_setzen(quellentabelle_->model(), 0, haendler_namen);
     for (int r = 0; r < int(zeilen.size()); ++r) {
         const Quellzeile& z = zeilen[size_t(r)];
         const QString waehrung = db::text_oder(z.artikel, u"letzte_waehrung");

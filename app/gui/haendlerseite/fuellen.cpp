@@ -12,6 +12,7 @@
 #include "db/zeilen.h"
 #include "shopzugang/shopzugang.h"
 #include "sprache/sprache.h"
+#include "tabellen/tabellenklassen.h"
 #include "theme/tooltip.h"
 #include "vokabular/feldwerte.h"
 
@@ -269,6 +270,7 @@ void Haendlerseite::_shopliste_fuellen() {
         QTableWidgetItem* kopf = setzen(0, (offen ? QStringLiteral("▾  ") : QStringLiteral("▸  ")) + wirt);
         kopf->setFont(fett);
         kopf->setData(Qt::UserRole, wirt);
+        kopf->setData(tabellen::HAENDLERNAME_ROLLE, wirt);
         QTableWidgetItem* schrittzelle = setzen(1, schritt.second);
         schrittzelle->setFont(fett);
         schrittzelle->setForeground(QColor(schrittfarbe));
@@ -293,6 +295,9 @@ void Haendlerseite::_shopliste_fuellen() {
             for (const QVariantMap& eintrag : eintraege[wirt]) _shopkindzeile(zeile++, wirt, eintrag);
     }
 
+    QStringList haendler_namen;
+    for (const auto& [wirt, fach] : faecher) haendler_namen << wirt;
+    tabellen::haendlernamen_setzen(shoptabelle->model(), 0, haendler_namen);
     _shopspalten_einpassen();
     if (!faecher.empty() && shoptabelle->selectionModel() && !shoptabelle->selectionModel()->hasSelection())
         shoptabelle->selectRow(0);

@@ -7,10 +7,13 @@
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "sprache/sprache.h"
+#include "tabellen/tabellenklassen.h"
 #include "tabellen/zoomtabelle.h"
 #include "vokabular/vokabular.h"
 
 #include <QAbstractItemView>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableWidget>
@@ -49,6 +52,7 @@ Haendlerseite::Haendlerseite(db::Datenbank& datenbank, Anbindung anbindung, QWid
         if (QTableWidgetItem* beschriftung = shoptabelle->horizontalHeaderItem(i))
             beschriftung->setToolTip(beschriftung->text());
     tabellen::kopf_lesbar_halten(kopf);
+    shoptabelle->setItemDelegateForColumn(0, new tabellen::HaendlerDelegate(shoptabelle));
 
     // The double-click's index is not handed on: the command reads the selection.
     connect(shoptabelle, &QAbstractItemView::doubleClicked, this, basis::geschuetzt_als("shop_oeffnen", [this](const QModelIndex&) {
@@ -128,6 +132,22 @@ void Haendlerseite::_shopspalten_einpassen() {
     QHeaderView* kopf = shoptabelle->horizontalHeader();
     for (int spalte = 0; spalte < shoptabelle->columnCount(); ++spalte)
         shoptabelle->setColumnWidth(spalte, std::max(kopf->sectionSizeHint(spalte), shoptabelle->columnWidth(spalte)) + 8);
+    // The tree's names give way to the columns beside them; the mark before a name stays.
+    QFont fett = shoptabelle->font();
+    fett.setBold(true);
+    const QFontMetrics masse(fett);
+    const int marke = masse.horizontalAdvance(QStringLiteral("\u25be  "));
+    shoptabelle->setColumnWidth(
+        0, std::max(kopf->sectionSizeHint(0), marke + tabellen::haendlerspalte_breite(masse, shoptabelle->columnWidth(0) - marke)));
+    // The next step is as wide as the retailers' steps need; the entries below a retailer
+    // (a profile, the retailer's name again) give way.
+    int schritt = kopf->sectionSizeHint(1);
+    for (int zeile = 0; zeile < shoptabelle->rowCount(); ++zeile) {
+        const QTableWidgetItem* erste = shoptabelle->item(zeile, 0);
+        if (erste && !erste->data(Qt::UserRole + 1).isValid())
+            schritt = std::max(schritt, shoptabelle->sizeHintForIndex(shoptabelle->model()->index(zeile, 1)).width() + 8);
+    }
+    if (shoptabelle->columnCount() > 1) shoptabelle->setColumnWidth(1, std::min(shoptabelle->columnWidth(1), schritt));
 }
 
 void Haendlerseite::shop_umklappen(int zeile, int spalte) {

@@ -81,18 +81,18 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
     kopf->addWidget(btn_tour);
     aufbau->addLayout(kopf);
 
-    // Both boxes ask for their whole text and scroll in a low window, so that the table keeps
-    // its rows: it alone takes the spare height.
+    // The advice shows its whole text; in a low window the dialog scrolls as a whole, never a
+    // box inside it. The table alone takes the spare height.
     auto* hinweiskasten = new QGroupBox(t("Wofür das gut ist"), this);
     auto* hinweis_aufbau = new QVBoxLayout(hinweiskasten);
     hinweis_aufbau->setContentsMargins(12, 8, 12, 8);
-    hinweis_aufbau->addWidget(fenster::rolltext(fabrik(
+    hinweis_aufbau->addWidget(fabrik(
         t("Ein Eintrag hier ist ein eigener angemeldeter Zustand: eigene Anmeldung, eigene Cookies, eigene "
           "Marktauswahl.\n\nSolange alle Artikel im selben Markt verglichen werden, genügt „Standard“ – dann ist hier "
           "nichts zu tun. Ein zweiter Eintrag lohnt genau dann, wenn derselbe Händler in zwei Zuständen gebraucht wird, "
           "etwa dieselbe Kette in zwei Filialen (Stadt A und Stadt B) nebeneinander. Jeder Artikel gehört zu genau "
           "einem Eintrag und wird immer in dessen Zustand abgefragt."),
-        QStringLiteral("hinweis")), KASTEN_ZEILEN));
+        QStringLiteral("hinweis")));
     aufbau->addWidget(hinweiskasten);
 
     tabelle = new QTableWidget(0, static_cast<int>(SPALTEN().size()), this);
@@ -120,9 +120,8 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
     // Rich text written by the content box, with every stored value escaped.
     inhaltsliste->setTextFormat(Qt::RichText);
     inhaltsliste->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Its list of retailers may be long: it scrolls past a few lines, and the advice above
-    // keeps its whole text.
-    inhalt_aufbau->addWidget(fenster::rolltext(inhaltsliste, KASTEN_ZEILEN, nullptr, 4));
+    // A long list of retailers makes the dialog scroll, not a box of its own.
+    inhalt_aufbau->addWidget(inhaltsliste);
     aufbau->addWidget(kasten_inhalt);
 
     auto* befehle = new Flussbereich(nullptr, 0, 8);
@@ -179,14 +178,15 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
     _tabellenhoehe_setzen();
     tabelle_laden();
     // Once shown and laid out at its width: as high as the boxes' whole texts need beside the
-    // table's rows, where the screen allows. Their advice is what they are there for.
-    QTimer::singleShot(0, this, [this] {
+    // table's rows, where the screen allows, so it scrolls only where the screen is low.
+    QTimer::singleShot(0, this, [this, flaeche = rahmen.flaeche] {
         const QScreen* schirm = screen();
         if (!isVisible() || !schirm || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
-        // What the boxes lack of the height they ask for at their width.
-        int fehlt = 0;
-        for (const QScrollArea* kasten : findChildren<QScrollArea*>(QStringLiteral("rolltext")))
-            fehlt += std::max(0, kasten->sizeHint().height() - kasten->height());
+        // What the content lacks of the height it asks for at its width.
+        const QWidget* inhalt = flaeche->widget();
+        const int fehlt = std::max(0, (inhalt->hasHeightForWidth() ? inhalt->heightForWidth(flaeche->viewport()->width())
+                                                                    : inhalt->sizeHint().height()) -
+                                          flaeche->viewport()->height());
         const int rahmenhoehe = std::max(0, frameGeometry().height() - height());
         const QRect flaeche = schirm->availableGeometry();
         const int hoehe = std::min(height() + fehlt, flaeche.height() - rahmenhoehe);

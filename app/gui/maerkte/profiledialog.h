@@ -105,10 +105,8 @@ public:
     QLabel* status = nullptr;
     QPushButton* btn_tour = nullptr;
 
-    // The whole rows the table keeps at every window height, and the lines each box above and
-    // below it keeps before its text scrolls: two, so a box's scroll bar reads as one.
+    // The whole rows the table keeps at every window height.
     static constexpr int MINDESTZEILEN = 4;
-    static constexpr int KASTEN_ZEILEN = 2;
 
 public slots:
     // Refused while a state copy waits: the copy runs in nested event loops and goes on

@@ -14,6 +14,7 @@
 #include "schrittleiste/schrittleiste.h"
 #include "sprache/sprache.h"
 
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -105,6 +106,8 @@ void Hauptfenster::_oberflaeche_anpassen() {
 
 void Hauptfenster::_detailbreite_sicherstellen(bool erzwingen) {
     if (!liste_->details_gewuenscht() || !hauptteiler || !detail_ || !detail_->isVisible()) return;
+    const int mindest = detailbereich::Detailbereich::mindestbreite_fuer(screen()->availableGeometry().width());
+    if (detail_->minimumWidth() != mindest) detail_->setMinimumWidth(mindest);
     const int breite = hauptteiler->width();
     if (breite < 200) return;
     // A collapsed column keeps its old geometry; its share of the splitter tells the truth.
@@ -112,5 +115,5 @@ void Hauptfenster::_detailbreite_sicherstellen(bool erzwingen) {
     const int jetzt = stelle >= 0 ? hauptteiler->sizes().value(stelle) : detail_->width();
     if (!erzwingen && jetzt >= 80) return;
     hauptteiler->setSizes({std::max(520, static_cast<int>(breite * 0.78)),
-                           std::max(detailbereich::Detailbereich::MINDESTBREITE, static_cast<int>(breite * 0.22))});
+                           std::max(mindest, static_cast<int>(breite * 0.22))});
 }

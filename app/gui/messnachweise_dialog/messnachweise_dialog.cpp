@@ -9,6 +9,7 @@
 #include "produktintelligenz/identitaet.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "tabellen/tabellenklassen.h"
 #include "theme/fluss.h"
 #include "theme/tooltip.h"
 
@@ -163,6 +164,8 @@ MessnachweiseDialog::MessnachweiseDialog(db::Datenbank& datenbank, const QList<q
     for (int spalte = 0; spalte < 6; ++spalte) kopf->setSectionResizeMode(spalte, QHeaderView::ResizeToContents);
     kopf->setSectionResizeMode(2, QHeaderView::Stretch);
     kopf->setSectionResizeMode(3, QHeaderView::Stretch);
+    // A long domain gives way as every retailer's name does, the profile after it stays.
+    tabelle->setItemDelegateForColumn(2, new tabellen::HaendlerDelegate(tabelle));
     teiler->addWidget(tabelle);
 
     details = new QPlainTextEdit(teiler);
@@ -269,6 +272,7 @@ QString MessnachweiseDialog::_entscheidung_text(const basis::Json& code, bool ue
 void MessnachweiseDialog::_laden() {
     eintraege = db.messnachweise(artikel_ids, 500);
     tabelle->setRowCount(static_cast<int>(eintraege.size()));
+    QStringList haendler_namen;
 
     for (size_t i = 0; i < eintraege.size(); ++i) {
         const db::Zeile& eintrag = eintraege[i];
@@ -296,7 +300,9 @@ void MessnachweiseDialog::_laden() {
 
         const QString profil = feldtext(eintrag, "browserprofil");
         const QString url = feldtext(eintrag, "url");
-        QString shop = url.isEmpty() ? QString() : db::domain_von(url);
+        const QString domain = url.isEmpty() ? QString() : db::domain_von(url);
+        haendler_namen << domain;
+        QString shop = domain;
         if (!profil.isEmpty()) shop += TRENNER + profil;
 
         const QStringList zellen = {_zeit(feld(eintrag, "zeitpunkt")), oder_strich(feldtext(eintrag, "eigene_nummer")),
@@ -305,9 +311,11 @@ void MessnachweiseDialog::_laden() {
             auto* zelle = new QTableWidgetItem(zellen[spalte]);
             // Stored texts are outside data: the tooltip shows them literally.
             zelle->setToolTip(theme::fremdtext_tooltip(zellen[spalte]));
+            if (spalte == 2) zelle->setData(tabellen::HAENDLERNAME_ROLLE, domain);
             tabelle->setItem(static_cast<int>(i), spalte, zelle);
         }
     }
+    tabellen::haendlernamen_setzen(tabelle->model(), 2, haendler_namen);
 
     if (!eintraege.empty()) {
         tabelle->selectRow(0);

@@ -136,9 +136,18 @@ void ArtikelDialog::_schritt2_aufbauen() {
     feld_warte->setToolTip(t("Nur nötig, wenn dieser Händler besonders langsam nachlädt.") + u'\n' +
                            t("0 = Standardwert aus den Einstellungen verwenden."));
 
+    // The wait's label and its field wrap to the next row together, never apart.
+    auto* warten = new QWidget(kasten2);
+    warten->setObjectName(QStringLiteral("wartezeit"));
+    auto* warten_zeile = new QHBoxLayout(warten);
+    warten_zeile->setContentsMargins(0, 0, 0, 0);
+    warten_zeile->setSpacing(6);
+    QLabel* warten_text = beschriftung(t("Zusätzliche Wartezeit"), QStringLiteral("hinweis"));
+    warten_text->setWordWrap(false);
+    warten_zeile->addWidget(warten_text);
+    warten_zeile->addWidget(feld_warte);
     Flussbereich* knoepfe = theme::knopfzeile({btn_markieren, btn_hinzu, btn_umbenennen, btn_entfernen, btn_auto, btn_vorlage,
-                                               beschriftung(t("Zusätzliche Wartezeit"), QStringLiteral("hinweis")),
-                                               feld_warte});
+                                               warten});
     s2->addWidget(knoepfe);
 
     statusfeld = new QFrame(kasten2);

@@ -5,6 +5,7 @@
 #include "basis/zeit.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "tabellen/tabellenklassen.h"
 #include "theme/einrichtung.h"
 #include "theme/tooltip.h"
 
@@ -110,6 +111,15 @@ PruefmatrixDialog::PruefmatrixDialog(db::Datenbank& datenbank, const std::vector
     for (int spalte = 0; spalte < kopf_.size(); ++spalte)
         tabelle_->horizontalHeader()->setSectionResizeMode(
             spalte, spalte == SPALTE_NOTIZ ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    // A long domain gives way to the checks beside it, cut as every retailer's name is.
+    QStringList haendler_namen;
+    for (const Haendlerzeile& h : haendler) haendler_namen << h.shop;
+    tabellen::haendlernamen_setzen(tabelle_->model(), 0, haendler_namen);
+    tabelle_->setItemDelegateForColumn(0, new tabellen::HaendlerDelegate(tabelle_));
+    tabelle_->resizeColumnToContents(0);
+    tabelle_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
+    tabelle_->setColumnWidth(0, std::max(tabelle_->horizontalHeader()->sectionSizeHint(0),
+                                         tabellen::haendlerspalte_breite(tabelle_->fontMetrics(), tabelle_->columnWidth(0))));
     tabelle_->verticalHeader()->setDefaultSectionSize(42);
     aufbau->addWidget(tabelle_, 1);
 

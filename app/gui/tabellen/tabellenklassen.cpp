@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QHash>
 #include <QScrollBar>
-#include <QSet>
 #include <QTableView>
 #include <QFontMetrics>
 #include <QMetaType>
@@ -19,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -77,34 +77,10 @@ ZoomTabelle* tabelle_von(const QObject* delegate) {
     return qobject_cast<ZoomTabelle*>(delegate->parent());
 }
 
-// The distinct names of a model's column (vokabular::haendler_nachbarn), gathered once after
-// each change of the model: a cut name keeps what tells it apart from the others shown there.
-const QStringList& spaltennamen(const QAbstractItemModel* modell, int spalte) {
-    static QHash<const QAbstractItemModel*, QHash<int, QStringList>> gesammelt;
-    static QSet<const QAbstractItemModel*> verbunden;
-    if (!verbunden.contains(modell)) {
-        verbunden.insert(modell);
-        auto* m = const_cast<QAbstractItemModel*>(modell);
-        const auto vergessen = [modell] { gesammelt.remove(modell); };
-        QObject::connect(m, &QObject::destroyed, [modell] {
-            gesammelt.remove(modell);
-            verbunden.remove(modell);
-        });
-        QObject::connect(m, &QAbstractItemModel::modelReset, vergessen);
-        QObject::connect(m, &QAbstractItemModel::layoutChanged, vergessen);
-        QObject::connect(m, &QAbstractItemModel::rowsInserted, vergessen);
-        QObject::connect(m, &QAbstractItemModel::rowsRemoved, vergessen);
-        QObject::connect(m, &QAbstractItemModel::columnsInserted, vergessen);
-        QObject::connect(m, &QAbstractItemModel::columnsRemoved, vergessen);
-        QObject::connect(m, &QAbstractItemModel::dataChanged, vergessen);
-    }
-    QHash<int, QStringList>& spalten = gesammelt[modell];
-    if (const auto treffer = spalten.constFind(spalte); treffer != spalten.cend()) return *treffer;
-    QStringList namen;
-    const int zeilen = modell->rowCount();
-    namen.reserve(zeilen);
-    for (int i = 0; i < zeilen; ++i) namen << modell->index(i, spalte).data(Qt::DisplayRole).toString();
-    return spalten[spalte] = vokabular::haendler_nachbarn(std::move(namen));
+// The neighbours of each model's retailer columns, as their fillers set them.
+QHash<const QAbstractItemModel*, QHash<int, QStringList>>& gesetzte_namen() {
+    static QHash<const QAbstractItemModel*, QHash<int, QStringList>> namen;
+    return namen;
 }
 
 // Paints a filled option as QStyledItemDelegate::paint does, with a retailer's name cut as
@@ -276,16 +252,49 @@ void haendlertext_einpassen(QStyleOptionViewItem& option) {
     // is cut again there loses what tells it apart.
     const int rand = stil->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, fenster) + 3;
     const QModelIndex& zelle = option.index;
-    option.text = vokabular::haendler_gekuerzt(option.text, QFontMetrics(option.font), feld.width() - 2 * rand,
-                                               zelle.isValid() ? spaltennamen(zelle.model(), zelle.column())
-                                                               : QStringList());
+    const QStringList& nachbarn = zelle.isValid() ? haendlernamen(zelle.model(), zelle.column()) : QStringList();
+    const QFontMetrics masse(option.font);
+    const int platz = feld.width() - 2 * rand;
+    // Where the cell shows more than the name (a mark before it, a profile after it), that
+    // stays whole as long as the name keeps a few letters; the name gives way.
+    const QString name = zelle.isValid() ? zelle.data(HAENDLERNAME_ROLLE).toString() : QString();
+    const qsizetype stelle = name.isEmpty() ? -1 : option.text.indexOf(name);
+    if (stelle < 0) {
+        option.text = vokabular::haendler_gekuerzt(option.text, masse, platz, nachbarn);
+        return;
+    }
+    const QString vorn = option.text.left(stelle);
+    const QString hinten = option.text.mid(stelle + name.size());
+    const int rest = platz - masse.horizontalAdvance(vorn);
+    const int fuer_name = std::max(std::min(masse.horizontalAdvance(name), masse.horizontalAdvance(QStringLiteral("nnnnnnnn"))),
+                                   rest - masse.horizontalAdvance(hinten));
+    const QString kurz = vokabular::haendler_gekuerzt(name, masse, std::min(fuer_name, rest), nachbarn);
+    option.text = vorn + kurz + masse.elidedText(hinten, Qt::ElideRight, std::max(0, rest - masse.horizontalAdvance(kurz)));
+}
+
+void haendlernamen_setzen(const QAbstractItemModel* modell, int spalte, const QStringList& namen) {
+    if (!modell) return;
+    auto& alle = gesetzte_namen();
+    if (!alle.contains(modell))
+        QObject::connect(modell, &QObject::destroyed, [modell] { gesetzte_namen().remove(modell); });
+    alle[modell][spalte] = vokabular::haendler_nachbarn(namen);
+}
+
+const QStringList& haendlernamen(const QAbstractItemModel* modell, int spalte) {
+    static const QStringList keine;
+    const auto& alle = gesetzte_namen();
+    const auto treffer = alle.constFind(modell);
+    if (treffer == alle.cend()) return keine;
+    const auto namen = treffer->constFind(spalte);
+    return namen == treffer->cend() ? keine : *namen;
 }
 
 namespace {
 
 class Dehnspalte : public QObject {
 public:
-    Dehnspalte(QTableView* tabelle, int spalte, int boden) : QObject(tabelle), tabelle_(tabelle), spalte_(spalte), boden_(boden) {
+    Dehnspalte(QTableView* tabelle, int spalte, int boden, int weichend)
+        : QObject(tabelle), tabelle_(tabelle), spalte_(spalte), boden_(boden), weichend_(weichend) {
         QHeaderView* kopf = tabelle->horizontalHeader();
         kopf->setStretchLastSection(false);
         tabelle->viewport()->installEventFilter(this);
@@ -307,6 +316,7 @@ private:
         laeuft_ = true;
         QHeaderView* kopf = tabelle_->horizontalHeader();
         if (spalte_ < kopf->count()) {
+            if (weichend_ >= 0 && weichend_ < kopf->count()) _weichen(kopf);
             const int andere = kopf->length() - kopf->sectionSize(spalte_);
             const int rest = tabelle_->viewport()->width() - andere;
             if (rest >= boden_) {
@@ -320,18 +330,37 @@ private:
         laeuft_ = false;
     }
 
+    // The column that gives way narrows from its title's width towards its cells' where the
+    // stretched one would fall below its floor, and widens back as the room returns.
+    void _weichen(QHeaderView* kopf) {
+        int inhalt = 0;
+        if (const QAbstractItemModel* modell = tabelle_->model())
+            for (int r = 0; r < std::min(modell->rowCount(), 200); ++r)
+                inhalt = std::max(inhalt, tabelle_->sizeHintForIndex(modell->index(r, weichend_)).width());
+        // The style sheet's cell padding, which the delegate's hint leaves out.
+        inhalt += 24;
+        const int titel = std::max(inhalt, kopf->sectionSizeHint(weichend_));
+        const int andere = kopf->length() - kopf->sectionSize(spalte_) - kopf->sectionSize(weichend_);
+        const int frei = tabelle_->viewport()->width() - andere - boden_;
+        const int breite = std::clamp(frei, inhalt, titel);
+        if (kopf->sectionResizeMode(weichend_) != QHeaderView::Interactive)
+            kopf->setSectionResizeMode(weichend_, QHeaderView::Interactive);
+        if (kopf->sectionSize(weichend_) != breite) kopf->resizeSection(weichend_, breite);
+    }
+
     QTableView* tabelle_;
     int spalte_;
     int boden_;
+    int weichend_;
     bool laeuft_ = false;
 };
 
 }  // namespace
 
-void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden) {
+void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden, int weichend) {
     if (!tabelle) return;
     tabelle->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    new Dehnspalte(tabelle, spalte, boden);
+    new Dehnspalte(tabelle, spalte, boden, weichend);
 }
 
 Umbruchkopf::Umbruchkopf(QWidget* tabelle) : QHeaderView(Qt::Horizontal, tabelle) {}
@@ -374,6 +403,26 @@ int haendlerspalte_mindestbreite(const QFontMetrics& masse) {
     // Twelve letters of a domain's width (the font's average letter is narrower than those)
     // and the cell's padding and text margins.
     return masse.horizontalAdvance(QStringLiteral("nnnnnnnnnnnn")) + 24;
+}
+
+QString wortweise_gekuerzt(const QString& text, const QFontMetrics& masse, int breite) {
+    if (masse.horizontalAdvance(text) <= breite) return text;
+    const QString auslassung(QChar(0x2026));
+    // The first word (the amount) stays, cut as usual where even it does not fit.
+    for (qsizetype ende = text.lastIndexOf(u' '); ende > 0; ende = text.lastIndexOf(u' ', ende - 1)) {
+        QString vorn = text.left(ende);
+        while (vorn.endsWith(u' ') || vorn.endsWith(QChar(0x00b7))) vorn.chop(1);
+        if (vorn.isEmpty()) break;
+        // The amount alone keeps a blank before the mark's "…", so it does not read as cut.
+        const QString gekuerzt = vorn.contains(u' ') ? vorn + auslassung : vorn + u' ' + auslassung;
+        if (masse.horizontalAdvance(gekuerzt) <= breite) return gekuerzt;
+        if (!vorn.contains(u' ')) break;
+    }
+    return masse.elidedText(text, Qt::ElideRight, breite);
+}
+
+int haendlerspalte_breite(const QFontMetrics& masse, int noetig) {
+    return std::min(noetig, haendlerspalte_mindestbreite(masse) * 3 / 2);
 }
 
 void hoehe_mit_leiste(QTableView* tabelle) {
@@ -457,6 +506,14 @@ void ZoomZellDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option
     if (tabelle->haendlerspalten().contains(index.column())) {
         initStyleOption(&opt, index);
         haendlerzelle_malen(maler, opt);
+    } else if (const QString text = index.data(Qt::DisplayRole).toString(); text.contains(QChar(0x00b7))) {
+        // A price with its mark ("20,75 · Staffel ab 10") loses whole words of the mark.
+        initStyleOption(&opt, index);
+        const QStyle* stil = opt.widget ? opt.widget->style() : QApplication::style();
+        const QRect feld = stil->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+        const int rand = stil->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 3;
+        opt.text = wortweise_gekuerzt(opt.text, QFontMetrics(opt.font), feld.width() - 2 * rand);
+        stil->drawControl(QStyle::CE_ItemViewItem, &opt, maler, opt.widget);
     } else {
         QStyledItemDelegate::paint(maler, opt, index);
     }

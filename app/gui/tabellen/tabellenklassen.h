@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QHeaderView>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QVariant>
 #include <QWidget>
@@ -146,19 +147,39 @@ public:
 };
 
 // Cuts the text of a retailer's cell as every retailer's name is cut (vokabular::
-// haendler_gekuerzt, the other names of the cell's column as its neighbours) to the room the
+// haendler_gekuerzt, the names set for the cell's column as its neighbours) to the room the
 // option's style gives the text. `option` is one that initStyleOption filled.
 void haendlertext_einpassen(QStyleOptionViewItem& option);
+
+// The role of a retailer's cell that holds the bare name where the cell shows more (the tree's
+// mark before it, a profile after it): only the name is cut, the rest stays whole.
+inline constexpr int HAENDLERNAME_ROLLE = Qt::UserRole + 77;
+
+// The names of the retailers behind column `spalte` of `modell`, the neighbours its cells'
+// cut keeps apart. Whoever fills the model sets them from the data it fills from, again on
+// every change of that data; a paint only looks them up. Forgotten with the model.
+void haendlernamen_setzen(const QAbstractItemModel* modell, int spalte, const QStringList& namen);
+// As set (sorted, each once), or none.
+const QStringList& haendlernamen(const QAbstractItemModel* modell, int spalte);
 
 // The least width of a column of retailers' names: about twelve characters of `masse` and
 // the cell's margins, so a cut name still reads.
 int haendlerspalte_mindestbreite(const QFontMetrics& masse);
+// The width of a column of retailers' names whose widest cell needs `noetig` pixels: that, but
+// at most about eighteen characters of `masse`, so a long domain gives way (cut as every
+// retailer's name is) to the columns beside it.
+int haendlerspalte_breite(const QFontMetrics& masse, int noetig);
+
+// `text` within `breite` pixels of `masse`, whole words dropped from its end and "…" after the
+// last one kept ("20,75 · Staffel…"); the first word alone is cut as usual.
+QString wortweise_gekuerzt(const QString& text, const QFontMetrics& masse, int breite);
 
 // Column `spalte` of `tabelle` takes the room the other columns leave (as a stretched section
 // does) but never less than `boden` pixels: below that it keeps `boden` and the table scrolls
 // sideways, so neither it nor the columns after it leave the view unseen. Checked again when
-// the view or another column changes its width.
-void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden);
+// the view or another column changes its width. Before that, column `weichend` (where given)
+// gives way from its title's width down to its cells' (the title then cut).
+void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden, int weichend = -1);
 
 // A horizontal header whose titles of several words break into two lines, the break where
 // the longer line is the shortest: a column of short numbers needs no more width than its

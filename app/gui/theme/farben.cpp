@@ -191,6 +191,7 @@ QComboBox::drop-down {{
     background-color: transparent;
 }}
 QComboBox::down-arrow {{ image: {pfeil_ab}; width: 12px; height: 12px; margin-right: 8px; }}
+QDialogButtonBox {{ dialog-close-icon: {kreuz}; }}
 QSpinBox::up-button, QDoubleSpinBox::up-button, QTimeEdit::up-button {{
     subcontrol-origin: border;
     subcontrol-position: top right;

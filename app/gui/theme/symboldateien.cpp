@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <iterator>
+
 #ifndef Q_OS_WIN
 #include <unistd.h>
 #endif
@@ -82,6 +84,12 @@ void plus_zeichnen(QPainter& maler, int g) {
 void minus_zeichnen(QPainter& maler, int g) {
     const double m = g / 2.0;
     maler.drawLine(QLineF(m - 4.5, m, m + 4.5, m));
+}
+
+void kreuz_zeichnen(QPainter& maler, int g) {
+    const double m = g / 2.0;
+    maler.drawLine(QLineF(m - 3.5, m - 3.5, m + 3.5, m + 3.5));
+    maler.drawLine(QLineF(m - 3.5, m + 3.5, m + 3.5, m - 3.5));
 }
 
 void haken_zeichnen(QPainter& maler, int g) {
@@ -157,11 +165,12 @@ std::vector<std::pair<QString, QString>> symbole(const QString& farbe) {
         {"plus", "plus", &plus_zeichnen, false, 18},
         {"minus", "minus", &minus_zeichnen, false, 18},
         {"haken", "haken", &haken_zeichnen, true, 16},
+        {"kreuz", "kreuz", &kreuz_zeichnen, false, 16},
     };
     // Pictures need a GUI application; a bare core application counts as none.
     const bool mit_gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
     std::vector<std::pair<QString, QString>> werte;
-    werte.reserve(4);
+    werte.reserve(std::size(EINTRAEGE));
     for (const Eintrag& e : EINTRAEGE) {
         QString wert = QStringLiteral("none");
         if (mit_gui) {

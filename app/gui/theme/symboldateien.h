@@ -19,6 +19,7 @@ void chevron_zeichnen(QPainter& maler, int g);
 void plus_zeichnen(QPainter& maler, int g);
 void minus_zeichnen(QPainter& maler, int g);
 void haken_zeichnen(QPainter& maler, int g);
+void kreuz_zeichnen(QPainter& maler, int g);
 
 // The glyph folder "kelvaro_symbole" inside the user's private runtime/temporary folder
 // (Linux: plattform::laufzeitordner(), a folder of this user only; Windows: the per-user
@@ -34,7 +35,8 @@ QString symbol_ordner();
 QString _symbol_datei(const QString& name, const QString& farbe, Symbolzeichner zeichnen,
                      int groesse = 18);
 
-// The four image values for the style sheet, in this order: pfeil_ab, plus, minus, haken.
+// The image values for the style sheet, in this order: pfeil_ab, plus, minus, haken, kreuz
+// (the mark of a dialog's close button, in the theme's colour rather than the style's black).
 // Each is "url(<path>)", or "none" without a GUI application or without a usable folder.
 // The tick is always white; it is drawn at size 16, the others at 18.
 std::vector<std::pair<QString, QString>> symbole(const QString& farbe);

@@ -4,6 +4,7 @@
 
 #include "basis/anzeige.h"
 #include "sprache/sprache.h"
+#include "tabellen/tabellenklassen.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -100,6 +101,9 @@ void VorlagenDialog::tabelle_laden() {
     }
 
     tabelle->setRowCount(static_cast<int>(uebersicht.size()));
+    QStringList haendler_namen;
+    for (const auto& eintrag : uebersicht) haendler_namen << basis::json_feld_text(eintrag, "domain");
+    tabellen::haendlernamen_setzen(tabelle->model(), 0, haendler_namen);
     int r = 0;
     for (const auto& eintrag : uebersicht) {
         const QString domain = basis::json_feld_text(eintrag, "domain");

@@ -5,6 +5,7 @@
 #include "basis/anzeige.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
+#include "tabellen/tabellenklassen.h"
 #include "theme/tooltip.h"
 #include "zuverlaessigkeit/balkendiagramm.h"
 #include "zuverlaessigkeit/trenddiagramm.h"
@@ -92,6 +93,10 @@ void ZuverlaessigkeitsDialog::_anzeigen(const db::Zuverlaessigkeit& e) {
             shoptabelle->setItem(zeile, spalte, zelle);
         }
     }
+
+    QStringList haendler_namen;
+    for (const auto& fach : _shopdaten) haendler_namen << fach.shop;
+    tabellen::haendlernamen_setzen(shoptabelle->model(), 0, haendler_namen);
 
     // The pane must describe row 0 also when row 0 was selected already (no signal then).
     const int vorher = reparatur_laeufe_;

@@ -26,16 +26,37 @@ constexpr int KUERZESTER_BALKEN = 30;
 constexpr int DICKE = 12;
 constexpr int QUOTENABSTAND = 6;
 constexpr int QUOTENBREITE = 42;
+constexpr int LEER_HOEHE = 180;  // room for the note of an empty chart
 
 }  // namespace
 
 Balkendiagramm::Balkendiagramm(const theme::Palette& farben_, QWidget* parent) : QWidget(parent), farben(farben_) {
-    setMinimumHeight(180);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
+    setMinimumHeight(LEER_HOEHE);
+}
+
+int Balkendiagramm::hoehe_fuer(std::size_t zeilen, int zeilenhoehe) {
+    return RESERVE_HOEHE + static_cast<int>(zeilen) * zeilenhoehe;
+}
+
+QSize Balkendiagramm::sizeHint() const {
+    return {QWidget::sizeHint().width(), hoehe_fuer(std::max<std::size_t>(daten.size(), 1), 30)};
 }
 
 void Balkendiagramm::setzen(const std::vector<db::ZuverlaessigkeitShop>& neu) {
     daten.assign(neu.begin(), neu.begin() + static_cast<std::ptrdiff_t>(std::min(neu.size(), HOECHSTENS)));
+    QStringList namen;
+    for (const auto& fach : daten) namen << fach.shop;
+    nachbarn = vokabular::haendler_nachbarn(std::move(namen));
+    // Every bar at the least row height: the chart grows with its window from there, and a
+    // window lower than that scrolls.
+    setMinimumHeight(std::max(LEER_HOEHE, hoehe_fuer(daten.size(), 20)));
+    updateGeometry();
     update();
+}
+
+QString Balkendiagramm::name_gezeigt(std::size_t zeile, const QFontMetrics& masse) const {
+    return vokabular::haendler_gekuerzt(daten.at(zeile).shop, masse, NAMENSPALTE - NAMENSABSTAND, nachbarn);
 }
 
 void Balkendiagramm::farben_setzen(const theme::Palette& neue) {
@@ -70,8 +91,7 @@ void Balkendiagramm::paintEvent(QPaintEvent*) {
 
         maler.setPen(farbe(farben, "schrift_leise"));
         // Right-aligned, a name wider than its box would lose its start at the widget's edge.
-        const QString name =
-            vokabular::haendler_gekuerzt(fach.shop, maler.fontMetrics(), NAMENSPALTE - NAMENSABSTAND);
+        const QString name = name_gezeigt(i, maler.fontMetrics());
         maler.drawText(QRect(0, y, NAMENSPALTE - NAMENSABSTAND, zh), Qt::AlignRight | Qt::AlignVCenter, name);
 
         maler.setPen(Qt::NoPen);

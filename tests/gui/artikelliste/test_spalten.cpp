@@ -269,7 +269,8 @@ private slots:
     }
 
     // Other columns that need more than the viewport: the designation keeps its least width
-    // (it used to be squeezed to a few letters), in both views and at any zoom.
+    // (it used to be squeezed to a few letters), in both views and at any zoom; where the room
+    // is that short, the bound of its first words.
     void bezeichnung_bleibt_lesbar_data() {
         QTest::addColumn<QString>("ansicht");
         QTest::addColumn<int>("zoom");
@@ -293,7 +294,7 @@ private slots:
         QTest::qWait(0);
         QVERIFY(a.summe_sichtbar() > a.tabelle->viewport()->width());
         const int grenze = a.liste->_untergrenzen(a.liste->_aktuelle_spalten())[name];
-        QVERIFY(grenze >= gerundet(220 * zoom / 100.0));
+        QVERIFY(grenze >= gerundet(190 * zoom / 100.0));
         QVERIFY2(a.tabelle->columnWidth(name) >= grenze,
                  qPrintable(QStringLiteral("%1 < %2").arg(a.tabelle->columnWidth(name)).arg(grenze)));
         QCOMPARE(a.tabelle->horizontalHeader()->sectionResizeMode(name), QHeaderView::Interactive);
@@ -545,7 +546,10 @@ private slots:
         breite_setzen(200);
         a.liste->_spalten_einpassen(vokabular::SPALTEN(), versteckt);
         const QList<int> grenzen = a.liste->_untergrenzen(vokabular::SPALTEN());
-        for (int i = 0; i < 9; ++i) QCOMPARE(a.tabelle->columnWidth(i), grenzen[i]);
+        // The own number gives way before the retailer's column leaves the view.
+        QVERIFY(a.tabelle->isColumnHidden(vokabular::SPALTE_NUMMER));
+        for (int i = 0; i < 9; ++i)
+            if (i != vokabular::SPALTE_NUMMER) QCOMPARE(a.tabelle->columnWidth(i), grenzen[i]);
 
         // Columns below their bound are raised, a stretching one is left to the header.
         alle(30);

@@ -12,6 +12,8 @@
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
+#include "hauptliste_pruefung.h"
+#include "zwei_schirme.h"
 #include "fenster/rollrahmen.h"
 #include "layouthilfe/layouthilfe.h"
 #include "mainwindow/hauptfenster.h"
@@ -415,6 +417,55 @@ private slots:
         }
     }
 
+    // The main list with the details shown: the cheapest offer in view (see
+    // hauptliste_pruefung.h; the English rows run in test_web_hauptliste_englisch).
+    void guenstigster_im_blick_data() {
+        QTest::addColumn<int>("schirm");
+        QTest::newRow("1024x600 de") << 0;
+        QTest::newRow("1366x768 de") << 1;
+    }
+    void guenstigster_im_blick() {
+        QFETCH(int, schirm);
+        const MitStil stil(s("de"));
+        testbib::guenstigster_im_blick(schirm);
+    }
+
+    // Markets and logins: the advice reads whole with the dialog's one scroll, no box of its
+    // own scrolls inside it, and the command row and the note under it are reachable.
+    void maerkte_ein_rollbereich_data() {
+        schirme_und_sprachen();
+    }
+    void maerkte_ein_rollbereich() {
+        QFETCH(int, schirm);
+        QFETCH(QString, sprache);
+        const MitStil stil(sprache);
+        QScreen* bildschirm = QGuiApplication::screens().at(schirm);
+        maerkte::ProfileDialog d(*datenbank);
+        d.setScreen(bildschirm);
+        d.move(bildschirm->availableGeometry().topLeft());
+        layouthilfe::im_bildschirm_halten(&d);
+        layouthilfe::bedienbar_halten(&d);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(bildschirm->availableGeometry().contains(d.frameGeometry()));
+        auto* flaeche = d.findChild<QScrollArea*>(s("rollflaeche"));
+        QVERIFY(flaeche);
+        // No box scrolls inside the dialog's own area.
+        for (QScrollArea* bereich : d.findChildren<QScrollArea*>())
+            QVERIFY2(bereich == flaeche, qPrintable(s("a scrolling box inside the dialog: %1").arg(bereich->objectName())));
+        QLabel* rat = nullptr;
+        for (QLabel* l : d.findChildren<QLabel*>())
+            if (l->property("rolle").toString() == s("hinweis")) rat = l;
+        QVERIFY(rat);
+        QVERIFY2(rat->height() >= rat->heightForWidth(rat->width()),
+                 qPrintable(s("advice %1 px high, its lines need %2").arg(rat->height()).arg(rat->heightForWidth(rat->width()))));
+        for (QWidget* w : {static_cast<QWidget*>(d.btn_loeschen), static_cast<QWidget*>(d.statusfeld)}) {
+            flaeche->ensureWidgetVisible(w, 0, 0);
+            QCoreApplication::processEvents();
+            QCOMPARE(sichtbar(w), w->rect());
+        }
+    }
+
     // The frame keeps what lies outside its scroll area in view, and the content scrolls
     // only when the window is smaller than the content's minimum.
     // The deviation table of the market position: a long article name gives way, and the
@@ -435,17 +486,18 @@ private slots:
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         std::vector<db::MarktpositionZeile> zeilen;
-        for (int i = 0; i < 12; ++i) {
+        // More rows than the table shows: its scroll bar takes its room.
+        for (int i = 0; i < 60; ++i) {
             db::MarktpositionZeile z;
             z.eigene_nummer = QStringLiteral("A-%1").arg(10000 + i);
             z.bezeichnung = s("Pommes frites 9 mm, tiefgekühlt, vorfrittiert, im 4-Beutel-Karton zu je 2,5 kg, Sorte %1").arg(i);
-            z.bereich = s("Tiefkühlung");
+            z.bereich = i % 2 ? s("Trockensortiment") : s("Molkereiprodukte");
             z.eigener_preis = 12.49;
             z.markt_min = 10.99;
             z.markt_median = 11.49;
             z.markt_max = 13.99;
-            z.abstand = 1.0;
-            z.abstand_prozent = 8.7;
+            z.abstand = 11.0;
+            z.abstand_prozent = 101.1;
             z.lage = s("darueber");
             z.position = 3;
             z.marktpreise = 4;
@@ -453,6 +505,7 @@ private slots:
         }
         d.modell->setzen(std::move(zeilen), theme::palette(false));
         QCoreApplication::processEvents();
+        QTRY_VERIFY(d.tabelle->verticalScrollBar()->isVisible());
         QHeaderView* kopf = d.tabelle->horizontalHeader();
         for (int spalte : {7, 8}) {
             const int rechts = kopf->sectionViewportPosition(spalte) + kopf->sectionSize(spalte);
@@ -668,16 +721,7 @@ private slots:
 int main(int argc, char** argv) {
     // Two screens side by side, before the platform starts.
     QTemporaryDir ordner;
-    const QString pfad = ordner.filePath(QStringLiteral("bildschirme.json"));
-    {
-        QFile datei(pfad);
-        if (!datei.open(QIODevice::WriteOnly)) return 2;
-        datei.write(R"({"screens": [
-            {"name": "klein", "x": 0, "y": 0, "width": 1024, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-            {"name": "mittel", "x": 1024, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
-        ]})");
-    }
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(pfad));
+    if (!testbib::zwei_schirme(ordner)) return 2;
     testbib::Webumgebung umgebung;
     QApplication anwendung(argc, argv);
     anwendung.setAttribute(Qt::AA_Use96Dpi, true);

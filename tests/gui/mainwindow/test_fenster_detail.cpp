@@ -469,14 +469,15 @@ private slots:
         auto* verlauf = qobject_cast<QVBoxLayout*>(karte->layout());
         // No title line: the header row comes first.
         QCOMPARE(verlauf->count(), 5);
-        auto* kopf = qobject_cast<QHBoxLayout*>(verlauf->itemAt(0)->layout());
-        QVERIFY(kopf);
-        QCOMPARE(kopf->count(), 4);
+        // The header row wraps in a narrow column: title, period, evidence button.
+        auto* kopfzeile = qobject_cast<Flussbereich*>(verlauf->itemAt(0)->widget());
+        QVERIFY(kopfzeile);
+        QLayout* kopf = kopfzeile->zeile;
+        QCOMPARE(kopf->count(), 3);
         QCOMPARE(marke_in(kopf, 0)->text(), QStringLiteral("Preisverlauf"));
         QCOMPARE(marke_in(kopf, 0)->property("rolle").toString(), QStringLiteral("kartentitel"));
-        QVERIFY(kopf->itemAt(1)->spacerItem());
-        QCOMPARE(kopf->itemAt(2)->widget(), teil<QComboBox>(bereich, "zeitraumwahl"));
-        QCOMPARE(kopf->itemAt(3)->widget(), btn_messnachweise);
+        QCOMPARE(kopf->itemAt(1)->widget(), teil<QComboBox>(bereich, "zeitraumwahl"));
+        QCOMPARE(kopf->itemAt(2)->widget(), btn_messnachweise);
         QCOMPARE(verlauf->itemAt(1)->widget(), teil<Verlaufsdiagramm>(bereich, "diagramm"));
         QCOMPARE(verlauf->stretch(1), 1);
         QCOMPARE(marke_in(verlauf, 2), spannenanzeige);

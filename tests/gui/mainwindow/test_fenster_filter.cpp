@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QSignalSpy>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
@@ -1134,7 +1135,9 @@ private slots:
 
         // A column narrower than 80 px is widened to 22 % of the splitter, at least to the
         // column's least width.
-        const int anteil = std::max(detailbereich::Detailbereich::MINDESTBREITE, breite * 22 / 100);
+        // The least width is that of the window's screen.
+        const int mindest = detailbereich::Detailbereich::mindestbreite_fuer(fenster.screen()->availableGeometry().width());
+        const int anteil = std::max(mindest, breite * 22 / 100);
         teiler->setSizes({breite, 0});
         QVERIFY(detail() < 80);
         anpassen();
@@ -1192,7 +1195,9 @@ private slots:
         QVERIFY(vorher < 80);
         uhr.vorspulen(0);
         if (verbreitert)
-            QVERIFY(qAbs(teiler->sizes().at(1) - std::max(detailbereich::Detailbereich::MINDESTBREITE, breite * 22 / 100)) <= 2);
+            QVERIFY(qAbs(teiler->sizes().at(1) -
+                         std::max(detailbereich::Detailbereich::mindestbreite_fuer(fenster.screen()->availableGeometry().width()),
+                                  breite * 22 / 100)) <= 2);
         else
             QCOMPARE(teiler->sizes().at(1), vorher);
     }

@@ -3,6 +3,7 @@
 // (product page, copy, price-change receipts).
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/haendlerzelle.h"
 #include "bib/sprache.h"
 #include "db/datenbank.h"
 #include "messnachweise_dialog/messnachweise_dialog.h"
@@ -270,6 +271,33 @@ private slots:
             QVERIFY(!zelle->toolTip().contains(QLatin1String("<b>x")));
             QVERIFY(!zelle->toolTip().contains(QLatin1String("<i>P")));
         }
+    }
+
+    // Two long retailers that share their start keep what tells them apart, and the profile
+    // after each stays whole in the column's room.
+    void haendler_und_profil_im_schmalen_feld() {
+        const qint64 a = quelle(s("A-1"), s("https://www.fachhandel-fuer-gastronomie-und-grossverbraucher-nord.de/p/1"),
+                                s("Markt Nord"));
+        const qint64 b = quelle(s("A-2"), s("https://www.fachhandel-fuer-gastronomie-und-grossverbraucher-sued.de/p/1"),
+                                s("Markt Nord"));
+        lesung(a, Wert(s("")));
+        lesung(b, Wert(s("")));
+        MessnachweiseDialog d(*db, {a, b});
+        d.resize(900, 500);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTableWidget* t = tabelle(d);
+        t->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Interactive);
+        t->setColumnWidth(2, 220);
+        QCoreApplication::processEvents();
+        QStringList gezeigt;
+        for (int r = 0; r < 2; ++r) {
+            const QString text = testbib::gezeigter_haendler(t, t->model()->index(r, 2));
+            QVERIFY2(text.endsWith(s(" · Markt Nord")) && text.contains(QChar(0x2026)), qPrintable(text));
+            QVERIFY(t->fontMetrics().horizontalAdvance(text) <= 220);
+            gezeigt << text;
+        }
+        QVERIFY2(gezeigt[0] != gezeigt[1], qPrintable(gezeigt[0]));
     }
 
     void zeit_und_nummer() {

@@ -3,6 +3,7 @@
 // handing presses on section 0 to its callback and drawing its box, the check boxes of the
 // cells in their three looks and their toggle through the model, and the cell font that follows
 // the table's zoom. Pictures are checked on rendered images, pixel by pixel at known points.
+#include "bib/haendlerzelle.h"
 #include "tabellen/tabellenklassen.h"
 #include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
@@ -145,6 +146,70 @@ private slots:
         QFont schrift(QStringLiteral("DejaVu Sans Mono"));
         schrift.setStyleHint(QFont::Monospace);
         QCOMPARE(tabellen::Umbruchkopf::zweizeilig(titel, QFontMetrics(schrift)), erwartet);
+    }
+
+    // A retailer's cell cuts its name against the names its filler set from the data, not
+    // against the cells: set anew after a change in place, the new neighbour counts.
+    void haendlerzelle_nach_aenderung_an_ort() {
+        QTableWidget tabelle(2, 1);
+        tabelle.setItemDelegateForColumn(0, new tabellen::HaendlerDelegate(&tabelle));
+        const QString nord = QStringLiteral("fachhandel-fuer-gastronomie-und-grossverbraucher-nord.de");
+        const QString sued = QStringLiteral("fachhandel-fuer-gastronomie-und-grossverbraucher-sued.de");
+        tabelle.setItem(0, 0, new QTableWidgetItem(nord));
+        tabelle.setItem(1, 0, new QTableWidgetItem(QStringLiteral("metro.de")));
+        tabellen::haendlernamen_setzen(tabelle.model(), 0, {nord, QStringLiteral("metro.de")});
+        tabelle.setColumnWidth(0, 160);
+        tabelle.resize(300, 200);
+        tabelle.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabelle));
+        const auto gezeigt = [&](int r) { return testbib::gezeigter_haendler(&tabelle, tabelle.model()->index(r, 0)); };
+        // Alone with a short name, the long one keeps its own start.
+        QVERIFY2(gezeigt(0).startsWith(QStringLiteral("fachhandel-fuer-g")), qPrintable(gezeigt(0)));
+        tabelle.item(1, 0)->setText(sued);
+        tabellen::haendlernamen_setzen(tabelle.model(), 0, {nord, sued});
+        QVERIFY2(gezeigt(0) != gezeigt(1), qPrintable(gezeigt(0)));
+        QVERIFY2(gezeigt(0).contains(QStringLiteral("nord")), qPrintable(gezeigt(0)));
+        QCOMPARE(tabellen::haendlernamen(tabelle.model(), 0), (QStringList{nord, sued}));
+    }
+
+    // Where the cell shows more than the name, the rest stays whole and only the name is cut.
+    void haendlerzelle_mit_zusatz() {
+        QTableWidget tabelle(1, 1);
+        tabelle.setItemDelegateForColumn(0, new tabellen::HaendlerDelegate(&tabelle));
+        const QString name = QStringLiteral("fachhandel-fuer-gastronomie-und-grossverbraucher-nord.de");
+        auto* zelle = new QTableWidgetItem(QStringLiteral("\u25b8  ") + name + QStringLiteral(" · Markt Nord"));
+        zelle->setData(tabellen::HAENDLERNAME_ROLLE, name);
+        tabelle.setItem(0, 0, zelle);
+        tabelle.setColumnWidth(0, 220);
+        tabelle.resize(300, 200);
+        tabelle.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabelle));
+        const QString text = testbib::gezeigter_haendler(&tabelle, tabelle.model()->index(0, 0));
+        QVERIFY2(text.startsWith(QStringLiteral("\u25b8  fachhandel")) && text.endsWith(QStringLiteral(".de · Markt Nord")),
+                 qPrintable(text));
+        QVERIFY(tabelle.fontMetrics().horizontalAdvance(text) <= 220);
+    }
+
+    // A price's mark loses whole words, never letters of one; the amount stays.
+    void wortweise_gekuerzt_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("bis");  // the widest text that must be cut to
+        QTest::addColumn<QString>("erwartet");
+        const QString staffel = QStringLiteral("20,75  \u00b7 Staffel ab 10");
+        QTest::newRow("passt") << staffel << staffel << staffel;
+        QTest::newRow("ohne menge") << staffel << QStringLiteral("20,75  \u00b7 Staffel ab\u2026")
+                                    << QStringLiteral("20,75  \u00b7 Staffel ab\u2026");
+        QTest::newRow("ein wort") << staffel << QStringLiteral("20,75  \u00b7 Staffel a\u2026")
+                                  << QStringLiteral("20,75  \u00b7 Staffel\u2026");
+        QTest::newRow("nur der betrag") << staffel << QStringLiteral("20,75  \u00b7 Sta")
+                                        << QStringLiteral("20,75 \u2026");
+    }
+    void wortweise_gekuerzt() {
+        QFETCH(QString, text);
+        QFETCH(QString, bis);
+        QFETCH(QString, erwartet);
+        const QFontMetrics masse{QFont()};
+        QCOMPARE(tabellen::wortweise_gekuerzt(text, masse, masse.horizontalAdvance(bis)), erwartet);
     }
 
     void kopier_rahmen_liegt_verborgen_auf_dem_viewport() {

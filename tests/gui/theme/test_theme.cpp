@@ -395,6 +395,7 @@ private slots:
             "QLineEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus, QComboBox:focus, QTimeEdit:focus",
             "QComboBox::drop-down",
             "QComboBox::down-arrow",
+            "QDialogButtonBox",
             "QSpinBox::up-button, QDoubleSpinBox::up-button, QTimeEdit::up-button",
             "QSpinBox::down-button, QDoubleSpinBox::down-button, QTimeEdit::down-button",
             "QSpinBox::up-button:hover, QSpinBox::down-button:hover, QDoubleSpinBox::up-button:hover, QDoubleSpinBox::down-button:hover, QTimeEdit::up-button:hover, QTimeEdit::down-button:hover",
@@ -516,9 +517,12 @@ private slots:
             QCOMPARE(wert(liste, "QTableWidget::indicator:checked, QTableView#fixierteArtikelspalten::indicator:checked, QTableView[rolle=\"lesetabelle\"]::indicator:checked",
                           "image"),
                      QStringLiteral("url(%1/haken_ffffff.png)").arg(ordner()));
+            // A dialog's close mark takes the theme's colour, not the style's black.
+            QCOMPARE(wert(liste, "QDialogButtonBox", "dialog-close-icon"),
+                     QStringLiteral("url(%1/kreuz_%2.png)").arg(ordner(), leise));
         }
-        // Two palettes: three glyphs each plus the one white tick.
-        QCOMPARE(QDir(ordner()).entryList(QDir::Files).size(), 7);
+        // Two palettes: four glyphs each plus the one white tick.
+        QCOMPARE(QDir(ordner()).entryList(QDir::Files).size(), 9);
     }
 
     // What the engine makes of the sheet: specificity before order.
@@ -609,16 +613,17 @@ private slots:
 
     void symbolsatz_hell() {
         const auto satz = theme::symbole(QStringLiteral("#57606e"));
-        QCOMPARE(int(satz.size()), 4);
-        const QStringList schluessel{"pfeil_ab", "plus", "minus", "haken"};
-        const QStringList dateien{"chevron_57606e.png", "plus_57606e.png", "minus_57606e.png", "haken_ffffff.png"};
-        for (int i = 0; i < 4; ++i) {
+        QCOMPARE(int(satz.size()), 5);
+        const QStringList schluessel{"pfeil_ab", "plus", "minus", "haken", "kreuz"};
+        const QStringList dateien{"chevron_57606e.png", "plus_57606e.png", "minus_57606e.png", "haken_ffffff.png",
+                                  "kreuz_57606e.png"};
+        for (int i = 0; i < 5; ++i) {
             QCOMPARE(satz[size_t(i)].first, schluessel[i]);
             QCOMPARE(satz[size_t(i)].second, QStringLiteral("url(%1/%2)").arg(ordner(), dateien[i]));
             QVERIFY(!satz[size_t(i)].second.contains(u'\\'));
             const QImage bild(ordner() + u'/' + dateien[i], "PNG");
             QVERIFY(!bild.isNull());
-            QCOMPARE(bild.size(), i == 3 ? QSize(32, 32) : QSize(36, 36));
+            QCOMPARE(bild.size(), i >= 3 ? QSize(32, 32) : QSize(36, 36));
         }
 #ifndef Q_OS_WIN
         QCOMPARE(QFileInfo(ordner()).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
@@ -626,7 +631,7 @@ private slots:
                  QFileDevice::Permissions());
 #endif
         // No temporary leftovers of the atomic write.
-        QCOMPARE(QDir(ordner()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+        QCOMPARE(QDir(ordner()).entryList(QDir::Files | QDir::Hidden).size(), 5);
     }
 
     void haken_immer_weiss() {

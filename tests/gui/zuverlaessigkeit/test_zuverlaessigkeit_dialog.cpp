@@ -259,6 +259,29 @@ private slots:
         QVERIFY(hat_farbe(bild, 200, 177, rolle("gut")));
     }
 
+    // Every bar of ten at least 20 px high within the chart's least height, and the names of
+    // two retailers that share a long start told apart, as in every other place.
+    void balken_alle_zeilen_und_nachbarn() {
+        Balkendiagramm d(theme::HELL);
+        std::vector<db::ZuverlaessigkeitShop> liste;
+        liste.push_back(fach(s("fachhandel-fuer-gastronomie-und-grossverbraucher-nord.de"), 1, 0, 3));
+        liste.push_back(fach(s("fachhandel-fuer-gastronomie-und-grossverbraucher-sued.de"), 2, 0, 2));
+        for (int i = 0; i < 8; ++i) liste.push_back(fach(s("laden%1.test").arg(i), 4, 0, 0));
+        d.setzen(liste);
+        QVERIFY2(d.minimumHeight() >= 10 + 10 * 20 && Balkendiagramm::zeilenhoehe(d.minimumHeight(), 10) >= 20,
+                 qPrintable(s("least height %1").arg(d.minimumHeight())));
+        QVERIFY(d.sizeHint().height() >= d.minimumHeight());
+        const QFontMetrics masse(d.font());
+        const QString nord = d.name_gezeigt(0, masse);
+        const QString sued = d.name_gezeigt(1, masse);
+        QVERIFY2(nord.contains(QChar(0x2026)), qPrintable(nord));
+        QVERIFY2(nord != sued, qPrintable(nord));
+        // With one retailer fewer the chart is lower again, and a single long name keeps its own start.
+        d.setzen({liste[0]});
+        QVERIFY(d.minimumHeight() < 10 + 10 * 20);
+        QVERIFY2(d.name_gezeigt(0, masse).startsWith(s("fachhandel-f")), qPrintable(d.name_gezeigt(0, masse)));
+    }
+
     void balken_leer() {
         Balkendiagramm d(theme::HELL);
         d.setzen({fach(s("a.test"), 1, 0, 0)});

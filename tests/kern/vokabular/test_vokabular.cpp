@@ -12,6 +12,8 @@
 #include <QFontMetrics>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <algorithm>
 #include <QtTest>
 
 #include <optional>
@@ -232,15 +234,21 @@ private slots:
     void haendler_gekuerzt_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("weniger");  // pixels less room than the whole name needs
-        QTest::newRow("passt genau") << "kuechenprofi-shop.de" << 0;
-        QTest::newRow("ein pixel zu wenig") << "kuechenprofi-shop.de" << 1;
-        QTest::newRow("halb") << "kuechenprofi-shop.de" << -2;  // -2: half the width
-        QTest::newRow("lang") << "www.kuechen-und-haushaltswaren-fachmarkt-online.de" << -2;
-        QTest::newRow("zeichen ausserhalb der grundebene") << "\U0001F373\U0001F373\U0001F373kochwelt-shop.de" << -2;
+        QTest::addColumn<QString>("endung");
+        QTest::newRow("passt genau") << "kuechenprofi-shop.de" << 0 << ".de";
+        QTest::newRow("ein pixel zu wenig") << "kuechenprofi-shop.de" << 1 << ".de";
+        QTest::newRow("halb") << "kuechenprofi-shop.de" << -2 << ".de";  // -2: half the width
+        QTest::newRow("lang") << "www.kuechen-und-haushaltswaren-fachmarkt-online.de" << -2 << ".de";
+        QTest::newRow("zeichen ausserhalb der grundebene") << "\U0001F373\U0001F373\U0001F373kochwelt-shop.de" << -2 << ".de";
+        // Endings of four to six letters are endings too.
+        QTest::newRow("endung shop") << "grossverbraucher-kuechenbedarf.shop" << -2 << ".shop";
+        QTest::newRow("endung online") << "grossverbraucher-kuechenbedarf.online" << -2 << ".online";
+        QTest::newRow("endung store") << "www.gastro-und-hotelbedarf-nord.store" << -2 << ".store";
     }
     void haendler_gekuerzt() {
         QFETCH(QString, name);
         QFETCH(int, weniger);
+        QFETCH(QString, endung);
         const QFontMetrics masse{QFont()};
         const int ganz = masse.horizontalAdvance(name);
         const int breite = weniger == -2 ? ganz / 2 : ganz - weniger;
@@ -253,7 +261,7 @@ private slots:
         const qsizetype punkt = kurz.indexOf(QChar(0x2026));
         QVERIFY2(punkt > 0 && punkt < kurz.size() - 1, qPrintable(kurz));
         QVERIFY(name.startsWith(kurz.left(punkt)));
-        QCOMPARE(kurz.mid(punkt + 1), QStringLiteral(".de"));
+        QCOMPARE(kurz.mid(punkt + 1), endung);
         for (qsizetype i = 0; i < kurz.size(); ++i) {
             if (kurz.at(i).isHighSurrogate()) QVERIFY(i + 1 < kurz.size() && kurz.at(i + 1).isLowSurrogate());
             if (kurz.at(i).isLowSurrogate()) QVERIFY(i > 0 && kurz.at(i - 1).isHighSurrogate());
@@ -296,6 +304,36 @@ private slots:
             gezeigt.insert(kurz);
         }
         QCOMPARE(gezeigt.size(), namen.size());
+    }
+
+    // Two names that share a long start stay apart at every width that holds a short start and
+    // their last letters: also where the start that fits ends just where the shared start does.
+    void haendler_gekuerzt_geteilter_anfang_jede_breite_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::newRow("gleiche endung")
+            << "fachhandel-fuer-gastronomie-und-kuechen-nord.de" << "fachhandel-fuer-gastronomie-und-kuechen-sued.de";
+        QTest::newRow("einer laenger")
+            << "fachhandel-fuer-gastronomie-und-kuechen.de" << "fachhandel-fuer-gastronomie-und-kuechentechnik.de";
+        QTest::newRow("lange endung")
+            << "grossverbraucher-kuechenbedarf-nord.online" << "grossverbraucher-kuechenbedarf-west.online";
+    }
+    void haendler_gekuerzt_geteilter_anfang_jede_breite() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFont schrift;
+        schrift.setPixelSize(12);
+        const QFontMetrics masse(schrift);
+        const QStringList nachbarn = vokabular::haendler_nachbarn({a, b, QStringLiteral("metro.de")});
+        const int ganz = std::min(masse.horizontalAdvance(a), masse.horizontalAdvance(b));
+        // From the room of a short start and the name's last nine characters up.
+        const int wenig = masse.horizontalAdvance(a.left(3) + QChar(0x2026) + a.right(9));
+        for (int breite = wenig; breite < ganz; ++breite) {
+            const QString ka = vokabular::haendler_gekuerzt(a, masse, breite, nachbarn);
+            const QString kb = vokabular::haendler_gekuerzt(b, masse, breite, nachbarn);
+            QVERIFY2(masse.horizontalAdvance(ka) <= breite && masse.horizontalAdvance(kb) <= breite, qPrintable(ka + u' ' + kb));
+            QVERIFY2(ka != kb, qPrintable(QStringLiteral("%1 px: both read %2").arg(breite).arg(ka)));
+        }
     }
 
     void haendler_gekuerzt_ohne_platz() {

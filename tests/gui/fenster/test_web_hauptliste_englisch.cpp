@@ -1,0 +1,63 @@
+// The main list in English on a 1024×600 and a 1366×768 screen with the details shown: the
+// cheapest offer stays in view (see hauptliste_pruefung.h). English from the start, as the
+// list's columns take their captions once per process.
+#include "bib/datenordner.h"
+#include "bib/webtest.h"
+#include "browser/profile.h"
+#include "hauptliste_pruefung.h"
+#include "zwei_schirme.h"
+#include "sprache/sprache.h"
+#include "theme/farben.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class TestWebHauptlisteEnglisch : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testbib::Datenordner> ordner;
+
+private slots:
+    void initTestCase() {
+        sprache::programmordner_setzen(QString());
+        QCOMPARE(sprache::waehlen(QStringLiteral("en")), QStringLiteral("en"));
+        // Under the program's style sheet: its titles are capitals, wider than the plain style's.
+        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+    }
+    void init() { ordner = std::make_unique<testbib::Datenordner>(); }
+    void cleanup() { ordner.reset(); }
+    void cleanupTestCase() {
+        qApp->setStyleSheet(QString());
+        sprache::waehlen(QStringLiteral("de"));
+        browser::profile_abbauen();
+    }
+
+    void guenstigster_im_blick_data() {
+        QTest::addColumn<int>("schirm");
+        QTest::newRow("1024x600 en") << 0;
+        QTest::newRow("1366x768 en") << 1;
+    }
+    void guenstigster_im_blick() {
+        QFETCH(int, schirm);
+        testbib::guenstigster_im_blick(schirm);
+    }
+};
+
+int main(int argc, char** argv) {
+    // Two screens side by side, before the platform starts.
+    QTemporaryDir ordner;
+    if (!testbib::zwei_schirme(ordner)) return 2;
+    testbib::Webumgebung umgebung;
+    QApplication anwendung(argc, argv);
+    anwendung.setAttribute(Qt::AA_Use96Dpi, true);
+    umgebung.starten();
+    TestWebHauptlisteEnglisch test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_web_hauptliste_englisch.moc"
