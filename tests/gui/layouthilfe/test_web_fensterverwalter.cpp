@@ -129,26 +129,23 @@ void erreichbar(QWidget* w) {
     if (QScrollArea* flaeche = rollt_mit(w)) ganz_breit(w, flaeche->viewport());
 }
 
-// The market profiles: every command whole in view, and each box's text either whole or
-// scrolling within its box, never cut by the window.
+// The market profiles: every command and each box's text reachable, never cut by the window.
 void maerkte_pruefen(maerkte::ProfileDialog* d) {
     QVERIFY(d->tabelle->rowCount() >= 6);
     for (QWidget* w : std::initializer_list<QWidget*>{d->haendlerwahl, d->btn_anmelden, d->btn_neu, d->btn_umbenennen,
                                                       d->btn_notiz, d->btn_loeschen, d->status})
         erreichbar(w);
-    const QList<QScrollArea*> kaesten = d->findChildren<QScrollArea*>(s("rolltext"));
-    QCOMPARE(kaesten.size(), 2);
-    for (QScrollArea* kasten : kaesten) {
-        QVERIFY(kasten->isVisible());
-        QCOMPARE(sichtbar(kasten), kasten->rect());
-        QVERIFY(kasten->viewport()->height() > 0);
-        const auto ganz_oder_rollt = [kasten] {
-            return kasten->widget()->height() <= kasten->viewport()->height() || kasten->verticalScrollBar()->isVisible();
-        };
-        QTRY_VERIFY2(ganz_oder_rollt(), qPrintable(s("text %1 px high in a box of %2 px")
-                                                   .arg(kasten->widget()->height())
-                                                   .arg(kasten->viewport()->height())));
-        QVERIFY(!kasten->horizontalScrollBar()->isVisible());
+    // The dialog is the only scroll: the advice and the stored content stand whole in it.
+    QVERIFY(d->findChildren<QScrollArea*>(s("rolltext")).isEmpty());
+    const QList<QGroupBox*> kaesten = d->findChildren<QGroupBox*>();
+    QVERIFY(kaesten.size() >= 2);
+    for (QGroupBox* kasten : kaesten) {
+        if (!kasten->isVisible()) continue;
+        erreichbar(kasten);
+        for (QLabel* text : kasten->findChildren<QLabel*>())
+            if (text->isVisible() && text->wordWrap())
+                QTRY_VERIFY2(text->height() >= text->heightForWidth(text->width()),
+                             qPrintable(s("text %1 px high, needs %2 px").arg(text->height()).arg(text->heightForWidth(text->width()))));
     }
 }
 
