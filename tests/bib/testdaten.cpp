@@ -11,7 +11,7 @@ QString testdaten(QStringView rest) {
         const QByteArray aus_umgebung = qgetenv("KELVARO_TESTDATEN");
         return aus_umgebung.isEmpty() ? QStringLiteral(KELVARO_TESTDATEN_ORT) : QString::fromLocal8Bit(aus_umgebung);
     }();
-    return wurzel + rest;
+    return QString(wurzel).append(rest);
 }
 
 }  // namespace testbib

@@ -142,7 +142,7 @@ bool Datenpflegebefehle::_sicherung_starten(std::function<void(const QString&)> 
     if (!sicherungen::faellig(db_)) return false;
     const sicherungen::Plan plan = sicherungen::planen(db_, std::nullopt, true);
     sicherung_laeuft_ = true;
-    _im_hintergrund([plan] { sicherungen::kopieren_und_begrenzen(plan); },
+    _im_hintergrund([plan, abbruch = sicherung_abbruch_] { sicherungen::kopieren_und_begrenzen(plan, abbruch.get()); },
                     [this, plan, gemacht = std::move(gemacht)](const QString& fehler) {
                         sicherung_laeuft_ = false;
                         // Quitting closed the store before the copy reported: the copy is on
@@ -420,46 +420,62 @@ void Datenpflegebefehle::_verdichten_nebenher(std::function<void()> erledigt, st
     melden(t("Speicherpflege: Die Datenbank wird verdichtet …"));
     verdichtung_abbruch_ = false;
     verdichtet_ = {};
-    verdichtung_ = std::thread([this, pfad = db_.pfad, erledigt = std::move(erledigt), misslungen = std::move(misslungen)] {
+    verdichtet_.erledigt = std::move(erledigt);
+    verdichtet_.misslungen = std::move(misslungen);
+    verdichtung_ = std::thread([this, pfad = db_.pfad] {
         try {
             verdichtet_.frei = db::Datenbank::verdichten_nebenher(pfad, verdichtung_abbruch_, [this] {
                                    if (_im_verdichten) _im_verdichten(verdichtung_abbruch_);
                                }).frei;
+        } catch (const db::Verdichtungsabbruch&) {
+            verdichtet_.abgebrochen = true;
         } catch (...) {
             verdichtet_.fehler = std::current_exception();
         }
         QMetaObject::invokeMethod(
             this,
-            [this, erledigt, misslungen] {
+            [this] {
                 // A quit may have taken the worker's end already.
-                if (!verdichtung_.joinable()) return;
-                verdichtung_.join();
-                basis::geschuetzt("Datenpflege", [&] {
-                    try {
-                        if (verdichtet_.fehler) std::rethrow_exception(verdichtet_.fehler);
-                        erledigt();
-                        melden(t("Speicherpflege abgeschlossen, {groesse} freigegeben.",
-                                 {{u"groesse", speicher::lesbar(double(verdichtet_.frei))}}));
-                    } catch (const std::exception& e) {
-                        misslungen(basis::fehlertext(e));
-                    }
-                });
-                _job_beendet();
+                if (verdichtung_.joinable()) _verdichtung_auswerten(true);
             },
             Qt::QueuedConnection);
     });
 }
 
+void Datenpflegebefehle::_verdichtung_auswerten(bool melden_wenn_ruhig) {
+    verdichtung_.join();
+    // What the status line and the record say is what the worker did: done (also just before a
+    // stop), stopped and rolled back, or failed.
+    basis::geschuetzt("Datenpflege", [&] {
+        try {
+            if (verdichtet_.fehler) std::rethrow_exception(verdichtet_.fehler);
+            if (verdichtet_.abgebrochen) {
+                // Seen when the window went only to the tray or the quit was called off; the
+                // next start tries again.
+                melden(t("Speicherpflege unterbrochen; sie wird beim nächsten Start nachgeholt."));
+                return;
+            }
+            verdichtet_.erledigt();
+            melden(t("Speicherpflege abgeschlossen, {groesse} freigegeben.",
+                     {{u"groesse", speicher::lesbar(double(verdichtet_.frei))}}));
+        } catch (const std::exception& e) {
+            verdichtet_.misslungen(basis::fehlertext(e));
+        }
+    });
+    // No "quiet" signal on the way out: the program is leaving already, or goes on with
+    // nothing left to wait for.
+    if (melden_wenn_ruhig)
+        _job_beendet();
+    else
+        --laufend_;
+}
+
+void Datenpflegebefehle::programmende() { *sicherung_abbruch_ = true; }
+
 void Datenpflegebefehle::beim_beenden() {
     if (!verdichtung_.joinable()) return;
     verdichtung_abbruch_ = true;
-    verdichtung_.join();
-    // Rolled back, or done just before the stop: either way not recorded now, and the next
-    // start tries again (a file with nothing left to free only costs the check). No "quiet"
-    // signal: the program is on its way out already, or goes on with nothing left to wait for.
-    --laufend_;
-    // Seen when the window went only to the tray or the quit was called off.
-    melden(t("Speicherpflege unterbrochen; sie wird beim nächsten Start nachgeholt."));
+    _verdichtung_auswerten(false);
 }
 
 }  // namespace datenpflegebefehle

@@ -55,8 +55,10 @@ int grenze(const QString& maximum);
 // Copies the whole database of the file `quelle` to `ziel`, through `ziel` + ".tmp", which
 // replaces `ziel` only when complete and whose lock (basis::Arbeitsrest) it holds meanwhile.
 // On failure nothing is left at the temporary name.
-// Any thread; opens its own read-only connection. Returns `ziel`.
-QString datei_sichern(const QString& quelle, const QString& ziel);
+// Any thread; opens its own read-only connection. Returns `ziel`. With `abbruch`, the pages
+// go over in steps of a few megabytes, one snapshot of the store throughout; once the flag
+// is set, the copy stops after its step with basis::Abgebrochen, nothing left.
+QString datei_sichern(const QString& quelle, const QString& ziel, const std::atomic<bool>* abbruch = nullptr);
 
 // Everything a copy needs from the settings, taken on the GUI thread.
 struct Plan {
@@ -74,7 +76,7 @@ Plan planen(db::Datenbank& db, const std::optional<QDateTime>& jetzt = std::null
             const std::optional<QVariant>& maximum = std::nullopt);
 // Writes the copy and, for an automatic one, prunes the folder; half-written copies of a
 // killed process in the folder go first. Any thread.
-void kopieren_und_begrenzen(const Plan& plan);
+void kopieren_und_begrenzen(const Plan& plan, const std::atomic<bool>* abbruch = nullptr);
 // For an automatic copy: records its time in `sicherung_letzte`. GUI thread.
 void vermerken(db::Datenbank& db, const Plan& plan);
 

@@ -9,6 +9,7 @@
 #include "rueckgaengig/schrittverlauf.h"
 #include "sicherungen/sicherungen.h"
 #include "bib/antworten.h"
+#include "bib/dateigrenze.h"
 #include "bib/datenordner.h"
 #include "bib/sicherungsbestand.h"
 
@@ -22,6 +23,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -680,16 +682,25 @@ private slots:
         db->einstellung_setzen(s("speicher_auto_zuletzt"), s("2025-11-01T08:00:00"));
         QSemaphore im_vacuum;
         bool erster = true;
+        // The hook lets go on its own only after a bound: a quit that does not stop the
+        // rebuild ends after that, and the test sees it.
+        std::atomic<bool> losgelassen{false};
+        QSemaphore aufgeben;
+        std::thread wache([&] {
+            if (!aufgeben.tryAcquire(1, 60000)) losgelassen = true;
+        });
         befehle->_im_verdichten = [&](const std::atomic<bool>& abbruch) {
             if (!erster) return;
             erster = false;
             im_vacuum.release();
             // The rebuild stays amid its work until the quit's flag.
-            while (!abbruch) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (!abbruch && !losgelassen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         };
-        const auto ende = qScopeGuard([this] {
+        const auto ende = qScopeGuard([&] {
             befehle->beim_beenden();
             befehle->_im_verdichten = {};
+            aufgeben.release();
+            wache.join();
         });
         befehle->_automatische_speicherpflege_pruefen();
         QTRY_VERIFY_WITH_TIMEOUT(im_vacuum.available() > 0, 20000);
@@ -702,6 +713,7 @@ private slots:
         QVERIFY(frei_vorher >= 149);
 
         befehle->beim_beenden();
+        QVERIFY2(!losgelassen, "the quit waited for the rebuild instead of stopping it");
         QVERIFY(!befehle->beschaeftigt());
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
@@ -718,6 +730,34 @@ private slots:
         QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM artikel")), 2);
         // Nothing left to stop.
         befehle->beim_beenden();
+    }
+
+    // A rebuild that fails (here at the limit on the size of files, below the store's size) is
+    // told with the store's name and the German reason, never as done, and not recorded.
+    void speicherpflege_verdichten_scheitert() {
+#ifdef Q_OS_WIN
+        QSKIP("no limit on the size of a file here");
+#else
+        fuellung_mit_luecken(150);
+        db->con.wert(u"PRAGMA wal_checkpoint(TRUNCATE)");
+        const qint64 groesse = QFileInfo(db->pfad).size();
+        QVERIFY(groesse > 400000);
+        {
+            const testbib::Dateigrenze grenze(groesse / 2);
+            befehle->_automatische_speicherpflege_pruefen();
+            ruhig_abwarten();
+        }
+        QCOMPARE(einstellung("speicher_auto_zuletzt"), QString());
+        const QString erwartet = s("Automatische Speicherpflege fehlgeschlagen: Die Datei %1 kann nicht geschrieben werden: "
+                                   "Die Datei würde größer, als das System einer Datei erlaubt (technische Angabe: %2).")
+                                     .arg(QDir::toNativeSeparators(db->pfad), qt_error_string(EFBIG));
+        QCOMPARE(meldungen.size(), 2);
+        QCOMPARE(meldungen[0], s("Speicherpflege: Die Datenbank wird verdichtet …"));
+        QCOMPARE(meldungen[1], erwartet);
+        QVERIFY(!befehle->_letzter_speicherfehler.isEmpty());
+        QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM fuellung")), 50);
+        QCOMPARE(db::als_text(db->con.wert(u"PRAGMA integrity_check")), s("ok"));
+#endif
     }
 
     // A failing step: the time stays, the error is kept and shown in the status line, and

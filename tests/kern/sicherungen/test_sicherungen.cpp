@@ -6,6 +6,7 @@
 #include "bib/dateigrenze.h"
 #include "bib/datenordner.h"
 #include "bib/fehler_von.h"
+#include "bib/nur_lesbar.h"
 #include "bib/anweisungen.h"
 #include "bib/sicherungsbestand.h"
 #include "db/datenbank.h"
@@ -33,6 +34,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #ifndef Q_OS_WIN
 #include <cerrno>
@@ -1527,6 +1529,82 @@ private slots:
 #endif
     }
 
+    // A lone backup read where it lies, which another program rewrites in place meanwhile with
+    // two stores in turn (as a sync tool writes over a file, without SQLite's lock): each read
+    // brings in one of them whole, or is refused as in use; never a mix. With the writer gone,
+    // the next read takes the file as it was left.
+    void einzelne_sicherung_an_ort_und_stelle_ueberschrieben() {
+        QString sicherung;
+        {
+            Datenbank d(ordner->datei(s("quelle.db")));
+            for (int i = 0; i < 1500; ++i)
+                d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, bezeichnung) VALUES (?, 'https://shop.test/x', printf('%02000d', 1))",
+                                 {QStringLiteral("G-%1").arg(i)});
+            d.con.commit();
+            sicherung = sicherungen::erstellen(d, std::nullopt, false, sicherungsordner);
+        }
+        QVERIFY(!QFile::exists(sicherung + s("-journal")) && !QFile::exists(sicherung + s("-wal")));
+        // The second store: the same pages, every name of the second generation.
+        const QString zweite = ordner->datei(s("zweite.db"));
+        QVERIFY(QFile::copy(sicherung, zweite));
+        {
+            Verbindung con(zweite);
+            con.ausfuehren(u"UPDATE artikel SET bezeichnung = printf('%02000d', 2)");
+            con.commit();
+        }
+        const auto lesen = [](const QString& pfad) {
+            QFile f(pfad);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray staende[2] = {lesen(sicherung), lesen(zweite)};
+        QCOMPARE(staende[0].size(), staende[1].size());
+        QVERIFY(staende[0].size() > 3'000'000);
+
+        const auto generation_von = [&](const std::unique_ptr<basis::Arbeitsrest>& kopie) {
+            Verbindung con = Verbindung::nur_lesen(kopie->pfad());
+            const auto stand = con.abfrage(u"SELECT DISTINCT bezeichnung FROM artikel");
+            [&] { QCOMPARE(zahl(con, s("SELECT COUNT(*) FROM artikel")), 1500); }();
+            return stand.size() == 1 ? db::als_text(stand.front()[0]).toInt() : -1;
+        };
+        int gelesen = 0, abgelehnt = 0;
+        int zuletzt = 0;
+        for (int runde = 0; runde < 12; ++runde) {
+            std::atomic<bool> weiter{true};
+            std::atomic<int> geschrieben{0};
+            std::thread schreiber([&] {
+                for (int i = 0; weiter || i < 2; ++i) {
+                    QFile f(sicherung);
+                    if (!f.open(QIODevice::ReadWrite)) return;  // no truncation: in place
+                    f.write(staende[i % 2]);
+                    f.close();
+                    zuletzt = i % 2 + 1;
+                    ++geschrieben;
+                }
+            });
+            std::unique_ptr<basis::Arbeitsrest> kopie;
+            QString abgewiesen;
+            try {
+                kopie = sicherungen::vorbereiten(sicherung);
+            } catch (const basis::Fehler& e) {
+                abgewiesen = e.meldung();
+            }
+            weiter = false;
+            schreiber.join();
+            QVERIFY(geschrieben >= 2);
+            if (kopie) {
+                QVERIFY2(generation_von(kopie) > 0, "a mix of two stores was taken in");
+                ++gelesen;
+            } else {
+                QVERIFY2(abgewiesen.startsWith(s("Die Datei wird gerade von einem anderen Programm benutzt")), qPrintable(abgewiesen));
+                ++abgelehnt;
+            }
+            // Nobody writes now: the file is read as it was left.
+            const auto danach = sicherungen::vorbereiten(sicherung);
+            QCOMPARE(generation_von(danach), zuletzt);
+        }
+        QCOMPARE(gelesen + abgelehnt, 12);
+    }
+
     // A backup under a limit on the size of files: the message names the copy that could not be
     // written and gives the German reason, with the system's words after it.
     void sicherung_unter_dateigrenze() {
@@ -1553,6 +1631,84 @@ private slots:
         // Nothing half-written is left, and the store is as it was.
         QCOMPARE(QDir(sicherungsordner).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'A-1'")), 1);
+#endif
+    }
+
+    // A backup into a folder that takes no file: the message names the backup the user asked
+    // for (not the temporary's lock) and says why; nothing is left in the folder.
+    void sicherung_in_nur_lesbaren_ordner() {
+        Datenbank d(datei);
+        testbib::quelle_mit_verlauf(d, s("A-1"));
+        QVERIFY(QDir().mkpath(sicherungsordner));
+        QString text;
+        {
+            const testbib::NurLesbarerOrdner gesperrt(sicherungsordner);
+            text = testbib::fehler_von([&] { sicherungen::erstellen(d, std::nullopt, false, sicherungsordner); });
+        }
+        const QRegularExpression erwartet(s("^Die Datei %1kelvaro-manuell-[^ ]+\\.db kann nicht geschrieben werden: Für die "
+                                            "Datei fehlen die nötigen Rechte \\(technische Angabe: %2\\)\\.$")
+                                              .arg(QRegularExpression::escape(QDir::toNativeSeparators(sicherungsordner + u'/')),
+                                                   QRegularExpression::escape(qt_error_string(EACCES))));
+        QVERIFY2(erwartet.match(text).hasMatch(), qPrintable(text));
+        QCOMPARE(QDir(sicherungsordner).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // SQLite's "full" is a full disk, also where it kept no error number: the backup's wording
+    // names the file the user chose, not its temporary.
+    void voll_ist_ein_voller_datentraeger() {
+        const QString tmp = ordner->datei(s("kopie.db.tmp"));
+        const auto text = db::schreibfehler_der_datei(db::SqlFehler(s("database or disk is full"), SQLITE_FULL), tmp,
+                                                      ordner->datei(s("kopie.db")));
+        QVERIFY(text);
+        QCOMPARE(text->meldung(), s("Die Datei %1 kann nicht geschrieben werden: Auf dem Datenträger ist nicht genug Platz "
+                                    "frei (technische Angabe: %2).")
+                                      .arg(QDir::toNativeSeparators(ordner->datei(s("kopie.db"))), qt_error_string(ENOSPC)));
+        // A write of the store itself that SQLite reports full, through the connection.
+        Datenbank d(datei);
+        const qint64 seiten = zahl(d.con, s("PRAGMA page_count"));
+        d.con.wert(QStringLiteral("PRAGMA max_page_count = %1").arg(seiten));
+        const QString voll = testbib::fehler_von([&] {
+            for (int i = 0; i < 100; ++i) d.con.ausfuehren(u"INSERT INTO einstellungen (schluessel, wert) VALUES (?, zeroblob(4000))", {QString::number(i)});
+            d.con.commit();
+        });
+        QCOMPARE(voll, s("Die Datei %1 kann nicht geschrieben werden: Auf dem Datenträger ist nicht genug Platz frei "
+                         "(technische Angabe: %2).")
+                           .arg(QDir::toNativeSeparators(QFileInfo(datei).absoluteFilePath()), qt_error_string(ENOSPC)));
+    }
+
+    // A restore under a limit on the size of files below the backup's: the new store cannot be
+    // written. The message names the chosen backup, gives the German reason and says that the
+    // data is as it was, which it is.
+    void wiederherstellen_unter_dateigrenze() {
+#ifdef Q_OS_WIN
+        QSKIP("no limit on the size of a file here");
+#else
+        QString sicherung;
+        {
+            // Rows of the program's own, which the restore takes over.
+            Datenbank q(ordner->datei(s("gross.db")));
+            for (int i = 0; i < 400; ++i)
+                q.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, bezeichnung) VALUES (?, 'https://shop.test/x', printf('%02000d', 1))",
+                                 {QStringLiteral("G-%1").arg(i)});
+            q.con.commit();
+            sicherung = sicherungen::erstellen(q, std::nullopt, false, sicherungsordner);
+        }
+        const qint64 bytes = QFileInfo(sicherung).size();
+        QVERIFY(bytes > 800000);
+        Datenbank d(datei);
+        testbib::quelle_mit_verlauf(d, s("L-1"));
+        d.con.wert(u"PRAGMA wal_checkpoint(TRUNCATE)");
+        QVERIFY(QFileInfo(datei).size() < bytes / 2);
+        QString text;
+        {
+            const Dateigrenze grenze(bytes / 2);
+            text = testbib::fehler_von([&] { sicherungen::wiederherstellen(d, sicherung); });
+        }
+        QCOMPARE(text, s("Die Sicherung %1 lässt sich nicht einspielen: Die Datei würde größer, als das System einer Datei "
+                         "erlaubt (technische Angabe: %2). Ihr Datenstand ist unverändert.")
+                           .arg(QDir::toNativeSeparators(sicherung), qt_error_string(EFBIG)));
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'L-1'")), 1);
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 1);
 #endif
     }
 
