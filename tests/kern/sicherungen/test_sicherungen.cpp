@@ -20,6 +20,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -1447,13 +1448,18 @@ private slots:
     // every article's name one generation (and, in the log, a checkpoint that empties it every
     // third commit): each restore brings in one generation of all articles, or is refused as
     // in use; never a mix, never "damaged".
+    // With pauses between the commits the file is often alone, read where it lies under the
+    // shared lock, which holds the writer's next commit off until the read is through.
     void wiederherstellen_waehrend_ein_anderes_programm_schreibt_data() {
         QTest::addColumn<bool>("log");
-        QTest::newRow("journal") << false;
-        QTest::newRow("log") << true;
+        QTest::addColumn<int>("pause_us");
+        QTest::newRow("journal") << false << 0;
+        QTest::newRow("journal mit Pausen") << false << 3000;
+        QTest::newRow("log") << true << 0;
     }
     void wiederherstellen_waehrend_ein_anderes_programm_schreibt() {
         QFETCH(bool, log);
+        QFETCH(int, pause_us);
 #ifdef Q_OS_WIN
         QSKIP("the writer is a child process made by fork");
 #else
@@ -1481,13 +1487,18 @@ private slots:
                 SQLITE_OK)
                 ::_exit(1);
             for (qint64 generation = 1;; ++generation) {
+                // Two tables to one generation in each commit: a read that is not one committed
+                // state shows them apart.
                 const QByteArray sql = "BEGIN IMMEDIATE; UPDATE artikel SET bezeichnung = printf('%02000d', " +
-                                       QByteArray::number(generation) + "); COMMIT;";
+                                       QByteArray::number(generation) +
+                                       "); UPDATE einstellungen SET wert = '" + QByteArray::number(generation) +
+                                       "' WHERE schluessel = 'sprache'; COMMIT;";
                 if (sqlite3_exec(k, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
                     sqlite3_exec(k, "ROLLBACK", nullptr, nullptr, nullptr);
                 if (log && generation % 3 == 0) sqlite3_exec(k, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
                 if (generation == 3 && ::write(bereit[1], "x", 1) != 1) ::_exit(1);
                 if (::getppid() == 1) ::_exit(0);
+                if (pause_us > 0) ::usleep(useconds_t(pause_us));
             }
         }
         ::close(bereit[1]);
@@ -1519,13 +1530,66 @@ private slots:
             QString generationen_text;
             for (const db::Zeile& z : stand) generationen_text += QString::number(db::als_text(z[0]).toLongLong()) + u' ';
             QVERIFY2(stand.size() == 1, qPrintable(s("Generationen: ") + generationen_text));
+            QCOMPARE(db::als_text(con.wert(u"SELECT wert FROM einstellungen WHERE schluessel = 'sprache'")).toLongLong(),
+                     db::als_text(stand.front()[0]).toLongLong());
             generationen.insert(db::als_text(stand.front()[0]));
             ++gelesen;
         }
         QCOMPARE(gelesen + abgelehnt, 20);
-        // The reader gets its turn while the writer goes on.
-        QVERIFY2(gelesen > 0, qPrintable(QString::number(abgelehnt)));
+        // The reader gets its turn while the writer goes on: its commits take moments, and a log
+        // in use is read as SQLite reads it, not copied and found changed.
+        QVERIFY2(abgelehnt <= 2, qPrintable(QString::number(abgelehnt)));
         QVERIFY(QFileInfo(fremd).isFile());
+#endif
+    }
+
+    // A backup whose writer in another program holds its lock for a while, shorter than the
+    // restore's bound: the restore waits for the commit and reads the committed state.
+    void wiederherstellen_wartet_auf_einen_schreiber() {
+#ifdef Q_OS_WIN
+        QSKIP("the writer is a child process made by fork");
+#else
+        const QString fremd = ordner->datei(s("fremd/kelvaro.db"));
+        QDir().mkpath(QFileInfo(fremd).path());
+        {
+            Datenbank f(fremd);
+            testbib::quelle_mit_verlauf(f, s("A-1"));
+        }
+        {
+            Verbindung con(fremd);
+            con.wert(u"PRAGMA journal_mode = DELETE");
+        }
+        int bereit[2];
+        QCOMPARE(::pipe(bereit), 0);
+        const pid_t schreiber = ::fork();
+        QVERIFY(schreiber >= 0);
+        if (schreiber == 0) {
+            ::close(bereit[0]);
+            sqlite3* k = nullptr;
+            if (sqlite3_open_v2(fremd.toUtf8().constData(), &k, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(1);
+            // The exclusive lock keeps every reader out until the commit.
+            if (sqlite3_exec(k, "BEGIN EXCLUSIVE; UPDATE artikel SET bezeichnung = 'neu';", nullptr, nullptr, nullptr) != SQLITE_OK)
+                ::_exit(1);
+            if (::write(bereit[1], "x", 1) != 1) ::_exit(1);
+            ::usleep(800 * 1000);
+            sqlite3_exec(k, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(k);
+            ::_exit(0);
+        }
+        ::close(bereit[1]);
+        const auto ende = qScopeGuard([&] {
+            ::waitpid(schreiber, nullptr, 0);
+            ::close(bereit[0]);
+        });
+        pollfd warten{bereit[0], POLLIN, 0};
+        QVERIFY2(::poll(&warten, 1, 60000) == 1, "the writer took no lock");
+        QElapsedTimer uhr;
+        uhr.start();
+        const auto kopie = sicherungen::vorbereiten(fremd);
+        // It waited for the lock, and read what the writer committed.
+        QVERIFY2(uhr.elapsed() >= 300, qPrintable(QString::number(uhr.elapsed())));
+        Verbindung con = Verbindung::nur_lesen(kopie->pfad());
+        QCOMPARE(db::als_text(con.wert(u"SELECT bezeichnung FROM artikel WHERE eigene_nummer = 'A-1'")), s("neu"));
 #endif
     }
 
