@@ -1698,6 +1698,26 @@ private slots:
 #endif
     }
 
+    // A copy that may be stopped goes in steps: whole when left alone; stopped, it leaves
+    // nothing behind.
+    void kopie_in_schritten() {
+        Datenbank d(datei);
+        testbib::quelle_mit_verlauf(d, s("A-1"));
+        d.con.ausfuehren(u"CREATE TABLE ballast (x BLOB)");
+        for (int i = 0; i < 40; ++i) d.con.ausfuehren(u"INSERT INTO ballast VALUES (zeroblob(1000000))");
+        d.con.commit();
+        const QString ziel = QDir(sicherungsordner).filePath(s("kopie.db"));
+        std::atomic<bool> abbruch{true};
+        QCOMPARE(testbib::fehler_von([&] { sicherungen::datei_sichern(d.pfad, ziel, &abbruch); }), s("Abgebrochen."));
+        QCOMPARE(QDir(sicherungsordner).entryList(QDir::Files | QDir::Hidden), QStringList());
+        abbruch = false;
+        sicherungen::datei_sichern(d.pfad, ziel, &abbruch);
+        QCOMPARE(artikel_in(ziel), 1);
+        Verbindung con = Verbindung::nur_lesen(ziel);
+        QCOMPARE(zahl(con, s("SELECT COUNT(*) FROM ballast")), 40);
+        QCOMPARE(db::als_text(con.wert(u"PRAGMA integrity_check")), s("ok"));
+    }
+
     // A backup into a folder that takes no file: the message names the backup the user asked
     // for (not the temporary's lock) and says why; nothing is left in the folder.
     void sicherung_in_nur_lesbaren_ordner() {
