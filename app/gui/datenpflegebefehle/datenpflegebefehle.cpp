@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -65,10 +66,19 @@ Datenpflegebefehle::Datenpflegebefehle(db::Datenbank& db, Anbindung anbindung, Q
     : QObject(eltern), db_(db), a_(std::move(anbindung)) {}
 
 Datenpflegebefehle::~Datenpflegebefehle() {
-    // The worker writes the store by its path: it ends before the store's owner closes it.
     if (!verdichtung_.joinable()) return;
-    verdichtung_abbruch_ = true;
-    verdichtung_.join();
+    verdichtet_->abbruch = true;
+    {
+        // A worker left to finish writes the store by its path on a connection of its own, whose
+        // end the process's end may cut short: the rebuild is one transaction, and its log is
+        // copied back at the next opening.
+        const std::lock_guard<std::mutex> halt(verdichtet_->sperre);
+        verdichtet_->verlassen = true;
+    }
+    if (verdichtung_belassen_)
+        verdichtung_.detach();
+    else
+        verdichtung_.join();
 }
 
 void Datenpflegebefehle::melden(const QString& text) {
@@ -418,25 +428,30 @@ void Datenpflegebefehle::_verdichten_nebenher(std::function<void()> erledigt, st
     if (verdichtung_.joinable()) return;
     ++laufend_;
     melden(t("Speicherpflege: Die Datenbank wird verdichtet …"));
-    verdichtung_abbruch_ = false;
-    verdichtet_ = {};
-    verdichtet_.erledigt = std::move(erledigt);
-    verdichtet_.misslungen = std::move(misslungen);
-    verdichtung_ = std::thread([this, pfad = db_.pfad] {
+    auto v = std::make_shared<Verdichtung>();
+    v->haken = _im_verdichten;
+    verdichtet_ = v;
+    verdichtung_belassen_ = false;
+    verdichtung_erledigt_ = std::move(erledigt);
+    verdichtung_misslungen_ = std::move(misslungen);
+    verdichtung_ = std::thread([this, v, pfad = db_.pfad] {
         try {
-            verdichtet_.frei = db::Datenbank::verdichten_nebenher(pfad, verdichtung_abbruch_, [this] {
-                                   if (_im_verdichten) _im_verdichten(verdichtung_abbruch_);
-                               }).frei;
+            v->frei = db::Datenbank::verdichten_nebenher(pfad, v->abbruch, [v] {
+                          if (v->haken) v->haken(v->abbruch);
+                      }).frei;
         } catch (const db::Verdichtungsabbruch&) {
-            verdichtet_.abgebrochen = true;
+            v->abgebrochen = true;
         } catch (...) {
-            verdichtet_.fehler = std::current_exception();
+            v->fehler = std::current_exception();
         }
+        const std::lock_guard<std::mutex> halt(v->sperre);
+        v->ende.set_value();
+        if (v->verlassen) return;
         QMetaObject::invokeMethod(
             this,
-            [this] {
+            [this, v] {
                 // A quit may have taken the worker's end already.
-                if (verdichtung_.joinable()) _verdichtung_auswerten(true);
+                if (verdichtet_ == v && verdichtung_.joinable()) _verdichtung_auswerten(true);
             },
             Qt::QueuedConnection);
     });
@@ -444,22 +459,23 @@ void Datenpflegebefehle::_verdichten_nebenher(std::function<void()> erledigt, st
 
 void Datenpflegebefehle::_verdichtung_auswerten(bool melden_wenn_ruhig) {
     verdichtung_.join();
+    verdichtung_belassen_ = false;
+    const std::shared_ptr<Verdichtung> v = verdichtet_;
     // What the status line and the record say is what the worker did: done (also just before a
     // stop), stopped and rolled back, or failed.
     basis::geschuetzt("Datenpflege", [&] {
         try {
-            if (verdichtet_.fehler) std::rethrow_exception(verdichtet_.fehler);
-            if (verdichtet_.abgebrochen) {
+            if (v->fehler) std::rethrow_exception(v->fehler);
+            if (v->abgebrochen) {
                 // Seen when the window went only to the tray or the quit was called off; the
                 // next start tries again.
                 melden(t("Speicherpflege unterbrochen; sie wird beim nächsten Start nachgeholt."));
                 return;
             }
-            verdichtet_.erledigt();
-            melden(t("Speicherpflege abgeschlossen, {groesse} freigegeben.",
-                     {{u"groesse", speicher::lesbar(double(verdichtet_.frei))}}));
+            verdichtung_erledigt_();
+            melden(t("Speicherpflege abgeschlossen, {groesse} freigegeben.", {{u"groesse", speicher::lesbar(double(v->frei))}}));
         } catch (const std::exception& e) {
-            verdichtet_.misslungen(basis::fehlertext(e));
+            verdichtung_misslungen_(basis::fehlertext(e));
         }
     });
     // No "quiet" signal on the way out: the program is leaving already, or goes on with
@@ -470,11 +486,20 @@ void Datenpflegebefehle::_verdichtung_auswerten(bool melden_wenn_ruhig) {
         --laufend_;
 }
 
-void Datenpflegebefehle::programmende() { *sicherung_abbruch_ = true; }
+void Datenpflegebefehle::programmende() {
+    *sicherung_abbruch_ = true;
+    if (verdichtung_belassen_ && db_.con.offen()) db_.con.wartezeit_setzen(0);
+}
 
 void Datenpflegebefehle::beim_beenden() {
-    if (!verdichtung_.joinable()) return;
-    verdichtung_abbruch_ = true;
+    if (!verdichtung_.joinable() || verdichtung_belassen_) return;
+    verdichtet_->abbruch = true;
+    // Amid its rows the rebuild stops within moments; once SQLite writes the rebuilt file back
+    // it runs to its end, which the close does not wait for.
+    if (verdichtet_->geendet.wait_for(std::chrono::milliseconds(250)) != std::future_status::ready) {
+        verdichtung_belassen_ = true;
+        return;
+    }
     _verdichtung_auswerten(false);
 }
 

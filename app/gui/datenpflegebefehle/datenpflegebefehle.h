@@ -20,7 +20,9 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -137,10 +139,15 @@ public:
     void _automatische_speicherpflege_pruefen();
     // The program quits: a running compaction is stopped and rolled back, and the upkeep is not
     // recorded (the next start tries it again); one that ended before the stop is told and
-    // recorded as it ended. Returns once its worker has ended; nothing while none runs.
+    // recorded as it ended. One that no longer stops (SQLite writes the rebuilt file back) is
+    // left to finish: its end is told as usual while the program runs on (the tray), and a
+    // quit does not wait for it (programmende). Returns once its worker has ended or was left;
+    // nothing while none runs.
     void beim_beenden();
     // The program ends: a running automatic backup stops after its current step, its
     // temporary removed and nothing recorded, so that the exit's wait for the pool is short.
+    // Beside a compaction left to finish, the program's writes from here on fail at once
+    // instead of waiting for it (they only keep the window's place).
     void programmende();
     // For a test: runs in the compaction's worker every few thousand steps of its rebuild, with
     // the flag that stops it.
@@ -198,15 +205,24 @@ private:
     bool geprueft_ = false;
     // The compaction's worker, the flag that stops it and what it ended with (read once it is
     // joined).
-    std::thread verdichtung_;
-    std::atomic<bool> verdichtung_abbruch_{false};
-    struct {
-        qint64 frei = 0;  // bytes the file gave back
-        bool abgebrochen = false;  // stopped by the flag, rolled back
+    // What the worker uses, shared with it: a worker left to finish at the quit outlives this
+    // object.
+    struct Verdichtung {
+        std::atomic<bool> abbruch{false};
+        std::function<void(const std::atomic<bool>&)> haken;  // _im_verdichten at the start
+        qint64 frei = 0;                                        // bytes the file gave back
+        bool abgebrochen = false;                               // stopped by the flag, rolled back
         std::exception_ptr fehler;
-        std::function<void()> erledigt;
-        std::function<void(const QString&)> misslungen;
-    } verdichtet_;
+        std::promise<void> ende;  // set by the worker when it is through
+        std::shared_future<void> geendet = ende.get_future().share();
+        std::mutex sperre;
+        bool verlassen = false;  // this object is gone: nothing is reported to it
+    };
+    std::thread verdichtung_;
+    std::shared_ptr<Verdichtung> verdichtet_;
+    bool verdichtung_belassen_ = false;  // left to finish by a quit
+    std::function<void()> verdichtung_erledigt_;
+    std::function<void(const QString&)> verdichtung_misslungen_;
 };
 
 }  // namespace datenpflegebefehle

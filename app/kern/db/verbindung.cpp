@@ -871,6 +871,8 @@ thread_local int eigene_nebenarbeiten = 0;
 // lock ends with its work, and a write that came meanwhile follows it instead of failing.
 int gesperrt_warten(void* zustand, int versuch) {
     auto* z = static_cast<Zustand*>(zustand);
+    // No wait at all, also beside a worker: the program's way out.
+    if (z->wartezeit_ms <= 0) return 0;
     const auto jetzt = std::chrono::steady_clock::now();
     if (versuch == 0) z->wartet_seit = jetzt;
     const bool neben = nebenarbeiten.load() > eigene_nebenarbeiten;

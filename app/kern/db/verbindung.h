@@ -232,7 +232,8 @@ public:
                                std::function<Wert(const std::vector<Wert>&)> f,
                                bool deterministisch = true);
 
-    // The busy wait's bound; while a Nebenarbeit lives, a locked file is waited for beyond it.
+    // The busy wait's bound; while a Nebenarbeit lives, a locked file is waited for beyond it,
+    // apart from a bound of 0: then a locked file fails at once.
     void wartezeit_setzen(int ms);
     int wartezeit() const;
     // Runs in each round of a wait for a locked file, before the pause (a test releases its

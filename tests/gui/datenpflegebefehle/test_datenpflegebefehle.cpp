@@ -732,6 +732,43 @@ private slots:
         befehle->beim_beenden();
     }
 
+    // A rebuild that no longer looks at the flag (as while SQLite writes the rebuilt file back)
+    // does not hold the quit: the quit returns while it runs on, and what it did is told when it
+    // ends; stopped at its next look, it is not recorded.
+    void speicherpflege_beim_beenden_nicht_aufgehalten() {
+        fuellung_mit_luecken(150);
+        db->einstellung_setzen(s("speicher_auto_zuletzt"), s("2025-11-01T08:00:00"));
+        QSemaphore im_vacuum, weiter;
+        bool erster = true;
+        befehle->_im_verdichten = [&](const std::atomic<bool>&) {
+            if (!erster) return;
+            erster = false;
+            im_vacuum.release();
+            // Held until the test lets go, whatever the flag says; bounded for a test that fails.
+            weiter.tryAcquire(1, 60000);
+        };
+        const auto ende = qScopeGuard([&] {
+            weiter.release();
+            befehle->beim_beenden();
+            ruhig_abwarten();
+            befehle->_im_verdichten = {};
+        });
+        befehle->_automatische_speicherpflege_pruefen();
+        QTRY_VERIFY_WITH_TIMEOUT(im_vacuum.available() > 0, 20000);
+        befehle->beim_beenden();
+        // Returned with the worker still held.
+        QCOMPARE(weiter.available(), 0);
+        QVERIFY(befehle->beschaeftigt());
+        QCOMPARE(meldungen, QStringList{s("Speicherpflege: Die Datenbank wird verdichtet …")});
+        QCOMPARE(einstellung("speicher_auto_zuletzt"), s("2025-11-01T08:00:00"));
+        weiter.release();
+        ruhig_abwarten();
+        QCOMPARE(meldungen.last(), s("Speicherpflege unterbrochen; sie wird beim nächsten Start nachgeholt."));
+        QCOMPARE(einstellung("speicher_auto_zuletzt"), s("2025-11-01T08:00:00"));
+        QCOMPARE(db::als_text(db->con.wert(u"PRAGMA integrity_check")), s("ok"));
+        QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM fuellung")), 50);
+    }
+
     // A rebuild that fails (here at the limit on the size of files, below the store's size) is
     // told with the store's name and the German reason, never as done, and not recorded.
     void speicherpflege_verdichten_scheitert() {
