@@ -294,7 +294,8 @@ SqlFehler sql_fehler(sqlite3* db, const char* meldung) {
         return SqlFehler(sprache::t("Die Datenbank wird von einem anderen Programm gesperrt."), code, 0, roh);
     SqlFehler fehler(roh, code, systemnummer(db));
     const char* datei = sqlite3_db_filename(db, "main");
-    if (datei && *datei)
+    // A read that failed is told as SQLite tells it.
+    if (datei && *datei && code != SQLITE_IOERR_READ && code != SQLITE_IOERR_SHORT_READ)
         if (const auto schreibfehler = schreibfehler_der_datei(fehler, QString::fromUtf8(datei)))
             return SqlFehler(schreibfehler->meldung(), code, fehler.systemnummer(), roh);
     return fehler;
