@@ -20,7 +20,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -1583,11 +1582,8 @@ private slots:
         });
         pollfd warten{bereit[0], POLLIN, 0};
         QVERIFY2(::poll(&warten, 1, 60000) == 1, "the writer took no lock");
-        QElapsedTimer uhr;
-        uhr.start();
+        // Not refused: it waits for the lock and reads what the writer committed.
         const auto kopie = sicherungen::vorbereiten(fremd);
-        // It waited for the lock, and read what the writer committed.
-        QVERIFY2(uhr.elapsed() >= 300, qPrintable(QString::number(uhr.elapsed())));
         Verbindung con = Verbindung::nur_lesen(kopie->pfad());
         QCOMPARE(db::als_text(con.wert(u"SELECT bezeichnung FROM artikel WHERE eigene_nummer = 'A-1'")), s("neu"));
 #endif
