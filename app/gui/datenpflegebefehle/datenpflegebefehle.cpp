@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -65,10 +66,19 @@ Datenpflegebefehle::Datenpflegebefehle(db::Datenbank& db, Anbindung anbindung, Q
     : QObject(eltern), db_(db), a_(std::move(anbindung)) {}
 
 Datenpflegebefehle::~Datenpflegebefehle() {
-    // The worker writes the store by its path: it ends before the store's owner closes it.
     if (!verdichtung_.joinable()) return;
-    verdichtung_abbruch_ = true;
-    verdichtung_.join();
+    verdichtet_->abbruch = true;
+    {
+        // A worker left to finish writes the store by its path on a connection of its own, whose
+        // end the process's end may cut short: the rebuild is one transaction, and its log is
+        // copied back at the next opening.
+        const std::lock_guard<std::mutex> halt(verdichtet_->sperre);
+        verdichtet_->verlassen = true;
+    }
+    if (verdichtung_belassen_)
+        verdichtung_.detach();
+    else
+        verdichtung_.join();
 }
 
 void Datenpflegebefehle::melden(const QString& text) {
@@ -142,7 +152,7 @@ bool Datenpflegebefehle::_sicherung_starten(std::function<void(const QString&)> 
     if (!sicherungen::faellig(db_)) return false;
     const sicherungen::Plan plan = sicherungen::planen(db_, std::nullopt, true);
     sicherung_laeuft_ = true;
-    _im_hintergrund([plan] { sicherungen::kopieren_und_begrenzen(plan); },
+    _im_hintergrund([plan, abbruch = sicherung_abbruch_] { sicherungen::kopieren_und_begrenzen(plan, abbruch.get()); },
                     [this, plan, gemacht = std::move(gemacht)](const QString& fehler) {
                         sicherung_laeuft_ = false;
                         // Quitting closed the store before the copy reported: the copy is on
@@ -424,48 +434,79 @@ void Datenpflegebefehle::_verdichten_nebenher(std::function<void()> erledigt, st
     if (verdichtung_.joinable()) return;
     ++laufend_;
     melden(t("Speicherpflege: Die Datenbank wird verdichtet …"));
-    verdichtung_abbruch_ = false;
-    verdichtet_ = {};
-    verdichtung_ = std::thread([this, pfad = db_.pfad, erledigt = std::move(erledigt), misslungen = std::move(misslungen)] {
+    auto v = std::make_shared<Verdichtung>();
+    v->haken = _im_verdichten;
+    verdichtet_ = v;
+    verdichtung_belassen_ = false;
+    verdichtung_erledigt_ = std::move(erledigt);
+    verdichtung_misslungen_ = std::move(misslungen);
+    verdichtung_ = std::thread([this, v, pfad = db_.pfad] {
         try {
-            verdichtet_.frei = db::Datenbank::verdichten_nebenher(pfad, verdichtung_abbruch_, [this] {
-                                   if (_im_verdichten) _im_verdichten(verdichtung_abbruch_);
-                               }).frei;
+            v->frei = db::Datenbank::verdichten_nebenher(pfad, v->abbruch, [v] {
+                          if (v->haken) v->haken(v->abbruch);
+                      }).frei;
+        } catch (const db::Verdichtungsabbruch&) {
+            v->abgebrochen = true;
         } catch (...) {
-            verdichtet_.fehler = std::current_exception();
+            v->fehler = std::current_exception();
         }
+        const std::lock_guard<std::mutex> halt(v->sperre);
+        v->ende.set_value();
+        if (v->verlassen) return;
         QMetaObject::invokeMethod(
             this,
-            [this, erledigt, misslungen] {
+            [this, v] {
                 // A quit may have taken the worker's end already.
-                if (!verdichtung_.joinable()) return;
-                verdichtung_.join();
-                basis::geschuetzt("Datenpflege", [&] {
-                    try {
-                        if (verdichtet_.fehler) std::rethrow_exception(verdichtet_.fehler);
-                        erledigt();
-                        melden(t("Speicherpflege abgeschlossen, {groesse} freigegeben.",
-                                 {{u"groesse", speicher::lesbar(double(verdichtet_.frei))}}));
-                    } catch (const std::exception& e) {
-                        misslungen(basis::fehlertext(e));
-                    }
-                });
-                _job_beendet();
+                if (verdichtet_ == v && verdichtung_.joinable()) _verdichtung_auswerten(true);
             },
             Qt::QueuedConnection);
     });
 }
 
-void Datenpflegebefehle::beim_beenden() {
-    if (!verdichtung_.joinable()) return;
-    verdichtung_abbruch_ = true;
+void Datenpflegebefehle::_verdichtung_auswerten(bool melden_wenn_ruhig) {
     verdichtung_.join();
-    // Rolled back, or done just before the stop: either way not recorded now, and the next
-    // start tries again (a file with nothing left to free only costs the check). No "quiet"
-    // signal: the program is on its way out already, or goes on with nothing left to wait for.
-    --laufend_;
-    // Seen when the window went only to the tray or the quit was called off.
-    melden(t("Speicherpflege unterbrochen; sie wird beim nächsten Start nachgeholt."));
+    verdichtung_belassen_ = false;
+    const std::shared_ptr<Verdichtung> v = verdichtet_;
+    // What the status line and the record say is what the worker did: done (also just before a
+    // stop), stopped and rolled back, or failed.
+    basis::geschuetzt("Datenpflege", [&] {
+        try {
+            if (v->fehler) std::rethrow_exception(v->fehler);
+            if (v->abgebrochen) {
+                // Seen when the window went only to the tray or the quit was called off; the
+                // next start tries again.
+                melden(t("Speicherpflege unterbrochen; sie wird beim nächsten Start nachgeholt."));
+                return;
+            }
+            verdichtung_erledigt_();
+            melden(t("Speicherpflege abgeschlossen, {groesse} freigegeben.", {{u"groesse", speicher::lesbar(double(v->frei))}}));
+        } catch (const std::exception& e) {
+            verdichtung_misslungen_(basis::fehlertext(e));
+        }
+    });
+    // No "quiet" signal on the way out: the program is leaving already, or goes on with
+    // nothing left to wait for.
+    if (melden_wenn_ruhig)
+        _job_beendet();
+    else
+        --laufend_;
+}
+
+void Datenpflegebefehle::programmende() {
+    *sicherung_abbruch_ = true;
+    if (verdichtung_belassen_ && db_.con.offen()) db_.con.wartezeit_setzen(0);
+}
+
+void Datenpflegebefehle::beim_beenden() {
+    if (!verdichtung_.joinable() || verdichtung_belassen_) return;
+    verdichtet_->abbruch = true;
+    // Amid its rows the rebuild stops within moments; once SQLite writes the rebuilt file back
+    // it runs to its end, which the close does not wait for.
+    if (verdichtet_->geendet.wait_for(std::chrono::milliseconds(250)) != std::future_status::ready) {
+        verdichtung_belassen_ = true;
+        return;
+    }
+    _verdichtung_auswerten(false);
 }
 
 }  // namespace datenpflegebefehle

@@ -20,6 +20,9 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -135,9 +138,17 @@ public:
     // the status line; nothing is recorded then.
     void _automatische_speicherpflege_pruefen();
     // The program quits: a running compaction is stopped and rolled back, and the upkeep is not
-    // recorded (the next start tries it again). Returns once its worker has ended; nothing
-    // while none runs.
+    // recorded (the next start tries it again); one that ended before the stop is told and
+    // recorded as it ended. One that no longer stops (SQLite writes the rebuilt file back) is
+    // left to finish: its end is told as usual while the program runs on (the tray), and a
+    // quit does not wait for it (programmende). Returns once its worker has ended or was left;
+    // nothing while none runs.
     void beim_beenden();
+    // The program ends: a running automatic backup stops after its current step, its
+    // temporary removed and nothing recorded, so that the exit's wait for the pool is short.
+    // Beside a compaction left to finish, the program's writes from here on fail at once
+    // instead of waiting for it (they only keep the window's place).
+    void programmende();
     // For a test: runs in the compaction's worker every few thousand steps of its rebuild, with
     // the flag that stops it.
     std::function<void(const std::atomic<bool>& abbruch)> _im_verdichten;
@@ -174,6 +185,9 @@ private:
     // The compaction's worker, started after verdichten_nebenher_vorbereiten; `erledigt` runs
     // on this thread after a finished compaction, `misslungen` after a failed one.
     void _verdichten_nebenher(std::function<void()> erledigt, std::function<void(const QString&)> misslungen);
+    // Joins the compaction's worker and tells and records what it did; `melden_wenn_ruhig`:
+    // the "quiet" signal may follow.
+    void _verdichtung_auswerten(bool melden_wenn_ruhig);
     bool _sicherung_starten(std::function<void(const QString& pfad)> gemacht);
     // What the window keeps from the database, re-derived after a restore.
     void _nach_wiederherstellung();
@@ -186,15 +200,29 @@ private:
     Anbindung a_;
     int laufend_ = 0;
     bool sicherung_laeuft_ = false;
+    // Stops the automatic backup's copy; shared with its job, which may outlive this object.
+    std::shared_ptr<std::atomic<bool>> sicherung_abbruch_ = std::make_shared<std::atomic<bool>>(false);
     bool geprueft_ = false;
     // The compaction's worker, the flag that stops it and what it ended with (read once it is
     // joined).
-    std::thread verdichtung_;
-    std::atomic<bool> verdichtung_abbruch_{false};
-    struct {
-        qint64 frei = 0;  // bytes the file gave back
+    // What the worker uses, shared with it: a worker left to finish at the quit outlives this
+    // object.
+    struct Verdichtung {
+        std::atomic<bool> abbruch{false};
+        std::function<void(const std::atomic<bool>&)> haken;  // _im_verdichten at the start
+        qint64 frei = 0;                                        // bytes the file gave back
+        bool abgebrochen = false;                               // stopped by the flag, rolled back
         std::exception_ptr fehler;
-    } verdichtet_;
+        std::promise<void> ende;  // set by the worker when it is through
+        std::shared_future<void> geendet = ende.get_future().share();
+        std::mutex sperre;
+        bool verlassen = false;  // this object is gone: nothing is reported to it
+    };
+    std::thread verdichtung_;
+    std::shared_ptr<Verdichtung> verdichtet_;
+    bool verdichtung_belassen_ = false;  // left to finish by a quit
+    std::function<void()> verdichtung_erledigt_;
+    std::function<void(const QString&)> verdichtung_misslungen_;
 };
 
 }  // namespace datenpflegebefehle

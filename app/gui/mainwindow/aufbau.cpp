@@ -207,7 +207,10 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
 Hauptfenster::~Hauptfenster() {
     // A way out that passes no close event: the store's close below would wait
     // for the compaction's whole rebuild.
-    if (datenpflege_) datenpflege_->beim_beenden();
+    if (datenpflege_) {
+        datenpflege_->beim_beenden();
+        datenpflege_->programmende();
+    }
 }
 
 void Hauptfenster::_melden(const QString& text) {

@@ -199,6 +199,7 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
         }
     }
     beim_verlassen.dismiss();
+    if (datenpflege_) datenpflege_->programmende();
     zustand_sichern();
     // Nothing of the start-up schedule runs from here on: its checks would meet the
     // closed store, and a message box of theirs would hold the program on its way out.

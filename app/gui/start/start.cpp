@@ -118,7 +118,7 @@ QString fehler_fuer_nutzer(const std::exception& fehler) {
     };
     // SQLite's text is a basis::Fehler too, but in SQLite's words.
     if (const auto* sql = dynamic_cast<const db::SqlFehler*>(&fehler))
-        return mit_satz("Die Datenbank hat einen Fehler gemeldet:", sql->meldung());
+        return sql->deutsch() ? sql->meldung() : mit_satz("Die Datenbank hat einen Fehler gemeldet:", sql->meldung());
     if (const auto* eigen = dynamic_cast<const basis::Fehler*>(&fehler)) return eigen->meldung();
     const QString roh = QString::fromLocal8Bit(fehler.what());
     if (dynamic_cast<const std::system_error*>(&fehler))

@@ -1,6 +1,7 @@
 #include "basis/reste.h"
 
 #include "basis/fehler.h"
+#include "basis/schreibfehler.h"
 #include "sprache/sprache.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <set>
 
 namespace basis {
@@ -75,7 +77,7 @@ QString zufall(int laenge) {
 
 }  // namespace
 
-Arbeitsrest::Arbeitsrest(const QString& ordner, const QString& stamm, const QString& endung) {
+Arbeitsrest::Arbeitsrest(const QString& ordner, const QString& stamm, const QString& endung, const QString& anzeige) {
     const QDir dir(ordner);
     for (int versuch = 0; versuch < 100; ++versuch) {
         const QString kandidat = dir.filePath(stamm + zufall(10) + endung);
@@ -85,16 +87,22 @@ Arbeitsrest::Arbeitsrest(const QString& ordner, const QString& stamm, const QStr
         break;
     }
     if (pfad_.isEmpty()) pfad_ = dir.filePath(stamm + zufall(16) + endung);
-    sperren();
+    sperren(anzeige);
 }
 
-Arbeitsrest::Arbeitsrest(const QString& pfad) : pfad_(pfad) { sperren(); }
+Arbeitsrest::Arbeitsrest(const QString& pfad, const QString& anzeige) : pfad_(pfad) { sperren(anzeige); }
 
-void Arbeitsrest::sperren() {
+void Arbeitsrest::sperren(const QString& anzeige) {
     sperre_ = sperre_fuer(pfad_);
-    if (!sperre_->tryLock(0))
+    errno = 0;
+    if (sperre_->tryLock(0)) return;
+    const int nummer = errno;
+    // Held by a running job of the same name: nothing is wrong with the folder.
+    if (anzeige.isEmpty() || sperre_->error() == QLockFile::LockFailedError)
         throw Laufzeitfehler(sprache::t("Die Datei {pfad} kann nicht angelegt werden.",
-                                        {{u"pfad", QDir::toNativeSeparators(pfad_ + SPERRE)}}));
+                                        {{u"pfad", QDir::toNativeSeparators(anzeige.isEmpty() ? pfad_ + SPERRE : anzeige)}}));
+    // The folder takes no file: the user's file cannot be written there, for the folder's reason.
+    throw schreibfehler(anzeige, sperre_->error() == QLockFile::PermissionError && nummer == 0 ? EACCES : nummer);
 }
 
 Arbeitsrest::~Arbeitsrest() {

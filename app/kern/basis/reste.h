@@ -23,10 +23,12 @@ namespace basis {
 class Arbeitsrest {
 public:
     // A new name `ordner` + "/" + `stamm` + random letters + `endung` whose lock this holds;
-    // nothing else is created. basis::Laufzeitfehler when the lock cannot be written.
-    Arbeitsrest(const QString& ordner, const QString& stamm, const QString& endung);
+    // nothing else is created. basis::Laufzeitfehler when the lock cannot be written: said of
+    // `anzeige` (the file the temporary is for, as the user chose it) when given, with the
+    // reason (schreibfehler), else of the lock file.
+    Arbeitsrest(const QString& ordner, const QString& stamm, const QString& endung, const QString& anzeige = QString());
     // Holds the lock of a temporary whose name is fixed by its job (`pfad` itself).
-    explicit Arbeitsrest(const QString& pfad);
+    explicit Arbeitsrest(const QString& pfad, const QString& anzeige = QString());
     // Removes the entry (a file with its SQLite companions, or a folder with its content)
     // unless it was kept, then releases the lock.
     ~Arbeitsrest();
@@ -38,7 +40,7 @@ public:
     void behalten() { behalten_ = true; }
 
 private:
-    void sperren();
+    void sperren(const QString& anzeige);
 
     QString pfad_;
     std::unique_ptr<QLockFile> sperre_;

@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace db {
 
@@ -29,8 +31,18 @@ void neu_aufbauen(Verbindung& con) {
 }
 
 // The rebuilt pages are in the write-ahead log until they are copied back: the log would
-// hold a second copy of the whole file.
-void log_zurueckschreiben(Verbindung& con) { con.wert(u"PRAGMA wal_checkpoint(TRUNCATE)"); }
+// hold a second copy of the whole file. A reader of another connection that holds on to the
+// log keeps it from being emptied (SQLite reports it busy): tried again for a while, so that
+// the sizes told afterwards are those of the compacted store, not of the store and its log.
+void log_zurueckschreiben(Verbindung& con, const std::atomic<bool>* abbruch = nullptr) {
+    const auto bis = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (;;) {
+        const auto zeile = con.erste(u"PRAGMA wal_checkpoint(TRUNCATE)");
+        const bool besetzt = zeile && als_ganz(zeile->wert(0)).value_or(0) != 0;
+        if (!besetzt || std::chrono::steady_clock::now() >= bis || (abbruch && *abbruch)) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
 
 Groessen gemessen(const QString& pfad, qint64 vorher) {
     Groessen g;
@@ -95,7 +107,7 @@ Groessen Datenbank::verdichten_nebenher(const QString& pfad, const std::atomic<b
     // Committed: the copy of the log is not stopped, the program's connection would have to
     // make it at its close.
     d.con.abbruch_bei(nullptr);
-    log_zurueckschreiben(d.con);
+    log_zurueckschreiben(d.con, &abbruch);
     return gemessen(pfad, vorher);
 }
 

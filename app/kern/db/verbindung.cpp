@@ -2,6 +2,7 @@
 
 #include "basis/schreibfehler.h"
 #include "basis/zahlen.h"
+#include "sprache/sprache.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -271,29 +273,44 @@ int systemnummer(sqlite3* db) {
     return nummer;
 }
 
-std::optional<basis::Laufzeitfehler> schreibfehler_der_datei(const SqlFehler& fehler, const QString& pfad) {
+std::optional<basis::Laufzeitfehler> schreibfehler_der_datei(const SqlFehler& fehler, const QString& pfad,
+                                                             const QString& anzeige) {
     if (fehler.grundcode() != SQLITE_IOERR && fehler.grundcode() != SQLITE_FULL) return std::nullopt;
     const qint64 groesse = std::max(QFileInfo(pfad).size(), QFileInfo(pfad + QStringLiteral("-wal")).size());
-    const int nummer = basis::schreibnummer(fehler.systemnummer(), groesse);
+    int nummer = basis::schreibnummer(fehler.systemnummer(), groesse);
     // A failed read is no failed write.
     if (nummer == 0 && fehler.code() == SQLITE_IOERR_READ) return std::nullopt;
-    return basis::schreibfehler(pfad, nummer, fehler.meldung());
+    // SQLITE_FULL is a full disk, also where SQLite kept no error number (a write that
+    // stopped short) and the file is below the size limit.
+    if (nummer == 0 && fehler.grundcode() == SQLITE_FULL) nummer = ENOSPC;
+    return basis::schreibfehler(anzeige.isEmpty() ? pfad : anzeige, nummer, fehler.roh());
+}
+
+SqlFehler sql_fehler(sqlite3* db, const char* meldung) {
+    const int code = sqlite3_extended_errcode(db);
+    const QString roh = QString::fromUtf8(meldung ? meldung : sqlite3_errmsg(db));
+    // SQLite's words ("database is locked", "disk I/O error") tell the user neither what nor why.
+    if ((code & 0xff) == SQLITE_BUSY)
+        return SqlFehler(sprache::t("Die Datenbank wird von einem anderen Programm gesperrt."), code, 0, roh);
+    SqlFehler fehler(roh, code, systemnummer(db));
+    const char* datei = sqlite3_db_filename(db, "main");
+    // A read that failed is told as SQLite tells it.
+    if (datei && *datei && code != SQLITE_IOERR_READ && code != SQLITE_IOERR_SHORT_READ)
+        if (const auto schreibfehler = schreibfehler_der_datei(fehler, QString::fromUtf8(datei)))
+            return SqlFehler(schreibfehler->meldung(), code, fehler.systemnummer(), roh);
+    return fehler;
 }
 
 namespace {
 
-[[noreturn]] void werfen(sqlite3* db) {
-    throw SqlFehler(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db), systemnummer(db));
-}
+[[noreturn]] void werfen(sqlite3* db) { throw sql_fehler(db); }
 
 // A statement without parameters or rows (BEGIN, COMMIT, SAVEPOINT ...). Returns the
 // result code; on failure `fehler` gets SQLite's message.
 int direkt(sqlite3* db, const QString& sql, SqlFehler* fehler = nullptr) {
     char* meldung = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &meldung);
-    if (rc != SQLITE_OK && fehler)
-        *fehler = SqlFehler(QString::fromUtf8(meldung ? meldung : sqlite3_errstr(rc)), sqlite3_extended_errcode(db),
-                            systemnummer(db));
+    if (rc != SQLITE_OK && fehler) *fehler = sql_fehler(db, meldung ? meldung : sqlite3_errstr(rc));
     sqlite3_free(meldung);
     return rc;
 }
@@ -385,6 +402,7 @@ struct Zustand {
     sqlite3* db = nullptr;
     int wartezeit_ms = 5000;  // the busy wait's own bound
     std::chrono::steady_clock::time_point wartet_seit;  // the start of the current busy wait
+    std::function<void()> beim_warten;
     QString pfad;
     std::thread::id thread;
     std::list<Eintrag> cache;  // most recently used first
@@ -475,7 +493,7 @@ int steuern(Zustand& z, const QString& sql, SqlFehler* fehler = nullptr) {
                                nullptr) != SQLITE_OK || !st) {
             const int rc = st ? SQLITE_OK : sqlite3_errcode(z.db);
             sqlite3_finalize(st);
-            if (fehler) *fehler = SqlFehler(QString::fromUtf8(sqlite3_errmsg(z.db)), sqlite3_extended_errcode(z.db), systemnummer(z.db));
+            if (fehler) *fehler = sql_fehler(z.db);
             return rc == SQLITE_OK ? SQLITE_ERROR : rc;
         }
         it = z.steuerung.emplace(sql, st).first;
@@ -484,7 +502,7 @@ int steuern(Zustand& z, const QString& sql, SqlFehler* fehler = nullptr) {
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
         rc = SQLITE_OK;
     } else if (fehler) {
-        *fehler = SqlFehler(QString::fromUtf8(sqlite3_errmsg(z.db)), sqlite3_extended_errcode(z.db), systemnummer(z.db));
+        *fehler = sql_fehler(z.db);
     }
     sqlite3_reset(it->second);
     return rc;
@@ -611,9 +629,30 @@ void benannt_binden(sqlite3* db, sqlite3_stmt* st, const Benannt& parameter) {
     }
 }
 
-void vielleicht_beginnen(Zustand& z, const Anweisung& a) {
-    if (a.dml && sqlite3_get_autocommit(z.db)) steuern_oder_werfen(z, QStringLiteral("BEGIN"));
+// The implicit transaction of a data-changing statement: deferred, which waits for the write
+// lock all the same, since the statement's write is its first access. True when begun here.
+bool vielleicht_beginnen(Zustand& z, const Anweisung& a) {
+    if (!a.dml || !sqlite3_get_autocommit(z.db)) return false;
+    steuern_oder_werfen(z, QStringLiteral("BEGIN"));
+    return true;
 }
+
+// A statement that opened the transaction and found the file locked has written nothing: the
+// transaction ends with it, so that its read of the file is not kept (a later write in it could
+// not wait for the lock) and no reader's snapshot is held open.
+template <typename F>
+void als_erste_schreiben(Zustand& z, bool begonnen, F&& f) {
+    try {
+        f();
+    } catch (const SqlFehler& e) {
+        if (begonnen && e.grundcode() == SQLITE_BUSY && !sqlite3_get_autocommit(z.db)) steuern(z, QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+// The write lock at once, for a unit that will write: a transaction that has read cannot wait
+// for another connection's lock (SQLite answers SQLITE_BUSY without its busy handler).
+void schreibend_beginnen(Zustand& z) { steuern_oder_werfen(z, QStringLiteral("BEGIN IMMEDIATE")); }
 
 // Reads the columns of the current row. Texts repeat a great deal over a result (groups,
 // states, categories, the same name on every field row): a text equal to one the same column
@@ -760,12 +799,12 @@ std::vector<Zeile> einmal(Zustand& z, QStringView sql, const P& parameter, size_
     Anweisung a(z, sql);
     z.geaendert = -1;
     if (!a.st) return zeilen;
-    vielleicht_beginnen(z, a);
+    const bool begonnen = vielleicht_beginnen(z, a);
     if constexpr (std::is_same_v<P, Benannt>)
         benannt_binden(z.db, a.st, parameter);
     else
         positionell_binden(z.db, a.st, parameter);
-    laufen(z, a, sammeln ? &zeilen : nullptr, hoechstens);
+    als_erste_schreiben(z, begonnen, [&] { laufen(z, a, sammeln ? &zeilen : nullptr, hoechstens); });
     if (a.dml) z.geaendert = sqlite3_changes(z.db);
     return zeilen;
 }
@@ -778,7 +817,7 @@ void viele(Zustand& z, QStringView sql, const std::vector<P>& saetze) {
     if (!a.dml)
         throw SqlFehler(QStringLiteral("Mehrfach ausführen lässt sich nur INSERT, UPDATE, DELETE oder REPLACE."),
                         SQLITE_MISUSE);
-    vielleicht_beginnen(z, a);
+    bool begonnen = vielleicht_beginnen(z, a);
     int summe = 0;
     for (const P& satz : saetze) {
         sqlite3_clear_bindings(a.st);
@@ -786,7 +825,8 @@ void viele(Zustand& z, QStringView sql, const std::vector<P>& saetze) {
             benannt_binden(z.db, a.st, satz);
         else
             positionell_binden(z.db, a.st, satz);
-        laufen(z, a, nullptr, 0);
+        als_erste_schreiben(z, begonnen, [&] { laufen(z, a, nullptr, 0); });
+        begonnen = false;
         summe += sqlite3_changes(z.db);
     }
     z.geaendert = summe;
@@ -832,10 +872,13 @@ thread_local int eigene_nebenarbeiten = 0;
 // lock ends with its work, and a write that came meanwhile follows it instead of failing.
 int gesperrt_warten(void* zustand, int versuch) {
     auto* z = static_cast<Zustand*>(zustand);
+    // No wait at all, also beside a worker: the program's way out.
+    if (z->wartezeit_ms <= 0) return 0;
     const auto jetzt = std::chrono::steady_clock::now();
     if (versuch == 0) z->wartet_seit = jetzt;
     const bool neben = nebenarbeiten.load() > eigene_nebenarbeiten;
     if (!neben && jetzt - z->wartet_seit >= std::chrono::milliseconds(std::max(z->wartezeit_ms, 0))) return 0;
+    if (z->beim_warten) z->beim_warten();
     // Short steps first, as SQLite's own wait takes them: most locks last a commit.
     static constexpr int SCHRITTE_MS[] = {1, 2, 5, 10, 15, 20, 25};
     const int n = int(std::size(SCHRITTE_MS));
@@ -1094,6 +1137,7 @@ void Verbindung::funktion_registrieren(const QString& name, int argumente, std::
 }
 
 void Verbindung::wartezeit_setzen(int ms) { zustand().wartezeit_ms = ms; }
+void Verbindung::beim_warten(std::function<void()> f) { zustand().beim_warten = std::move(f); }
 int Verbindung::wartezeit() const { return zustand().wartezeit_ms; }
 
 Nebenarbeit::Nebenarbeit() {
@@ -1167,7 +1211,7 @@ QString Verbindung::pfad() const { return zustand().pfad; }
 Transaktion::Transaktion(Verbindung& verbindung) : v_(verbindung) {
     detail::Zustand& z = v_.zustand();
     begonnen_ = sqlite3_get_autocommit(z.db) != 0;
-    if (begonnen_) steuern_oder_werfen(z, QStringLiteral("BEGIN"));
+    if (begonnen_) schreibend_beginnen(z);
     name_ = QStringLiteral("sp_%1").arg(z.tiefe + 1);
     SqlFehler f(QString(), 0);
     if (steuern(z, QStringLiteral("SAVEPOINT ") + name_, &f) != SQLITE_OK) {
@@ -1214,7 +1258,7 @@ Arbeitseinheit::Arbeitseinheit(Verbindung& verbindung) : v_(verbindung) {
     detail::Zustand& z = v_.zustand();
     aussen_ = z.halt == 0;
     if (sqlite3_get_autocommit(z.db)) {
-        steuern_oder_werfen(z, QStringLiteral("BEGIN"));
+        schreibend_beginnen(z);
     } else {
         // Writes made before the unit belong to their owner: the unit can undo only its own.
         sicherung_ = QStringLiteral("ae_%1").arg(z.tiefe + 1);

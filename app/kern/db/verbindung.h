@@ -2,7 +2,8 @@
 // The one thin wrapper over an SQLite connection. The data code relies on its implicit
 // transactions:
 // - INSERT, UPDATE, DELETE and REPLACE (the first keyword, after blanks and comments) issue
-//   a deferred BEGIN when no transaction is open; queries, PRAGMA, schema statements and
+//   a deferred BEGIN when no transaction is open (ended again when that statement finds the
+//   file locked beyond the wait); queries, PRAGMA, schema statements and
 //   everything else never begin one ("WITH ... INSERT" does not either);
 // - commit() and rollback() end the open transaction and do nothing when none is open;
 // - closing discards an uncommitted transaction.
@@ -35,12 +36,17 @@ struct Zustand;
 }
 
 // An error reported by SQLite. The message is SQLite's own text ("UNIQUE constraint failed:
-// shops.name"), as the program shows it; code() is the extended result code.
+// shops.name"), as the program shows it, apart from those sql_fehler says in German (a lock
+// beyond the wait, a write of the file that failed); code() is the extended result code.
 class SqlFehler : public basis::Laufzeitfehler {
 public:
-    SqlFehler(const QString& meldung, int code, int systemnummer = 0)
-        : basis::Laufzeitfehler(meldung), code_(code), systemnummer_(systemnummer) {}
+    SqlFehler(const QString& meldung, int code, int systemnummer = 0, const QString& roh = QString())
+        : basis::Laufzeitfehler(meldung), code_(code), systemnummer_(systemnummer), roh_(roh) {}
     int code() const noexcept { return code_; }
+    // SQLite's own words, also where the message is the program's.
+    QString roh() const { return roh_.isEmpty() ? meldung() : roh_; }
+    // Whether the message is the program's German one, to be shown as it stands.
+    bool deutsch() const noexcept { return !roh_.isEmpty(); }
     // The operating system's error number behind a failed file access (errno), else 0.
     int systemnummer() const noexcept { return systemnummer_; }
     int grundcode() const noexcept { return code_ & 0xff; }
@@ -50,7 +56,13 @@ public:
 private:
     int code_;
     int systemnummer_ = 0;
+    QString roh_;
 };
+
+// The last error of `db` (SQLite's words, or `meldung` in their place), with its code and
+// system number. Said in German: a lock that outlasted the wait, and a failed write of the
+// database file (schreibfehler_der_datei: the file and the reason).
+SqlFehler sql_fehler(sqlite3* db, const char* meldung = nullptr);
 
 // The operating system's error number behind the last failed file access of `db` (its
 // IOERR, FULL or CANTOPEN), else 0.
@@ -59,7 +71,10 @@ int systemnummer(sqlite3* db);
 // A write to the database file `pfad` that SQLite reported as failed (SQLITE_IOERR,
 // SQLITE_FULL), as the file and its German reason (basis::schreibfehler); nullopt for other
 // errors. The store and its log are what grows, so their size tells the file-size limit.
-std::optional<basis::Laufzeitfehler> schreibfehler_der_datei(const SqlFehler& fehler, const QString& pfad);
+// `anzeige`, when given, is the file the message names (the one the user chose, where `pfad`
+// is its temporary).
+std::optional<basis::Laufzeitfehler> schreibfehler_der_datei(const SqlFehler& fehler, const QString& pfad,
+                                                             const QString& anzeige = QString());
 
 // Parameters by name for statements with ":name" (also "@name", "$name"); the key is the
 // name without its sign. Keys the statement does not use are ignored.
@@ -217,9 +232,13 @@ public:
                                std::function<Wert(const std::vector<Wert>&)> f,
                                bool deterministisch = true);
 
-    // The busy wait's bound; while a Nebenarbeit lives, a locked file is waited for beyond it.
+    // The busy wait's bound; while a Nebenarbeit lives, a locked file is waited for beyond it,
+    // apart from a bound of 0: then a locked file fails at once.
     void wartezeit_setzen(int ms);
     int wartezeit() const;
+    // Runs in each round of a wait for a locked file, before the pause (a test releases its
+    // lock there, at a known point). Must not throw; empty removes it.
+    void beim_warten(std::function<void()> f);
 
     // While `*abbruch` is true, every statement of this connection ends with SQLITE_INTERRUPT
     // (an SqlFehler), checked every few thousand steps of the statement: a reader in a worker
@@ -267,8 +286,9 @@ public:
 
 // A scoped group of writes, as a SAVEPOINT inside the connection's transaction:
 //   Transaktion t(con); ...; t.fertig(); con.commit();
-// It issues BEGIN first when no transaction is open, so finishing never commits on its
-// own: the caller commits. Leaving the scope without fertig() (an exception, an early
+// It issues BEGIN IMMEDIATE first when no transaction is open (the write lock, waited for
+// within the busy time, before anything is read), so finishing never commits on its own: the
+// caller commits. Leaving the scope without fertig() (an exception, an early
 // return) undoes the writes inside, so a later commit cannot make them durable: a guard
 // that began the transaction itself rolls it back whole, which also frees the write lock
 // for other connections; a guard nested in an open transaction rolls back to its savepoint
@@ -298,7 +318,8 @@ private:
 // one price-run result: while it lives, commit() on the connection does nothing, so all the
 // writes become durable together in abschliessen(), or not at all. Leaving the scope
 // without abschliessen() (an exception) rolls back everything written since the unit began,
-// and only that, and drops the work it registered through nach_commit(). A unit that finds
+// and only that, and drops the work it registered through nach_commit(). The outermost unit
+// begins with the write lock (BEGIN IMMEDIATE), as Transaktion. A unit that finds
 // a transaction open (writes of its caller, or an outer unit) works inside a savepoint of
 // it: its abschliessen() releases the savepoint and commits only as the outermost unit, and
 // its rollback leaves the earlier writes to their owner.

@@ -60,7 +60,7 @@ void zeilen_lesen(db::Verbindung& con, const QString& sql, const std::vector<db:
     sqlite3_stmt* st = nullptr;
     const QByteArray text = sql.toUtf8();
     auto fehler = [&] {
-        throw db::SqlFehler(QString::fromUtf8(sqlite3_errmsg(roh)), sqlite3_extended_errcode(roh));
+        throw db::sql_fehler(roh);
     };
     if (sqlite3_prepare_v2(roh, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) fehler();
     // Finalized on every way out, also when `nimm` throws.
@@ -151,7 +151,7 @@ struct Zurueckschreiber::Roh {
     sqlite3_stmt* st = nullptr;
 
     [[noreturn]] void fehler() const {
-        throw db::SqlFehler(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
+        throw db::sql_fehler(db);
     }
     void vorbereiten(const basis::Json& satz) {
         sqlite3_finalize(st);

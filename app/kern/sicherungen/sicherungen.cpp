@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -95,12 +96,25 @@ std::filesystem::path bytepfad(const QByteArray& name) {
 
 db::SqlFehler sqlite_fehler(int rc) { return db::SqlFehler(QString::fromUtf8(sqlite3_errstr(rc)), rc); }
 
-// One step of SQLite's online backup over all pages; the destination is rolled back by
-// SQLite when the step fails.
-void seiten_kopieren(sqlite3* ziel, sqlite3* quelle) {
+// Pages per step of a copy that can be stopped: 16 MB of 4 KiB pages, some tens of
+// milliseconds.
+constexpr int SCHRITT_SEITEN = 4096;
+
+// SQLite's online backup over all pages, in one step, or with `abbruch` in steps with a look
+// at the flag between them (basis::Abgebrochen); the destination is rolled back by SQLite
+// when a step fails. A source that another connection changes between steps makes SQLite
+// start over: the caller holds a read transaction on it throughout.
+void seiten_kopieren(sqlite3* ziel, sqlite3* quelle, const std::atomic<bool>* abbruch = nullptr) {
     sqlite3_backup* b = sqlite3_backup_init(ziel, "main", quelle, "main");
-    if (!b) throw db::SqlFehler(QString::fromUtf8(sqlite3_errmsg(ziel)), sqlite3_extended_errcode(ziel));
-    const int rc = sqlite3_backup_step(b, -1);
+    if (!b) throw db::sql_fehler(ziel);
+    int rc = SQLITE_OK;
+    do {
+        if (abbruch && *abbruch) {
+            sqlite3_backup_finish(b);
+            throw basis::Abgebrochen();
+        }
+        rc = sqlite3_backup_step(b, abbruch ? SCHRITT_SEITEN : -1);
+    } while (rc == SQLITE_OK);
     sqlite3_backup_finish(b);
     int nummer = 0;
     if (rc != SQLITE_DONE && ((rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_FULL))
@@ -163,13 +177,13 @@ int grenze(const QString& maximum) {
     return std::clamp(n, KLEINSTES_MAXIMUM, GROESSTES_MAXIMUM);
 }
 
-QString datei_sichern(const QString& quelle, const QString& ziel) {
+QString datei_sichern(const QString& quelle, const QString& ziel, const std::atomic<bool>* abbruch) {
     const QString ordner_pfad = QFileInfo(ziel).absolutePath();
     if (!QDir().mkpath(ordner_pfad))
         throw basis::Laufzeitfehler(sprache::t("Der Sicherungsordner kann nicht angelegt werden: {pfad}", {{u"pfad", ordner_pfad}}));
     const QString tmp = ziel + QStringLiteral(".tmp");
     // Held while the copy is written: what a killed process left is told from a running copy.
-    basis::Arbeitsrest sperre(tmp);
+    basis::Arbeitsrest sperre(tmp, ziel);
     sperre.behalten();
     try {
         if (QFileInfo::exists(tmp) && !QFile::remove(tmp))
@@ -180,14 +194,18 @@ QString datei_sichern(const QString& quelle, const QString& ziel) {
             // the program's own connection goes on writing.
             db::Verbindung leser = db::Verbindung::nur_lesen(quelle);
             db::Verbindung kopie(tmp);
+            // In steps, the snapshot is held between them.
+            if (abbruch) {
+                leser.ausfuehren(u"BEGIN");
+                leser.wert(u"SELECT count(*) FROM sqlite_master");
+            }
             try {
-                seiten_kopieren(kopie.roh(), leser.roh());
+                seiten_kopieren(kopie.roh(), leser.roh(), abbruch);
                 // The copy is one file of its own, whatever journal its source used.
                 kopie.wert(u"PRAGMA journal_mode = DELETE");
             } catch (const db::SqlFehler& f) {
                 // Said of the file that could not be written, with the system's reason.
-                const int nummer = basis::schreibnummer(f.systemnummer(), QFileInfo(tmp).size());
-                if (nummer != 0 || f.grundcode() == SQLITE_FULL) throw basis::schreibfehler(ziel, nummer, f.meldung());
+                if (auto schreibfehler = db::schreibfehler_der_datei(f, tmp, ziel)) throw *schreibfehler;
                 throw;
             }
         }
@@ -218,9 +236,9 @@ Plan planen(db::Datenbank& db, const std::optional<QDateTime>& jetzt, bool autom
     return plan;
 }
 
-void kopieren_und_begrenzen(const Plan& plan) {
+void kopieren_und_begrenzen(const Plan& plan, const std::atomic<bool>* abbruch) {
     basis::reste_entfernen(plan.ordner, {KOPIE_REST});
-    datei_sichern(plan.quelle, plan.ziel);
+    datei_sichern(plan.quelle, plan.ziel, abbruch);
     if (plan.automatisch) ordner_begrenzen(plan.ordner, plan.maximum);
 }
 
@@ -274,7 +292,7 @@ QString sql_grund(const db::SqlFehler& fehler, const QString& sonst) {
     case EDQUOT:
 #endif
     case EFBIG:
-        return basis::schreibgrund(fehler.systemnummer(), fehler.meldung());
+        return basis::schreibgrund(fehler.systemnummer(), fehler.roh());
     default: break;
     }
     QString grund;
@@ -292,7 +310,7 @@ QString sql_grund(const db::SqlFehler& fehler, const QString& sonst) {
     case SQLITE_NOMEM: grund = sprache::t("Der Arbeitsspeicher reicht nicht aus"); break;
     default: grund = sonst.isEmpty() ? sprache::t("Die Datenbank hat einen Fehler gemeldet") : sonst;
     }
-    return basis::mit_technischer_angabe(grund, fehler.meldung());
+    return basis::mit_technischer_angabe(grund, fehler.roh());
 }
 
 namespace {
@@ -856,7 +874,7 @@ void gelesen_kopieren(const QString& pfad, const QString& ziel, const std::atomi
     for (;;) {
         basis::abbruch_pruefen(abbruch);
         sqlite3_backup* b = sqlite3_backup_init(kopie.roh(), "main", quelle.roh(), "main");
-        if (!b) throw db::SqlFehler(QString::fromUtf8(sqlite3_errmsg(kopie.roh())), sqlite3_extended_errcode(kopie.roh()));
+        if (!b) throw db::sql_fehler(kopie.roh());
         const int rc = sqlite3_backup_step(b, -1);
         sqlite3_backup_finish(b);
         if (rc == SQLITE_DONE) break;
@@ -945,6 +963,12 @@ void mit_log_kopieren(const QString& pfad, const QString& ziel, const std::atomi
     }
 }
 
+// The new store of a check that could not be written (a full disk, the file-size limit),
+// with its German reason.
+struct Schreibabbruch : basis::Laufzeitfehler {
+    using basis::Laufzeitfehler::Laufzeitfehler;
+};
+
 // The check of kopie_pruefen on `quelle`, whose new store goes to `ziel` (which may be
 // `quelle`). With `nur_lesen`, nothing at `quelle` is written: a file that allein_lesbar let
 // through.
@@ -1015,6 +1039,9 @@ qint64 pruefen_und_aufbauen(const QString& quelle, const QString& ziel, bool nur
             throw;
         case SQLITE_FULL:
         case SQLITE_IOERR:
+            // The new store could not be written: the disk or the size limit, not the file.
+            if (db::schreibfehler_der_datei(f, ziel)) throw Schreibabbruch(sql_grund(f));
+            throw basis::Laufzeitfehler(sql_grund(f));
         case SQLITE_CANTOPEN:
         case SQLITE_NOMEM:
             throw basis::Laufzeitfehler(sql_grund(f));
@@ -1040,6 +1067,66 @@ void reste_entfernen(const QString& ordner_pfad) {
     basis::reste_entfernen(ordner_pfad, {KOPIE_REST});
     pruefkopien_entfernen(db::data_dir());
 }
+
+namespace {
+
+// The rows of the backup `echt` (its first bytes `kopf`) into the new store `kopie`: read where
+// it lies, or copied first; the number of rows left out.
+qint64 einlesen(const QString& echt, const QByteArray& kopf, const basis::Arbeitsrest& kopie, const Pruefmeldungen& meldungen,
+                const std::atomic<bool>* abbruch, int seitengroesse, std::optional<Lesesperre>& sperre) {
+    qint64 ohne_eltern = 0;
+    if (allein_lesbar(echt, kopf)) {
+        // The shared lock keeps out only writers that take it: another program that rewrites the
+        // file in place (a sync tool) shows in its state, and what was read meanwhile, a mix or
+        // "damaged", is read again.
+        for (int versuch = 1;; ++versuch) {
+            const QByteArray vorher = dateistand(echt);
+            std::exception_ptr fehler;
+            try {
+                ohne_eltern = pruefen_und_aufbauen(echt, kopie.pfad(), true, meldungen, abbruch, seitengroesse);
+            } catch (const db::SqlFehler&) {
+                throw;  // stopped
+            } catch (const basis::Fehler&) {
+                fehler = std::current_exception();
+            }
+            if (dateistand(echt) == vorher) {
+                if (fehler) std::rethrow_exception(fehler);
+                break;
+            }
+            if (versuch == 3) throw belegt_fehler();
+        }
+    } else {
+        // No database of SQLite's at all: nothing to copy.
+        if (!kopf.startsWith(SQLITE_KENNUNG)) throw basis::Eingabefehler(meldungen.unvollstaendig);
+        try {
+            // A file in the write-ahead log that another program has open changes under the
+            // shared lock too (its writer appends, its checkpoints write the file): SQLite reads
+            // it. One nobody has open is copied as SQLite would find it; should it change
+            // during the copy all the same, the copy is taken again.
+            for (int versuch = 1;; ++versuch) {
+                if (log_in_gebrauch(echt)) {
+                    gelesen_kopieren(echt, kopie.pfad(), abbruch);
+                    break;
+                }
+                const QByteArray vorher = dateistand(echt);
+                mit_log_kopieren(echt, kopie.pfad(), abbruch, meldungen.beschaedigt, *sperre);
+                if (dateistand(echt) == vorher && !log_in_gebrauch(echt)) break;
+                if (versuch == 3) throw belegt_fehler();
+            }
+        } catch (const basis::Abgebrochen&) {
+            throw db::SqlFehler(QStringLiteral("interrupted"), SQLITE_INTERRUPT);
+        } catch (const db::SqlFehler& f) {
+            if (f.grundcode() == SQLITE_INTERRUPT) throw;
+            // SQLite's file system layer failed to answer where SQLite would fail to open.
+            throw basis::Laufzeitfehler(sql_grund(f));
+        }
+        sperre.reset();
+        ohne_eltern = kopie_pruefen(kopie.pfad(), meldungen, abbruch, seitengroesse);
+    }
+    return ohne_eltern;
+}
+
+}  // namespace
 
 std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seitengroesse, const std::atomic<bool>* abbruch,
                                                 qint64* ausgelassen) {
@@ -1076,39 +1163,17 @@ std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seiteng
     // A single file is read where it lies: the rows come out of it into the new store at once,
     // without a whole copy of it first.
     qint64 ohne_eltern = 0;
-    if (allein_lesbar(echt, kopf)) {
-        ohne_eltern = pruefen_und_aufbauen(echt, kopie->pfad(), true, meldungen, abbruch, seitengroesse);
-    } else {
-        // No database of SQLite's at all: nothing to copy.
-        if (!kopf.startsWith(SQLITE_KENNUNG)) throw basis::Eingabefehler(meldungen.unvollstaendig);
-        try {
-            // A file in the write-ahead log that another program has open changes under the
-            // shared lock too (its writer appends, its checkpoints write the file): SQLite reads
-            // it. One nobody has open is copied as SQLite would find it; should it change
-            // during the copy all the same, the copy is taken again.
-            for (int versuch = 1;; ++versuch) {
-                if (log_in_gebrauch(echt)) {
-                    gelesen_kopieren(echt, kopie->pfad(), abbruch);
-                    break;
-                }
-                const QByteArray vorher = dateistand(echt);
-                mit_log_kopieren(echt, kopie->pfad(), abbruch, meldungen.beschaedigt, *sperre);
-                if (dateistand(echt) == vorher && !log_in_gebrauch(echt)) break;
-                if (versuch == 3) throw belegt_fehler();
-            }
-        } catch (const basis::Abgebrochen&) {
-            throw db::SqlFehler(QStringLiteral("interrupted"), SQLITE_INTERRUPT);
-        } catch (const db::SqlFehler& f) {
-            if (f.grundcode() == SQLITE_INTERRUPT) throw;
-            // SQLite's file system layer failed to answer where SQLite would fail to open.
-            throw basis::Laufzeitfehler(sql_grund(f));
-        }
-        sperre.reset();
-        ohne_eltern = kopie_pruefen(kopie->pfad(), meldungen, abbruch, seitengroesse);
+    try {
+        ohne_eltern = einlesen(echt, kopf, *kopie, meldungen, abbruch, seitengroesse, sperre);
+    } catch (const Schreibabbruch& f) {
+        throw basis::Laufzeitfehler(sprache::t("Die Sicherung {pfad} lässt sich nicht einspielen: {grund} Ihr Datenstand ist "
+                                               "unverändert.",
+                                               {{u"pfad", QDir::toNativeSeparators(pfad)}, {u"grund", f.meldung()}}));
     }
     if (ausgelassen) *ausgelassen = ohne_eltern;
     return kopie;
 }
+
 
 void pruefen(const QString& pfad, const std::atomic<bool>* abbruch) { vorbereiten(pfad, 0, abbruch); }
 
@@ -1147,15 +1212,16 @@ void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& no
         db::Verbindung quelle = db::Verbindung::nur_lesen(vorbereitet);
         seiten_kopieren(db.con.roh(), quelle.roh());
     } catch (const db::SqlFehler& f) {
-        kopiergrund = sql_grund(f);
+        // The store that could not take the pages (a full disk, the file-size limit) is named.
+        const auto schreibfehler = db::schreibfehler_der_datei(f, db.pfad);
+        kopiergrund = schreibfehler ? schreibfehler->meldung() : sql_grund(f);
     } catch (const basis::Laufzeitfehler& f) {
         // Only the opening fails so; its text ends in SQLite's words.
         kopiergrund = basis::mit_technischer_angabe(sprache::t("Die Datei lässt sich nicht öffnen"), f.meldung());
     }
     if (!kopiergrund.isEmpty())
-        throw basis::Laufzeitfehler(sprache::t("Die Sicherung lässt sich nicht einspielen: {grund} Ihr bisheriger Stand "
-                                               "ist unverändert.",
-                                               {{u"grund", kopiergrund}}));
+        throw basis::Laufzeitfehler(
+            sprache::t("Die Sicherung lässt sich nicht einspielen: {grund} Ihr Datenstand ist unverändert.", {{u"grund", kopiergrund}}));
     if (kopiert) *kopiert = true;
     try {
         db.con.commit();

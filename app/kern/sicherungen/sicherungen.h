@@ -55,8 +55,10 @@ int grenze(const QString& maximum);
 // Copies the whole database of the file `quelle` to `ziel`, through `ziel` + ".tmp", which
 // replaces `ziel` only when complete and whose lock (basis::Arbeitsrest) it holds meanwhile.
 // On failure nothing is left at the temporary name.
-// Any thread; opens its own read-only connection. Returns `ziel`.
-QString datei_sichern(const QString& quelle, const QString& ziel);
+// Any thread; opens its own read-only connection. Returns `ziel`. With `abbruch`, the pages
+// go over in steps of a few megabytes, one snapshot of the store throughout; once the flag
+// is set, the copy stops after its step with basis::Abgebrochen, nothing left.
+QString datei_sichern(const QString& quelle, const QString& ziel, const std::atomic<bool>* abbruch = nullptr);
 
 // Everything a copy needs from the settings, taken on the GUI thread.
 struct Plan {
@@ -74,7 +76,7 @@ Plan planen(db::Datenbank& db, const std::optional<QDateTime>& jetzt = std::null
             const std::optional<QVariant>& maximum = std::nullopt);
 // Writes the copy and, for an automatic one, prunes the folder; half-written copies of a
 // killed process in the folder go first. Any thread.
-void kopieren_und_begrenzen(const Plan& plan);
+void kopieren_und_begrenzen(const Plan& plan, const std::atomic<bool>* abbruch = nullptr);
 // For an automatic copy: records its time in `sicherung_letzte`. GUI thread.
 void vermerken(db::Datenbank& db, const Plan& plan);
 
@@ -145,7 +147,9 @@ void reste_entfernen(const QString& ordner);
 // not let a reader in within a few seconds, a basis::Laufzeitfehler "Die Datei wird gerade von
 // einem anderen Programm benutzt …" with nothing changed. the check of kopie_pruefen (at the live database's
 // `seitengroesse` when given), whose new store lies in the data folder under a name of the
-// restore's own. A single file with nothing of SQLite's beside it is read where it lies; any
+// restore's own. A single file with nothing of SQLite's beside it is read where it lies (and
+// read again, or refused as in use, when its state changed meanwhile: another program may
+// rewrite it in place without SQLite's lock); any
 // other (one in the write-ahead log, one with a journal beside it) is first copied there as
 // plain files with as much of its log and journal as SQLite reads, and opened there, where an
 // interrupted change is rolled back; a log or journal SQLite refuses to open refuses the file
@@ -156,7 +160,9 @@ void reste_entfernen(const QString& ordner);
 // one naming the table of a key beyond the range, and "Die ausgewählte Sicherungsdatei ist
 // nicht mehr vorhanden." when `pfad` is no file (basis::Eingabefehler); SQLite's interrupt error while `*abbruch` is true;
 // basis::Laufzeitfehler with the German reason first for a file that cannot be read or copied
-// (a full disk among them; sql_grund for SQLite's errors). Any thread. The checked copy, ready to go in, is removed
+// (sql_grund for SQLite's errors); a new store that cannot be written (a full disk, the
+// file-size limit) is "Die Sicherung {pfad} lässt sich nicht einspielen: {grund} Ihr
+// Datenstand ist unverändert.". Any thread. The checked copy, ready to go in, is removed
 // with the returned object. `ausgelassen`, when given, receives the number of rows left out
 // for want of their parent row.
 std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seitengroesse = 0,

@@ -313,13 +313,8 @@ QString paket_schreiben(const Bauplan& plan, const Fortschritt& fortschritt, con
         return basis::Laufzeitfehler(t("Im Ordner {ordner} kann keine Datei angelegt werden: {fehler}",
                                        {{u"ordner", QDir::toNativeSeparators(im_ordner)}, {u"fehler", grund}}));
     };
-    std::unique_ptr<basis::Arbeitsrest> archiv_rest;
-    try {
-        archiv_rest = std::make_unique<basis::Arbeitsrest>(ordner.path(), ziel_info.fileName() + u'.', TEIL_ENDUNG);
-    } catch (const basis::Laufzeitfehler& f) {
-        throw anlegen_fehler(ordner.path(), f.meldung());
-    }
-    basis::Arbeitsrest& archiv = *archiv_rest;
+    // A folder that takes no file is said of the package the user named, with the reason.
+    basis::Arbeitsrest archiv(ordner.path(), ziel_info.fileName() + u'.', TEIL_ENDUNG, plan.ziel);
     basis::Arbeitsrest notiz(plan.datenordner, BAU_STAMM, BAU_NOTIZ_ENDUNG);
     {
         QFile datei(notiz.pfad());

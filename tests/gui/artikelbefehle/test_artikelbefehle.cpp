@@ -15,6 +15,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -679,6 +680,32 @@ private slots:
         QCOMPARE(st.schritte.last(), gruppe.ids);
         QCOMPARE(st.abgeschlossen, 1);
         QCOMPARE(st.meldungen.last(), s("Stammdaten für 2 Händlerquellen gespeichert."));
+    }
+
+    // A save while another connection holds the store's write lock (a worker of the program, an
+    // import or the compaction) waits for the lock and is stored; the lock ends when the test
+    // lets it go, at the save's first round of waiting.
+    void stammdaten_waehrend_fremder_schreibsperre() {
+        Stand st;
+        db::Datenbank& d = *st.datenbank;
+        const qint64 a = st.quelle(s("https://www.shop.test/s1"));
+        const QString alt = db::als_text((*d.artikel(a))[u"eigene_nummer"]);
+        const db::Datenbank::Stammdaten gruppe = *d.gruppen_stammdaten(alt);
+        db::Verbindung halter(d.pfad);
+        halter.ausfuehren(u"BEGIN IMMEDIATE");
+        halter.ausfuehren(u"UPDATE einstellungen SET wert = wert WHERE schluessel = 'sprache'");
+        int runden = 0;
+        d.con.beim_warten([&] {
+            if (runden++ == 0) halter.commit();
+        });
+        const auto ende = qScopeGuard([&] { d.con.beim_warten({}); });
+        st.befehle->_stammdaten_speichern(gruppe, std::nullopt, {{s("eigene_nummer"), db::Wert(alt)}, {s("bezeichnung"), db::Wert(s("neu"))}},
+                                          {{5, 3.5}});
+        QVERIFY(runden > 0);
+        QCOMPARE(db::als_text((*d.artikel(a))[u"bezeichnung"]), s("neu"));
+        QCOMPARE(d.eigene_staffel_holen(alt), (std::vector<std::pair<int, double>>{{5, 3.5}}));
+        QCOMPARE(st.abgeschlossen, 1);
+        QCOMPARE(st.meldungen.last(), s("Stammdaten für 1 Händlerquelle gespeichert."));
     }
 
     // The save is one unit: when the last write (the tiers under the new number) fails, the

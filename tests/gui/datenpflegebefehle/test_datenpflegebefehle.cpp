@@ -10,6 +10,7 @@
 #include "sicherungen/sicherungen.h"
 #include "bilder/bilder.h"
 #include "bib/antworten.h"
+#include "bib/dateigrenze.h"
 #include "bib/ersatzdekoder.h"
 #include "bib/datenordner.h"
 #include "bib/sicherungsbestand.h"
@@ -25,6 +26,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -683,16 +685,25 @@ private slots:
         db->einstellung_setzen(s("speicher_auto_zuletzt"), s("2025-11-01T08:00:00"));
         QSemaphore im_vacuum;
         bool erster = true;
+        // The hook lets go on its own only after a bound: a quit that does not stop the
+        // rebuild ends after that, and the test sees it.
+        std::atomic<bool> losgelassen{false};
+        QSemaphore aufgeben;
+        std::thread wache([&] {
+            if (!aufgeben.tryAcquire(1, 60000)) losgelassen = true;
+        });
         befehle->_im_verdichten = [&](const std::atomic<bool>& abbruch) {
             if (!erster) return;
             erster = false;
             im_vacuum.release();
             // The rebuild stays amid its work until the quit's flag.
-            while (!abbruch) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (!abbruch && !losgelassen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         };
-        const auto ende = qScopeGuard([this] {
+        const auto ende = qScopeGuard([&] {
             befehle->beim_beenden();
             befehle->_im_verdichten = {};
+            aufgeben.release();
+            wache.join();
         });
         befehle->_automatische_speicherpflege_pruefen();
         QTRY_VERIFY_WITH_TIMEOUT(im_vacuum.available() > 0, 20000);
@@ -705,6 +716,7 @@ private slots:
         QVERIFY(frei_vorher >= 149);
 
         befehle->beim_beenden();
+        QVERIFY2(!losgelassen, "the quit waited for the rebuild instead of stopping it");
         QVERIFY(!befehle->beschaeftigt());
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
@@ -764,6 +776,71 @@ private slots:
         befehle->_automatische_speicherpflege_pruefen();
         ruhig_abwarten();
         QCOMPARE(fehler().size(), 1);
+    }
+
+    // A rebuild that no longer looks at the flag (as while SQLite writes the rebuilt file back)
+    // does not hold the quit: the quit returns while it runs on, and what it did is told when it
+    // ends; stopped at its next look, it is not recorded.
+    void speicherpflege_beim_beenden_nicht_aufgehalten() {
+        fuellung_mit_luecken(150);
+        db->einstellung_setzen(s("speicher_auto_zuletzt"), s("2025-11-01T08:00:00"));
+        QSemaphore im_vacuum, weiter;
+        bool erster = true;
+        befehle->_im_verdichten = [&](const std::atomic<bool>&) {
+            if (!erster) return;
+            erster = false;
+            im_vacuum.release();
+            // Held until the test lets go, whatever the flag says; bounded for a test that fails.
+            weiter.tryAcquire(1, 60000);
+        };
+        const auto ende = qScopeGuard([&] {
+            weiter.release();
+            befehle->beim_beenden();
+            ruhig_abwarten();
+            befehle->_im_verdichten = {};
+        });
+        befehle->_automatische_speicherpflege_pruefen();
+        QTRY_VERIFY_WITH_TIMEOUT(im_vacuum.available() > 0, 20000);
+        befehle->beim_beenden();
+        // Returned with the worker still held.
+        QCOMPARE(weiter.available(), 0);
+        QVERIFY(befehle->beschaeftigt());
+        QCOMPARE(meldungen, QStringList{s("Speicherpflege: Die Datenbank wird verdichtet …")});
+        QCOMPARE(einstellung("speicher_auto_zuletzt"), s("2025-11-01T08:00:00"));
+        weiter.release();
+        ruhig_abwarten();
+        QCOMPARE(meldungen.last(), s("Speicherpflege unterbrochen; sie wird beim nächsten Start nachgeholt."));
+        QCOMPARE(einstellung("speicher_auto_zuletzt"), s("2025-11-01T08:00:00"));
+        QCOMPARE(db::als_text(db->con.wert(u"PRAGMA integrity_check")), s("ok"));
+        QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM fuellung")), 50);
+    }
+
+    // A rebuild that fails (here at the limit on the size of files, below the store's size) is
+    // told with the store's name and the German reason, never as done, and not recorded.
+    void speicherpflege_verdichten_scheitert() {
+#ifdef Q_OS_WIN
+        QSKIP("no limit on the size of a file here");
+#else
+        fuellung_mit_luecken(150);
+        db->con.wert(u"PRAGMA wal_checkpoint(TRUNCATE)");
+        const qint64 groesse = QFileInfo(db->pfad).size();
+        QVERIFY(groesse > 400000);
+        {
+            const testbib::Dateigrenze grenze(groesse / 2);
+            befehle->_automatische_speicherpflege_pruefen();
+            ruhig_abwarten();
+        }
+        QCOMPARE(einstellung("speicher_auto_zuletzt"), QString());
+        const QString erwartet = s("Automatische Speicherpflege fehlgeschlagen: Die Datei %1 kann nicht geschrieben werden: "
+                                   "Die Datei würde größer, als das System einer Datei erlaubt (technische Angabe: %2).")
+                                     .arg(QDir::toNativeSeparators(db->pfad), qt_error_string(EFBIG));
+        QCOMPARE(meldungen.size(), 2);
+        QCOMPARE(meldungen[0], s("Speicherpflege: Die Datenbank wird verdichtet …"));
+        QCOMPARE(meldungen[1], erwartet);
+        QVERIFY(!befehle->_letzter_speicherfehler.isEmpty());
+        QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM fuellung")), 50);
+        QCOMPARE(db::als_text(db->con.wert(u"PRAGMA integrity_check")), s("ok"));
+#endif
     }
 
     // A failing step: the time stays, the error is kept and shown in the status line, and

@@ -203,7 +203,10 @@ private slots:
         QCOMPARE(boxen().size(), 2);
         QCOMPARE(boxen()[1].titel, s("Erstellen fehlgeschlagen"));
         QCOMPARE(boxen()[1].meldungsart, rueckfrage::Art::kritisch);
-        QVERIFY2(boxen()[1].text.startsWith(s("Im Ordner ")), qPrintable(boxen()[1].text));
+        // The package as the user named it, and why it cannot be written.
+        QVERIFY2(boxen()[1].text.startsWith(s("Die Datei %1 kann nicht geschrieben werden: Der Ordner der Datei ist nicht vorhanden")
+                                                .arg(QDir::toNativeSeparators(ziel))),
+                 qPrintable(boxen()[1].text));
         QVERIFY(meldungen.isEmpty());
     }
 

@@ -460,6 +460,28 @@ private slots:
         QVERIFY(!d->btn_abbrechen->isEnabled());
     }
 
+    // A run started while the program's connection holds an open unit of work (writes of its
+    // caller) joins that unit on the program's connection: a worker's own connection would
+    // wait for the unit's lock and fail.
+    void import_in_offener_arbeitseinheit() {
+        Fenster f;
+        auto* d = f.dialog.get();
+        db::Datenbank& db = *f.bestand.db;
+        db::Arbeitseinheit einheit(db.con);
+        db.einstellung_setzen(s("vor_dem_import"), s("1"));
+        QVERIFY(db.con.in_transaktion());
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QVERIFY(f.waehlen(f.datei(s("kurz.csv"), "Artikelnummer;URL\nQ-1;https://www.shop-c.test/q1\n")));
+        importieren_und_warten(*d);
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(d->ergebnis_text.value_or(QString()), s("1 Artikel angelegt, 0 aktualisiert."));
+        einheit.abschliessen();
+        QVERIFY(!db.con.in_transaktion());
+        QCOMPARE(db.quellen_der_nummer(s("Q-1")).size(), size_t(1));
+        QCOMPARE(db.einstellung(s("vor_dem_import")), s("1"));
+    }
+
     void lesen_im_hintergrund() {
         Fenster f;
         auto* d = f.dialog.get();

@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -593,6 +594,27 @@ private slots:
         QCOMPARE(feldspalte("vorherige_zahl", preis), Wert(2.49));
         QCOMPARE(spalte("letzte_waehrung"), Wert(s("EUR")));
         QCOMPARE(spalte("letzter_rohtext"), Wert(s("2,50 €")));
+    }
+
+    // A result that arrives while another connection holds the store's write lock (a worker
+    // of the program) waits for it and is stored, the reading not lost; the test lets the lock
+    // go at the first round of the wait.
+    void ergebnis_waehrend_fremder_schreibsperre() {
+        feldstand(preis, 2.49);
+        db::Verbindung halter(db->pfad);
+        halter.ausfuehren(u"BEGIN IMMEDIATE");
+        halter.ausfuehren(u"UPDATE einstellungen SET wert = wert WHERE schluessel = 'sprache'");
+        int runden = 0;
+        db->con.beim_warten([&] {
+            if (runden++ == 0) halter.commit();
+        });
+        const auto ende = qScopeGuard([&] { db->con.beim_warten({}); });
+        st->_ergebnis(a, liste({ergebnis(preis, s("2,50 €"), 2.50)}));
+        QVERIFY(runden > 0);
+        QVERIFY2(!meldung->text().contains(s("nicht gespeichert")), qPrintable(meldung->text()));
+        QCOMPARE(feldspalte("letzte_zahl", preis), Wert(2.50));
+        QCOMPARE(feldspalte("vorherige_zahl", preis), Wert(2.49));
+        QCOMPARE(zahl(u"SELECT COUNT(*) FROM verlauf WHERE artikel_id = ?", {a}), 1);
     }
 
     void ohne_preisfeld() {

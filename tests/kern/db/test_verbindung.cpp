@@ -1008,16 +1008,75 @@ private slots:
         QVERIFY(f);
         QVERIFY(f->ist_busy());
         QVERIFY2(gewartet >= 250, qPrintable(QString::number(gewartet)));
-        // The implicit BEGIN stays open after the failed write; reading inside it would
-        // hold a shared lock that blocks the other side's commit, so end it first.
-        QVERIFY(con.in_transaktion());
-        con.rollback();
+        // The implicit BEGIN ends with the failed write: a read inside it would hold a
+        // shared lock that blocks the other side's commit, and a later write in it could not
+        // wait. The message is the program's, not SQLite's.
+        QVERIFY(!con.in_transaktion());
+        QCOMPARE(f->meldung(), s("Die Datenbank wird von einem anderen Programm gesperrt."));
         // Reading still works while the other connection only holds its write reservation.
         QCOMPARE(anzahl(con), 0);
         halter.commit();
         con.ausfuehren(u"INSERT INTO t VALUES ('wartend')");
         con.commit();
         QCOMPARE(anzahl(con), 2);
+    }
+
+    // A unit that will write takes the write lock before it reads: it then waits for another
+    // connection's lock like a plain write, and what it read is what it writes over. A deferred
+    // unit that reads first would fail at once, without a round of the wait.
+    void schreibende_einheit_wartet_data() {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<bool>("wal");
+        for (const bool wal : {true, false})
+            for (const char* art : {"Transaktion", "Arbeitseinheit", "Transaktion in Arbeitseinheit", "implizit"})
+                QTest::newRow(qPrintable(s(art) + (wal ? s(" (WAL)") : s(" (Journal)")))) << s(art) << wal;
+    }
+    void schreibende_einheit_wartet() {
+        QFETCH(QString, art);
+        QFETCH(bool, wal);
+        {
+            Verbindung con(datei);
+            if (wal) con.wert(u"PRAGMA journal_mode = WAL");
+            con.ausfuehren(u"CREATE TABLE t(x)");
+            con.ausfuehren(u"INSERT INTO t VALUES (0)");
+            con.commit();
+        }
+        Verbindung halter(datei);
+        halter.ausfuehren(u"BEGIN IMMEDIATE");
+        halter.ausfuehren(u"INSERT INTO t VALUES (1)");
+        db::Optionen o;
+        o.wartezeit_ms = 600000;  // the lock ends when the test lets it go, not by the clock
+        Verbindung con(datei, o);
+        int runden = 0;
+        con.beim_warten([&] {
+            if (runden++ == 0) halter.commit();
+        });
+        // Each reads the count first and writes it.
+        auto lesen_und_schreiben = [&] { con.ausfuehren(u"INSERT INTO t VALUES (?)", {anzahl(con)}); };
+        if (art == u"Transaktion") {
+            db::Transaktion t(con);
+            lesen_und_schreiben();
+            t.fertig();
+            con.commit();
+        } else if (art == u"Arbeitseinheit") {
+            db::Arbeitseinheit e(con);
+            lesen_und_schreiben();
+            e.abschliessen();
+        } else if (art == u"Transaktion in Arbeitseinheit") {
+            db::Arbeitseinheit e(con);
+            db::Transaktion t(con);
+            lesen_und_schreiben();
+            t.fertig();
+            e.abschliessen();
+        } else {
+            // No unit: the write comes first and opens the transaction itself.
+            con.ausfuehren(u"INSERT INTO t VALUES (2)");
+            con.commit();
+        }
+        QVERIFY(runden > 0);
+        QVERIFY(!con.in_transaktion());
+        QCOMPARE(anzahl(con), 3);
+        QCOMPARE(con.wert(u"SELECT max(x) FROM t"), Wert(qint64(2)));
     }
 };
 

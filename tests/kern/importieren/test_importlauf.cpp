@@ -12,7 +12,10 @@
 #include "bib/fehler_von.h"
 #include "bib/werte.h"
 
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +23,12 @@
 #include <chrono>
 #include <future>
 #include <thread>
+
+#ifndef Q_OS_WIN
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using importieren::Importeintrag;
 using importtest::bilden;
@@ -368,6 +377,90 @@ private slots:
                      qint64(ZEILEN));
         }
         QVERIFY(!b.db->con.in_transaktion());
+    }
+
+    // Another program holds the store's write lock, after a worker of this process (an import,
+    // a compaction) has come and gone: the import's and the compaction's own connections and a
+    // plain write each wait their own time only and fail in German, within a bound. A worker
+    // that counted itself as another, or a mark left behind, would have them wait for good.
+    void fremde_sperre_nach_einem_nebenlauf_data() {
+        QTest::addColumn<QString>("art");
+        QTest::newRow("Import") << s("Import");
+        QTest::newRow("Verdichtung") << s("Verdichtung");
+        QTest::newRow("Schreiben") << s("Schreiben");
+    }
+    void fremde_sperre_nach_einem_nebenlauf() {
+#ifdef Q_OS_WIN
+        QSKIP("the other program is a child process made by fork");
+#else
+        QFETCH(QString, art);
+        importtest::Bestand b;
+        const auto e = bilden(b, "SAP;URL;Bezeichnung\nN-1;https://www.shop-c.test/n/1;Neu\n");
+        QCOMPARE(int(e.size()), 1);
+        const QString pfad = b.db->pfad;
+        std::atomic<bool> nie{false};
+        // The workers that came and went.
+        std::thread([&] { importieren::importieren_nebenher(pfad, e, {}, nie); }).join();
+        std::thread([&] { db::Datenbank::verdichten_nebenher(pfad, nie); }).join();
+        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'N-1'"), 1);
+
+        int gesperrt[2], frei[2];
+        QCOMPARE(::pipe(gesperrt), 0);
+        QCOMPARE(::pipe(frei), 0);
+        const pid_t fremd = ::fork();
+        QVERIFY(fremd >= 0);
+        if (fremd == 0) {
+            ::close(gesperrt[0]);
+            ::close(frei[1]);
+            sqlite3* k = nullptr;
+            if (sqlite3_open_v2(pfad.toUtf8().constData(), &k, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(1);
+            sqlite3_busy_timeout(k, 10000);
+            if (sqlite3_exec(k, "BEGIN IMMEDIATE; UPDATE einstellungen SET wert = wert WHERE schluessel = 'sprache';", nullptr,
+                             nullptr, nullptr) != SQLITE_OK)
+                ::_exit(1);
+            if (::write(gesperrt[1], "x", 1) != 1) ::_exit(1);
+            char c = 0;
+            // Held until the test closes its end (or ends).
+            while (::read(frei[0], &c, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(gesperrt[1]);
+        ::close(frei[0]);
+        const auto ende = qScopeGuard([&] {
+            if (frei[1] >= 0) ::close(frei[1]);
+            ::waitpid(fremd, nullptr, 0);
+            ::close(gesperrt[0]);
+        });
+        pollfd warten{gesperrt[0], POLLIN, 0};
+        QVERIFY2(::poll(&warten, 1, 60000) == 1, "the other program took no lock");
+
+        auto versuch = std::async(std::launch::async, [&]() -> QString {
+            try {
+                if (art == u"Import") {
+                    importieren::importieren_nebenher(pfad, e, {}, nie);
+                } else if (art == u"Verdichtung") {
+                    db::Datenbank::verdichten_nebenher(pfad, nie);
+                } else {
+                    db::Optionen o;
+                    o.wartezeit_ms = 200;
+                    db::Verbindung con(pfad, o);
+                    con.ausfuehren(u"UPDATE einstellungen SET wert = 'x' WHERE schluessel = 'sprache'");
+                    con.commit();
+                }
+            } catch (const std::exception& f) {
+                return basis::fehlertext(f);
+            }
+            return s("kein Fehler");
+        });
+        // The import's and the compaction's connections wait their 5 s.
+        const bool rechtzeitig = versuch.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        ::close(frei[1]);
+        frei[1] = -1;
+        QVERIFY2(rechtzeitig, "the wait for another program's lock did not end");
+        QCOMPARE(versuch.get(), s("Die Datenbank wird von einem anderen Programm gesperrt."));
+        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'N-1'"), 1);
+#endif
     }
 
     // A store call that fails half-way undoes the whole run: the update before it included.

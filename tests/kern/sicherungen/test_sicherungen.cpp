@@ -6,6 +6,7 @@
 #include "bib/dateigrenze.h"
 #include "bib/datenordner.h"
 #include "bib/fehler_von.h"
+#include "bib/nur_lesbar.h"
 #include "bib/anweisungen.h"
 #include "bib/sicherungsbestand.h"
 #include "db/datenbank.h"
@@ -33,6 +34,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #ifndef Q_OS_WIN
 #include <cerrno>
@@ -1445,13 +1447,18 @@ private slots:
     // every article's name one generation (and, in the log, a checkpoint that empties it every
     // third commit): each restore brings in one generation of all articles, or is refused as
     // in use; never a mix, never "damaged".
+    // With pauses between the commits the file is often alone, read where it lies under the
+    // shared lock, which holds the writer's next commit off until the read is through.
     void wiederherstellen_waehrend_ein_anderes_programm_schreibt_data() {
         QTest::addColumn<bool>("log");
-        QTest::newRow("journal") << false;
-        QTest::newRow("log") << true;
+        QTest::addColumn<int>("pause_us");
+        QTest::newRow("journal") << false << 0;
+        QTest::newRow("journal mit Pausen") << false << 3000;
+        QTest::newRow("log") << true << 0;
     }
     void wiederherstellen_waehrend_ein_anderes_programm_schreibt() {
         QFETCH(bool, log);
+        QFETCH(int, pause_us);
 #ifdef Q_OS_WIN
         QSKIP("the writer is a child process made by fork");
 #else
@@ -1479,13 +1486,18 @@ private slots:
                 SQLITE_OK)
                 ::_exit(1);
             for (qint64 generation = 1;; ++generation) {
+                // Two tables to one generation in each commit: a read that is not one committed
+                // state shows them apart.
                 const QByteArray sql = "BEGIN IMMEDIATE; UPDATE artikel SET bezeichnung = printf('%02000d', " +
-                                       QByteArray::number(generation) + "); COMMIT;";
+                                       QByteArray::number(generation) +
+                                       "); UPDATE einstellungen SET wert = '" + QByteArray::number(generation) +
+                                       "' WHERE schluessel = 'sprache'; COMMIT;";
                 if (sqlite3_exec(k, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
                     sqlite3_exec(k, "ROLLBACK", nullptr, nullptr, nullptr);
                 if (log && generation % 3 == 0) sqlite3_exec(k, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
                 if (generation == 3 && ::write(bereit[1], "x", 1) != 1) ::_exit(1);
                 if (::getppid() == 1) ::_exit(0);
+                if (pause_us > 0) ::usleep(useconds_t(pause_us));
             }
         }
         ::close(bereit[1]);
@@ -1517,14 +1529,140 @@ private slots:
             QString generationen_text;
             for (const db::Zeile& z : stand) generationen_text += QString::number(db::als_text(z[0]).toLongLong()) + u' ';
             QVERIFY2(stand.size() == 1, qPrintable(s("Generationen: ") + generationen_text));
+            QCOMPARE(db::als_text(con.wert(u"SELECT wert FROM einstellungen WHERE schluessel = 'sprache'")).toLongLong(),
+                     db::als_text(stand.front()[0]).toLongLong());
             generationen.insert(db::als_text(stand.front()[0]));
             ++gelesen;
         }
         QCOMPARE(gelesen + abgelehnt, 20);
-        // The reader gets its turn while the writer goes on.
-        QVERIFY2(gelesen > 0, qPrintable(QString::number(abgelehnt)));
+        // The reader gets its turn while the writer goes on: its commits take moments, and a log
+        // in use is read as SQLite reads it, not copied and found changed.
+        QVERIFY2(abgelehnt <= 2, qPrintable(QString::number(abgelehnt)));
         QVERIFY(QFileInfo(fremd).isFile());
 #endif
+    }
+
+    // A backup whose writer in another program holds its lock for a while, shorter than the
+    // restore's bound: the restore waits for the commit and reads the committed state.
+    void wiederherstellen_wartet_auf_einen_schreiber() {
+#ifdef Q_OS_WIN
+        QSKIP("the writer is a child process made by fork");
+#else
+        const QString fremd = ordner->datei(s("fremd/kelvaro.db"));
+        QDir().mkpath(QFileInfo(fremd).path());
+        {
+            Datenbank f(fremd);
+            testbib::quelle_mit_verlauf(f, s("A-1"));
+        }
+        {
+            Verbindung con(fremd);
+            con.wert(u"PRAGMA journal_mode = DELETE");
+        }
+        int bereit[2];
+        QCOMPARE(::pipe(bereit), 0);
+        const pid_t schreiber = ::fork();
+        QVERIFY(schreiber >= 0);
+        if (schreiber == 0) {
+            ::close(bereit[0]);
+            sqlite3* k = nullptr;
+            if (sqlite3_open_v2(fremd.toUtf8().constData(), &k, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(1);
+            // The exclusive lock keeps every reader out until the commit.
+            if (sqlite3_exec(k, "BEGIN EXCLUSIVE; UPDATE artikel SET bezeichnung = 'neu';", nullptr, nullptr, nullptr) != SQLITE_OK)
+                ::_exit(1);
+            if (::write(bereit[1], "x", 1) != 1) ::_exit(1);
+            ::usleep(800 * 1000);
+            sqlite3_exec(k, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(k);
+            ::_exit(0);
+        }
+        ::close(bereit[1]);
+        const auto ende = qScopeGuard([&] {
+            ::waitpid(schreiber, nullptr, 0);
+            ::close(bereit[0]);
+        });
+        pollfd warten{bereit[0], POLLIN, 0};
+        QVERIFY2(::poll(&warten, 1, 60000) == 1, "the writer took no lock");
+        // Not refused: it waits for the lock and reads what the writer committed.
+        const auto kopie = sicherungen::vorbereiten(fremd);
+        Verbindung con = Verbindung::nur_lesen(kopie->pfad());
+        QCOMPARE(db::als_text(con.wert(u"SELECT bezeichnung FROM artikel WHERE eigene_nummer = 'A-1'")), s("neu"));
+#endif
+    }
+
+    // A lone backup read where it lies, which another program rewrites in place meanwhile with
+    // two stores in turn (as a sync tool writes over a file, without SQLite's lock): each read
+    // brings in one of them whole, or is refused as in use; never a mix. With the writer gone,
+    // the next read takes the file as it was left.
+    void einzelne_sicherung_an_ort_und_stelle_ueberschrieben() {
+        QString sicherung;
+        {
+            Datenbank d(ordner->datei(s("quelle.db")));
+            for (int i = 0; i < 1500; ++i)
+                d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, bezeichnung) VALUES (?, 'https://shop.test/x', printf('%02000d', 1))",
+                                 {QStringLiteral("G-%1").arg(i)});
+            d.con.commit();
+            sicherung = sicherungen::erstellen(d, std::nullopt, false, sicherungsordner);
+        }
+        QVERIFY(!QFile::exists(sicherung + s("-journal")) && !QFile::exists(sicherung + s("-wal")));
+        // The second store: the same pages, every name of the second generation.
+        const QString zweite = ordner->datei(s("zweite.db"));
+        QVERIFY(QFile::copy(sicherung, zweite));
+        {
+            Verbindung con(zweite);
+            con.ausfuehren(u"UPDATE artikel SET bezeichnung = printf('%02000d', 2)");
+            con.commit();
+        }
+        const auto lesen = [](const QString& pfad) {
+            QFile f(pfad);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray staende[2] = {lesen(sicherung), lesen(zweite)};
+        QCOMPARE(staende[0].size(), staende[1].size());
+        QVERIFY(staende[0].size() > 3'000'000);
+
+        const auto generation_von = [&](const std::unique_ptr<basis::Arbeitsrest>& kopie) {
+            Verbindung con = Verbindung::nur_lesen(kopie->pfad());
+            const auto stand = con.abfrage(u"SELECT DISTINCT bezeichnung FROM artikel");
+            [&] { QCOMPARE(zahl(con, s("SELECT COUNT(*) FROM artikel")), 1500); }();
+            return stand.size() == 1 ? db::als_text(stand.front()[0]).toInt() : -1;
+        };
+        int gelesen = 0, abgelehnt = 0;
+        int zuletzt = 0;
+        for (int runde = 0; runde < 12; ++runde) {
+            std::atomic<bool> weiter{true};
+            std::atomic<int> geschrieben{0};
+            std::thread schreiber([&] {
+                for (int i = 0; weiter || i < 2; ++i) {
+                    QFile f(sicherung);
+                    if (!f.open(QIODevice::ReadWrite)) return;  // no truncation: in place
+                    f.write(staende[i % 2]);
+                    f.close();
+                    zuletzt = i % 2 + 1;
+                    ++geschrieben;
+                }
+            });
+            std::unique_ptr<basis::Arbeitsrest> kopie;
+            QString abgewiesen;
+            try {
+                kopie = sicherungen::vorbereiten(sicherung);
+            } catch (const basis::Fehler& e) {
+                abgewiesen = e.meldung();
+            }
+            weiter = false;
+            schreiber.join();
+            QVERIFY(geschrieben >= 2);
+            if (kopie) {
+                QVERIFY2(generation_von(kopie) > 0, "a mix of two stores was taken in");
+                ++gelesen;
+            } else {
+                QVERIFY2(abgewiesen.startsWith(s("Die Datei wird gerade von einem anderen Programm benutzt")), qPrintable(abgewiesen));
+                ++abgelehnt;
+            }
+            // Nobody writes now: the file is read as it was left.
+            const auto danach = sicherungen::vorbereiten(sicherung);
+            QCOMPARE(generation_von(danach), zuletzt);
+        }
+        QCOMPARE(gelesen + abgelehnt, 12);
     }
 
     // A backup under a limit on the size of files: the message names the copy that could not be
@@ -1553,6 +1691,104 @@ private slots:
         // Nothing half-written is left, and the store is as it was.
         QCOMPARE(QDir(sicherungsordner).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'A-1'")), 1);
+#endif
+    }
+
+    // A copy that may be stopped goes in steps: whole when left alone; stopped, it leaves
+    // nothing behind.
+    void kopie_in_schritten() {
+        Datenbank d(datei);
+        testbib::quelle_mit_verlauf(d, s("A-1"));
+        d.con.ausfuehren(u"CREATE TABLE ballast (x BLOB)");
+        for (int i = 0; i < 40; ++i) d.con.ausfuehren(u"INSERT INTO ballast VALUES (zeroblob(1000000))");
+        d.con.commit();
+        const QString ziel = QDir(sicherungsordner).filePath(s("kopie.db"));
+        std::atomic<bool> abbruch{true};
+        QCOMPARE(testbib::fehler_von([&] { sicherungen::datei_sichern(d.pfad, ziel, &abbruch); }), s("Abgebrochen."));
+        QCOMPARE(QDir(sicherungsordner).entryList(QDir::Files | QDir::Hidden), QStringList());
+        abbruch = false;
+        sicherungen::datei_sichern(d.pfad, ziel, &abbruch);
+        QCOMPARE(artikel_in(ziel), 1);
+        Verbindung con = Verbindung::nur_lesen(ziel);
+        QCOMPARE(zahl(con, s("SELECT COUNT(*) FROM ballast")), 40);
+        QCOMPARE(db::als_text(con.wert(u"PRAGMA integrity_check")), s("ok"));
+    }
+
+    // A backup into a folder that takes no file: the message names the backup the user asked
+    // for (not the temporary's lock) and says why; nothing is left in the folder.
+    void sicherung_in_nur_lesbaren_ordner() {
+        Datenbank d(datei);
+        testbib::quelle_mit_verlauf(d, s("A-1"));
+        QVERIFY(QDir().mkpath(sicherungsordner));
+        QString text;
+        {
+            const testbib::NurLesbarerOrdner gesperrt(sicherungsordner);
+            text = testbib::fehler_von([&] { sicherungen::erstellen(d, std::nullopt, false, sicherungsordner); });
+        }
+        const QRegularExpression erwartet(s("^Die Datei %1kelvaro-manuell-[^ ]+\\.db kann nicht geschrieben werden: Für die "
+                                            "Datei fehlen die nötigen Rechte \\(technische Angabe: %2\\)\\.$")
+                                              .arg(QRegularExpression::escape(QDir::toNativeSeparators(sicherungsordner + u'/')),
+                                                   QRegularExpression::escape(qt_error_string(EACCES))));
+        QVERIFY2(erwartet.match(text).hasMatch(), qPrintable(text));
+        QCOMPARE(QDir(sicherungsordner).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // SQLite's "full" is a full disk, also where it kept no error number: the backup's wording
+    // names the file the user chose, not its temporary.
+    void voll_ist_ein_voller_datentraeger() {
+        const QString tmp = ordner->datei(s("kopie.db.tmp"));
+        const auto text = db::schreibfehler_der_datei(db::SqlFehler(s("database or disk is full"), SQLITE_FULL), tmp,
+                                                      ordner->datei(s("kopie.db")));
+        QVERIFY(text);
+        QCOMPARE(text->meldung(), s("Die Datei %1 kann nicht geschrieben werden: Auf dem Datenträger ist nicht genug Platz "
+                                    "frei (technische Angabe: %2).")
+                                      .arg(QDir::toNativeSeparators(ordner->datei(s("kopie.db"))), qt_error_string(ENOSPC)));
+        // A write of the store itself that SQLite reports full, through the connection.
+        Datenbank d(datei);
+        const qint64 seiten = zahl(d.con, s("PRAGMA page_count"));
+        d.con.wert(QStringLiteral("PRAGMA max_page_count = %1").arg(seiten));
+        const QString voll = testbib::fehler_von([&] {
+            for (int i = 0; i < 100; ++i) d.con.ausfuehren(u"INSERT INTO einstellungen (schluessel, wert) VALUES (?, zeroblob(4000))", {QString::number(i)});
+            d.con.commit();
+        });
+        QCOMPARE(voll, s("Die Datei %1 kann nicht geschrieben werden: Auf dem Datenträger ist nicht genug Platz frei "
+                         "(technische Angabe: %2).")
+                           .arg(QDir::toNativeSeparators(QFileInfo(datei).absoluteFilePath()), qt_error_string(ENOSPC)));
+    }
+
+    // A restore under a limit on the size of files below the backup's: the new store cannot be
+    // written. The message names the chosen backup, gives the German reason and says that the
+    // data is as it was, which it is.
+    void wiederherstellen_unter_dateigrenze() {
+#ifdef Q_OS_WIN
+        QSKIP("no limit on the size of a file here");
+#else
+        QString sicherung;
+        {
+            // Rows of the program's own, which the restore takes over.
+            Datenbank q(ordner->datei(s("gross.db")));
+            for (int i = 0; i < 400; ++i)
+                q.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, bezeichnung) VALUES (?, 'https://shop.test/x', printf('%02000d', 1))",
+                                 {QStringLiteral("G-%1").arg(i)});
+            q.con.commit();
+            sicherung = sicherungen::erstellen(q, std::nullopt, false, sicherungsordner);
+        }
+        const qint64 bytes = QFileInfo(sicherung).size();
+        QVERIFY(bytes > 800000);
+        Datenbank d(datei);
+        testbib::quelle_mit_verlauf(d, s("L-1"));
+        d.con.wert(u"PRAGMA wal_checkpoint(TRUNCATE)");
+        QVERIFY(QFileInfo(datei).size() < bytes / 2);
+        QString text;
+        {
+            const Dateigrenze grenze(bytes / 2);
+            text = testbib::fehler_von([&] { sicherungen::wiederherstellen(d, sicherung); });
+        }
+        QCOMPARE(text, s("Die Sicherung %1 lässt sich nicht einspielen: Die Datei würde größer, als das System einer Datei "
+                         "erlaubt (technische Angabe: %2). Ihr Datenstand ist unverändert.")
+                           .arg(QDir::toNativeSeparators(sicherung), qt_error_string(EFBIG)));
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'L-1'")), 1);
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 1);
 #endif
     }
 

@@ -18,6 +18,7 @@
 #include "bib/dateien.h"
 #include "bib/datenordner.h"
 #include "bib/fehler_von.h"
+#include "bib/nur_lesbar.h"
 #include "bib/sicherungsbestand.h"
 #include "bib/zipbau.h"
 
@@ -27,6 +28,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+
+#include <cerrno>
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -510,8 +513,27 @@ private slots:
     void fehler_erreicht_den_aufrufer() {
         const QString ziel = ordner->datei(s("gibt/es/nicht/paket.kvvoll"));
         const QString text = testbib::fehler_von<basis::Laufzeitfehler>([&] { uebergabe::paket_bauen(*db, ziel); });
-        QVERIFY2(text.startsWith(s("Im Ordner ")), qPrintable(text));
+        // The package the user named, not its temporary, with the reason.
+        QVERIFY2(text.startsWith(s("Die Datei %1 kann nicht geschrieben werden: Der Ordner der Datei ist nicht vorhanden")
+                                     .arg(QDir::toNativeSeparators(ziel))),
+                 qPrintable(text));
         QVERIFY(!QFileInfo::exists(ziel));
+
+        // A folder that takes no file.
+        {
+            const QString ort = ordner->datei(s("nur_lesbar"));
+            QVERIFY(QDir().mkpath(ort));
+            const QString darin = QDir(ort).filePath(s("paket.kvvoll"));
+            QString gesperrt;
+            {
+                const testbib::NurLesbarerOrdner sperre(ort);
+                gesperrt = testbib::fehler_von<basis::Laufzeitfehler>([&] { uebergabe::paket_bauen(*db, darin); });
+            }
+            QCOMPARE(gesperrt, s("Die Datei %1 kann nicht geschrieben werden: Für die Datei fehlen die nötigen Rechte "
+                                 "(technische Angabe: %2).")
+                                   .arg(QDir::toNativeSeparators(darin), qt_error_string(EACCES)));
+            QCOMPARE(QDir(ort).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        }
 
         // A folder in the target's place: the rename fails, nothing else stays behind.
         const QString verzeichnis = QDir(ablage).filePath(s("ordner.kvvoll"));
