@@ -513,6 +513,13 @@ private slots:
                          qPrintable(s("column %1 at %2..%3 in a view of %4")
                                         .arg(spalte).arg(kopf->sectionViewportPosition(spalte)).arg(rechts).arg(d.tabelle->viewport()->width())));
         }
+        // Every title shows whole words: the article number, which gives way, at least as wide
+        // as its short title.
+        const auto* umbruch = qobject_cast<const tabellen::Umbruchkopf*>(kopf);
+        QVERIFY(umbruch);
+        for (int spalte = 0; spalte < kopf->count(); ++spalte)
+            QVERIFY2(kopf->sectionSize(spalte) >= umbruch->titel_mindestbreite(spalte),
+                     qPrintable(s("column %1 %2 px, its title needs %3").arg(spalte).arg(kopf->sectionSize(spalte)).arg(umbruch->titel_mindestbreite(spalte))));
         // The name keeps a readable width, and its title whole.
         QVERIFY(kopf->sectionSize(1) >= d.tabelle->fontMetrics().averageCharWidth() * 12);
         QVERIFY2(kopf->sectionSize(1) >= kopf->sectionSizeHint(1),
