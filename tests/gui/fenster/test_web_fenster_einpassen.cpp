@@ -466,6 +466,36 @@ private slots:
         }
     }
 
+    // The market comparison's note at its foot: as high as its lines and the box's margins
+    // around them, on both screens in both languages.
+    void vergleichsnotiz_ganz_data() {
+        schirme_und_sprachen();
+    }
+    void vergleichsnotiz_ganz() {
+        QFETCH(int, schirm);
+        QFETCH(QString, sprache);
+        const MitStil stil(sprache);
+        QScreen* bildschirm = QGuiApplication::screens().at(schirm);
+        marktsuche::MarktSucheDialog d(*datenbank, nullptr, std::nullopt, false);
+        d.setScreen(bildschirm);
+        d.move(bildschirm->availableGeometry().topLeft());
+        layouthilfe::im_bildschirm_halten(&d);
+        layouthilfe::bedienbar_halten(&d);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QLabel* zeile = d.statuszeile;
+        QWidget* kasten = zeile;
+        while (kasten && kasten->property("rolle").toString() != s("statusfeld")) kasten = kasten->parentWidget();
+        QVERIFY(kasten);
+        QTRY_VERIFY2(zeile->height() >= zeile->heightForWidth(zeile->width()),
+                     qPrintable(s("note %1 px high, its lines need %2").arg(zeile->height()).arg(zeile->heightForWidth(zeile->width()))));
+        const QRect innen(zeile->mapTo(kasten, QPoint(0, 0)), zeile->size());
+        QVERIFY2(innen.top() >= 4 && kasten->height() - innen.bottom() - 1 >= 4 && innen.left() >= 8,
+                 qPrintable(s("note at %1,%2 %3x%4 in a box of %5x%6")
+                                .arg(innen.left()).arg(innen.top()).arg(innen.width()).arg(innen.height())
+                                .arg(kasten->width()).arg(kasten->height())));
+    }
+
     // The frame keeps what lies outside its scroll area in view, and the content scrolls
     // only when the window is smaller than the content's minimum.
     // The deviation table of the market position: a long article name gives way, and the
