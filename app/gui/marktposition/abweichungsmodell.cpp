@@ -3,6 +3,7 @@
 #include "basis/anzeige.h"
 #include "marktposition/marktposition_dialog.h"
 #include "sprache/sprache.h"
+#include "tabellen/tabellenklassen.h"
 #include "theme/einrichtung.h"
 #include "theme/tooltip.h"
 
@@ -86,7 +87,10 @@ QVariant Abweichungsmodell::data(const QModelIndex& index, int rolle) const {
 }
 
 QVariant Abweichungsmodell::headerData(int abschnitt, Qt::Orientation richtung, int rolle) const {
-    if (richtung != Qt::Horizontal || rolle != Qt::DisplayRole || abschnitt < 0 || abschnitt >= SPALTEN) return {};
+    if (richtung != Qt::Horizontal || abschnitt < 0 || abschnitt >= SPALTEN) return {};
+    // The article number gives way where the room is short: then it is titled by its last word.
+    if (rolle == tabellen::KURZTITEL_ROLLE) return abschnitt == 0 ? t("Nummer") : QVariant();
+    if (rolle != Qt::DisplayRole) return {};
     return koepfe_[abschnitt];
 }
 

@@ -8,6 +8,7 @@
 #include "marktsuche/uebernahme.h"
 #include "sprache/sprache.h"
 #include "theme/fluss.h"
+#include "theme/statuszeile.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -288,11 +289,12 @@ void MarktSucheDialog::_aufbauen() {
     unten->addWidget(btn_uebernehmen);
     rahmen.aussen->addWidget(unten);
 
-    statuszeile = new QLabel(this);
-    statuszeile->setTextFormat(Qt::PlainText);
-    statuszeile->setProperty("rolle", "statusfeld");
-    statuszeile->setWordWrap(true);
-    rahmen.aussen->addWidget(statuszeile);
+    // The note in a frame of its own: the text keeps its margins inside the box, and the box
+    // its height for the lines the text wraps to.
+    const theme::Statusfeld statusteil = theme::statusfeld_bauen(this, QMargins(10, 6, 10, 6));
+    statusfeld = statusteil.feld;
+    statuszeile = statusteil.zeile;
+    rahmen.aussen->addWidget(statusfeld);
 
     auto* kasten = new QDialogButtonBox(QDialogButtonBox::Close, this);
     QPushButton* schliessen = kasten->button(QDialogButtonBox::Close);

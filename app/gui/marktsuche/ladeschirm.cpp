@@ -9,6 +9,7 @@
 #include "db/wert.h"
 #include "haendler/katalog.h"
 #include "sprache/sprache.h"
+#include "theme/statuszeile.h"
 
 #include <QBrush>
 #include <QColor>
@@ -180,10 +181,8 @@ void MarktSucheDialog::_status_geklickt(QListWidgetItem* eintrag) {
 }
 
 void MarktSucheDialog::_melden(const QString& text, const QString& art) {
-    const auto farbe = _farbe_fuer(art);
-    if (!farbe) return;
-    statuszeile->setStyleSheet(QStringLiteral("color: ") + *farbe + QStringLiteral("; font-weight: 600;"));
-    statuszeile->setText(text);
+    if (!_farbe_fuer(art)) return;
+    theme::status_melden(statusfeld, statuszeile, farben, text, art);
 }
 
 }  // namespace marktsuche

@@ -160,6 +160,7 @@ public:
     QPushButton* btn_nachladen = nullptr;
     QPushButton* btn_browser = nullptr;
     QPushButton* btn_uebernehmen = nullptr;
+    QFrame* statusfeld = nullptr;
     QLabel* statuszeile = nullptr;
     QString _land_zuletzt;  // country code last in force in this dialog
 

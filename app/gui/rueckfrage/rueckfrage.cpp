@@ -10,11 +10,15 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
 
 namespace rueckfrage {
 
@@ -48,6 +52,25 @@ void einrichten(QMessageBox& box, const Meldung& m) {
 // The check box's state once the box has been answered.
 void haken_melden(const QMessageBox& box, const Meldung& m) {
     if (m.angehakt && box.checkBox()) *m.angehakt = box.checkBox()->isChecked();
+}
+
+// The chosen paths, none when the user cancels. One dialog for every kind (the static
+// functions give no hold on its size); saving adds `endung` to a name without one.
+QStringList waehlen(QWidget* eltern, const Dateiwahl& d, QFileDialog::FileMode modus,
+                    QFileDialog::AcceptMode annahme = QFileDialog::AcceptOpen) {
+    QPointer<QFileDialog> dialog = new QFileDialog(eltern, d.titel, d.ordner, d.filter);
+    dialog->setFileMode(modus);
+    dialog->setAcceptMode(annahme);
+    if (modus == QFileDialog::Directory) dialog->setOption(QFileDialog::ShowDirsOnly);
+    if (!d.endung.isEmpty()) dialog->setDefaultSuffix(d.endung);
+    bedienbar_machen(dialog);
+    dateidialog_einpassen(dialog, eltern);
+    const int antwort = dialog->exec();
+    // The parent may have gone while the dialog was open, and the dialog with it.
+    if (!dialog) return {};
+    const QStringList pfade = antwort == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+    delete dialog.data();
+    return pfade;
 }
 
 class Dialoge final : public Dienst {
@@ -110,30 +133,19 @@ public:
     }
 
     QString datei_oeffnen(QWidget* eltern, const Dateiwahl& d) override {
-        return QFileDialog::getOpenFileName(eltern, d.titel, d.ordner, d.filter);
+        return waehlen(eltern, d, QFileDialog::ExistingFile).value(0);
     }
 
     QStringList dateien_oeffnen(QWidget* eltern, const Dateiwahl& d) override {
-        return QFileDialog::getOpenFileNames(eltern, d.titel, d.ordner, d.filter);
+        return waehlen(eltern, d, QFileDialog::ExistingFiles);
     }
 
     QString datei_speichern(QWidget* eltern, const Dateiwahl& d) override {
-        if (d.endung.isEmpty()) return QFileDialog::getSaveFileName(eltern, d.titel, d.ordner, d.filter);
-        // The static function has no default suffix; this is the same dialog with one.
-        QPointer<QFileDialog> dialog = new QFileDialog(eltern, d.titel, d.ordner, d.filter);
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setDefaultSuffix(d.endung);
-        bedienbar_machen(dialog);
-        const int antwort = dialog->exec();
-        // The parent may have gone while the dialog was open, and the dialog with it.
-        if (!dialog) return QString();
-        const QString pfad = antwort == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
-        delete dialog.data();
-        return pfad;
+        return waehlen(eltern, d, QFileDialog::AnyFile, QFileDialog::AcceptSave).value(0);
     }
 
     QString ordner_waehlen(QWidget* eltern, const Dateiwahl& d) override {
-        return QFileDialog::getExistingDirectory(eltern, d.titel, d.ordner);
+        return waehlen(eltern, d, QFileDialog::Directory).value(0);
     }
 
     QAction* menue(QMenu* m, const QPoint& position) override {
@@ -160,6 +172,23 @@ void zeigen(QWidget* eltern, Art art, const QString& titel, const QString& text)
 
 void bedienbar_machen(QWidget* kasten) {
     if (kasten) kasten->setEnabled(true);
+}
+
+void dateidialog_einpassen(QFileDialog* dialog, const QWidget* eltern) {
+    if (!dialog) return;
+    const QScreen* schirm = eltern ? eltern->screen() : QGuiApplication::primaryScreen();
+    if (schirm) {
+        // Room for a window manager's frame around it.
+        const QSize platz = schirm->availableGeometry().size() - QSize(40, 60);
+        dialog->resize(QSize(1000, 640).boundedTo(platz).expandedTo(dialog->minimumSizeHint().boundedTo(platz)));
+    }
+    // Qt's own dialog only: a native one has no such view.
+    if (auto* ansicht = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* kopf = ansicht->header();
+        kopf->setStretchLastSection(false);
+        kopf->setSectionResizeMode(QHeaderView::ResizeToContents);
+        kopf->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
 }
 
 Dienst& dienst() {

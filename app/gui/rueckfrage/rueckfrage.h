@@ -14,6 +14,7 @@
 #include <optional>
 
 class QAction;
+class QFileDialog;
 class QMenu;
 class QWidget;
 
@@ -96,6 +97,11 @@ public:
 // the real service passes through here, and so does any other dialog that may open over the
 // disabled window (the update's progress dialog).
 void bedienbar_machen(QWidget* kasten);
+
+// Qt's own file dialog opens at about 630×447 whatever the screen, its columns cut on a small
+// one: sized to most of the screen of `eltern` (or the primary one), its name column taking
+// what the others leave after their whole width.
+void dateidialog_einpassen(QFileDialog* dialog, const QWidget* eltern);
 
 // The active service (the real dialogs unless one was installed).
 Dienst& dienst();

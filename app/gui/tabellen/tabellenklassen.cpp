@@ -339,6 +339,9 @@ private:
                 inhalt = std::max(inhalt, tabelle_->sizeHintForIndex(modell->index(r, weichend_)).width());
         // The style sheet's cell padding, which the delegate's hint leaves out.
         inhalt += 24;
+        // Nor below what its title (or its short title) needs to show whole words.
+        if (const auto* umbruch = qobject_cast<const Umbruchkopf*>(kopf))
+            inhalt = std::max(inhalt, umbruch->titel_mindestbreite(weichend_));
         const int titel = std::max(inhalt, kopf->sectionSizeHint(weichend_));
         const int andere = kopf->length() - kopf->sectionSize(spalte_) - kopf->sectionSize(weichend_);
         const int frei = tabelle_->viewport()->width() - andere - boden_;
@@ -382,14 +385,25 @@ QString Umbruchkopf::zweizeilig(const QString& text, const QFontMetrics& masse) 
 
 void Umbruchkopf::initStyleOptionForIndex(QStyleOptionHeader* option, int nummer) const {
     QHeaderView::initStyleOptionForIndex(option, nummer);
+    const QString kurz = model() ? model()->headerData(nummer, orientation(), KURZTITEL_ROLLE).toString() : QString();
+    if (!kurz.isEmpty() && sectionSize(nummer) < sectionSizeFromContents(nummer).width()) option->text = kurz;
     option->text = zweizeilig(option->text, option->fontMetrics);
 }
 
-QSize Umbruchkopf::sectionSizeFromContents(int nummer) const {
+QSize Umbruchkopf::sectionSizeFromContents(int nummer) const { return _titelgroesse(nummer, nullptr); }
+
+int Umbruchkopf::titel_mindestbreite(int nummer) const {
+    const QString kurz = model() ? model()->headerData(nummer, orientation(), KURZTITEL_ROLLE).toString() : QString();
+    return _titelgroesse(nummer, kurz.isEmpty() ? nullptr : &kurz).width();
+}
+
+// The size of column `nummer`'s title, or of `text` in its place.
+QSize Umbruchkopf::_titelgroesse(int nummer, const QString* text) const {
     ensurePolished();
     QStyleOptionHeader option;
     initStyleOption(&option);
-    initStyleOptionForIndex(&option, nummer);
+    QHeaderView::initStyleOptionForIndex(&option, nummer);
+    option.text = zweizeilig(text ? *text : option.text, option.fontMetrics);
     option.rect = QRect();
     QSize groesse = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
     if (isSortIndicatorShown()) {

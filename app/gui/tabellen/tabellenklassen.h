@@ -181,15 +181,24 @@ QString wortweise_gekuerzt(const QString& text, const QFontMetrics& masse, int b
 // gives way from its title's width down to its cells' (the title then cut).
 void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden, int weichend = -1);
 
+// The role of a column's header that holds a shorter title (a whole word) for when the
+// column is narrower than its title: shown then in place of cutting the title mid-word.
+inline constexpr int KURZTITEL_ROLLE = Qt::UserRole + 78;
+
 // A horizontal header whose titles of several words break into two lines, the break where
 // the longer line is the shortest: a column of short numbers needs no more width than its
 // title's longer half. The header is as high as its highest title; a single word stands
-// centred in that height.
+// centred in that height. A column narrower than its title shows its short title where the
+// model gives one.
 class Umbruchkopf : public QHeaderView {
     Q_OBJECT
 
 public:
     explicit Umbruchkopf(QWidget* tabelle);
+
+    // The least width at which column `nummer`'s title shows whole: that of its short title
+    // where there is one, else its whole title's.
+    int titel_mindestbreite(int nummer) const;
 
     // `text` in two lines, split at the space that leaves the longer line the shortest in
     // `masse`; a single word as it is.
@@ -198,6 +207,9 @@ public:
 protected:
     void initStyleOptionForIndex(QStyleOptionHeader* option, int nummer) const override;
     QSize sectionSizeFromContents(int nummer) const override;
+
+private:
+    QSize _titelgroesse(int nummer, const QString* text) const;
 };
 
 // For a table exactly as high as its rows: the height grows by the horizontal scroll bar while

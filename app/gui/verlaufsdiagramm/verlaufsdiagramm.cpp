@@ -208,18 +208,41 @@ void Verlaufsdiagramm::paintEvent(QPaintEvent* /*ereignis*/) {
     const QStringList nachbarn = vokabular::haendler_nachbarn(namen);
     std::vector<QString> legende;
     {
-        double x = links;
-        for (std::size_t i = 0; i < reihenfolge.size(); ++i) {
-            const std::size_t danach = reihenfolge.size() - i - 1;
-            const double rest = danach ? masse.horizontalAdvance(weitere_text(danach)) + 10 : 0;
-            const int platz = static_cast<int>(rechts - x - 26 - rest);
-            const QString& name = reihenfolge[i]->first;
-            // At least a few letters of a name, else it goes with the rest.
-            const int mindestens = std::min(masse.horizontalAdvance(name), masse.averageCharWidth() * 8);
-            if (platz < mindestens) break;
-            legende.push_back(vokabular::haendler_gekuerzt(name, masse, std::min(platz, masse.averageCharWidth() * 14), nachbarn));
-            x += masse.horizontalAdvance(legende.back()) + 26 + 10;
+        // As many names as fit with at least a few letters each (and the count of the rest
+        // after them); what room is left then widens them in order, up to about fourteen
+        // characters each. A wider count text ("+4 weitere") thus costs letters, not a name.
+        const std::size_t anzahl = reihenfolge.size();
+        std::vector<int> mindestens(anzahl), hoechstens(anzahl);
+        for (std::size_t i = 0; i < anzahl; ++i) {
+            const int ganz = masse.horizontalAdvance(reihenfolge[i]->first);
+            mindestens[i] = std::min(ganz, masse.averageCharWidth() * 8);
+            hoechstens[i] = std::min(ganz, masse.averageCharWidth() * 14);
         }
+        const double breite = rechts - links;
+        const auto rest_fuer = [&](std::size_t gezeigt) {
+            return gezeigt < anzahl ? masse.horizontalAdvance(weitere_text(anzahl - gezeigt)) + 10.0 : 0.0;
+        };
+        std::size_t gezeigt = 0;
+        double belegt = 0;
+        for (std::size_t k = 0; k < anzahl; ++k) {
+            if (belegt + mindestens[k] + 26 + 10 + rest_fuer(k + 1) > breite + 10) break;
+            belegt += mindestens[k] + 26 + 10;
+            gezeigt = k + 1;
+        }
+        // The room left is shared out evenly: one width up to which every shown name may grow.
+        const double frei = breite + 10 - belegt - rest_fuer(gezeigt);
+        const auto zuwachs = [&](int grenze) {
+            double summe = 0;
+            for (std::size_t i = 0; i < gezeigt; ++i)
+                summe += std::max(0, std::min(hoechstens[i], grenze) - mindestens[i]);
+            return summe;
+        };
+        int grenze = 0;
+        for (int schritt = masse.averageCharWidth() * 16; schritt > 0; schritt /= 2)
+            if (zuwachs(grenze + schritt) <= frei) grenze += schritt;
+        for (std::size_t i = 0; i < gezeigt; ++i)
+            legende.push_back(vokabular::haendler_gekuerzt(reihenfolge[i]->first, masse,
+                                                           std::max(mindestens[i], std::min(hoechstens[i], grenze)), nachbarn));
     }
     for (std::size_t i = 0; i < legende.size(); ++i) {
         const auto& [label, punkte] = *reihenfolge[i];

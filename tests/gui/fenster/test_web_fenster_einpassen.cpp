@@ -19,6 +19,7 @@
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/rahmen.h"
 #include "markt_onboarding/markt_onboarding.h"
+#include "rueckfrage/rueckfrage.h"
 #include "marktposition/abweichungsmodell.h"
 #include "marktposition/marktposition_dialog.h"
 #include "marktpruefung/berichtsfenster.h"
@@ -57,6 +58,9 @@
 #include <QWebEngineView>
 
 #include <functional>
+#include <QFileDialog>
+#include <QTreeView>
+#include <QDir>
 #include <memory>
 
 namespace {
@@ -466,6 +470,78 @@ private slots:
         }
     }
 
+    // The market comparison's note at its foot: as high as its lines and the box's margins
+    // around them, on both screens in both languages.
+    void vergleichsnotiz_ganz_data() {
+        schirme_und_sprachen();
+    }
+    void vergleichsnotiz_ganz() {
+        QFETCH(int, schirm);
+        QFETCH(QString, sprache);
+        const MitStil stil(sprache);
+        QScreen* bildschirm = QGuiApplication::screens().at(schirm);
+        marktsuche::MarktSucheDialog d(*datenbank, nullptr, std::nullopt, false);
+        d.setScreen(bildschirm);
+        d.move(bildschirm->availableGeometry().topLeft());
+        layouthilfe::im_bildschirm_halten(&d);
+        layouthilfe::bedienbar_halten(&d);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QLabel* zeile = d.statuszeile;
+        QWidget* kasten = zeile;
+        while (kasten && kasten->property("rolle").toString() != s("statusfeld")) kasten = kasten->parentWidget();
+        QVERIFY(kasten);
+        QTRY_VERIFY2(zeile->height() >= zeile->heightForWidth(zeile->width()),
+                     qPrintable(s("note %1 px high, its lines need %2").arg(zeile->height()).arg(zeile->heightForWidth(zeile->width()))));
+        const QRect innen(zeile->mapTo(kasten, QPoint(0, 0)), zeile->size());
+        QVERIFY2(innen.top() >= 4 && kasten->height() - innen.bottom() - 1 >= 4 && innen.left() >= 8,
+                 qPrintable(s("note at %1,%2 %3x%4 in a box of %5x%6")
+                                .arg(innen.left()).arg(innen.top()).arg(innen.width()).arg(innen.height())
+                                .arg(kasten->width()).arg(kasten->height())));
+    }
+
+    // The file dialog (a restore's, an import's): most of the screen, within it, and its
+    // columns of size, kind and date whole, on both screens in both languages.
+    void dateidialog_data() {
+        schirme_und_sprachen();
+    }
+    void dateidialog() {
+        QFETCH(int, schirm);
+        QFETCH(QString, sprache);
+        const MitStil stil(sprache);
+        QScreen* bildschirm = QGuiApplication::screens().at(schirm);
+        const QString pfad = ordner->datei(s("sicherungen"));
+        QVERIFY(QDir().mkpath(pfad + s("/Unterordner")));
+        QFile datei(pfad + s("/kelvaro-2026-12-01.db"));
+        QVERIFY(datei.open(QIODevice::WriteOnly));
+        datei.write(QByteArray(20 * 1024, 'x'));
+        datei.close();
+        QWidget eltern;
+        eltern.setScreen(bildschirm);
+        eltern.move(bildschirm->availableGeometry().topLeft());
+        QFileDialog d(&eltern, s("Sicherung wiederherstellen"), pfad);
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        rueckfrage::dateidialog_einpassen(&d, &eltern);
+        d.move(bildschirm->availableGeometry().topLeft());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const QRect platz = bildschirm->availableGeometry();
+        QVERIFY2(d.width() >= std::min(1000, platz.width() - 40) && d.height() >= std::min(640, platz.height() - 60) &&
+                     d.width() <= platz.width() && d.height() <= platz.height(),
+                 qPrintable(s("dialog %1x%2 on %3x%4").arg(d.width()).arg(d.height()).arg(platz.width()).arg(platz.height())));
+        auto* ansicht = d.findChild<QTreeView*>(s("treeView"));
+        QVERIFY(ansicht);
+        QTRY_VERIFY(ansicht->model()->rowCount(ansicht->rootIndex()) >= 2);
+        QCoreApplication::processEvents();
+        const QHeaderView* kopf = ansicht->header();
+        for (int spalte = 1; spalte < kopf->count(); ++spalte) {
+            if (kopf->isSectionHidden(spalte)) continue;
+            const int noetig = std::max(kopf->sectionSizeHint(spalte), static_cast<const QAbstractItemView*>(ansicht)->sizeHintForColumn(spalte));
+            QVERIFY2(kopf->sectionSize(spalte) >= noetig,
+                     qPrintable(s("column %1 %2 px, needs %3").arg(spalte).arg(kopf->sectionSize(spalte)).arg(noetig)));
+        }
+    }
+
     // The frame keeps what lies outside its scroll area in view, and the content scrolls
     // only when the window is smaller than the content's minimum.
     // The deviation table of the market position: a long article name gives way, and the
@@ -513,6 +589,13 @@ private slots:
                          qPrintable(s("column %1 at %2..%3 in a view of %4")
                                         .arg(spalte).arg(kopf->sectionViewportPosition(spalte)).arg(rechts).arg(d.tabelle->viewport()->width())));
         }
+        // Every title shows whole words: the article number, which gives way, at least as wide
+        // as its short title.
+        const auto* umbruch = qobject_cast<const tabellen::Umbruchkopf*>(kopf);
+        QVERIFY(umbruch);
+        for (int spalte = 0; spalte < kopf->count(); ++spalte)
+            QVERIFY2(kopf->sectionSize(spalte) >= umbruch->titel_mindestbreite(spalte),
+                     qPrintable(s("column %1 %2 px, its title needs %3").arg(spalte).arg(kopf->sectionSize(spalte)).arg(umbruch->titel_mindestbreite(spalte))));
         // The name keeps a readable width, and its title whole.
         QVERIFY(kopf->sectionSize(1) >= d.tabelle->fontMetrics().averageCharWidth() * 12);
         QVERIFY2(kopf->sectionSize(1) >= kopf->sectionSizeHint(1),

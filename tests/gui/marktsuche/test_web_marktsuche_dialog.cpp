@@ -242,7 +242,8 @@ private slots:
         QCOMPARE(d->status_liste->maximumHeight(), 150);
         QCOMPARE(d->balken->maximumWidth(), 280);
         QCOMPARE(d->ansicht->minimumHeight(), 150);
-        QCOMPARE(d->statuszeile->property("rolle").toString(), s("statusfeld"));
+        QCOMPARE(d->statusfeld->property("rolle").toString(), s("statusfeld"));
+        QCOMPARE(d->statuszeile->parentWidget(), d->statusfeld);
         QVERIFY(d->statuszeile->wordWrap());
         QCOMPARE(d->statuszeile->textFormat(), Qt::PlainText);
         QCOMPARE(d->land_wahl->count(), 3);

@@ -2,6 +2,7 @@
 // background, the rings of tier and promotion prices (only in series of up to 60 readings),
 // the hit test, and the tool tip with source, time, price, marks, change and own price.
 #include "bib/bildpruefung.h"
+#include "bib/sprache.h"
 #include "bib/umgebung.h"
 #include "db/verlaufsreihen.h"
 #include "sprache/sprache.h"
@@ -195,6 +196,36 @@ private slots:
                      qPrintable(name));
         }
         if (alle) QVERIFY(d._legende.contains(lang) || d._legende.join(u' ').contains(QChar(0x2026)));
+    }
+
+    // The German count of the rest is wider than the English: at the same width the legend
+    // names as many sources in both languages, the names giving letters, not places.
+    void legende_deutsch_wie_englisch_data() {
+        QTest::addColumn<int>("breite");
+        QTest::newRow("304 px") << 304;
+        QTest::newRow("409 px") << 409;
+        QTest::newRow("514 px") << 514;
+    }
+    void legende_deutsch_wie_englisch() {
+        QFETCH(int, breite);
+        sprache::programmordner_setzen(QString());
+        Verlaufsreihen r;
+        r.insert(s("fachhandel-fuer-grossverbraucher-und-gastronomie-nord.de"), {{T0, 2.10}, {T1, 2.05}});
+        r.insert(s("fachhandel-fuer-grossverbraucher-und-gastronomie-sued.de"), {{T0, 2.15}, {T1, 2.07}});
+        r.insert(s("metro.de"), {{T0, 1.99}, {T1, 1.89}});
+        r.insert(s("transgourmet.de"), {{T0, 2.29}, {T1, 2.19}});
+        r.insert(s("hotelbedarf-direkt.de"), {{T0, 2.39}, {T1, 2.29}});
+        r.insert(s("profikueche-shop.de"), {{T0, 2.49}, {T1, 2.39}});
+        const auto namen = [&](const char* sprache) {
+            const testbib::Sprache gewaehlt(s(sprache));
+            Verlaufsdiagramm d(nullptr, &theme::palette(false));
+            d.setzen(r);
+            (void)malen(d, breite, 220);
+            return d._legende;
+        };
+        const QStringList deutsch = namen("de"), englisch = namen("en");
+        QVERIFY2(deutsch.size() == englisch.size(),
+                 qPrintable(deutsch.join(s(" | ")) + s("  /  ") + englisch.join(s(" | "))));
     }
 
     // The point within 11 px, the border included; the later point on a tie.
