@@ -19,6 +19,17 @@
 
 namespace testbib {
 
+// The main window at its default size and place on `bildschirm`, as it starts there; true once
+// it is exposed.
+[[nodiscard]] inline bool mit_vorgabe_zeigen(Hauptfenster& fenster, QScreen* bildschirm) {
+    const QRect flaeche = bildschirm->availableGeometry();
+    fenster.setScreen(bildschirm);
+    fenster.resize(mainwindow::_vorgabegroesse(flaeche));
+    fenster.move(mainwindow::_mittig(fenster.frameGeometry(), flaeche));
+    fenster.show();
+    return QTest::qWaitForWindowExposed(&fenster);
+}
+
 inline void guenstigster_im_blick(int schirm) {
     const auto s = [](const char* text) { return QString::fromUtf8(text); };
     QScreen* bildschirm = QGuiApplication::screens().value(schirm);
@@ -45,12 +56,7 @@ inline void guenstigster_im_blick(int schirm) {
         d.schliessen();
     }
     Hauptfenster fenster(true);
-    const QRect flaeche = bildschirm->availableGeometry();
-    fenster.setScreen(bildschirm);
-    fenster.resize(mainwindow::_vorgabegroesse(flaeche));
-    fenster.move(mainwindow::_mittig(fenster.frameGeometry(), flaeche));
-    fenster.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+    QVERIFY(mit_vorgabe_zeigen(fenster, bildschirm));
     auto* detail = fenster.findChild<QWidget*>(s("detailspalte"));
     QVERIFY(detail && detail->isVisible());
     auto* tabelle = fenster.findChild<tabellen::ZoomTabelle*>(s("tabelle"));

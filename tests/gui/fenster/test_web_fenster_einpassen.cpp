@@ -105,6 +105,19 @@ struct MitStil {
     MitStil& operator=(const MitStil&) = delete;
 };
 
+enum class Bedienbar { nein, ja };
+
+// Shows the dialog at the top left of `bildschirm`, kept on that screen as the program keeps
+// its dialogs (and its commands in reach where asked); true once the window is exposed.
+[[nodiscard]] bool auf_schirm_zeigen(QWidget& d, QScreen* bildschirm, Bedienbar bedienbar) {
+    d.setScreen(bildschirm);
+    d.move(bildschirm->availableGeometry().topLeft());
+    layouthilfe::im_bildschirm_halten(&d);
+    if (bedienbar == Bedienbar::ja) layouthilfe::bedienbar_halten(&d);
+    d.show();
+    return QTest::qWaitForWindowExposed(&d);
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Fabrik)
@@ -358,12 +371,7 @@ private slots:
         }
         // The window takes its default size and place on the screen it starts on.
         Hauptfenster fenster(true);
-        const QRect flaeche = bildschirm->availableGeometry();
-        fenster.setScreen(bildschirm);
-        fenster.resize(mainwindow::_vorgabegroesse(flaeche));
-        fenster.move(mainwindow::_mittig(fenster.frameGeometry(), flaeche));
-        fenster.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QVERIFY(testbib::mit_vorgabe_zeigen(fenster, bildschirm));
         QCoreApplication::processEvents();
         QVERIFY(bildschirm->availableGeometry().contains(fenster.frameGeometry()));
 
@@ -445,12 +453,7 @@ private slots:
         const MitStil stil(sprache);
         QScreen* bildschirm = QGuiApplication::screens().at(schirm);
         maerkte::ProfileDialog d(*datenbank);
-        d.setScreen(bildschirm);
-        d.move(bildschirm->availableGeometry().topLeft());
-        layouthilfe::im_bildschirm_halten(&d);
-        layouthilfe::bedienbar_halten(&d);
-        d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(auf_schirm_zeigen(d, bildschirm, Bedienbar::ja));
         QVERIFY(bildschirm->availableGeometry().contains(d.frameGeometry()));
         auto* flaeche = d.findChild<QScrollArea*>(s("rollflaeche"));
         QVERIFY(flaeche);
@@ -481,12 +484,7 @@ private slots:
         const MitStil stil(sprache);
         QScreen* bildschirm = QGuiApplication::screens().at(schirm);
         marktsuche::MarktSucheDialog d(*datenbank, nullptr, std::nullopt, false);
-        d.setScreen(bildschirm);
-        d.move(bildschirm->availableGeometry().topLeft());
-        layouthilfe::im_bildschirm_halten(&d);
-        layouthilfe::bedienbar_halten(&d);
-        d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(auf_schirm_zeigen(d, bildschirm, Bedienbar::ja));
         QLabel* zeile = d.statuszeile;
         QWidget* kasten = zeile;
         while (kasten && kasten->property("rolle").toString() != s("statusfeld")) kasten = kasten->parentWidget();
@@ -556,11 +554,7 @@ private slots:
         const MitStil stil(sprache);
         QScreen* bildschirm = QGuiApplication::screens().at(schirm);
         marktposition::MarktpositionDialog d(*datenbank, false);
-        d.setScreen(bildschirm);
-        d.move(bildschirm->availableGeometry().topLeft());
-        layouthilfe::im_bildschirm_halten(&d);
-        d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(auf_schirm_zeigen(d, bildschirm, Bedienbar::nein));
         std::vector<db::MarktpositionZeile> zeilen;
         // More rows than the table shows: its scroll bar takes its room.
         for (int i = 0; i < 60; ++i) {
@@ -617,12 +611,7 @@ private slots:
         const MitStil stil(sprache);
         QScreen* bildschirm = QGuiApplication::screens().at(schirm);
         vorlagen::VorlagenDialog d(*datenbank);
-        d.setScreen(bildschirm);
-        d.move(bildschirm->availableGeometry().topLeft());
-        layouthilfe::im_bildschirm_halten(&d);
-        layouthilfe::bedienbar_halten(&d);
-        d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(auf_schirm_zeigen(d, bildschirm, Bedienbar::ja));
         QTableWidget* felder = d.feldtabelle;
         felder->setRowCount(5);
         for (int r = 0; r < felder->rowCount(); ++r) {
@@ -707,11 +696,7 @@ private slots:
         }
         QScreen* bildschirm = QGuiApplication::screens().at(schirm);
         aenderungsbericht::AenderungsberichtDialog d(*datenbank, false);
-        d.setScreen(bildschirm);
-        d.move(bildschirm->availableGeometry().topLeft());
-        layouthilfe::im_bildschirm_halten(&d);
-        d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(auf_schirm_zeigen(d, bildschirm, Bedienbar::nein));
         QCOMPARE(d.modell->rowCount(), 3);
         QHeaderView* kopf = d.tabelle->horizontalHeader();
         for (int spalte : {5, 6}) {
