@@ -8,6 +8,7 @@
 #include "basis/fehler.h"
 #include "basis/json.h"
 #include "basis/zahlen.h"
+#include "vokabular/laufzustaende.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -180,11 +181,15 @@ const std::vector<Marktprofil> MARKTPROFILE = {
     {"Markt Köln-Porz", "browser_markt_koeln_porz"},
 };
 
-// Texts of failed readings with their share among failures.
+// States of failed readings, as the price run stores them, with their share among failures.
+// The first is a page that loaded without a price.
 const std::vector<QString> FEHLERTEXTE = {
-    QStringLiteral("Preis nicht gefunden"),          QStringLiteral("Zeitüberschreitung beim Laden"),
-    QStringLiteral("Seite nicht gefunden (HTTP 404)"), QStringLiteral("Artikel nicht mehr verfügbar"),
-    QStringLiteral("Anmeldung erforderlich"),        QStringLiteral("Sicherheitsabfrage (Captcha) erkannt"),
+    QStringLiteral("nicht gefunden"),
+    vokabular::laufzustand::ZEIT.toString(),
+    vokabular::laufzustand::NICHT_GEFUNDEN.mit(QStringLiteral("404")),
+    vokabular::laufzustand::UNERREICHBAR.toString(),
+    vokabular::laufzustand::SITZUNG_ABGELAUFEN.toString(),
+    QStringLiteral("Sicherheitsabfrage des Händlers aktiv"),
 };
 const std::vector<double> FEHLERGEWICHTE = {45, 30, 10, 8, 4, 3};
 

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -47,6 +48,52 @@ protected:
 
 private:
     std::function<void()> klick_;
+};
+
+// How many lines a state under a retailer's name takes at `breite` pixels of text: as many as
+// its words need, at most three (the tool tip names it whole).
+int zustandszeilen(const QString& zustand, const QFontMetrics& masse, int breite) {
+    if (breite <= 0) return 1;
+    const int hoehe = masse.boundingRect(QRect(0, 0, breite, 100000), Qt::TextWordWrap, zustand).height();
+    return std::clamp((hoehe + masse.lineSpacing() - 1) / masse.lineSpacing(), 1, 3);
+}
+
+// The sources table's retailer column. While the state column is hidden (a pane too narrow
+// for the states beside the retailers and prices), each row shows its state under the
+// retailer's name, in the state's own colour and in as many lines as the table gave the row,
+// so no state is cut to its mark.
+class QuellenHaendlerDelegate final : public tabellen::HaendlerDelegate {
+public:
+    using HaendlerDelegate::HaendlerDelegate;
+
+    void paint(QPainter* maler, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const auto* tabelle = qobject_cast<const QTableView*>(option.widget);
+        if (!tabelle || !tabelle->isColumnHidden(Detailbereich::QUELLEN_ZUSTANDSSPALTE)) {
+            HaendlerDelegate::paint(maler, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        // The name on the first line, cut as every retailer's name is.
+        opt.displayAlignment = Qt::AlignLeft | Qt::AlignTop;
+        tabellen::haendlertext_einpassen(opt);
+        const QStyle* stil = opt.widget->style();
+        stil->drawControl(QStyle::CE_ItemViewItem, &opt, maler, opt.widget);
+
+        const QModelIndex zustand = index.siblingAtColumn(Detailbereich::QUELLEN_ZUSTANDSSPALTE);
+        // Below the name, with the style's text margin the name has.
+        const int rand = stil->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+        const QRect feld = stil->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget)
+                               .adjusted(rand, opt.fontMetrics.lineSpacing(), -rand, 0);
+        const QVariant farbe = zustand.data(Qt::ForegroundRole);
+        maler->save();
+        maler->setFont(opt.font);
+        // The theme's selected rows keep the text colour, as the name above does.
+        maler->setPen(farbe.canConvert<QBrush>() ? farbe.value<QBrush>().color() : opt.palette.color(QPalette::Text));
+        maler->setClipRect(feld, Qt::IntersectClip);
+        maler->drawText(feld, int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextWordWrap, zustand.data().toString());
+        maler->restore();
+    }
 };
 
 // The detail tabs never switch on a wheel turn; the ignored event travels on to the parents,
@@ -192,7 +239,7 @@ Detailbereich::Detailbereich(db::Datenbank& datenbank, const theme::Palette& far
     quellentabelle_ = new QTableWidget(0, 3, quellen_seite);
     quellentabelle_->setObjectName(QStringLiteral("quellentabelle"));
     quellentabelle_->setHorizontalHeaderLabels({t("Händler"), t("Preis (brutto Vgl.)"), t("Zustand")});
-    quellentabelle_->setItemDelegateForColumn(0, new tabellen::HaendlerDelegate(quellentabelle_));
+    quellentabelle_->setItemDelegateForColumn(0, new QuellenHaendlerDelegate(quellentabelle_));
     quellentabelle_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     quellentabelle_->setSelectionBehavior(QAbstractItemView::SelectRows);
     quellentabelle_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -366,15 +413,38 @@ void Detailbereich::_quellenspalten_einpassen() {
     constexpr int ZELLRAND = 22;
     const int zeichen = quellentabelle_->fontMetrics().averageCharWidth();
     const int haendler = bedarf(0), preis = bedarf(1), zustand = bedarf(2);
-    // The floors: a retailer name's start; the prices whole, as a cut price says nothing; a
-    // state's mark and first letters.
+    // The floors: a retailer name's start; the prices whole, as a cut price says nothing; the
+    // states whole, as "! …" says nothing either.
     const int boden_haendler = std::min(haendler, QUELLEN_HAENDLER_ZEICHEN * zeichen + ZELLRAND);
     const int boden_preis = std::min(preis, std::max(4 * zeichen + ZELLRAND, zellen(1)));
-    const int boden_zustand = std::min(zustand, 4 * zeichen + ZELLRAND);
+    const int boden_zustand = std::min(zustand, std::max(4 * zeichen + ZELLRAND, zellen(QUELLEN_ZUSTANDSSPALTE)));
+    // Where the three do not fit side by side, the state goes under the retailer's name.
+    const bool darunter = boden_haendler + boden_preis + boden_zustand > platz;
+    quellentabelle_->setColumnHidden(QUELLEN_ZUSTANDSSPALTE, darunter);
+    quellentabelle_->horizontalHeaderItem(0)->setText(darunter ? t("Händler / Zustand") : t("Händler"));
+    QHeaderView* zeilen = quellentabelle_->verticalHeader();
+    const auto zeilenhoehen = [&](int textbreite) {
+        const QFontMetrics masse = quellentabelle_->fontMetrics();
+        for (int zeile = 0; zeile < quellentabelle_->rowCount(); ++zeile) {
+            const QTableWidgetItem* zustand = quellentabelle_->item(zeile, QUELLEN_ZUSTANDSSPALTE);
+            const int hoehe = zeilen->defaultSectionSize() +
+                              (darunter && zustand ? zustandszeilen(zustand->text(), masse, textbreite) * masse.lineSpacing() : 0);
+            if (zeilen->sectionSize(zeile) != hoehe) zeilen->resizeSection(zeile, hoehe);
+        }
+    };
+    if (darunter) {
+        // The prices whole, their caption cut first; the retailer and its state the rest.
+        quellentabelle_->setColumnWidth(1, boden_preis);
+        const int breite_haendler = std::max(boden_haendler, platz - boden_preis);
+        quellentabelle_->setColumnWidth(0, breite_haendler);
+        zeilenhoehen(breite_haendler - ZELLRAND);
+        return;
+    }
+    zeilenhoehen(0);
     int breite_preis = preis, breite_zustand = zustand;
     const int ueber = preis + zustand - (platz - boden_haendler);
     if (ueber > 0) {
-        // Price and state give way in proportion to what each can spare above its floor.
+        // Price and state captions give way in proportion to what each can spare above its floor.
         const int spiel_preis = preis - boden_preis, spiel_zustand = zustand - boden_zustand;
         if (spiel_preis + spiel_zustand <= ueber) {
             breite_preis = boden_preis;
@@ -386,7 +456,7 @@ void Detailbereich::_quellenspalten_einpassen() {
         }
     }
     quellentabelle_->setColumnWidth(1, breite_preis);
-    quellentabelle_->setColumnWidth(2, breite_zustand);
+    quellentabelle_->setColumnWidth(QUELLEN_ZUSTANDSSPALTE, breite_zustand);
     quellentabelle_->setColumnWidth(0, std::max(boden_haendler, platz - breite_preis - breite_zustand));
 }
 

@@ -68,6 +68,8 @@ public:
     }
     // The characters of a retailer's name the sources table always shows.
     static constexpr int QUELLEN_HAENDLER_ZEICHEN = 16;
+    // The sources table's state column.
+    static constexpr int QUELLEN_ZUSTANDSSPALTE = 2;
 
     // Builds the whole pane as children of this column (`eltern` is the column's parent until
     // the window places it). `farben` is the palette in force.
@@ -148,8 +150,10 @@ protected:
     void _feldnamen_begrenzen();
     // The sources table's columns at the table's width: price and state as wide as their
     // contents and captions and the retailer the rest, as long as the retailer keeps its floor
-    // (QUELLEN_HAENDLER_ZEICHEN characters of a name); where that does not hold, the retailer
-    // keeps the floor and price and state give way, their captions and texts elided.
+    // (QUELLEN_HAENDLER_ZEICHEN characters of a name); where that does not hold, price and
+    // state captions give way. Where even the retailer's floor, the whole prices and the whole
+    // states do not fit, the state column hides and each row shows its state under the
+    // retailer's name, two lines high.
     void _quellenspalten_einpassen();
 
     // --- master card, promotion and product hints, product picture ---------------------

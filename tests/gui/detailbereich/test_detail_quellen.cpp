@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -237,23 +238,28 @@ private slots:
         QCOMPARE(zeilen[5], vergleich);
     }
 
-    // At the pane's width in the window (its least on both screens) and wider, in German and
+    // At the pane's least width on a narrow screen and on a wide one, and wider, in German and
     // in English (whose price caption is much longer): the columns fill the table without a
     // sideways scroll bar, the retailer keeps the start of its name, the prices stay whole,
-    // and where the room holds it every caption and state shows whole.
+    // and where the room holds it every caption and state shows whole. Where it does not, the
+    // state stands under the retailer's name, in its own colour, rather than cut to its mark.
     void quellenspalten_data() {
         QTest::addColumn<QString>("sprache");
         QTest::addColumn<int>("breite");
         QTest::addColumn<bool>("alles_ganz");
+        QTest::addColumn<bool>("darunter");
         for (const char* sprache : {"de", "en"}) {
-            QTest::addRow("%s schmal", sprache) << s(sprache) << detailbereich::Detailbereich::MINDESTBREITE << false;
-            QTest::addRow("%s breit", sprache) << s(sprache) << 900 << true;
+            QTest::addRow("%s schmaler Schirm", sprache)
+                << s(sprache) << detailbereich::Detailbereich::MINDESTBREITE_SCHMAL << false << true;
+            QTest::addRow("%s schmal", sprache) << s(sprache) << detailbereich::Detailbereich::MINDESTBREITE << false << true;
+            QTest::addRow("%s breit", sprache) << s(sprache) << 900 << true << false;
         }
     }
     void quellenspalten() {
         QFETCH(QString, sprache);
         QFETCH(int, breite);
         QFETCH(bool, alles_ganz);
+        QFETCH(bool, darunter);
         sprache::programmordner_setzen(QString());
         const testbib::Sprache gewaehlt(sprache);
         theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
@@ -280,10 +286,11 @@ private slots:
         QCOMPARE(t->horizontalHeaderItem(1)->text(), sprache::t("Preis (brutto Vgl.)"));
         const QHeaderView* kopf = t->horizontalHeader();
         const auto lage = [&] {
-            return s("columns %1 + %2 + %3 in a viewport of %4 px")
+            return s("columns %1 + %2 + %3%4 in a viewport of %5 px")
                 .arg(t->columnWidth(0))
                 .arg(t->columnWidth(1))
                 .arg(t->columnWidth(2))
+                .arg(t->isColumnHidden(2) ? s(" (hidden)") : QString())
                 .arg(t->viewport()->width());
         };
         QTRY_COMPARE(t->horizontalScrollBar()->maximum(), 0);
@@ -293,6 +300,32 @@ private slots:
         QVERIFY2(t->columnWidth(0) >= t->fontMetrics().horizontalAdvance(anfang) + 22, qPrintable(lage()));
         // A cut price says nothing: the values keep their width, only the caption may shorten.
         QVERIFY2(t->columnWidth(1) >= zellen(1), qPrintable(lage()));
+        QCOMPARE(t->isColumnHidden(2), darunter);
+        QCOMPARE(t->horizontalHeaderItem(0)->text(), darunter ? sprache::t("Händler / Zustand") : sprache::t("Händler"));
+        if (!darunter) {
+            // Beside the retailer every state shows whole.
+            QVERIFY2(t->columnWidth(2) >= zellen(2), qPrintable(lage()));
+        } else {
+            // Two lines a row, the second one painted in the state's colour: the error's colour
+            // in the timed-out source's row, the text's in the others.
+            const QImage bild = t->viewport()->grab().toImage();
+            const QColor fehler(theme::farbtext(theme::palette(false), "fehler"));
+            for (int r = 0; r < t->rowCount(); ++r) {
+                QVERIFY(t->rowHeight(r) >= t->verticalHeader()->defaultSectionSize() + t->fontMetrics().lineSpacing());
+                const QRect zelle = t->visualRect(t->model()->index(r, 0));
+                const QRect unten(zelle.left(), zelle.center().y() + 2, zelle.width(), zelle.bottom() - zelle.center().y() - 2);
+                const QColor grund = bild.pixelColor(unten.topLeft());
+                int schrift = 0, rot = 0;
+                for (int y = unten.top(); y <= unten.bottom(); ++y)
+                    for (int x = unten.left(); x <= unten.right(); ++x) {
+                        const QColor punkt = bild.pixelColor(x, y);
+                        schrift += punkt != grund;
+                        rot += punkt == fehler;
+                    }
+                QVERIFY2(schrift > 20, qPrintable(s("row %1: nothing painted under the retailer").arg(r)));
+                QCOMPARE(rot > 0, t->item(r, 2)->text().contains(s("Zeitüberschreitung")));
+            }
+        }
         if (alles_ganz) {
             QVERIFY2(t->columnWidth(1) >= kopf->sectionSizeHint(1) && t->columnWidth(2) >= kopf->sectionSizeHint(2) &&
                          t->columnWidth(2) >= zellen(2),
