@@ -459,6 +459,8 @@ private:
     QSet<int> gewichen_;
     // Whether that fit found the room short: the designation's bound is lower then.
     bool knapp_ = false;
+    // Whether the last fit waited for a viewport that had no width yet.
+    bool einpassen_offen_ = false;
     bool nachpassen_geplant_ = false;
     bool details_gewuenscht_ = true;
     // The committed search groups, in the order of their chips.

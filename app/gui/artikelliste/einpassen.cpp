@@ -123,7 +123,9 @@ int Artikelliste::_sichtbreite() const {
 void Artikelliste::_spalten_einpassen(const QStringList& spalten, const QSet<QString>& versteckt, bool nutzerbreiten) {
     if (!tabelle_) return;
     const int verfuegbar = _sichtbreite();
-    if (verfuegbar < KLEINSTE_ANSICHT) return;
+    // A list filled behind another tab: fitted once its viewport has a width.
+    einpassen_offen_ = verfuegbar < KLEINSTE_ANSICHT;
+    if (einpassen_offen_) return;
 
     const int anzahl = std::min(static_cast<int>(spalten.size()), tabelle_->columnCount());
     QList<int> sichtbar;

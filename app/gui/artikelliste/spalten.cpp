@@ -212,7 +212,7 @@ bool Artikelliste::eventFilter(QObject* objekt, QEvent* ereignis) {
             basis::einmal(0, this, [this] {
                 nachpassen_geplant_ = false;
                 if (!tabelle_ || !fuell_spalte_ || tabelle_->columnCount() != _aktuelle_spalten().size() ||
-                    (!knapp_ && !_raum_knapp()))
+                    (!knapp_ && !einpassen_offen_ && !_raum_knapp()))
                     return;
                 basis::geschuetzt("Spalten einpassen", [this] {
                     const Json zustand = _spalten_zustand();

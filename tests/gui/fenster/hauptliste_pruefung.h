@@ -3,7 +3,8 @@
 // scrolling: the lowest price and its retailer lie within the list's view on screen `schirm`
 // of the test's two (1024×600, 1366×768), however long the retailers' domains; an area shown
 // keeps its first word whole. The list's columns are those of the process's language, so each
-// language runs in a test process of its own.
+// language runs in a test process of its own. `vom_haendlerreiter`: the program starts on the
+// retailer page, as the last session left it, so the list is filled behind it and shown later.
 #include "db/datenbank.h"
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/rahmen.h"
@@ -30,7 +31,7 @@ namespace testbib {
     return QTest::qWaitForWindowExposed(&fenster);
 }
 
-inline void guenstigster_im_blick(int schirm) {
+inline void guenstigster_im_blick(int schirm, bool vom_haendlerreiter = false) {
     const auto s = [](const char* text) { return QString::fromUtf8(text); };
     QScreen* bildschirm = QGuiApplication::screens().value(schirm);
     QVERIFY(bildschirm);
@@ -41,6 +42,7 @@ inline void guenstigster_im_blick(int schirm) {
     {
         db::Datenbank d;
         d.einstellung_setzen(s("details_sichtbar"), s("1"));
+        if (vom_haendlerreiter) d.einstellung_setzen(s("reiter"), s("shops"));
         for (int i = 0; i < 40; ++i)
             for (int q = 0; q < 2; ++q) {
                 db::Datenbank::NeuerArtikel neu;
@@ -57,6 +59,11 @@ inline void guenstigster_im_blick(int schirm) {
     }
     Hauptfenster fenster(true);
     QVERIFY(mit_vorgabe_zeigen(fenster, bildschirm));
+    if (vom_haendlerreiter) {
+        auto* reiter = fenster.findChild<QPushButton*>(s("reiter_artikel"));
+        QVERIFY(reiter && !reiter->isChecked());
+        reiter->click();
+    }
     auto* detail = fenster.findChild<QWidget*>(s("detailspalte"));
     QVERIFY(detail && detail->isVisible());
     auto* tabelle = fenster.findChild<tabellen::ZoomTabelle*>(s("tabelle"));

@@ -433,13 +433,17 @@ private slots:
     // hauptliste_pruefung.h; the English rows run in test_web_hauptliste_englisch).
     void guenstigster_im_blick_data() {
         QTest::addColumn<int>("schirm");
-        QTest::newRow("1024x600 de") << 0;
-        QTest::newRow("1366x768 de") << 1;
+        QTest::addColumn<bool>("vom_haendlerreiter");
+        QTest::newRow("1024x600 de") << 0 << false;
+        QTest::newRow("1366x768 de") << 1 << false;
+        QTest::newRow("1024x600 de vom Haendlerreiter") << 0 << true;
+        QTest::newRow("1366x768 de vom Haendlerreiter") << 1 << true;
     }
     void guenstigster_im_blick() {
         QFETCH(int, schirm);
+        QFETCH(bool, vom_haendlerreiter);
         const MitStil stil(s("de"));
-        testbib::guenstigster_im_blick(schirm);
+        testbib::guenstigster_im_blick(schirm, vom_haendlerreiter);
     }
 
     // Markets and logins: the advice reads whole with the dialog's one scroll, no box of its

@@ -38,12 +38,16 @@ private slots:
 
     void guenstigster_im_blick_data() {
         QTest::addColumn<int>("schirm");
-        QTest::newRow("1024x600 en") << 0;
-        QTest::newRow("1366x768 en") << 1;
+        QTest::addColumn<bool>("vom_haendlerreiter");
+        QTest::newRow("1024x600 en") << 0 << false;
+        QTest::newRow("1366x768 en") << 1 << false;
+        QTest::newRow("1024x600 en vom Haendlerreiter") << 0 << true;
+        QTest::newRow("1366x768 en vom Haendlerreiter") << 1 << true;
     }
     void guenstigster_im_blick() {
         QFETCH(int, schirm);
-        testbib::guenstigster_im_blick(schirm);
+        QFETCH(bool, vom_haendlerreiter);
+        testbib::guenstigster_im_blick(schirm, vom_haendlerreiter);
     }
 };
 
