@@ -421,7 +421,10 @@ void Detailbereich::_quellenspalten_einpassen() {
     // Where the three do not fit side by side, the state goes under the retailer's name.
     const bool darunter = boden_haendler + boden_preis + boden_zustand > platz;
     quellentabelle_->setColumnHidden(QUELLEN_ZUSTANDSSPALTE, darunter);
-    quellentabelle_->horizontalHeaderItem(0)->setText(darunter ? t("Händler / Zustand") : t("Händler"));
+    if (QTableWidgetItem* titel = quellentabelle_->horizontalHeaderItem(0)) {
+        const QString text = darunter ? t("Händler / Zustand") : t("Händler");
+        if (titel->text() != text) titel->setText(text);
+    }
     QHeaderView* zeilen = quellentabelle_->verticalHeader();
     const auto zeilenhoehen = [&](int textbreite) {
         const QFontMetrics masse = quellentabelle_->fontMetrics();
