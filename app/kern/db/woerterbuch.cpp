@@ -4,8 +4,8 @@
 #include "db/datenbank.h"
 
 #include "basis/text.h"
-#include "sprache/sprache.h"
 #include "matcher/tabellen.h"
+#include "sprache/sprache.h"
 
 #include <QHash>
 

@@ -297,6 +297,26 @@ QList<Anzeigefund> gespeichert_ohne_muster(const QString& datei, const QString& 
 // (Eingabefehler, Laufzeitfehler, Fehler) or of the refusal helper (ungueltig) and the texts
 // of the fetch's messages (.unerreichbar, .zu_gross, .status_anfang, .nicht_gefunden) hold no
 // German literal outside `t`.
+// The value of an initialiser's member that begins at `anfang`: up to the next member or the
+// end of the initialiser, literals and nested brackets skipped.
+QString initialiserwert(const QString& inhalt, qsizetype anfang) {
+    qsizetype ende = anfang;
+    for (int tiefe = 0; ende < inhalt.size(); ++ende) {
+        const QChar c = inhalt[ende];
+        if (c == u'"') {
+            for (++ende; ende < inhalt.size() && inhalt[ende] != u'"'; ++ende)
+                if (inhalt[ende] == u'\\') ++ende;
+        } else if (c == u'(' || c == u'{') {
+            ++tiefe;
+        } else if ((c == u')' || c == u'}') && tiefe-- == 0) {
+            break;
+        } else if (c == u',' && tiefe == 0) {
+            break;
+        }
+    }
+    return inhalt.mid(anfang, ende - anfang);
+}
+
 QList<Anzeigefund> meldung_ohne_t(const QString& datei, const QString& name) {
     const QString inhalt = quelltext(datei);
     if (!inhalt.contains(QStringLiteral("signatur::abrufen(")) && !name.startsWith(QStringLiteral("kern/signatur/")))
@@ -312,23 +332,7 @@ QList<Anzeigefund> meldung_ohne_t(const QString& datei, const QString& name) {
             const qsizetype auf = m.capturedEnd() - 1;
             argumente = inhalt.mid(auf + 1, klammer_zu(inhalt, auf) - auf - 1);
         } else {
-            // The value up to the next member or the end of the initialiser.
-            qsizetype ende = m.capturedEnd();
-            int tiefe = 0;
-            for (; ende < inhalt.size(); ++ende) {
-                const QChar c = inhalt[ende];
-                if (c == u'"') {
-                    for (++ende; ende < inhalt.size() && inhalt[ende] != u'"'; ++ende)
-                        if (inhalt[ende] == u'\\') ++ende;
-                } else if (c == u'(' || c == u'{') {
-                    ++tiefe;
-                } else if ((c == u')' || c == u'}') && tiefe-- == 0) {
-                    break;
-                } else if (c == u',' && tiefe == 0) {
-                    break;
-                }
-            }
-            argumente = inhalt.mid(m.capturedEnd(), ende - m.capturedEnd());
+            argumente = initialiserwert(inhalt, m.capturedEnd());
         }
         for (const QString& text : deutsche_literale(ohne_uebersetzte(argumente)))
             funde.append({name + u':' + zeile_von(inhalt, m.capturedStart()), text});
@@ -348,20 +352,7 @@ QList<Anzeigefund> antwort_ohne_t(const QString& datei, const QString& name) {
     QList<Anzeigefund> funde;
     for (auto it = antwort.globalMatch(inhalt); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        // The message up to the brace that closes the pair.
-        qsizetype ende = m.capturedEnd();
-        for (int tiefe = 0; ende < inhalt.size(); ++ende) {
-            const QChar c = inhalt[ende];
-            if (c == u'"') {
-                for (++ende; ende < inhalt.size() && inhalt[ende] != u'"'; ++ende)
-                    if (inhalt[ende] == u'\\') ++ende;
-            } else if (c == u'(' || c == u'{') {
-                ++tiefe;
-            } else if ((c == u')' || c == u'}') && tiefe-- == 0) {
-                break;
-            }
-        }
-        for (const QString& text : deutsche_literale(ohne_uebersetzte(inhalt.mid(m.capturedEnd(), ende - m.capturedEnd()))))
+        for (const QString& text : deutsche_literale(ohne_uebersetzte(initialiserwert(inhalt, m.capturedEnd()))))
             funde.append({name + u':' + zeile_von(inhalt, m.capturedStart()), text});
     }
     return funde;
