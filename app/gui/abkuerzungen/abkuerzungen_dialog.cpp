@@ -284,15 +284,10 @@ void AbkuerzungenDialog::_woerterbuch_uebernehmen() {
 void AbkuerzungenDialog::eintrag_speichern() {
     const auto [gespeichert, meldung] =
         db.abkuerzung_setzen(feld_kurz->text(), feld_lang->text(), wahl_art->currentData().toString());
-    if (!gespeichert) {
-        // One of the store's two fixed refusals; the fields keep what the user typed.
-        status->setText(t(meldung));
-        return;
-    }
-    // The store keeps both forms trimmed and in lower case; the message names them so.
-    status->setText(t("„{kurz}“ wird jetzt als „{lang}“ gelesen.",
-                      {{u"kurz", basis::klein(basis::trimmen(feld_kurz->text()))},
-                       {u"lang", basis::klein(basis::trimmen(feld_lang->text()))}}));
+    // The store's answer names both forms as it keeps them, trimmed and in lower case; on a
+    // refusal the fields keep what the user typed.
+    status->setText(meldung);
+    if (!gespeichert) return;
     _woerterbuch_uebernehmen();
     tabelle_laden();
     feld_kurz->clear();

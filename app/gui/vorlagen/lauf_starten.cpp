@@ -29,12 +29,6 @@ namespace vorlagen {
 using basis::Json;
 using sprache::t;
 
-namespace {
-
-QString anfuehrung(const QString& name) { return QStringLiteral("„") + name + QStringLiteral("“"); }
-
-}  // namespace
-
 void VorlagenDialog::_laufseite_aufbauen() {
     status->setTextFormat(Qt::PlainText);
     auto schuetzen = [](const char* ort, auto f) { return basis::geschuetzt_ohne_argumente(ort, std::move(f)); };
@@ -151,7 +145,7 @@ void VorlagenDialog::pruefend_uebertragen() {
 
     QStringList namen;
     for (const Json& v : varianten)
-        namen << anfuehrung(vokabular::vorlagenname_gezeigt(basis::json_feld_text(v, "name")));
+        namen << t("„{name}“", {{u"name", vokabular::vorlagenname_gezeigt(basis::json_feld_text(v, "name"))}});
     rueckfrage::Meldung m;
     m.art = rueckfrage::Art::frage;
     m.titel = t("Prüfend übertragen");

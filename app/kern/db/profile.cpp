@@ -10,6 +10,7 @@
 #include "basis/text.h"
 #include "basis/zahlen.h"
 #include "basis/zeit.h"
+#include "sprache/sprache.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -127,9 +128,9 @@ QString Datenbank::profil_ordner(const QString& name) {
 
 Antwort Datenbank::profil_anlegen(const QString& name_eingabe, const QString& beschreibung) {
     const QString name = basis::trimmen(name_eingabe);
-    if (name.isEmpty()) return {false, QStringLiteral("Bitte einen Namen angeben.")};
+    if (name.isEmpty()) return {false, sprache::t("Bitte einen Namen angeben.")};
     if (con.erste(u"SELECT 1 FROM browserprofil WHERE name = ?", {name}))
-        return {false, QStringLiteral("Ein Profil namens „%1“ gibt es bereits.").arg(name)};
+        return {false, sprache::t("Ein Profil namens „{name}“ gibt es bereits.", {{u"name", name}})};
 
     const QString stamm = ordnerstamm(name);
     QString ordner = stamm.isEmpty() ? QStringLiteral("browser_neu") : QStringLiteral("browser_") + stamm;
@@ -147,11 +148,11 @@ Antwort Datenbank::profil_anlegen(const QString& name_eingabe, const QString& be
     con.ausfuehren(u"INSERT INTO browserprofil (name, ordner, beschreibung, angelegt_am) VALUES (?, ?, ?, ?)",
                    {name, ordner, beschreibung, basis::iso_jetzt()});
     con.commit();
-    return {true, QStringLiteral("Profil „%1“ angelegt.").arg(name)};
+    return {true, sprache::t("Profil „{name}“ angelegt.", {{u"name", name}})};
 }
 
 Antwort Datenbank::profil_loeschen(const QString& name) {
-    if (name == STANDARD) return {false, QStringLiteral("Das Standardprofil lässt sich nicht löschen.")};
+    if (name == STANDARD) return {false, sprache::t("Das Standardprofil lässt sich nicht löschen.")};
     const qint64 n = als_ganz(con.wert(u"SELECT COUNT(*) AS n FROM artikel WHERE browserprofil = ?", {name})).value_or(0);
     {
         // Sources and record change together or not at all.
@@ -161,8 +162,9 @@ Antwort Datenbank::profil_loeschen(const QString& name) {
         t.fertig();
     }
     con.commit();
-    return {true,
-            QStringLiteral("Profil gelöscht. %1 Artikel laufen jetzt über „Standard“.").arg(basis::ganz_anzeige(n))};
+    return {true, sprache::t_n("Profil gelöscht. {n} Artikel laufen jetzt über „Standard“.",
+                               "Profil gelöscht. {n} Artikel laufen jetzt über „Standard“.", n,
+                               {{u"n", basis::ganz_anzeige(n)}})};
 }
 
 bool Datenbank::profil_umbenennen(const QString& alt, const QString& neu_eingabe) {

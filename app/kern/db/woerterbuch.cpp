@@ -5,6 +5,7 @@
 
 #include "basis/text.h"
 #include "matcher/tabellen.h"
+#include "sprache/sprache.h"
 
 #include <QHash>
 
@@ -87,13 +88,13 @@ std::vector<WoerterbuchEintrag> Datenbank::woerterbuch_eintraege(const QString& 
 Antwort Datenbank::abkuerzung_setzen(const QString& kurz_eingabe, const QString& lang_eingabe, const QString& art) {
     const QString kurz = basis::klein(basis::trimmen(kurz_eingabe));
     const QString lang = basis::klein(basis::trimmen(lang_eingabe));
-    if (kurz.isEmpty() || lang.isEmpty()) return {false, QStringLiteral("Bitte beide Felder ausfüllen.")};
-    if (kurz == lang) return {false, QStringLiteral("Kurz- und Langform sind identisch.")};
+    if (kurz.isEmpty() || lang.isEmpty()) return {false, sprache::t("Bitte beide Felder ausfüllen.")};
+    if (kurz == lang) return {false, sprache::t("Kurz- und Langform sind identisch.")};
     con.ausfuehren(u"INSERT INTO abkuerzung (kurz, art, lang, eigen) VALUES (?, ?, ?, 1) "
                    u"ON CONFLICT(kurz, art) DO UPDATE SET lang = excluded.lang, eigen = 1",
                    {kurz, art, lang});
     con.commit();
-    return {true, QStringLiteral("„%1“ wird jetzt als „%2“ gelesen.").arg(kurz, lang)};
+    return {true, sprache::t("„{kurz}“ wird jetzt als „{lang}“ gelesen.", {{u"kurz", kurz}, {u"lang", lang}})};
 }
 
 void Datenbank::abkuerzung_loeschen(const QString& kurz, const QString& art) {

@@ -152,7 +152,8 @@ QString lauf_statuszeile(const Json& z) {
         basis::codepunkt_sortieren(namen);
         QStringList eintraege;
         for (const QString& name : namen)
-            eintraege << t("{n}× „{name}“", {{u"n", zahl(json_ganz(je, name.toStdString().c_str()))}, {u"name", name}});
+            eintraege << t("{n}× „{name}“", {{u"n", zahl(json_ganz(je, name.toStdString().c_str()))},
+                                              {u"name", vokabular::vorlagenname_gezeigt(name)}});
         text += QStringLiteral(": ") + eintraege.join(QStringLiteral(", "));
     }
     const auto klausel = [&](const char* schluessel, const char* vorlage) {
@@ -166,7 +167,8 @@ QString lauf_statuszeile(const Json& z) {
     const auto liste = [&z](const char* schluessel) {
         QStringList texte;
         if (z.is_object() && z.contains(schluessel) && z[schluessel].is_array())
-            for (const Json& w : z[schluessel]) texte << basis::json_wert_text(w, basis::JsonStil::kompakt);
+            for (const Json& w : z[schluessel])
+                texte << vokabular::vorlagenname_gezeigt(basis::json_wert_text(w, basis::JsonStil::kompakt));
         return texte;
     };
     const QStringList neu = liste("vorlagen_neu");
@@ -184,7 +186,10 @@ QString lauf_statuszeile(const Json& z) {
 }
 
 QString blockiert_text(const Json& z) {
-    return grund_gezeigt(feld(z, "blockiert")) + QStringLiteral("\n\n") +
+    // The reason opens the box: an English one, worded to stand mid-sentence, begins a sentence here.
+    QString grund = grund_gezeigt(feld(z, "blockiert"));
+    if (!grund.isEmpty()) grund = basis::gross(grund.left(1)) + grund.mid(1);
+    return grund + QStringLiteral("\n\n") +
            t("Der Lauf wurde beim ersten eindeutigen Zugriffsproblem angehalten, damit nicht alle übrigen Artikel "
              "nutzlos durchlaufen. Danach erneut starten und „nur die noch nicht eingerichteten“ wählen.");
 }

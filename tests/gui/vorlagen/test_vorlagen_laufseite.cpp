@@ -14,6 +14,7 @@
 
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/sprache.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -221,6 +222,22 @@ private slots:
         QVERIFY(!dlg->balken->isHidden());
         QCOMPARE(dlg->balken->maximum(), static_cast<int>(l->artikel.size()));
         QCOMPARE(dlg->_lauf_live->value("gesamt", 0), static_cast<int>(l->artikel.size()));
+    }
+
+    // The checking transfer names the templates it checks against in the interface language:
+    // the names the program gives in its words, each in the language's quotation marks.
+    void pruefend_englisch() {
+        db->variante_speichern(s("shop-a.test"), s("Staffelpreis 2"), preisfeld(".preis2"), s("staffel"));
+        QVERIFY(dlg->shop_waehlen(s("shop-a.test")));
+        antworten->knopf_nummer(2);
+        const auto [informativ, fehlend] = testbib::in(s("en"), [&] {
+            dlg->pruefend_uebertragen();
+            return antworten->gefragt().isEmpty() ? QString() : antworten->gefragt().first().informativ;
+        });
+        QVERIFY2(informativ.startsWith(s("Checked against: “Tier price 2”, “einzel”, “staffel”.\n\nEach page")),
+                 qPrintable(informativ));
+        QVERIFY2(fehlend.isEmpty(), qPrintable(fehlend.join(u'\n')));
+        QVERIFY(!laufobjekt());
     }
 
     // Refusals: no shop, a shop without templates for the transfer, and every start while a

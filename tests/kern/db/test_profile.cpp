@@ -3,6 +3,7 @@
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "bib/datenordner.h"
+#include "bib/sprache.h"
 #include "db/datenbank.h"
 
 #include <QRegularExpression>
@@ -237,6 +238,37 @@ private slots:
         QCOMPARE(profil_der_quelle(andere), s("Standard"));
         QCOMPARE(db->profil_loeschen(s("Geist")),
                  std::make_pair(true, s("Profil gelöscht. 0 Artikel laufen jetzt über „Standard“.")));
+    }
+
+    // What creating and deleting answer reaches the window as it stands: in English, English.
+    void antworten_englisch_data() {
+        QTest::addColumn<QString>("schritt");  // "anlegen NAME" or "loeschen NAME"
+        QTest::addColumn<bool>("erfolg");
+        QTest::addColumn<QString>("englisch");
+        QTest::newRow("ohne namen") << s("anlegen  ") << false << s("Please enter a name.");
+        QTest::newRow("vorhanden") << s("anlegen Markt A") << false << s("A profile named “Markt A” already exists.");
+        QTest::newRow("angelegt") << s("anlegen Markt B") << true << s("Profile “Markt B” created.");
+        QTest::newRow("standard") << s("loeschen Standard") << false << s("The default profile cannot be deleted.");
+        QTest::newRow("eine quelle") << s("loeschen Markt A") << true
+                                     << s("Profile deleted. 1 article now runs through “Standard”.");
+        QTest::newRow("keine quelle") << s("loeschen Geist") << true
+                                      << s("Profile deleted. 0 articles now run through “Standard”.");
+    }
+    void antworten_englisch() {
+        QFETCH(QString, schritt);
+        QFETCH(bool, erfolg);
+        QFETCH(QString, englisch);
+        QVERIFY(db->profil_anlegen(s("Markt A")).first);
+        quelle(s("Markt A"));
+        const QString befehl = schritt.section(u' ', 0, 0), name = schritt.section(u' ', 1);
+        std::pair<bool, QString> antwort;
+        const auto [text, fehlend] = testbib::in(s("en"), [&] {
+            antwort = befehl == u"anlegen" ? db->profil_anlegen(name) : db->profil_loeschen(name);
+            return antwort.second;
+        });
+        QCOMPARE(antwort.first, erfolg);
+        QCOMPARE(text, englisch);
+        QVERIFY2(fehlend.isEmpty(), qPrintable(fehlend.join(u'\n')));
     }
 
     void standard_bleibt() {

@@ -48,6 +48,7 @@ const std::map<QString, std::function<QString(const QString&)>>& faelle() {
         {s("laufgrund"), [](const QString& g) { return vorlagen::grund_gezeigt(g); }},
         {s("angehalten"),
          [](const QString& g) { return zuerst(vorlagen::blockiert_text(Json{{"blockiert", g.toStdString()}})); }},
+        {s("laufende"), [](const QString& z) { return vorlagen::lauf_statuszeile(basis::json_lesen(z.toStdString())); }},
         {s("mitteilungen"),
          [](const QString& f) {
              return abrufmeldung(f.toInt(), [](const QString& url) {
@@ -131,7 +132,17 @@ private slots:
         QTest::newRow("angehalten anmeldung")
             << s("angehalten") << vorlagen::grund_text(grund::ANMELDUNG, {{u"profil", s("Nord")}})
             << s("Anmeldung abgelaufen oder erforderlich – Händler im Profil „Nord“ öffnen und erneut anmelden")
-            << s("login expired or required – open the retailer in profile “Nord” and log in again");
+            << s("Login expired or required – open the retailer in profile “Nord” and log in again");
+
+        // The run's end line names the templates it assigned and learnt as every window does.
+        QTest::newRow("laufende vorlagen")
+            << s("laufende")
+            << s(R"({"geprueft": 7, "zugeordnet": 7, "je_variante": {"Einzelpreis": 5, "Staffelpreis 2": 1, "Aktion": 1},)"
+                 R"( "vorlagen_neu": ["Automatisch erkannt 3"]})")
+            << s("Bei 7 von 7 Artikeln Preisstellen-Vorlage erkannt: 1× „Aktion“, 5× „Einzelpreis“, 1× „Staffelpreis 2“ · "
+                 "neu gelernt: Automatisch erkannt 3")
+            << s("Price location template recognised for 7 of 7 articles: 1× “Aktion”, 5× “Single price”, 1× “Tier price 2” "
+                 "· newly learnt: Detected automatically 3");
 
         // The servers of the document service, unreachable or answering with an error.
         const QString weg = QString::number(testdokumente::abgebrochen);

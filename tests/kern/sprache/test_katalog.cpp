@@ -208,11 +208,11 @@ QString ohne_uebersetzte(QString text) {
 }
 
 // The string literals of `text` with a German word: a word with an umlaut or "ß", or one of a
-// few common German words and words of the program's reasons.
+// few common German words and words of the program's reasons, or a German opening quote.
 QStringList deutsche_literale(const QString& text) {
     static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
     static const QRegularExpression deutsch(
-        QStringLiteral("[äöüÄÖÜß]|\\b(und|oder|von|wird|werden|nicht|der|die|das|mit|auf|für|bei|ist|sind|kein|"
+        QStringLiteral("[äöüÄÖÜß„]|\\b(und|oder|von|wird|werden|nicht|der|die|das|mit|auf|für|bei|ist|sind|kein|"
                        "keine|noch|[Bb]itte|warte|geprüft|gelesen|Einträge|Händler\\w*|Produkt\\w*|Preis\\w*|abweichend\\w*)\\b"),
         QRegularExpression::UseUnicodePropertiesOption);
     QStringList funde;
@@ -297,6 +297,26 @@ QList<Anzeigefund> gespeichert_ohne_muster(const QString& datei, const QString& 
 // (Eingabefehler, Laufzeitfehler, Fehler) or of the refusal helper (ungueltig) and the texts
 // of the fetch's messages (.unerreichbar, .zu_gross, .status_anfang, .nicht_gefunden) hold no
 // German literal outside `t`.
+// The value of an initialiser's member that begins at `anfang`: up to the next member or the
+// end of the initialiser, literals and nested brackets skipped.
+QString initialiserwert(const QString& inhalt, qsizetype anfang) {
+    qsizetype ende = anfang;
+    for (int tiefe = 0; ende < inhalt.size(); ++ende) {
+        const QChar c = inhalt[ende];
+        if (c == u'"') {
+            for (++ende; ende < inhalt.size() && inhalt[ende] != u'"'; ++ende)
+                if (inhalt[ende] == u'\\') ++ende;
+        } else if (c == u'(' || c == u'{') {
+            ++tiefe;
+        } else if ((c == u')' || c == u'}') && tiefe-- == 0) {
+            break;
+        } else if (c == u',' && tiefe == 0) {
+            break;
+        }
+    }
+    return inhalt.mid(anfang, ende - anfang);
+}
+
 QList<Anzeigefund> meldung_ohne_t(const QString& datei, const QString& name) {
     const QString inhalt = quelltext(datei);
     if (!inhalt.contains(QStringLiteral("signatur::abrufen(")) && !name.startsWith(QStringLiteral("kern/signatur/")))
@@ -312,25 +332,27 @@ QList<Anzeigefund> meldung_ohne_t(const QString& datei, const QString& name) {
             const qsizetype auf = m.capturedEnd() - 1;
             argumente = inhalt.mid(auf + 1, klammer_zu(inhalt, auf) - auf - 1);
         } else {
-            // The value up to the next member or the end of the initialiser.
-            qsizetype ende = m.capturedEnd();
-            int tiefe = 0;
-            for (; ende < inhalt.size(); ++ende) {
-                const QChar c = inhalt[ende];
-                if (c == u'"') {
-                    for (++ende; ende < inhalt.size() && inhalt[ende] != u'"'; ++ende)
-                        if (inhalt[ende] == u'\\') ++ende;
-                } else if (c == u'(' || c == u'{') {
-                    ++tiefe;
-                } else if ((c == u')' || c == u'}') && tiefe-- == 0) {
-                    break;
-                } else if (c == u',' && tiefe == 0) {
-                    break;
-                }
-            }
-            argumente = inhalt.mid(m.capturedEnd(), ende - m.capturedEnd());
+            argumente = initialiserwert(inhalt, m.capturedEnd());
         }
         for (const QString& text : deutsche_literale(ohne_uebersetzte(argumente)))
+            funde.append({name + u':' + zeile_von(inhalt, m.capturedStart()), text});
+    }
+    return funde;
+}
+
+// ---- Answers of refusable operations in German without `t` ---------------------------------
+//
+// An operation that may be refused returns its flag with the finished message, and the window
+// shows that message as it comes (a status line, a box): the store's answers on creating and
+// deleting a profile reach the markets window so. The rule: in app, the message of a returned
+// pair ("return {true, …}", "return {false, …}") holds no German literal outside `t`.
+QList<Anzeigefund> antwort_ohne_t(const QString& datei, const QString& name) {
+    const QString inhalt = quelltext(datei);
+    static const QRegularExpression antwort(QStringLiteral("(?<![\\w])return\\s*\\{\\s*(?:true|false)\\s*,"));
+    QList<Anzeigefund> funde;
+    for (auto it = antwort.globalMatch(inhalt); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        for (const QString& text : deutsche_literale(ohne_uebersetzte(initialiserwert(inhalt, m.capturedEnd()))))
             funde.append({name + u':' + zeile_von(inhalt, m.capturedStart()), text});
     }
     return funde;
@@ -542,6 +564,26 @@ private slots:
     // Every message a kern error carries goes through `t`.
     void keine_kernmeldung_ohne_t() {
         const QStringList gefunden = alle_anzeigefunde(QStringLiteral("kern"), meldung_ohne_t);
+        QVERIFY2(gefunden.isEmpty(), qPrintable(gefunden.join(u'\n')));
+    }
+
+    // The scan of answers: what it takes for German without `t` and what it leaves.
+    void antwort_ohne_t_erkennen() {
+        const QStringList gelesen = im_beispiel(
+            antwort_ohne_t,
+            "if (leer) return {false, QStringLiteral(\"Bitte einen Namen angeben.\")};\n"
+            "return {true,\n"
+            "        QStringLiteral(\"Profil „%1“ angelegt.\").arg(name)};\n"
+            "return {false, t(\"Ein Profil namens „{name}“ gibt es bereits.\", {{u\"name\", name}})};\n"
+            "return {true, QString()};\n"
+            "return {ok, QStringLiteral(\"nicht geladen\")};\n"
+            "// return {false, QStringLiteral(\"für\")};\n");
+        QCOMPARE(gelesen, (QStringList{"x.cpp:1|Bitte einen Namen angeben.", "x.cpp:2|Profil „%1“ angelegt."}));
+    }
+
+    // Every answer a refusable operation gives goes through `t`.
+    void keine_antwort_ohne_t() {
+        const QStringList gefunden = alle_anzeigefunde(QStringLiteral("."), antwort_ohne_t);
         QVERIFY2(gefunden.isEmpty(), qPrintable(gefunden.join(u'\n')));
     }
 
