@@ -269,7 +269,11 @@ void haendlertext_einpassen(QStyleOptionViewItem& option) {
     const int fuer_name = std::max(std::min(masse.horizontalAdvance(name), masse.horizontalAdvance(QStringLiteral("nnnnnnnn"))),
                                    rest - masse.horizontalAdvance(hinten));
     const QString kurz = vokabular::haendler_gekuerzt(name, masse, std::min(fuer_name, rest), nachbarn);
-    option.text = vorn + kurz + masse.elidedText(hinten, Qt::ElideRight, std::max(0, rest - masse.horizontalAdvance(kurz)));
+    // The name fills its room to the pixel, and the eliding measures a fraction finer than the
+    // whole pixels it was fitted by: what fits by those stays whole.
+    const int fuer_hinten = std::max(0, rest - masse.horizontalAdvance(kurz));
+    option.text = vorn + kurz +
+                  (masse.horizontalAdvance(hinten) <= fuer_hinten ? hinten : masse.elidedText(hinten, Qt::ElideRight, fuer_hinten));
 }
 
 void haendlernamen_setzen(const QAbstractItemModel* modell, int spalte, const QStringList& namen) {

@@ -8,6 +8,7 @@
 #include "basis/uhr.h"
 #include "bib/auswertungen_fixture.h"
 #include "bib/datenordner.h"
+#include "bib/haendlerzelle.h"
 #include "bib/sichtbar.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
@@ -23,6 +24,7 @@
 #include "marktposition/abweichungsmodell.h"
 #include "marktposition/marktposition_dialog.h"
 #include "marktpruefung/berichtsfenster.h"
+#include "messnachweise_dialog/messnachweise_dialog.h"
 #include "marktpruefung/ergebniswahl.h"
 #include "maerkte/profiledialog.h"
 #include "marktsuche/marktsuche_dialog.h"
@@ -601,6 +603,53 @@ private slots:
         // A title broken in two shows both its lines: the header is as high as two lines.
         QVERIFY2(kopf->height() >= 2 * kopf->fontMetrics().lineSpacing(),
                  qPrintable(s("header %1 px high").arg(kopf->height())));
+    }
+
+    // The evidence window: two long retailers that share their start read apart, and the
+    // market profile after each stays whole beside the result, on both screens in both languages.
+    void nachweis_profil_ganz_data() {
+        schirme_und_sprachen();
+    }
+    void nachweis_profil_ganz() {
+        QFETCH(int, schirm);
+        QFETCH(QString, sprache);
+        const MitStil stil(sprache);
+        const QStringList profile{s("Standard"), s("Markt Köln-Porz"), s("Standard")};
+        const QStringList adressen{s("https://www.fachhandel-fuer-gastronomie-und-grossverbrauch-nord.de/p/x1"),
+                                   s("https://www.fachhandel-fuer-gastronomie-und-grossverbrauch-sued.de/p/x2"),
+                                   s("https://www.kuechenlager.de/p/erbsen-fein-1-kg")};
+        QList<qint64> ids;
+        for (qsizetype i = 0; i < adressen.size(); ++i) {
+            datenbank->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, bezeichnung, url, browserprofil) VALUES ('A-10577', "
+                                      u"'Erbsen fein 1 kg', ?, ?)",
+                                      {adressen[i], profile[i]});
+            ids << datenbank->con.letzte_id();
+            // A reading without a record of its own shows its stored status as the result.
+            datenbank->con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, waehrung, status, nachweis_json) "
+                                      u"VALUES (?, '2026-12-01T06:10:00', 2.19, 'EUR', ?, '')",
+                                      {ids.last(), i == 2 ? s("Zeitüberschreitung beim Laden") : s("ok")});
+        }
+        datenbank->con.commit();
+        messnachweise_dialog::MessnachweiseDialog d(*datenbank, ids);
+        d.setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(auf_schirm_zeigen(d, QGuiApplication::screens().at(schirm), Bedienbar::nein));
+        auto* tabelle = d.findChild<QTableWidget*>(s("messnachweise_tabelle"));
+        QVERIFY(tabelle && tabelle->rowCount() == 3);
+        QCoreApplication::processEvents();
+        QStringList gezeigt;
+        for (int r = 0; r < tabelle->rowCount(); ++r) {
+            const QString voll = tabelle->item(r, 2)->text();
+            const QString profil = voll.mid(voll.lastIndexOf(QChar(0x00B7)));
+            const QString text = testbib::gezeigter_haendler(tabelle, tabelle->model()->index(r, 2));
+            QVERIFY2(text.endsWith(profil), qPrintable(s("„%1“ in a column of %2 px").arg(text).arg(tabelle->columnWidth(2))));
+            gezeigt << text;
+        }
+        QVERIFY2(gezeigt[0].section(QChar(0x00B7), 0, 0) != gezeigt[1].section(QChar(0x00B7), 0, 0), qPrintable(gezeigt[0]));
+        // The result and the columns after it stay in view beside it.
+        QHeaderView* kopf = tabelle->horizontalHeader();
+        QVERIFY2(kopf->length() <= tabelle->viewport()->width(),
+                 qPrintable(s("columns %1 px in a view of %2").arg(kopf->length()).arg(tabelle->viewport()->width())));
+        QVERIFY(tabelle->columnWidth(3) >= static_cast<const QAbstractItemView*>(tabelle)->sizeHintForColumn(3));
     }
 
     // The templates window: the field table keeps its header whole (its titles break in two
