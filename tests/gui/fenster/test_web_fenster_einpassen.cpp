@@ -25,6 +25,7 @@
 #include "marktposition/marktposition_dialog.h"
 #include "marktpruefung/berichtsfenster.h"
 #include "messnachweise_dialog/messnachweise_dialog.h"
+#include "pruefmatrix/pruefmatrix.h"
 #include "marktpruefung/ergebniswahl.h"
 #include "maerkte/profiledialog.h"
 #include "marktsuche/marktsuche_dialog.h"
@@ -42,6 +43,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QFile>
@@ -650,6 +652,44 @@ private slots:
         QVERIFY2(kopf->length() <= tabelle->viewport()->width(),
                  qPrintable(s("columns %1 px in a view of %2").arg(kopf->length()).arg(tabelle->viewport()->width())));
         QVERIFY(tabelle->columnWidth(3) >= static_cast<const QAbstractItemView*>(tabelle)->sizeHintForColumn(3));
+    }
+
+    // The retailer check matrix: the long domains give way, and each row's choice of the field
+    // test shows every one of its entries whole in its box, on both screens in both languages.
+    void pruefmatrix_praxistest_ganz_data() {
+        schirme_und_sprachen();
+    }
+    void pruefmatrix_praxistest_ganz() {
+        QFETCH(int, schirm);
+        QFETCH(QString, sprache);
+        const MitStil stil(sprache);
+        std::vector<pruefmatrix::Haendlerzeile> zeilen;
+        for (const char* name : {"fachhandel-fuer-gastronomie-und-grossverbrauch-nord.de",
+                                 "fachhandel-fuer-gastronomie-und-grossverbrauch-sued.de", "kochhandel.de"})
+            zeilen.push_back({s(name), {s("1 Profil durch Preisabruf bestätigt"), s("2 Felder"), s("nicht eingerichtet"),
+                                        s("134"), s("01.12.2026  06:59"), s("132 von 134")}});
+        pruefmatrix::PruefmatrixDialog d(*datenbank, zeilen, {}, {}, nullptr, nullptr);
+        QVERIFY(auf_schirm_zeigen(d, QGuiApplication::screens().at(schirm), Bedienbar::ja));
+        QCoreApplication::processEvents();
+        QTableWidget* tabelle = d.tabelle();
+        // The name column no wider than a retailer's column gets.
+        QVERIFY(tabelle->columnWidth(0) <= std::max(tabelle->horizontalHeader()->sectionSizeHint(0),
+                                                    tabellen::haendlerspalte_breite(tabelle->fontMetrics(), 10000)));
+        for (int zeile = 0; zeile < tabelle->rowCount(); ++zeile) {
+            QComboBox* feld = d.status_feld(zeile);
+            QVERIFY(feld);
+            QStyleOptionComboBox option;
+            option.initFrom(feld);
+            option.rect = feld->rect();
+            option.editable = feld->isEditable();
+            option.frame = feld->hasFrame();
+            const QRect textfeld = feld->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, feld);
+            for (int i = 0; i < feld->count(); ++i)
+                QVERIFY2(feld->fontMetrics().horizontalAdvance(feld->itemText(i)) <= textfeld.width(),
+                         qPrintable(s("„%1“ in a text field of %2 px, the box %3 px in a column of %4")
+                                        .arg(feld->itemText(i)).arg(textfeld.width()).arg(feld->width())
+                                        .arg(tabelle->columnWidth(pruefmatrix::SPALTE_STATUS))));
+        }
     }
 
     // The templates window: the field table keeps its header whole (its titles break in two
