@@ -598,8 +598,20 @@ private slots:
         for (int spalte = 0; spalte < kopf->count(); ++spalte)
             QVERIFY2(kopf->sectionSize(spalte) >= umbruch->titel_mindestbreite(spalte),
                      qPrintable(s("column %1 %2 px, its title needs %3").arg(spalte).arg(kopf->sectionSize(spalte)).arg(umbruch->titel_mindestbreite(spalte))));
-        // The name keeps a readable width, and its title whole.
-        QVERIFY(kopf->sectionSize(1) >= d.tabelle->fontMetrics().averageCharWidth() * 12);
+        // Every cell but the name's shows whole, those of the columns that gave way too.
+        for (int spalte = 0; spalte < kopf->count(); ++spalte)
+            QVERIFY2(spalte == 1 || kopf->sectionSize(spalte) >= static_cast<const QAbstractItemView*>(d.tabelle)->sizeHintForColumn(spalte),
+                     qPrintable(s("column %1 %2 px, its cells need %3").arg(spalte).arg(kopf->sectionSize(spalte))
+                                    .arg(static_cast<const QAbstractItemView*>(d.tabelle)->sizeHintForColumn(spalte))));
+        // Those that give way are never wider than their cells and whole titles need: the name
+        // takes that room.
+        for (const int spalte : {0, 5, 8})
+            QVERIFY2(kopf->sectionSize(spalte) <= std::max(static_cast<const QAbstractItemView*>(d.tabelle)->sizeHintForColumn(spalte),
+                                                           kopf->sectionSizeHint(spalte)),
+                     qPrintable(s("column %1 %2 px").arg(spalte).arg(kopf->sectionSize(spalte))));
+        // The name keeps a readable width (its first words, as in the main list), and its title whole.
+        QVERIFY2(kopf->sectionSize(1) >= d.tabelle->fontMetrics().averageCharWidth() * 24,
+                 qPrintable(s("name column %1 px").arg(kopf->sectionSize(1))));
         QVERIFY2(kopf->sectionSize(1) >= kopf->sectionSizeHint(1),
                  qPrintable(s("name column %1 px, its title %2").arg(kopf->sectionSize(1)).arg(kopf->sectionSizeHint(1))));
         // A title broken in two shows both its lines: the header is as high as two lines.
