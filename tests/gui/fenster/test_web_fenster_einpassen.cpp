@@ -460,11 +460,29 @@ private slots:
         QFETCH(QString, sprache);
         const MitStil stil(sprache);
         QScreen* bildschirm = QGuiApplication::screens().at(schirm);
+        // A store as a user has it: four markets beside "Standard", thirty retailers read well.
+        for (const char* markt : {"Markt Berlin-Spandau", "Markt Hamburg-Altona", "Markt Köln-Porz", "Markt München-Riem"})
+            QVERIFY(datenbank->profil_anlegen(s(markt)).first);
+        for (int i = 0; i < 30; ++i) {
+            datenbank->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, bezeichnung, url, browserprofil) VALUES (?, 'Erbsen', ?, ?)",
+                                      {s("A-%1").arg(i), s("https://www.grosshandel-gastronomie-%1.de/p/1").arg(i),
+                                       i < 26 ? s("Standard") : s("Markt Köln-Porz")});
+            datenbank->con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, waehrung, status) "
+                                      u"VALUES (?, '2026-12-01T06:10:00', 2.19, 'EUR', 'ok')",
+                                      {datenbank->con.letzte_id()});
+        }
+        datenbank->con.commit();
         maerkte::ProfileDialog d(*datenbank);
         QVERIFY(auf_schirm_zeigen(d, bildschirm, Bedienbar::ja));
         QVERIFY(bildschirm->availableGeometry().contains(d.frameGeometry()));
         auto* flaeche = d.findChild<QScrollArea*>(s("rollflaeche"));
         QVERIFY(flaeche);
+        // It scrolls only where the screen is too low for it: else it grows to show it all.
+        QTRY_VERIFY2(flaeche->verticalScrollBar()->maximum() == 0 ||
+                         d.frameGeometry().height() >= bildschirm->availableGeometry().height() - 2,
+                     qPrintable(s("%1 px to scroll in a window %2 px high on a screen of %3")
+                                    .arg(flaeche->verticalScrollBar()->maximum()).arg(d.frameGeometry().height())
+                                    .arg(bildschirm->availableGeometry().height())));
         // No box scrolls inside the dialog's own area.
         for (QScrollArea* bereich : d.findChildren<QScrollArea*>())
             QVERIFY2(bereich == flaeche, qPrintable(s("a scrolling box inside the dialog: %1").arg(bereich->objectName())));
