@@ -193,7 +193,14 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
         if (const QLayout* aufbau = inhalt->layout(); aufbau && aufbau->hasHeightForWidth())
             noetig = std::max(noetig, aufbau->minimumHeightForWidth(breite));
         const int fehlt = std::max(0, noetig - flaeche->viewport()->height());
-        const int rahmenhoehe = std::max(0, frameGeometry().height() - height());
+        int rahmenhoehe = frameGeometry().height() - height();
+        // Not framed yet by the window manager: its frame as high as the main window's. A window
+        // manager refuses a window whose frame would pass the screen.
+        if (rahmenhoehe <= 0 && parentWidget()) {
+            const QWidget* haupt = parentWidget()->window();
+            rahmenhoehe = haupt->frameGeometry().height() - haupt->height();
+        }
+        rahmenhoehe = std::max(0, rahmenhoehe);
         const QRect flaeche = schirm->availableGeometry();
         const int hoehe = std::min(height() + fehlt, flaeche.height() - rahmenhoehe);
         if (hoehe <= height()) return;
