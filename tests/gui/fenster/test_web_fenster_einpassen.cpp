@@ -705,20 +705,22 @@ private slots:
         // The name column no wider than a retailer's column gets.
         QVERIFY(tabelle->columnWidth(0) <= std::max(tabelle->horizontalHeader()->sectionSizeHint(0),
                                                     tabellen::haendlerspalte_breite(tabelle->fontMetrics(), 10000)));
-        for (int zeile = 0; zeile < tabelle->rowCount(); ++zeile) {
-            QComboBox* feld = d.status_feld(zeile);
-            QVERIFY(feld);
+        // Each entry chosen, in its state's colour and weight.
+        QComboBox* feld = d.status_feld(0);
+        QVERIFY(feld);
+        for (int i = 0; i < feld->count(); ++i) {
+            feld->setCurrentIndex(i);
+            QCoreApplication::processEvents();
             QStyleOptionComboBox option;
             option.initFrom(feld);
             option.rect = feld->rect();
             option.editable = feld->isEditable();
             option.frame = feld->hasFrame();
             const QRect textfeld = feld->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, feld);
-            for (int i = 0; i < feld->count(); ++i)
-                QVERIFY2(feld->fontMetrics().horizontalAdvance(feld->itemText(i)) <= textfeld.width(),
-                         qPrintable(s("„%1“ in a text field of %2 px, the box %3 px in a column of %4")
-                                        .arg(feld->itemText(i)).arg(textfeld.width()).arg(feld->width())
-                                        .arg(tabelle->columnWidth(pruefmatrix::SPALTE_STATUS))));
+            QVERIFY2(feld->fontMetrics().horizontalAdvance(feld->currentText()) <= textfeld.width(),
+                     qPrintable(s("„%1“ in a text field of %2 px, the box %3 px in a column of %4")
+                                    .arg(feld->currentText()).arg(textfeld.width()).arg(feld->width())
+                                    .arg(tabelle->columnWidth(pruefmatrix::SPALTE_STATUS))));
         }
     }
 
