@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -182,12 +183,24 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
     QTimer::singleShot(0, this, [this, flaeche = rahmen.flaeche] {
         const QScreen* schirm = screen();
         if (!isVisible() || !schirm || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
-        // What the content lacks of the height it asks for at its width.
+        // What the content lacks of the height it asks for at its width, and no less than the
+        // least height the area gives it there: the table's rows count only in that (its wish
+        // for height is ignored).
         const QWidget* inhalt = flaeche->widget();
-        const int fehlt = std::max(0, (inhalt->hasHeightForWidth() ? inhalt->heightForWidth(flaeche->viewport()->width())
-                                                                    : inhalt->sizeHint().height()) -
-                                          flaeche->viewport()->height());
-        const int rahmenhoehe = std::max(0, frameGeometry().height() - height());
+        const int breite = flaeche->viewport()->width();
+        int noetig = std::max(inhalt->hasHeightForWidth() ? inhalt->heightForWidth(breite) : inhalt->sizeHint().height(),
+                              inhalt->minimumSizeHint().height());
+        if (const QLayout* aufbau = inhalt->layout(); aufbau && aufbau->hasHeightForWidth())
+            noetig = std::max(noetig, aufbau->minimumHeightForWidth(breite));
+        const int fehlt = std::max(0, noetig - flaeche->viewport()->height());
+        int rahmenhoehe = frameGeometry().height() - height();
+        // Not framed yet by the window manager: its frame as high as the main window's. A window
+        // manager refuses a window whose frame would pass the screen.
+        if (rahmenhoehe <= 0 && parentWidget()) {
+            const QWidget* haupt = parentWidget()->window();
+            rahmenhoehe = haupt->frameGeometry().height() - haupt->height();
+        }
+        rahmenhoehe = std::max(0, rahmenhoehe);
         const QRect flaeche = schirm->availableGeometry();
         const int hoehe = std::min(height() + fehlt, flaeche.height() - rahmenhoehe);
         if (hoehe <= height()) return;

@@ -88,8 +88,14 @@ QVariant Abweichungsmodell::data(const QModelIndex& index, int rolle) const {
 
 QVariant Abweichungsmodell::headerData(int abschnitt, Qt::Orientation richtung, int rolle) const {
     if (richtung != Qt::Horizontal || abschnitt < 0 || abschnitt >= SPALTEN) return {};
-    // The article number gives way where the room is short: then it is titled by its last word.
-    if (rolle == tabellen::KURZTITEL_ROLLE) return abschnitt == 0 ? t("Nummer") : QVariant();
+    // The article number, the market centre and the position give way where the room is short:
+    // then they are titled by a shorter word.
+    if (rolle == tabellen::KURZTITEL_ROLLE) {
+        if (abschnitt == 0) return t("Nummer");
+        if (abschnitt == 5) return t("Mitte");
+        if (abschnitt == 8) return t("Pos.");
+        return {};
+    }
     if (rolle != Qt::DisplayRole) return {};
     return koepfe_[abschnitt];
 }

@@ -109,9 +109,11 @@ modell = new Abweichungsmodell(this);
     // position, what the table is for, stay in view beside it.
     // Its title stays whole at the floor too.
     tabelle->horizontalHeader()->ensurePolished();
-    // Where that is short, the article number gives way first: its cells are short, its title long.
+    // Where that is short, the article number gives way first, then the position and the market
+    // centre: their cells are short, their titles long.
     tabellen::dehnspalte_mit_boden(
-        tabelle, 1, std::max(tabelle->fontMetrics().averageCharWidth() * 14, tabelle->horizontalHeader()->sectionSizeHint(1)), 0);
+        tabelle, 1, std::max(tabelle->fontMetrics().averageCharWidth() * 24, tabelle->horizontalHeader()->sectionSizeHint(1)),
+        {0, 8, 5});
     tabelle->setTextElideMode(Qt::ElideRight);
     spalte->addWidget(_gruppe(t("Artikel mit größter Abweichung"), tabelle), 1);
     scroll->setWidget(inhalt);

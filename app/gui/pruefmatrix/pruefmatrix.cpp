@@ -121,6 +121,23 @@ PruefmatrixDialog::PruefmatrixDialog(db::Datenbank& datenbank, const std::vector
     tabelle_->setColumnWidth(0, std::max(tabelle_->horizontalHeader()->sectionSizeHint(0),
                                          tabellen::haendlerspalte_breite(tabelle_->fontMetrics(), tabelle_->columnWidth(0))));
     tabelle_->verticalHeader()->setDefaultSectionSize(42);
+    // The choice of the field test as wide as its longest entry in the weight of its state (a
+    // result stands in bold): the view places the box within the style sheet's cell padding
+    // (8 px each side) and the grid line, which the column's measure of the box leaves out.
+    if (!zeilen_.empty()) {
+        QComboBox* feld = zeilen_.front().feld;
+        int breite = 0;
+        for (const auto& [schluessel, text] : wahl) {
+            feld->setProperty("zustand", schluessel);
+            feld->style()->unpolish(feld);
+            feld->style()->polish(feld);
+            breite = std::max(breite, feld->sizeHint().width());
+        }
+        status_stil(feld);
+        tabelle_->horizontalHeader()->setSectionResizeMode(SPALTE_STATUS, QHeaderView::Interactive);
+        tabelle_->setColumnWidth(SPALTE_STATUS,
+                                 std::max(tabelle_->horizontalHeader()->sectionSizeHint(SPALTE_STATUS), breite + 2 * 8 + 1));
+    }
     aufbau->addWidget(tabelle_, 1);
 
     auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Close, this);

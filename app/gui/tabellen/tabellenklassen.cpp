@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace tabellen {
 
@@ -269,7 +270,11 @@ void haendlertext_einpassen(QStyleOptionViewItem& option) {
     const int fuer_name = std::max(std::min(masse.horizontalAdvance(name), masse.horizontalAdvance(QStringLiteral("nnnnnnnn"))),
                                    rest - masse.horizontalAdvance(hinten));
     const QString kurz = vokabular::haendler_gekuerzt(name, masse, std::min(fuer_name, rest), nachbarn);
-    option.text = vorn + kurz + masse.elidedText(hinten, Qt::ElideRight, std::max(0, rest - masse.horizontalAdvance(kurz)));
+    // The name fills its room to the pixel, and the eliding measures a fraction finer than the
+    // whole pixels it was fitted by: what fits by those stays whole.
+    const int fuer_hinten = std::max(0, rest - masse.horizontalAdvance(kurz));
+    option.text = vorn + kurz +
+                  (masse.horizontalAdvance(hinten) <= fuer_hinten ? hinten : masse.elidedText(hinten, Qt::ElideRight, fuer_hinten));
 }
 
 void haendlernamen_setzen(const QAbstractItemModel* modell, int spalte, const QStringList& namen) {
@@ -293,8 +298,8 @@ namespace {
 
 class Dehnspalte : public QObject {
 public:
-    Dehnspalte(QTableView* tabelle, int spalte, int boden, int weichend)
-        : QObject(tabelle), tabelle_(tabelle), spalte_(spalte), boden_(boden), weichend_(weichend) {
+    Dehnspalte(QTableView* tabelle, int spalte, int boden, QList<int> weichend)
+        : QObject(tabelle), tabelle_(tabelle), spalte_(spalte), boden_(boden), weichend_(std::move(weichend)) {
         QHeaderView* kopf = tabelle->horizontalHeader();
         kopf->setStretchLastSection(false);
         tabelle->viewport()->installEventFilter(this);
@@ -316,7 +321,7 @@ private:
         laeuft_ = true;
         QHeaderView* kopf = tabelle_->horizontalHeader();
         if (spalte_ < kopf->count()) {
-            if (weichend_ >= 0 && weichend_ < kopf->count()) _weichen(kopf);
+            if (!weichend_.isEmpty()) _weichen(kopf);
             const int andere = kopf->length() - kopf->sectionSize(spalte_);
             const int rest = tabelle_->viewport()->width() - andere;
             if (rest >= boden_) {
@@ -330,37 +335,46 @@ private:
         laeuft_ = false;
     }
 
-    // The column that gives way narrows from its title's width towards its cells' where the
-    // stretched one would fall below its floor, and widens back as the room returns.
+    // The columns that give way narrow from their titles' widths towards their cells', the first
+    // before the next, where the stretched one would fall below its floor, and widen back as
+    // the room returns.
     void _weichen(QHeaderView* kopf) {
-        int inhalt = 0;
-        if (const QAbstractItemModel* modell = tabelle_->model())
-            for (int r = 0; r < std::min(modell->rowCount(), 200); ++r)
-                inhalt = std::max(inhalt, tabelle_->sizeHintForIndex(modell->index(r, weichend_)).width());
-        // The style sheet's cell padding, which the delegate's hint leaves out.
-        inhalt += 24;
-        // Nor below what its title (or its short title) needs to show whole words.
-        if (const auto* umbruch = qobject_cast<const Umbruchkopf*>(kopf))
-            inhalt = std::max(inhalt, umbruch->titel_mindestbreite(weichend_));
-        const int titel = std::max(inhalt, kopf->sectionSizeHint(weichend_));
-        const int andere = kopf->length() - kopf->sectionSize(spalte_) - kopf->sectionSize(weichend_);
-        const int frei = tabelle_->viewport()->width() - andere - boden_;
-        const int breite = std::clamp(frei, inhalt, titel);
-        if (kopf->sectionResizeMode(weichend_) != QHeaderView::Interactive)
-            kopf->setSectionResizeMode(weichend_, QHeaderView::Interactive);
-        if (kopf->sectionSize(weichend_) != breite) kopf->resizeSection(weichend_, breite);
+        const auto* umbruch = qobject_cast<const Umbruchkopf*>(kopf);
+        struct Breiten {
+            int spalte, inhalt, titel;
+        };
+        std::vector<Breiten> breiten;
+        int andere = kopf->length() - kopf->sectionSize(spalte_);
+        for (const int spalte : weichend_) {
+            if (spalte < 0 || spalte >= kopf->count() || spalte == spalte_) continue;
+            // Its cells as the view measures them for a column fitted to its contents.
+            int inhalt = static_cast<const QAbstractItemView*>(tabelle_)->sizeHintForColumn(spalte);
+            // Nor below what its title (or its short title) needs to show whole words.
+            if (umbruch) inhalt = std::max(inhalt, umbruch->titel_mindestbreite(spalte));
+            breiten.push_back({spalte, inhalt, std::max(inhalt, kopf->sectionSizeHint(spalte))});
+            andere -= kopf->sectionSize(spalte);
+        }
+        int fehlt = andere + boden_ - tabelle_->viewport()->width();
+        for (const Breiten& b : breiten) fehlt += b.titel;
+        for (const Breiten& b : breiten) {
+            const int weniger = std::clamp(fehlt, 0, b.titel - b.inhalt);
+            fehlt -= weniger;
+            if (kopf->sectionResizeMode(b.spalte) != QHeaderView::Interactive)
+                kopf->setSectionResizeMode(b.spalte, QHeaderView::Interactive);
+            if (kopf->sectionSize(b.spalte) != b.titel - weniger) kopf->resizeSection(b.spalte, b.titel - weniger);
+        }
     }
 
     QTableView* tabelle_;
     int spalte_;
     int boden_;
-    int weichend_;
+    QList<int> weichend_;
     bool laeuft_ = false;
 };
 
 }  // namespace
 
-void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden, int weichend) {
+void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden, const QList<int>& weichend) {
     if (!tabelle) return;
     tabelle->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     new Dehnspalte(tabelle, spalte, boden, weichend);

@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QHeaderView>
+#include <QList>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QVariant>
@@ -177,9 +178,10 @@ QString wortweise_gekuerzt(const QString& text, const QFontMetrics& masse, int b
 // Column `spalte` of `tabelle` takes the room the other columns leave (as a stretched section
 // does) but never less than `boden` pixels: below that it keeps `boden` and the table scrolls
 // sideways, so neither it nor the columns after it leave the view unseen. Checked again when
-// the view or another column changes its width. Before that, column `weichend` (where given)
-// gives way from its title's width down to its cells' (the title then cut).
-void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden, int weichend = -1);
+// the view or another column changes its width. Before that, the columns `weichend` give way,
+// the first before the next, from their titles' widths down to their cells' (each title then
+// shows its short title, see KURZTITEL_ROLLE).
+void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden, const QList<int>& weichend = {});
 
 // The role of a column's header that holds a shorter title (a whole word) for when the
 // column is narrower than its title: shown then in place of cutting the title mid-word.

@@ -8,6 +8,7 @@
 #include "basis/uhr.h"
 #include "bib/auswertungen_fixture.h"
 #include "bib/datenordner.h"
+#include "bib/haendlerzelle.h"
 #include "bib/sichtbar.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
@@ -23,6 +24,8 @@
 #include "marktposition/abweichungsmodell.h"
 #include "marktposition/marktposition_dialog.h"
 #include "marktpruefung/berichtsfenster.h"
+#include "messnachweise_dialog/messnachweise_dialog.h"
+#include "pruefmatrix/pruefmatrix.h"
 #include "marktpruefung/ergebniswahl.h"
 #include "maerkte/profiledialog.h"
 #include "marktsuche/marktsuche_dialog.h"
@@ -40,6 +43,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QFile>
@@ -456,11 +460,29 @@ private slots:
         QFETCH(QString, sprache);
         const MitStil stil(sprache);
         QScreen* bildschirm = QGuiApplication::screens().at(schirm);
+        // A store as a user has it: four markets beside "Standard", thirty retailers read well.
+        for (const char* markt : {"Markt Berlin-Spandau", "Markt Hamburg-Altona", "Markt Köln-Porz", "Markt München-Riem"})
+            QVERIFY(datenbank->profil_anlegen(s(markt)).first);
+        for (int i = 0; i < 30; ++i) {
+            datenbank->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, bezeichnung, url, browserprofil) VALUES (?, 'Erbsen', ?, ?)",
+                                      {s("A-%1").arg(i), s("https://www.grosshandel-gastronomie-%1.de/p/1").arg(i),
+                                       i < 26 ? s("Standard") : s("Markt Köln-Porz")});
+            datenbank->con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, waehrung, status) "
+                                      u"VALUES (?, '2026-12-01T06:10:00', 2.19, 'EUR', 'ok')",
+                                      {datenbank->con.letzte_id()});
+        }
+        datenbank->con.commit();
         maerkte::ProfileDialog d(*datenbank);
         QVERIFY(auf_schirm_zeigen(d, bildschirm, Bedienbar::ja));
         QVERIFY(bildschirm->availableGeometry().contains(d.frameGeometry()));
         auto* flaeche = d.findChild<QScrollArea*>(s("rollflaeche"));
         QVERIFY(flaeche);
+        // It scrolls only where the screen is too low for it: else it grows to show it all.
+        QTRY_VERIFY2(flaeche->verticalScrollBar()->maximum() == 0 ||
+                         d.frameGeometry().height() >= bildschirm->availableGeometry().height() - 2,
+                     qPrintable(s("%1 px to scroll in a window %2 px high on a screen of %3")
+                                    .arg(flaeche->verticalScrollBar()->maximum()).arg(d.frameGeometry().height())
+                                    .arg(bildschirm->availableGeometry().height())));
         // No box scrolls inside the dialog's own area.
         for (QScrollArea* bereich : d.findChildren<QScrollArea*>())
             QVERIFY2(bereich == flaeche, qPrintable(s("a scrolling box inside the dialog: %1").arg(bereich->objectName())));
@@ -594,13 +616,112 @@ private slots:
         for (int spalte = 0; spalte < kopf->count(); ++spalte)
             QVERIFY2(kopf->sectionSize(spalte) >= umbruch->titel_mindestbreite(spalte),
                      qPrintable(s("column %1 %2 px, its title needs %3").arg(spalte).arg(kopf->sectionSize(spalte)).arg(umbruch->titel_mindestbreite(spalte))));
-        // The name keeps a readable width, and its title whole.
-        QVERIFY(kopf->sectionSize(1) >= d.tabelle->fontMetrics().averageCharWidth() * 12);
+        // Every cell but the name's shows whole, those of the columns that gave way too.
+        for (int spalte = 0; spalte < kopf->count(); ++spalte)
+            QVERIFY2(spalte == 1 || kopf->sectionSize(spalte) >= static_cast<const QAbstractItemView*>(d.tabelle)->sizeHintForColumn(spalte),
+                     qPrintable(s("column %1 %2 px, its cells need %3").arg(spalte).arg(kopf->sectionSize(spalte))
+                                    .arg(static_cast<const QAbstractItemView*>(d.tabelle)->sizeHintForColumn(spalte))));
+        // Those that give way are never wider than their cells and whole titles need: the name
+        // takes that room.
+        for (const int spalte : {0, 5, 8})
+            QVERIFY2(kopf->sectionSize(spalte) <= std::max(static_cast<const QAbstractItemView*>(d.tabelle)->sizeHintForColumn(spalte),
+                                                           kopf->sectionSizeHint(spalte)),
+                     qPrintable(s("column %1 %2 px").arg(spalte).arg(kopf->sectionSize(spalte))));
+        // The name keeps a readable width (its first words, as in the main list), and its title whole.
+        QVERIFY2(kopf->sectionSize(1) >= d.tabelle->fontMetrics().averageCharWidth() * 24,
+                 qPrintable(s("name column %1 px").arg(kopf->sectionSize(1))));
         QVERIFY2(kopf->sectionSize(1) >= kopf->sectionSizeHint(1),
                  qPrintable(s("name column %1 px, its title %2").arg(kopf->sectionSize(1)).arg(kopf->sectionSizeHint(1))));
         // A title broken in two shows both its lines: the header is as high as two lines.
         QVERIFY2(kopf->height() >= 2 * kopf->fontMetrics().lineSpacing(),
                  qPrintable(s("header %1 px high").arg(kopf->height())));
+    }
+
+    // The evidence window: two long retailers that share their start read apart, and the
+    // market profile after each stays whole beside the result, on both screens in both languages.
+    void nachweis_profil_ganz_data() {
+        schirme_und_sprachen();
+    }
+    void nachweis_profil_ganz() {
+        QFETCH(int, schirm);
+        QFETCH(QString, sprache);
+        const MitStil stil(sprache);
+        const QStringList profile{s("Standard"), s("Markt Köln-Porz"), s("Standard")};
+        const QStringList adressen{s("https://www.fachhandel-fuer-gastronomie-und-grossverbrauch-nord.de/p/x1"),
+                                   s("https://www.fachhandel-fuer-gastronomie-und-grossverbrauch-sued.de/p/x2"),
+                                   s("https://www.kuechenlager.de/p/erbsen-fein-1-kg")};
+        QList<qint64> ids;
+        for (qsizetype i = 0; i < adressen.size(); ++i) {
+            datenbank->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, bezeichnung, url, browserprofil) VALUES ('A-10577', "
+                                      u"'Erbsen fein 1 kg', ?, ?)",
+                                      {adressen[i], profile[i]});
+            ids << datenbank->con.letzte_id();
+            // A reading without a record of its own shows its stored status as the result.
+            datenbank->con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, waehrung, status, nachweis_json) "
+                                      u"VALUES (?, '2026-12-01T06:10:00', 2.19, 'EUR', ?, '')",
+                                      {ids.last(), i == 2 ? s("Zeitüberschreitung beim Laden") : s("ok")});
+        }
+        datenbank->con.commit();
+        messnachweise_dialog::MessnachweiseDialog d(*datenbank, ids);
+        d.setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(auf_schirm_zeigen(d, QGuiApplication::screens().at(schirm), Bedienbar::nein));
+        auto* tabelle = d.findChild<QTableWidget*>(s("messnachweise_tabelle"));
+        QVERIFY(tabelle && tabelle->rowCount() == 3);
+        QCoreApplication::processEvents();
+        QStringList gezeigt;
+        for (int r = 0; r < tabelle->rowCount(); ++r) {
+            const QString voll = tabelle->item(r, 2)->text();
+            const QString profil = voll.mid(voll.lastIndexOf(QChar(0x00B7)));
+            const QString text = testbib::gezeigter_haendler(tabelle, tabelle->model()->index(r, 2));
+            QVERIFY2(text.endsWith(profil), qPrintable(s("„%1“ in a column of %2 px").arg(text).arg(tabelle->columnWidth(2))));
+            gezeigt << text;
+        }
+        QVERIFY2(gezeigt[0].section(QChar(0x00B7), 0, 0) != gezeigt[1].section(QChar(0x00B7), 0, 0), qPrintable(gezeigt[0]));
+        // The result and the columns after it stay in view beside it.
+        QHeaderView* kopf = tabelle->horizontalHeader();
+        QVERIFY2(kopf->length() <= tabelle->viewport()->width(),
+                 qPrintable(s("columns %1 px in a view of %2").arg(kopf->length()).arg(tabelle->viewport()->width())));
+        QVERIFY(tabelle->columnWidth(3) >= static_cast<const QAbstractItemView*>(tabelle)->sizeHintForColumn(3));
+    }
+
+    // The retailer check matrix: the long domains give way, and each row's choice of the field
+    // test shows every one of its entries whole in its box, on both screens in both languages.
+    void pruefmatrix_praxistest_ganz_data() {
+        schirme_und_sprachen();
+    }
+    void pruefmatrix_praxistest_ganz() {
+        QFETCH(int, schirm);
+        QFETCH(QString, sprache);
+        const MitStil stil(sprache);
+        std::vector<pruefmatrix::Haendlerzeile> zeilen;
+        for (const char* name : {"fachhandel-fuer-gastronomie-und-grossverbrauch-nord.de",
+                                 "fachhandel-fuer-gastronomie-und-grossverbrauch-sued.de", "kochhandel.de"})
+            zeilen.push_back({s(name), {s("1 Profil durch Preisabruf bestätigt"), s("2 Felder"), s("nicht eingerichtet"),
+                                        s("134"), s("01.12.2026  06:59"), s("132 von 134")}});
+        pruefmatrix::PruefmatrixDialog d(*datenbank, zeilen, {}, {}, nullptr, nullptr);
+        QVERIFY(auf_schirm_zeigen(d, QGuiApplication::screens().at(schirm), Bedienbar::ja));
+        QCoreApplication::processEvents();
+        QTableWidget* tabelle = d.tabelle();
+        // The name column no wider than a retailer's column gets.
+        QVERIFY(tabelle->columnWidth(0) <= std::max(tabelle->horizontalHeader()->sectionSizeHint(0),
+                                                    tabellen::haendlerspalte_breite(tabelle->fontMetrics(), 10000)));
+        // Each entry chosen, in its state's colour and weight.
+        QComboBox* feld = d.status_feld(0);
+        QVERIFY(feld);
+        for (int i = 0; i < feld->count(); ++i) {
+            feld->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            QStyleOptionComboBox option;
+            option.initFrom(feld);
+            option.rect = feld->rect();
+            option.editable = feld->isEditable();
+            option.frame = feld->hasFrame();
+            const QRect textfeld = feld->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, feld);
+            QVERIFY2(feld->fontMetrics().horizontalAdvance(feld->currentText()) <= textfeld.width(),
+                     qPrintable(s("„%1“ in a text field of %2 px, the box %3 px in a column of %4")
+                                    .arg(feld->currentText()).arg(textfeld.width()).arg(feld->width())
+                                    .arg(tabelle->columnWidth(pruefmatrix::SPALTE_STATUS))));
+        }
     }
 
     // The templates window: the field table keeps its header whole (its titles break in two

@@ -172,22 +172,31 @@ private slots:
         QCOMPARE(tabellen::haendlernamen(tabelle.model(), 0), (QStringList{nord, sued}));
     }
 
-    // Where the cell shows more than the name, the rest stays whole and only the name is cut.
+    // Where the cell shows more than the name, the rest stays whole and only the name is cut,
+    // at every width: the name filling its room to the pixel leaves the rest its own.
+    void haendlerzelle_mit_zusatz_data() {
+        QTest::addColumn<QString>("zusatz");
+        QTest::newRow("kurz") << QStringLiteral(" · Markt Nord");
+        QTest::newRow("mit umlaut") << QStringLiteral(" · Markt Köln-Porz");
+    }
     void haendlerzelle_mit_zusatz() {
+        QFETCH(QString, zusatz);
         QTableWidget tabelle(1, 1);
         tabelle.setItemDelegateForColumn(0, new tabellen::HaendlerDelegate(&tabelle));
         const QString name = QStringLiteral("fachhandel-fuer-gastronomie-und-grossverbraucher-nord.de");
-        auto* zelle = new QTableWidgetItem(QStringLiteral("\u25b8  ") + name + QStringLiteral(" · Markt Nord"));
+        auto* zelle = new QTableWidgetItem(QStringLiteral("\u25b8  ") + name + zusatz);
         zelle->setData(tabellen::HAENDLERNAME_ROLLE, name);
         tabelle.setItem(0, 0, zelle);
-        tabelle.setColumnWidth(0, 220);
-        tabelle.resize(300, 200);
+        tabelle.resize(400, 200);
         tabelle.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tabelle));
-        const QString text = testbib::gezeigter_haendler(&tabelle, tabelle.model()->index(0, 0));
-        QVERIFY2(text.startsWith(QStringLiteral("\u25b8  fachhandel")) && text.endsWith(QStringLiteral(".de · Markt Nord")),
-                 qPrintable(text));
-        QVERIFY(tabelle.fontMetrics().horizontalAdvance(text) <= 220);
+        for (int breite = 220; breite <= 320; ++breite) {
+            tabelle.setColumnWidth(0, breite);
+            const QString text = testbib::gezeigter_haendler(&tabelle, tabelle.model()->index(0, 0));
+            QVERIFY2(text.startsWith(QStringLiteral("\u25b8  fach")) && text.endsWith(QStringLiteral(".de") + zusatz),
+                     qPrintable(QStringLiteral("%1 at %2 px").arg(text).arg(breite)));
+            QVERIFY(tabelle.fontMetrics().horizontalAdvance(text) <= breite);
+        }
     }
 
     // A price's mark loses whole words, never letters of one; the amount stays.
