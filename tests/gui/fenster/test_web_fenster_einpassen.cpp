@@ -57,7 +57,6 @@
 #include <QSplitter>
 #include <QSizeGrip>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -911,17 +910,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    // Two screens side by side, before the platform starts.
-    QTemporaryDir ordner;
-    if (!testbib::zwei_schirme(ordner)) return 2;
-    testbib::Webumgebung umgebung;
-    QApplication anwendung(argc, argv);
-    anwendung.setAttribute(Qt::AA_Use96Dpi, true);
-    umgebung.starten();
-    TestWebFensterEinpassen test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return testbib::mit_zwei_schirmen<TestWebFensterEinpassen>(argc, argv); }
 
 #include "test_web_fenster_einpassen.moc"

@@ -10,8 +10,6 @@
 #include "theme/farben.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -51,17 +49,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    // Two screens side by side, before the platform starts.
-    QTemporaryDir ordner;
-    if (!testbib::zwei_schirme(ordner)) return 2;
-    testbib::Webumgebung umgebung;
-    QApplication anwendung(argc, argv);
-    anwendung.setAttribute(Qt::AA_Use96Dpi, true);
-    umgebung.starten();
-    TestWebHauptlisteEnglisch test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return testbib::mit_zwei_schirmen<TestWebHauptlisteEnglisch>(argc, argv); }
 
 #include "test_web_hauptliste_englisch.moc"

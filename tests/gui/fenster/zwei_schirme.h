@@ -2,9 +2,13 @@
 // The layout tests' two screens side by side, 1024×600 and 1366×768 at 96 dpi, for the
 // offscreen platform: set before the application starts. `ordner` holds the configuration
 // while the test runs; false where it cannot be written.
+#include "bib/webtest.h"
+
+#include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtTest>
 
 namespace testbib {
 
@@ -19,6 +23,20 @@ inline bool zwei_schirme(const QTemporaryDir& ordner) {
     datei.close();
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(pfad));
     return true;
+}
+
+// The main of a layout test: the two screens, the local test web, the application at 96 dpi,
+// then the test class `Test`.
+template <class Test>
+int mit_zwei_schirmen(int argc, char** argv) {
+    QTemporaryDir ordner;
+    if (!zwei_schirme(ordner)) return 2;
+    Webumgebung umgebung;
+    QApplication anwendung(argc, argv);
+    anwendung.setAttribute(Qt::AA_Use96Dpi, true);
+    umgebung.starten();
+    Test test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 }  // namespace testbib
