@@ -276,10 +276,10 @@ int systemnummer(sqlite3* db) {
 std::optional<basis::Laufzeitfehler> schreibfehler_der_datei(const SqlFehler& fehler, const QString& pfad,
                                                              const QString& anzeige) {
     if (fehler.grundcode() != SQLITE_IOERR && fehler.grundcode() != SQLITE_FULL) return std::nullopt;
+    // A failed read is no failed write, whatever the system said of it.
+    if (fehler.code() == SQLITE_IOERR_READ || fehler.code() == SQLITE_IOERR_SHORT_READ) return std::nullopt;
     const qint64 groesse = std::max(QFileInfo(pfad).size(), QFileInfo(pfad + QStringLiteral("-wal")).size());
     int nummer = basis::schreibnummer(fehler.systemnummer(), groesse);
-    // A failed read is no failed write.
-    if (nummer == 0 && fehler.code() == SQLITE_IOERR_READ) return std::nullopt;
     // SQLITE_FULL is a full disk, also where SQLite kept no error number (a write that
     // stopped short) and the file is below the size limit.
     if (nummer == 0 && fehler.grundcode() == SQLITE_FULL) nummer = ENOSPC;
@@ -294,8 +294,7 @@ SqlFehler sql_fehler(sqlite3* db, const char* meldung) {
         return SqlFehler(sprache::t("Die Datenbank wird von einem anderen Programm gesperrt."), code, 0, roh);
     SqlFehler fehler(roh, code, systemnummer(db));
     const char* datei = sqlite3_db_filename(db, "main");
-    // A read that failed is told as SQLite tells it.
-    if (datei && *datei && code != SQLITE_IOERR_READ && code != SQLITE_IOERR_SHORT_READ)
+    if (datei && *datei)
         if (const auto schreibfehler = schreibfehler_der_datei(fehler, QString::fromUtf8(datei)))
             return SqlFehler(schreibfehler->meldung(), code, fehler.systemnummer(), roh);
     return fehler;

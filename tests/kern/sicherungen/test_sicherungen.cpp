@@ -1740,6 +1740,9 @@ private slots:
         const auto text = db::schreibfehler_der_datei(db::SqlFehler(s("database or disk is full"), SQLITE_FULL), tmp,
                                                       ordner->datei(s("kopie.db")));
         QVERIFY(text);
+        // A failed read is none, also with the system's number (a backup on a failing stick).
+        for (const int lesen : {SQLITE_IOERR_READ, SQLITE_IOERR_SHORT_READ})
+            QVERIFY(!db::schreibfehler_der_datei(db::SqlFehler(s("disk I/O error"), lesen, EIO), tmp));
         QCOMPARE(text->meldung(), s("Die Datei %1 kann nicht geschrieben werden: Auf dem Datenträger ist nicht genug Platz "
                                     "frei (technische Angabe: %2).")
                                       .arg(QDir::toNativeSeparators(ordner->datei(s("kopie.db"))), qt_error_string(ENOSPC)));
