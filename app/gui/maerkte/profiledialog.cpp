@@ -201,13 +201,13 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
             rahmenhoehe = haupt->frameGeometry().height() - haupt->height();
         }
         rahmenhoehe = std::max(0, rahmenhoehe);
-        const QRect flaeche = schirm->availableGeometry();
-        const int hoehe = std::min(height() + fehlt, flaeche.height() - rahmenhoehe);
+        const QRect schirmflaeche = schirm->availableGeometry();
+        const int hoehe = std::min(height() + fehlt, schirmflaeche.height() - rahmenhoehe);
         if (hoehe <= height()) return;
         resize(width(), hoehe);
         // Grown downwards: moved up as far as it must to stay on the screen.
-        if (const int ueber = frameGeometry().bottom() - flaeche.bottom(); ueber > 0)
-            move(x(), std::max(flaeche.top(), y() - ueber));
+        if (const int ueber = frameGeometry().bottom() - schirmflaeche.bottom(); ueber > 0)
+            move(x(), std::max(schirmflaeche.top(), y() - ueber));
     });
 }
 
