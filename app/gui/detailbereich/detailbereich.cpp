@@ -403,6 +403,10 @@ void Detailbereich::_quellenspalten_einpassen() {
     const int platz = quellentabelle_->viewport()->width();
     if (platz <= 0) return;
     const QHeaderView* kopf = quellentabelle_->horizontalHeader();
+    // Measured with the plain caption whatever the last fit chose, so the choice below does
+    // not depend on itself.
+    QTableWidgetItem* titel = quellentabelle_->horizontalHeaderItem(0);
+    if (titel && titel->text() != t("Händler")) titel->setText(t("Händler"));
     // The widest cell of a column (public in the view base only).
     const QAbstractItemView* ansicht = quellentabelle_;
     const auto zellen = [ansicht](int spalte) { return std::max(0, ansicht->sizeHintForColumn(spalte)); };
@@ -421,10 +425,7 @@ void Detailbereich::_quellenspalten_einpassen() {
     // Where the three do not fit side by side, the state goes under the retailer's name.
     const bool darunter = boden_haendler + boden_preis + boden_zustand > platz;
     quellentabelle_->setColumnHidden(QUELLEN_ZUSTANDSSPALTE, darunter);
-    if (QTableWidgetItem* titel = quellentabelle_->horizontalHeaderItem(0)) {
-        const QString text = darunter ? t("Händler / Zustand") : t("Händler");
-        if (titel->text() != text) titel->setText(text);
-    }
+    if (titel && darunter) titel->setText(t("Händler / Zustand"));
     QHeaderView* zeilen = quellentabelle_->verticalHeader();
     const auto zeilenhoehen = [&](int textbreite) {
         const QFontMetrics masse = quellentabelle_->fontMetrics();

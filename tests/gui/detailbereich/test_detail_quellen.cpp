@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -335,6 +336,48 @@ private slots:
         // Whatever is cut is named whole by the tool tip.
         for (int r = 0; r < t->rowCount(); ++r)
             QVERIFY(sichtbar(t->item(r, 1)->toolTip()).startsWith(t->item(r, 0)->text() + u'\n' + t->item(r, 2)->text()));
+    }
+
+    // The layout at a width is the same whether the pane grew to it or shrank to it: the choice
+    // of the state's place does not depend on the caption the last choice gave.
+    void quellenspalten_ohne_gedaechtnis() {
+        sprache::programmordner_setzen(QString());
+        const testbib::Sprache gewaehlt(s("de"));
+        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+        const auto ohne_stil = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        Stand st;
+        st.heim = s("€");
+        // Short names: the caption, not the names, sets the retailer's floor.
+        QList<qint64> ids;
+        ids << st.quelle(s("A"), s("https://a.test/p"), {{s("letzter_preis"), 12.5}, {s("letzter_status"), s("ok")}});
+        ids << st.quelle(s("A"), s("https://b.test/p"),
+                         {{s("letzter_preis"), 9.99}, {s("letzter_status"), s("Sicherheitsabfrage des Händlers aktiv")}});
+        st.bereich->resize(300, 700);
+        st.bereich->show();
+        QVERIFY(QTest::qWaitForWindowExposed(st.bereich.get()));
+        st.bereich->findChild<QTabWidget*>(s("detail_reiter"))->setCurrentIndex(1);
+        st.bereich->_quellen_anzeigen(ids);
+        QTableWidget* t = st.quellen();
+        const auto lage = [&] {
+            QCoreApplication::processEvents();
+            return s("%1 %2 %3 %4 %5")
+                .arg(t->isColumnHidden(2))
+                .arg(t->columnWidth(0))
+                .arg(t->columnWidth(1))
+                .arg(t->horizontalHeaderItem(0)->text())
+                .arg(t->rowHeight(0));
+        };
+        QMap<int, QString> hin;
+        for (int breite = 300; breite <= 640; breite += 4) {
+            st.bereich->resize(breite, 700);
+            hin[breite] = lage();
+        }
+        for (int breite = 640; breite >= 300; breite -= 4) {
+            st.bereich->resize(breite, 700);
+            QCOMPARE(lage(), hin[breite]);
+        }
+        // Both forms were met on the way.
+        QVERIFY2(hin.first().startsWith(u'1') && hin.last().startsWith(u'0'), qPrintable(hin.first() + s(" / ") + hin.last()));
     }
 
     void quellen_fremdtext() {
