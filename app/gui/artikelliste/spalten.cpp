@@ -207,11 +207,14 @@ bool Artikelliste::eventFilter(QObject* objekt, QEvent* ereignis) {
         const auto* groesse = static_cast<QResizeEvent*>(ereignis);
         // Where the program lays the columns out, the room may turn short or come back: fitted
         // anew once the layout has settled.
-        if (fuell_spalte_ && groesse->size().width() != groesse->oldSize().width() && !nachpassen_geplant_) {
+        // Also after the user set widths: columns that gave way come back with the room, and a
+        // list filled while hidden is fitted once shown.
+        const auto nachpassen_noetig = [this] { return fuell_spalte_ || !gewichen_.isEmpty() || einpassen_offen_; };
+        if (nachpassen_noetig() && groesse->size().width() != groesse->oldSize().width() && !nachpassen_geplant_) {
             nachpassen_geplant_ = true;
-            basis::einmal(0, this, [this] {
+            basis::einmal(0, this, [this, nachpassen_noetig] {
                 nachpassen_geplant_ = false;
-                if (!tabelle_ || !fuell_spalte_ || tabelle_->columnCount() != _aktuelle_spalten().size() ||
+                if (!tabelle_ || !nachpassen_noetig() || tabelle_->columnCount() != _aktuelle_spalten().size() ||
                     (!knapp_ && !einpassen_offen_ && !_raum_knapp()))
                     return;
                 basis::geschuetzt("Spalten einpassen", [this] {

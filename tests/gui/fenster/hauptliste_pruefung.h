@@ -31,7 +31,7 @@ namespace testbib {
     return QTest::qWaitForWindowExposed(&fenster);
 }
 
-inline void guenstigster_im_blick(int schirm, bool vom_haendlerreiter = false) {
+inline void guenstigster_im_blick(int schirm, bool vom_haendlerreiter = false, bool nach_nutzerbreite = false) {
     const auto s = [](const char* text) { return QString::fromUtf8(text); };
     QScreen* bildschirm = QGuiApplication::screens().value(schirm);
     QVERIFY(bildschirm);
@@ -87,7 +87,12 @@ inline void guenstigster_im_blick(int schirm, bool vom_haendlerreiter = false) {
     if (!tabelle->isColumnHidden(bereich))
         QVERIFY2(kopf->sectionSize(bereich) >= tabelle->fontMetrics().horizontalAdvance(s("Molkereiprodukte")) + 2 * 8,
                  qPrintable(s("area %1 px").arg(kopf->sectionSize(bereich))));
-    // Without the details the columns that gave way come back.
+    // Without the details the columns that gave way come back, also after the user set a width
+    // (the free width then is no longer handed out).
+    if (nach_nutzerbreite) {
+        const int bezeichnung = vokabular::GRUPPE_BEZEICHNUNG();
+        kopf->resizeSection(bezeichnung, kopf->sectionSize(bezeichnung) + 10);
+    }
     fenster.findChild<QPushButton*>(s("btn_details"))->click();
     QTRY_VERIFY(!tabelle->isColumnHidden(bereich) && !tabelle->isColumnHidden(vokabular::GRUPPE_NUMMER()));
 }

@@ -437,16 +437,19 @@ private slots:
     void guenstigster_im_blick_data() {
         QTest::addColumn<int>("schirm");
         QTest::addColumn<bool>("vom_haendlerreiter");
-        QTest::newRow("1024x600 de") << 0 << false;
-        QTest::newRow("1366x768 de") << 1 << false;
-        QTest::newRow("1024x600 de vom Haendlerreiter") << 0 << true;
-        QTest::newRow("1366x768 de vom Haendlerreiter") << 1 << true;
+        QTest::addColumn<bool>("nach_nutzerbreite");
+        QTest::newRow("1024x600 de") << 0 << false << false;
+        QTest::newRow("1366x768 de") << 1 << false << false;
+        QTest::newRow("1024x600 de vom Haendlerreiter") << 0 << true << false;
+        QTest::newRow("1366x768 de vom Haendlerreiter") << 1 << true << false;
+        QTest::newRow("1024x600 de nach Nutzerbreite") << 0 << false << true;
     }
     void guenstigster_im_blick() {
         QFETCH(int, schirm);
         QFETCH(bool, vom_haendlerreiter);
+        QFETCH(bool, nach_nutzerbreite);
         const MitStil stil(s("de"));
-        testbib::guenstigster_im_blick(schirm, vom_haendlerreiter);
+        testbib::guenstigster_im_blick(schirm, vom_haendlerreiter, nach_nutzerbreite);
     }
 
     // Markets and logins: the advice reads whole with the dialog's one scroll, no box of its

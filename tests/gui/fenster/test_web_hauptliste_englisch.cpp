@@ -37,15 +37,18 @@ private slots:
     void guenstigster_im_blick_data() {
         QTest::addColumn<int>("schirm");
         QTest::addColumn<bool>("vom_haendlerreiter");
-        QTest::newRow("1024x600 en") << 0 << false;
-        QTest::newRow("1366x768 en") << 1 << false;
-        QTest::newRow("1024x600 en vom Haendlerreiter") << 0 << true;
-        QTest::newRow("1366x768 en vom Haendlerreiter") << 1 << true;
+        QTest::addColumn<bool>("nach_nutzerbreite");
+        QTest::newRow("1024x600 en") << 0 << false << false;
+        QTest::newRow("1366x768 en") << 1 << false << false;
+        QTest::newRow("1024x600 en vom Haendlerreiter") << 0 << true << false;
+        QTest::newRow("1366x768 en vom Haendlerreiter") << 1 << true << false;
+        QTest::newRow("1024x600 en nach Nutzerbreite") << 0 << false << true;
     }
     void guenstigster_im_blick() {
         QFETCH(int, schirm);
         QFETCH(bool, vom_haendlerreiter);
-        testbib::guenstigster_im_blick(schirm, vom_haendlerreiter);
+        QFETCH(bool, nach_nutzerbreite);
+        testbib::guenstigster_im_blick(schirm, vom_haendlerreiter, nach_nutzerbreite);
     }
 };
 
