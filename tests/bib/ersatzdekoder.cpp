@@ -32,6 +32,7 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -128,7 +129,12 @@ int main() {
     // Held while the process lives, released by the system at its end however it ends.
     if (!protokoll.empty()) {
         const int sperre = open((protokoll + ".sperre").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-        if (sperre < 0 || flock(sperre, LOCK_EX | LOCK_NB) != 0) vermerken(0, "zweiter");
+        // Only a lock another helper holds tells of a second one; a lock file that cannot be
+        // made says so in a word of its own.
+        if (sperre < 0)
+            vermerken(0, "sperre_fehlt");
+        else if (flock(sperre, LOCK_EX | LOCK_NB) != 0)
+            vermerken(0, errno == EWOULDBLOCK ? "zweiter" : "sperre_fehlt");
     }
     for (int n = 1;; ++n) {
         std::string aktion = wert(std::to_string(n), wert("*", "bild"));
