@@ -156,8 +156,9 @@ bool Datenpflegebefehle::_sicherung_starten(std::function<void(const QString&)> 
                     [this, plan, gemacht = std::move(gemacht)](const QString& fehler) {
                         sicherung_laeuft_ = false;
                         // Quitting closed the store before the copy reported: the copy is on
-                        // disk; the next start's check makes and records a new one.
-                        if (!db_.con.offen()) return;
+                        // disk; the next start's check makes and records a new one. A copy the
+                        // quit stopped is no failure: nothing is recorded or told.
+                        if (!db_.con.offen() || *sicherung_abbruch_) return;
                         if (!fehler.isEmpty()) {
                             // No time recorded: the next check tries again.
                             _letzter_sicherungsfehler = fehler;
