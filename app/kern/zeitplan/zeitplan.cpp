@@ -114,8 +114,8 @@ Zustandstexte zustand_texte(bool aktiv, const QString& modus, const QString& stu
 Zustandstexte zustand_texte(db::Datenbank& db) {
     const QString stunden = db.einstellung(QStringLiteral("zeitplan_stunden"), QStringLiteral("24"));
     const std::optional<int> zahl = stunden_lesen(stunden);
-    return zustand_texte(db.einstellung(QStringLiteral("zeitplan_aktiv"), QStringLiteral("0")) == QLatin1String("1"),
-                         db.einstellung(QStringLiteral("zeitplan_modus"), QStringLiteral("intervall")),
+    // The same reading of the switch and the mode as the schedule's own (ist_an, ist_taeglich).
+    return zustand_texte(ist_an(db), ist_taeglich(db) ? QStringLiteral("taeglich") : QStringLiteral("intervall"),
                          zahl ? basis::ganz_anzeige(*zahl) : stunden,
                          db.einstellung(QStringLiteral("zeitplan_uhrzeit"), QStringLiteral("06:00")));
 }
