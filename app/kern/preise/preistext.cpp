@@ -194,9 +194,8 @@ QStringView wort_vor(QStringView t, qsizetype ende) {
     return t.mid(a, ende - a);
 }
 
-// Words after which a number is the amount itself, so that its thousands may follow after a
-// blank: "ab 1 299,00 €", "Preis: 1 299 €", "CHF 1 299.–". After any other word the number is
-// the word's own ("Größe 38", "Pos. 5", "Set 5") and the amount begins after it.
+// Words that introduce an amount: "ab 1 299,00 €", "Preis: 1 299 €", "CHF 1 299.–", "EUR1 299".
+// A number after any other word may be that word's ("Nr. 1234 999 €"), one glued to it a code's.
 bool betragswort(QStringView wort) {
     static const QStringList WOERTER = {
         QStringLiteral("ab"),     QStringLiteral("von"),   QStringLiteral("bis"),   QStringLiteral("nur"),    QStringLiteral("statt"),  QStringLiteral("jetzt"),   QStringLiteral("je"),     QStringLiteral("für"),
@@ -209,6 +208,23 @@ bool betragswort(QStringView wort) {
         return false;
     const QString k = wort.toString().toLower();
     return WOERTER.contains(k) || k.endsWith(u"preis") || k.endsWith(u"price");
+}
+
+// Words whose own number stands right after them, so that the amount begins after that number:
+// "Größe 38 129,95 €", "Pos. 5 129,00 €", "Set 5 999,00 €", "Art.-Nr. 1234 999 €". After any other
+// word a number with a blank-separated group is one amount ("Sofa Lindholm 1 299,00 €").
+bool etikettwort(QStringView wort) {
+    static const QStringList WOERTER = {
+        QStringLiteral("größe"),   QStringLiteral("grösse"),  QStringLiteral("groesse"), QStringLiteral("gr"),
+        QStringLiteral("size"),    QStringLiteral("nr"),      QStringLiteral("no"),      QStringLiteral("nummer"),
+        QStringLiteral("pos"),     QStringLiteral("position"), QStringLiteral("art"),    QStringLiteral("artikel"),
+        QStringLiteral("set"),     QStringLiteral("modell"),  QStringLiteral("model"),   QStringLiteral("typ"),
+        QStringLiteral("type"),    QStringLiteral("serie"),   QStringLiteral("variante"), QStringLiteral("version"),
+        QStringLiteral("staffel"), QStringLiteral("stufe")};
+    if (wort.isEmpty())
+        return false;
+    const QString k = wort.toString().toLower();
+    return WOERTER.contains(k) || k.endsWith(u"nr") || k.endsWith(u"nummer");
 }
 
 bool ist_cent_ende(QStringView t, qsizetype bis) {  // "…,99" or "…,9" ends at `bis`
@@ -242,12 +258,13 @@ bool eigene_zahl(QStringView t, const Zahlstelle& z) {
 // Whether the number at `i`, whose first 1 to 3 digits `kopf` are followed by a blank and
 // three more digits, takes them as its thousands group. Only where nothing but a blank stands
 // between and the number stands for itself: at the text's start, after a currency, a minus,
-// an opening bracket or a word that introduces an amount. Not where it is the second of two
-// numbers joined with no blank ("12-34 129,00", "40×60 129,00", "01/2026 129"), glued to a
-// letter ("X-200 129,00"), or the number of a label ("Größe 38 129,95"). After a dash between
-// blanks the pair is a range when its lower end is a price itself: grouped, with cents, or of
-// three digits and no less than a tenth of the upper end ("999 – 1 299 €"); joined with no
-// blank, when the lower end is grouped or has cents ("1 299-1 499", "9,99-1 299,00").
+// an opening bracket, a unit or any word but a label's ("Sofa Lindholm 1 299,00 €"). Not where
+// it is the second of two numbers joined with no blank ("12-34 129,00", "40×60 129,00", "01/2026
+// 129"), glued to a letter ("X-200 129,00", "A4 129,00"), or the number of a label ("Größe 38
+// 129,95"). After a dash between blanks the pair is a range when its lower end is a price
+// itself: grouped, with cents, or of three digits and no less than a tenth of the upper end
+// ("999 – 1 299 €"); joined with no blank, when the lower end is grouped or has cents ("1 299-1
+// 499", "9,99-1 299,00").
 bool blankgruppe_erlaubt(QStringView t, qsizetype i, qsizetype kopf, const Zahlstelle* vorige) {
     if (i == 0)
         return true;
@@ -264,10 +281,10 @@ bool blankgruppe_erlaubt(QStringView t, qsizetype i, qsizetype kopf, const Zahls
         return !d.isLetter();
     }
     if (c == u'.' || c == u':')
-        return i >= 2 && !ziffer(t[i - 2]) && (!t[i - 2].isLetter() || betragswort(wort_vor(t, i - 1)));
+        return i >= 2 && !ziffer(t[i - 2]) && !etikettwort(wort_vor(t, i - 1));
     if (verbinder(c))
         return i < 2 || !ziffer(t[i - 2]);
-    if (c.isLetter())
+    if (c.isLetter())  // a code's number ("A4 129,00"), unless the word introduces the amount
         return betragswort(wort_vor(t, i));
     if (!blank(c))
         return true;
@@ -282,13 +299,14 @@ bool blankgruppe_erlaubt(QStringView t, qsizetype i, qsizetype kopf, const Zahls
     // ("Nr. 1234 1 299,00", "X-200 1 299,00"); after a bare number it is none's thousands.
     if (ziffer(e))
         return vorige && vorige->bis == k + 1 && eigene_zahl(t, *vorige);
-    // A word after a number is its unit ("60 cm 1 299,00", "10 Stk. 1 299,00").
+    // After a label's word the number is the label's; a word after a number is that number's
+    // unit ("60 cm 1 299,00", "10 Stk. 1 299,00"), and the amount with its thousands follows.
     auto nach_wort = [&](qsizetype ende) {
         const QStringView w = wort_vor(t, ende);
         qsizetype v = ende - w.size() - 1;
         while (v >= 0 && blank(t[v]))
             --v;
-        return betragswort(w) || (v >= 0 && ziffer(t[v]));
+        return !etikettwort(w) || (v >= 0 && ziffer(t[v]));
     };
     if (e.isLetter())
         return nach_wort(k + 1);
@@ -745,32 +763,50 @@ Einzelpreis einziger_preis(QStringView text) {
     const Lesung l = lesen(text);
     if (!l.gewaehlt)
         return {};
-    auto betrag = [&](const Zahlstelle& k) {
-        if (l.zusammengesetzt(k) || l.menge(k) || l.etikett(k) || l.kennung(k) || l.im_grundpreis(k))
-            return false;
-        const std::optional<double> wert = _to_float(l.roh(k));
-        return wert && *wert < GROESSTER_BETRAG;
+    // The one amount, or nullptr; `zwei` where two amounts compete. With `grundpreise` a price
+    // per unit counts as an amount.
+    struct Wahl {
+        const Zahlstelle* gewaehlt = nullptr;
+        bool zwei = false;
     };
-    // Beside an amount at its currency only another amount at a currency competes; without one,
-    // every amount does. Where the reader's own choice is no amount ("ab 10 Stk. 129,00"), the
-    // one amount there is stands in for it.
-    const bool verbunden = std::any_of(l.kandidaten.begin(), l.kandidaten.end(), [&](const Zahlstelle& k) {
-        return l.waehrungsnah(k, true) && betrag(k);
-    });
-    const Zahlstelle* gewaehlt = betrag(*l.gewaehlt) && (!verbunden || l.waehrungsnah(*l.gewaehlt, true)) ? l.gewaehlt : nullptr;
-    double wert = gewaehlt ? _to_float(l.roh(*gewaehlt)).value_or(0) : 0;
-    for (const Zahlstelle& k : l.kandidaten) {
-        if (&k == gewaehlt || !betrag(k) || (verbunden && !l.waehrungsnah(k, true)))
-            continue;
-        const double w = _to_float(l.roh(k)).value_or(0);  // betrag() read it
-        if (gewaehlt && w == wert)
-            continue;
-        if (gewaehlt)
-            return {fund_aus(l, l.gewaehlt), false};
-        gewaehlt = &k;
-        wert = w;
-    }
-    return {fund_aus(l, gewaehlt ? gewaehlt : l.gewaehlt), gewaehlt != nullptr};
+    auto waehlen = [&](bool grundpreise) -> Wahl {
+        auto betrag = [&](const Zahlstelle& k) {
+            if (l.zusammengesetzt(k) || l.menge(k) || l.etikett(k) || l.kennung(k) ||
+                (!grundpreise && l.im_grundpreis(k)))
+                return false;
+            const std::optional<double> wert = _to_float(l.roh(k));
+            return wert && *wert < GROESSTER_BETRAG;
+        };
+        // Beside an amount at its currency only another amount at a currency competes; without
+        // one, every amount does. Where the reader's own choice is no amount ("ab 10 Stk.
+        // 129,00"), the one amount there is stands in for it.
+        const bool verbunden = std::any_of(l.kandidaten.begin(), l.kandidaten.end(), [&](const Zahlstelle& k) {
+            return l.waehrungsnah(k, true) && betrag(k);
+        });
+        const Zahlstelle* gewaehlt =
+            betrag(*l.gewaehlt) && (!verbunden || l.waehrungsnah(*l.gewaehlt, true)) ? l.gewaehlt : nullptr;
+        double wert = gewaehlt ? _to_float(l.roh(*gewaehlt)).value_or(0) : 0;
+        for (const Zahlstelle& k : l.kandidaten) {
+            if (&k == gewaehlt || !betrag(k) || (verbunden && !l.waehrungsnah(k, true)))
+                continue;
+            const double w = _to_float(l.roh(k)).value_or(0);  // betrag() read it
+            if (gewaehlt && w == wert)
+                continue;
+            if (gewaehlt)
+                return {nullptr, true};
+            gewaehlt = &k;
+            wert = w;
+        }
+        return {gewaehlt, false};
+    };
+    // A price per unit is no amount beside others, but where it alone is left it is the amount
+    // ("12,99 €/Stk."); where two others leave the amount open it stays open.
+    Wahl wahl = waehlen(false);
+    if (!wahl.gewaehlt && !wahl.zwei && !l.grund.empty())
+        wahl = waehlen(true);
+    if (wahl.zwei)
+        return {fund_aus(l, l.gewaehlt), false};
+    return {fund_aus(l, wahl.gewaehlt ? wahl.gewaehlt : l.gewaehlt), wahl.gewaehlt != nullptr};
 }
 
 // --- display ------------------------------------------------------------------------------

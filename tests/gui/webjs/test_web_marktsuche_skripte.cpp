@@ -121,6 +121,11 @@ private slots:
         QTest::newRow("titel mit nummer") << s("/p/testware-3") << 129.95;
         QTest::newRow("groesse") << s("/p/groesse-38") << 129.95;
         QTest::newRow("ab tausender") << s("/p/sofa") << 1299.0;
+        QTest::newRow("titel auf eigener zeile") << s("/p/lindholm") << 1299.0;
+        QTest::newRow("wort vor tausender") << s("/p/sessel") << 1299.0;
+        QTest::newRow("etikettwort auf voriger zeile") << s("/p/geschirr") << 1299.0;
+        QTest::newRow("set") << s("/p/glaeser") << 999.0;
+        QTest::newRow("groesse auf eigener zeile") << s("/p/schuh") << 129.95;
     }
     void titelnummer_vor_preis() {
         QFETCH(QString, ende);

@@ -536,6 +536,15 @@ private slots:
         QTest::newRow("modell mit strich") << s("Modell X-200 129,00 €") << s("neu 129");
         QTest::newRow("groesse vor betrag") << s("Größe 38 129,95 €") << s("neu 129.95");
         QTest::newRow("tausender mit blank") << s("ab 1 299,00 €") << s("neu 1299");
+        QTest::newRow("wort vor tausender") << s("Nur online 1 299,00 €") << s("neu 1299");
+        QTest::newRow("abkuerzung vor tausender") << s("Preis inkl. MwSt. 1 299,00 €") << s("neu 1299");
+        QTest::newRow("wort vor ganzem tausender") << s("Special 1 299 €") << s("neu 1299");
+        QTest::newRow("titel vor tausender") << s("Sofa Lindholm 1 299,00 €") << s("neu 1299");
+        QTest::newRow("set vor betrag") << s("Set 5 999,00 €") << s("neu 999");
+        // A price per unit alone is the cell's amount.
+        QTest::newRow("stueckpreis") << s("12,99 €/Stk.") << s("neu 12.99");
+        QTest::newRow("kilopreis") << s("4,99 €/kg") << s("neu 4.99");
+        QTest::newRow("stueckpreis mit blanks") << s("9,99 € / Stück") << s("neu 9.99");
         // Numbers that leave it open which is the amount: the row is skipped, quoting the cell.
         const QString angabe = s("übersprungen – Unklare Angabe in Spalte Eigener VK: „%1“ (welche Zahl der Betrag "
                                  "ist, lässt sich nicht erkennen).");
@@ -543,6 +552,7 @@ private slots:
         QTest::newRow("zahl oder zahl") << s("VK 12 oder 15") << angabe.arg(s("VK 12 oder 15"));
         QTest::newRow("ean allein") << s("EAN 4006381333931") << angabe.arg(s("EAN 4006381333931"));
         QTest::newRow("zwei betraege") << s("19,99 € statt 24,99 €") << angabe.arg(s("19,99 € statt 24,99 €"));
+        QTest::newRow("grundpreis neben betrag") << s("2,99 € (1 kg = 5,98 €)") << angabe.arg(s("2,99 € (1 kg = 5,98 €)"));
         QTest::newRow("langer text gekuerzt")
             << s("%1 12 oder 15").arg(QString(70, u'x'))
             << angabe.arg(QString(59, u'x') + s("…"));

@@ -163,6 +163,16 @@ private slots:
         QTest::newRow("euro davor tausender") << "€ 1 299,00" << "1299" << "1299";
         QTest::newRow("geschuetzter blank tausender") << QString::fromUtf8("Set 1 299,00 €") << "299" << "299";
         QTest::newRow("minus tausender") << "-1 299,00 €" << "1299" << "1299";
+        // After any word but a label's the grouped number is the amount.
+        QTest::newRow("wort vor tausender") << "Nur online 1 299,00 €" << "1299" << "1299";
+        QTest::newRow("abkuerzung vor tausender") << "Preis inkl. MwSt. 1 299,00 €" << "1299" << "1299";
+        QTest::newRow("wort vor ganzem tausender") << "Special 1 299 €" << "1299" << "1299";
+        QTest::newRow("titel vor tausender") << "Sofa Lindholm 1 299,00 €" << "1299" << "1299";
+        QTest::newRow("wort doppelpunkt tausender") << "Lindholm: 1 299,00 €" << "1299" << "1299";
+        QTest::newRow("kurzes etikett") << "Gr. 38 129,95 €" << "129.95" << "129.95";
+        QTest::newRow("modell etikett") << "Modell 5 999,00 €" << "999" << "999";
+        QTest::newRow("artikelnummer etikett") << "Art.-Nr. 5 999,00 €" << "999" << "999";
+        QTest::newRow("code an buchstabe") << "A4 129,00 €" << "129" << "129";
         // After a label's or a code's number, or a unit, the amount begins anew with its thousands.
         QTest::newRow("groesse vor tausender") << QString::fromUtf8("Größe 38 1 299,00 €") << "1299" << "1299";
         QTest::newRow("nummer vor tausender") << "Nr. 1234 1 299,00 €" << "1299" << "1299";
@@ -181,6 +191,13 @@ private slots:
         QTest::newRow("zwei zahlen") << "12 15" << "12" << unklar;
         QTest::newRow("prozent neben betrag") << "12,99 € - 10 %" << "12.99" << "12.99";
         QTest::newRow("grundpreis neben betrag") << "2,99 € (1 kg = 5,98 €)" << "2.99" << unklar;
+        // A price per unit that stands alone is the amount; beside another amount it is none.
+        QTest::newRow("stueckpreis allein") << "12,99 €/Stk." << "12.99" << "12.99";
+        QTest::newRow("kilopreis allein") << "4,99 €/kg" << "4.99" << "4.99";
+        QTest::newRow("stueckpreis mit blanks") << QString::fromUtf8("9,99 € / Stück") << "9.99" << "9.99";
+        QTest::newRow("kilopreis neben betrag") << "1,99 € 4,99 €/kg" << "1.99" << "1.99";
+        QTest::newRow("zwei kilopreise") << "4,99 €/kg 5,99 €/kg" << "4.99" << unklar;
+        QTest::newRow("zwei zahlen und kilopreis") << "12 oder 15: 4,99 €/kg" << "4.99" << unklar;
         QTest::newRow("ohne zahl") << "auf Anfrage" << "<keins>" << "<keins>";
     }
     void wie_gelesen() {
@@ -198,6 +215,8 @@ private slots:
         QTest::addColumn<QStringList>("zahlen");
         QTest::newRow("groesse") << QString::fromUtf8("Größe 38 129,95 €") << QStringList{"38", "129,95"};
         QTest::newRow("ab") << "ab 1 299,00 €" << QStringList{"1 299,00"};
+        QTest::newRow("titel") << "Sofa Lindholm 1 299,00 €" << QStringList{"1 299,00"};
+        QTest::newRow("set") << "Set 5 999,00 €" << QStringList{"5", "999,00"};
         QTest::newRow("modell") << "X-200 129,00" << QStringList{"200", "129,00"};
         QTest::newRow("strichpaar") << "12-34 129,00" << QStringList{"12", "34", "129,00"};
         QTest::newRow("bereich gruppiert") << "1 299-1 499" << QStringList{"1 299", "1 499"};

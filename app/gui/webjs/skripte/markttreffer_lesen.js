@@ -5,10 +5,16 @@
   // of digits, with an optional decimal part; a blank never joins a number to one of fewer
   // than three digits ("Testware 1 10,30 €" holds 1 and 10,30).
   var GELD = /(?:CHF|Fr\.?|[€$£]|EUR|USD|GBP)\s*(\d{1,3}(?:[.,'’\s]\d{3}(?!\d))+(?:[.,]\d{1,2})?|\d+(?:[.,]\d{1,2})?)|(\d{1,3}(?:[.,'’\s]\d{3}(?!\d))+(?:[.,]\d{1,2})?|\d+(?:[.,]\d{1,2})?)\s*(?:CHF|Fr\.?|[€$£]|EUR|USD|GBP)/gi;
-  // A word after which a number is the word's own ("Größe 38", "Testware 2"), unless it
-  // introduces the amount ("ab 1 299 €").
-  var ETIKETT = /(^|[^\d\s])\s*([A-Za-zÀ-ÿ]+)[.:]?\s+$/;
-  var BETRAGSWORT = /^(ab|von|bis|nur|statt|jetzt|je|f[üu]r|um|zu|uvp|rrp|vk|ca|circa|preis|price|aktion|angebot|sale|from|only|now|was|eur|euro|chf|fr|sfr|usd|gbp|inkl|zzgl)$|preis$|price$/i;
+  // The word right before a number on the same line, and what stands before that word: after
+  // a number the word is its unit ("60 cm 1 299 €").
+  var WORT_DAVOR = /([A-Za-zÀ-ÿ]+)[.:]?[^\S\n]+$/;
+  // Words whose own number follows them ("Größe 38 129,95 €", "Set 5 999,00 €"); after any other
+  // word a grouped number is one amount ("Sofa Lindholm 1 299,00 €").
+  var ETIKETTWORT = /^(gr(ö|oe)(ß|ss)e|gr|size|nr|no|nummer|pos|position|art|artikel|set|modell|model|typ|type|serie|variante|version|staffel|stufe)$|nr$|nummer$/i;
+  function etikettZahl(vor) {
+    var w = WORT_DAVOR.exec(vor);
+    return !!w && ETIKETTWORT.test(w[1]) && !/\d[^\S\n]*$/.test(vor.slice(0, w.index));
+  }
   var ORT = /standort|preis.{0,25}(abh|nach|erst)|anmeld|einlogg|nur f[üu]r|login/i;
   var LOGIN = /(melde dich an, um preise|anmelde\w*, um preise|bitte (melde|anmeld)|log ?in to see|preise (erst )?nach (der )?anmeldung|nur f[üu]r angemeldete|zum anzeigen der preise|einloggen, um preise)/i;
   var PRODUKT = /\/(?:p|produkt|product|artikel|article|item|details|dp|pd|pv)[\/-]|\.html(?:$|\?)|[\/-]\d{5,}(?:$|[\/\-?.])|PPN|IPN|cl=details/i;
@@ -42,14 +48,18 @@
     if (/(pfand|zzgl|leergut|grundpreis|pro\s*(stk|st(ü|ue)ck|liter|kg|100)|\/\s*(l|kg|g|ml|st))\W{0,3}$/i.test(vor)) return true;
     return /(statt|uvp|rrp|vorher|regul(ä|ae)r|fr(ü|ue)her|alter preis)\W{0,4}$/i.test(vor);
   }
-  function preisAus(text) {
+  // `titel`: the hit's link text, whose closing number is the title's ("Testware 3").
+  function preisAus(text, titel) {
     var t = _normPreis(text), m, best = null, bestWert = -2;
+    var titelZahl = titel && /\d$/.test(titel) ? titel : '';
     GELD.lastIndex = 0;
     while ((m = GELD.exec(t)) !== null) {
       var zahl = m[1] != null ? m[1] : m[2];
-      // A label's number before the amount: the amount begins after it ("Größe 38 129,95 €").
-      var kopf = /^\d{1,3}\s/.exec(zahl), e;
-      if (m[2] != null && kopf && (e = ETIKETT.exec(t.slice(Math.max(0, m.index - 40), m.index))) && !BETRAGSWORT.test(e[2])) {
+      // A label's or the title's number before the amount: the amount begins after it
+      // ("Größe 38 129,95 €").
+      var kopf = /^\d{1,3}\s/.exec(zahl);
+      if (m[2] != null && kopf && (etikettZahl(t.slice(Math.max(0, m.index - 40), m.index)) ||
+          (titelZahl && sauber(t.slice(0, m.index + kopf[0].length)).slice(-titelZahl.length) === titelZahl))) {
         GELD.lastIndex = m.index + kopf[0].length;
         continue;
       }
@@ -191,7 +201,7 @@
           if (it.length < 320) {
             kachel = it;
             preis = preisElement(el);
-            if (preis == null) preis = preisAus(it);
+            if (preis == null) preis = preisAus(it, sauber(innen(a)));
             if (preis != null) break;
           }
         }
