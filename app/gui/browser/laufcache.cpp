@@ -193,12 +193,14 @@ private:
     // login) and is still under way would be cut by the change, with its answer and the
     // cookies it sets: the step asks again a moment later until none is left, within the
     // bound on the loads. Those begun after the step began are not waited for, so that a page
-    // that keeps posting holds it no longer than the writes it had under way.
+    // that keeps posting holds it no longer than the writes it had under way; nor are those
+    // begun more than that bound before it: the page never sees the end of a write that
+    // failed, and one such would hold every later step to its bound.
     void anfragen_abwarten() {
         if (schranke_gesetzt_) return;
         std::vector<QPointer<BrowserSeite>> offen;
         for (const QPointer<BrowserSeite>& seite : detail::seiten_von(objekt_))
-            if (detail::anfragen_offen(*seite, begonnen_ms_)) offen.push_back(seite);
+            if (detail::anfragen_offen(*seite, begonnen_ms_, laden_hoechstens_ms)) offen.push_back(seite);
         if (offen.empty() || frist_um_) {
             if (!offen.empty())
                 qWarning("Browserprofil „%s“: Anfragen einer Seite noch unterwegs beim Cachewechsel.", qPrintable(name_));
@@ -307,9 +309,11 @@ private:
             beenden();
             return;
         }
-        // The cookies this process saw set or changed, whatever their remaining life. Those the
-        // engine read from the cookie file at start and that nobody touched since are not in
-        // the mirror: the new side reads them from the file as they are.
+        // The cookies of the mirror, whatever their remaining life. The mirror follows each
+        // change the store reports; it also asks for all cookies as the profile is made, but the
+        // store does not report those it read from the cookie file (seen with Qt 6.4, for a
+        // later ask too). So those untouched since are as a rule not in it, and the new side
+        // reads them from the file as they are; any that are there are set again as last reported.
         const QDateTime jetzt = QDateTime::currentDateTimeUtc();
         if (const std::shared_ptr<Cookieobjekte> objekte = cookieobjekte_von(name_))
             for (const auto& [schluessel, cookie] : *objekte)

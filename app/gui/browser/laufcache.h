@@ -26,15 +26,17 @@ namespace browser {
 // no load, and what a document loads after it has been read in (pictures, polls) is not
 // waited for. Pages the user works with are asked for their input, and the step waits, within
 // the same bound (which holds for all these waits together), until none of them has a request
-// of its scripts under way, begun before the step, that changes something at the shop (an
-// "add to cart", a login, also in a frame of another origin; reads such as polls do not hold
-// it): cut, it would lose its answer and the cookies that sets. The pages' answers, and the
-// store's report of a cookie the step sets itself, come once every cookie set or deleted
-// before has reached the mirror. The new side reads the cookie file, which the engine writes
-// only now and then: every cookie this process set or changed (whatever its remaining life)
-// is set again over what it read there, and `weiter` waits until the engine confirmed them
-// all. The step deletes no cookie: those read from the file at start (an earlier start's
-// logins, another instance's) stay as the file has them, and the step's own cookie is
+// of its scripts under way, begun before the step and within that bound before it, that
+// changes something at the shop (an "add to cart", a login, also in a frame of another origin;
+// reads such as polls do not hold it): cut, it would lose its answer and the cookies that sets;
+// a write begun longer ago has failed unseen. The pages' answers, and the store's report of a
+// cookie the step sets itself, come once every cookie set or deleted before has reached the
+// mirror, which follows every change the store reports (as a rule not the cookies it read from
+// the cookie file: the store does not report them). The new side reads the cookie file, which
+// the engine writes only now and then: every cookie of the mirror (whatever its remaining
+// life) is set again over what it read there, and `weiter` waits until the engine confirmed
+// them all. The step deletes no cookie: those of the file the mirror does not hold (an earlier
+// start's logins, another instance's) stay as the file has them, and the step's own cookie is
 // removed again on both sides, so that the file keeps no row of it. A page the user works
 // with that shows a document loses the network side it was loaded with, so it is loaded
 // again at its address; one that holds the user's input (typed, pasted, dropped, chosen,

@@ -94,9 +94,10 @@ struct Seitenstand {
         seite->setUrlRequestInterceptor(new Anfragezaehler(seite));
     }
 
-    // Whether a request counted at its start up to `bis_ms` has not ended: the requests of
-    // one address end in the order they began, as far as the watch can tell them apart.
-    static bool anfragen_offen(const BrowserSeite& seite, qint64 bis_ms) {
+    // Whether a request counted at its start up to `bis_ms`, and at most `frist_ms` before,
+    // has not ended: the requests of one address end in the order they began, as far as the
+    // watch can tell them apart.
+    static bool anfragen_offen(const BrowserSeite& seite, qint64 bis_ms, qint64 frist_ms) {
         const auto zahl = [](const std::map<QString, int>& karte, const QString& adresse) {
             const auto da = karte.find(adresse);
             return da == karte.end() ? std::size_t(0) : std::size_t(std::max(0, da->second));
@@ -104,7 +105,7 @@ struct Seitenstand {
         for (const auto& [adresse, beginne] : seite.gestartet_) {
             const std::size_t fertig = zahl(seite.beendet_, adresse) + zahl(seite.beendet_im_rahmen_, adresse);
             for (std::size_t i = fertig; i < beginne.size(); ++i)
-                if (beginne[i] <= bis_ms) return true;
+                if (beginne[i] <= bis_ms && bis_ms - beginne[i] <= frist_ms) return true;
         }
         return false;
     }
@@ -345,7 +346,13 @@ void stand_abfragen(BrowserSeite* seite, QObject* kontext, std::function<void()>
     Seitenstand::abfragen(seite, kontext, std::move(danach));
 }
 
-bool anfragen_offen(const BrowserSeite& seite, qint64 bis_ms) { return Seitenstand::anfragen_offen(seite, bis_ms); }
+bool anfragen_offen(const BrowserSeite& seite, qint64 bis_ms, qint64 frist_ms) {
+    return Seitenstand::anfragen_offen(seite, bis_ms, frist_ms);
+}
+
+namespace {
+qint64 uhr_vorlauf_ms = 0;
+}
 
 qint64 jetzt_ms() {
     static const QElapsedTimer uhr = [] {
@@ -353,8 +360,10 @@ qint64 jetzt_ms() {
         u.start();
         return u;
     }();
-    return uhr.elapsed();
+    return uhr.elapsed() + uhr_vorlauf_ms;
 }
+
+void anfragenuhr_vorstellen(qint64 ms) { uhr_vorlauf_ms += std::max<qint64>(0, ms); }
 
 }  // namespace detail
 

@@ -10,6 +10,7 @@
 #include <QWebEnginePage>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <vector>
@@ -140,12 +141,17 @@ bool am_laden(const BrowserSeite& seite);
 // document set before the question.
 void stand_abfragen(BrowserSeite* seite, QObject* kontext, std::function<void()> danach);
 // Whether a request of the page's scripts that changes something at the shop (a POST of "add
-// to cart", a login) that began up to `bis_ms` (see `jetzt_ms`) was still under way when
-// `stand_abfragen` last asked. One counts until the watch saw it end, however long that takes:
-// the caller bounds its wait.
-bool anfragen_offen(const BrowserSeite& seite, qint64 bis_ms);
+// to cart", a login) that began up to `bis_ms` (see `jetzt_ms`), and no more than `frist_ms`
+// before it, was still under way when `stand_abfragen` last asked. The watch never sees the
+// end of a write that failed (network error, abort, blocked): one counts until the watch saw
+// it end or `frist_ms` have passed since its start, so that such a write holds the caller no
+// longer than its own bound.
+bool anfragen_offen(const BrowserSeite& seite, qint64 bis_ms,
+                    qint64 frist_ms = std::numeric_limits<qint64>::max());
 // The steady clock of the requests' starts, in milliseconds.
 qint64 jetzt_ms();
+// Moves that clock `ms` ahead, for tests of a write begun long ago.
+void anfragenuhr_vorstellen(qint64 ms);
 }  // namespace detail
 
 }  // namespace browser

@@ -737,6 +737,40 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return fertig; }, 8000));
     }
 
+    // A write whose end the page never sees (it failed: a network error, an abort, a block)
+    // holds a step no longer than the step's bound after its start: one begun a bound before
+    // still counts, one begun longer ago no longer holds the step, which ends at once.
+    void alte_anfrage_haelt_nicht_auf() {
+        const QString name = s("Korb");
+        browser::ordnerzuordnung_setzen({{name, s("browser_korb")}});
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/alt"), [](const testbib::Anfrage&) {
+            auto antwort = testbib::Antwort::json(R"({"ok": 1})");
+            antwort.tor = haengt;
+            return antwort;
+        });
+        std::unique_ptr<browser::BrowserSeite> seite(browser::bedienseite(nullptr, name));
+        QVERIFY(testbib::laden(*seite, shop(s("/"))));
+        const int vorher = haengt->wartende();
+        const qint64 ab = browser::detail::jetzt_ms();
+        QCOMPARE(testbib::skript(*seite, s("fetch('/alt', {method: 'POST', body: 'x'}).then(r => r.text()); 1")).toInt(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return haengt->wartende() > vorher; }, 20000));
+        bool gefragt = false;
+        QObject kontext;
+        browser::detail::stand_abfragen(seite.get(), &kontext, [&] { gefragt = true; });
+        QVERIFY(QTest::qWaitFor([&] { return gefragt; }, 20000));
+        const qint64 bis = browser::detail::jetzt_ms();
+        // The bound of this test's steps.
+        constexpr qint64 frist = 60000;
+        QVERIFY(browser::detail::anfragen_offen(*seite, ab + frist, frist));
+        QVERIFY(!browser::detail::anfragen_offen(*seite, bis + frist + 1, frist));
+
+        browser::detail::anfragenuhr_vorstellen(frist + 1000);
+        bool fertig = false;
+        browser::lauf_cache_leeren({name}, &kontext, [&] { fertig = true; });
+        // Well below the bound the write would hold it to (60 s here).
+        QVERIFY(QTest::qWaitFor([&] { return fertig; }, 8000));
+    }
+
     // Input without typing counts as well: a paste by key or through the context menu's
     // action, a choice in a list, a tick. Such a page keeps what it shows and
     // says so; a change the page's own script makes is no input, and the page loads again,
