@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     // A staged package goes in only while no other instance has the data open.
     if (!marke) marke.emplace();
     start::uebernahme_beim_start(*marke);
-    start::cachereste_beim_start();
+    start::cachereste_beim_start(*marke);
     start::sprache_festlegen();
     start::taskleiste_vorbereiten();
 

@@ -180,7 +180,6 @@ void preislauf_ueber(Messlauf& lauf, int haendler, int je_haendler) {
     std::fprintf(stdout,
                  "    Seitenzeiten von %d der %.0f Seiten (Laden ohne sie %.0f ms); %d Lesungen, davon %d mit der Ladung\n",
                  anteile.seitenzeiten, seiten, ungeteilt, anteile.lesungen, run.vorab_gelesen());
-    std::fprintf(stdout, "    Cacheschritt vor dem ersten Posten: %lld ms\n", static_cast<long long>(anteile.cache_ms));
     std::fflush(stdout);
     vergleich_starten(p.liste);
 }

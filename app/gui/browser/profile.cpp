@@ -59,35 +59,44 @@ QString oder_standard(const QString& name) { return name.isEmpty() ? STANDARD : 
 // file (Last-Modified, no Cache-Control) counts as fresh in the disk cache for a tenth of its
 // age, days for a page changed weeks ago, and a price check would read the old price without
 // asking. "max-age=0" makes the engine's cache validate its copy with the shop (an unchanged
-// page comes back as a short 304), where "no-cache" would throw the copy away. That holds for
-// the page, its frames and what its scripts fetch from their own origin (XMLHttpRequest and
-// fetch() both come as XHR): where shops keep their prices. A read from another origin keeps
-// its headers as the page made them: Cache-Control is no header a cross-origin read may carry
-// unasked, the engine would first send a preflight that many shop interfaces refuse, and the
-// read would fail. Scripts, styles, fonts and pictures keep their own cache rules, which keeps
-// runs fast; that a run still reads them as they are now comes from emptying the cache as the
-// run starts (lauf_cache_leeren).
+// file comes back as a short 304), where "no-cache" would throw the copy away. That holds for
+// the page and its frames, and for what a document asks of its own origin that can carry a
+// price: its scripts, its workers' scripts, and what they read (XMLHttpRequest and fetch()
+// both come as XHR, also from a worker). A request to another origin keeps its headers as the
+// page made them: Cache-Control is no header a cross-origin read may carry unasked, the engine
+// would first send a preflight that many shop interfaces refuse, and the read would fail; it
+// follows its server's cache rules. Styles, fonts and pictures keep theirs, which keeps runs
+// fast. Nothing here renews the profile's network side, so the logins stay with it.
 class AktuellerStand : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (bestaetigen(info)) info.setHttpHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("max-age=0"));
+    }
+
+    // Whether the kept copy of this request must be confirmed with the shop.
+    static bool bestaetigen(const QWebEngineUrlRequestInfo& info) {
         switch (info.resourceType()) {
-        case QWebEngineUrlRequestInfo::ResourceTypeXhr:
-            if (!gleicher_ursprung(info.initiator(), info.requestUrl())) break;
-            // A POST or another write is never answered from the cache; left as it is, it
-            // reaches the page's own interceptor, which the engine passes over for a request
-            // this one changed.
-            if (const QByteArray methode = info.requestMethod().toUpper(); methode != "GET" && methode != "HEAD") break;
-            [[fallthrough]];
         case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
         case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
         case QWebEngineUrlRequestInfo::ResourceTypeNavigationPreloadMainFrame:
         case QWebEngineUrlRequestInfo::ResourceTypeNavigationPreloadSubFrame:
-            info.setHttpHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("max-age=0"));
-            break;
+            return true;
+        case QWebEngineUrlRequestInfo::ResourceTypeXhr:
+        case QWebEngineUrlRequestInfo::ResourceTypeScript:
+        case QWebEngineUrlRequestInfo::ResourceTypeWorker:
+        case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
+        case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
+        case QWebEngineUrlRequestInfo::ResourceTypeSubResource:
+        case QWebEngineUrlRequestInfo::ResourceTypeObject:
+        case QWebEngineUrlRequestInfo::ResourceTypePrefetch: {
+            // A POST or another write is never answered from the cache.
+            const QByteArray methode = info.requestMethod().toUpper();
+            return (methode == "GET" || methode == "HEAD") && gleicher_ursprung(info.initiator(), info.requestUrl());
+        }
         default:
-            break;
+            return false;
         }
     }
 

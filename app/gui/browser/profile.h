@@ -4,11 +4,14 @@
 // retailer shop stays logged in (or set to a branch) per profile. Every web-engine profile of
 // the program comes from `profil`; nothing else creates one. GUI thread only.
 //
-// The disk cache never answers for a page's content alone: every load of a page, of its frames
-// and of what its scripts fetch from the page's own origin (XMLHttpRequest, fetch()) asks the
-// shop whether the kept copy is still current, so a price check reads what the shop shows now.
-// Reads from other origins, scripts, styles, fonts and pictures follow their own cache headers
-// inside a run; each run that reads prices starts on an empty cache (`lauf_cache_leeren`).
+// A profile's network side (its cookie database, its cache) is made once per process and
+// never renewed: no cache path, type or size changes after its first page, no clearing of
+// its HTTP cache; a renewed side may start without the cookie database and then neither
+// reads nor writes the user's logins. Readings stay fresh all the same: the disk cache never
+// answers alone for what can carry a price. Every load of a page and of its frames, and every
+// script, worker and read (XMLHttpRequest, fetch()) a document asks of its own origin, asks the
+// shop whether the kept copy is still current. A read from another origin follows its
+// server's cache rules, as it does in a browser on reload; styles, fonts and pictures too.
 
 #include <QPointer>
 #include <QString>

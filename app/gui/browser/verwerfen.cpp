@@ -1,10 +1,12 @@
 #include "browser/verwerfen.h"
 
+#include "basis/reste.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
 #include "browser/cookies.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
+#include "db/datenbank.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QPointer>
 #include <QWebEngineProfile>
 
+#include <optional>
 #include <set>
 
 namespace browser {
@@ -22,6 +25,16 @@ namespace {
 constexpr int ERSTER_VERSUCH_MS = 700;
 constexpr int NAECHSTER_VERSUCH_MS = 1200;
 constexpr int WIEDERHOLUNGEN = 4;
+
+// The marker beside a profile's cache that asks the next start to empty it.
+const QString CACHE_MARKE = QStringLiteral("kelvaro-cache-leeren");
+
+// The profile's cache folder "cache", or nothing when it is a link (which could lead anywhere).
+std::optional<QString> cacheordner(const QString& profilordner) {
+    const QString pfad = QDir(profilordner).filePath(QStringLiteral("cache"));
+    if (QFileInfo(pfad).isSymLink()) return std::nullopt;
+    return pfad;
+}
 
 bool ist_schulungsordner(const QString& ordner) {
     return basis::falten(ordner).startsWith(QLatin1String("browser_schulung"));
@@ -117,22 +130,49 @@ QStringList alle_profile_leeren() {
 }
 
 Cachestand cache_leeren() {
-    QStringList caches;
-    for (const QString& pfad : alle_profilpfade()) caches << QDir(pfad).filePath(QStringLiteral("cache"));
-    Cachestand stand;
-    for (const QString& cache : caches) stand.vorher += groesse(cache);
-    // Only a profile that has had a page has an open cache for the engine to clear. On any
-    // other, clearing would first bring up the engine's network side (opening its cookie
-    // database, starting its cache) and leave that work running after this call; a profile
-    // deleted meanwhile (a discard, the end of the process) is torn down under it, which the
-    // engine does not survive. Deleting the folder below is the whole clearing there.
+    // The profile folders whose network side is up: a page was made on them in this process.
+    std::set<QString> offen;
     for (const QString& name : profilnamen())
-        if (QWebEngineProfile* objekt = profil(name); detail::hatte_seiten(objekt)) objekt->clearHttpCache();
-    for (const QString& cache : caches)
-        if (!QFileInfo(cache).isSymLink()) QDir(cache).removeRecursively();
-    for (const QString& cache : caches) stand.nachher += groesse(cache);
+        if (QWebEngineProfile* objekt = profil(name); detail::hatte_seiten(objekt))
+            offen.insert(QFileInfo(objekt->persistentStoragePath()).canonicalFilePath());
+    Cachestand stand;
+    for (const QString& pfad : alle_profilpfade()) {
+        const std::optional<QString> cache = cacheordner(pfad);
+        if (!cache) continue;
+        const qint64 groesse_vorher = groesse(*cache);
+        stand.vorher += groesse_vorher;
+        if (offen.count(QFileInfo(pfad).canonicalFilePath())) {
+            // Marked only where there is something to empty.
+            if (groesse_vorher > 0) {
+                QFile marke(QDir(pfad).filePath(CACHE_MARKE));
+                if (marke.open(QIODevice::WriteOnly)) ++stand.beim_naechsten_start;
+            }
+        } else {
+            QDir(*cache).removeRecursively();
+        }
+        stand.nachher += groesse(*cache);
+    }
     stand.frei = std::max<qint64>(0, stand.vorher - stand.nachher);
     return stand;
+}
+
+void cachereste_entfernen(bool andere_instanz) {
+    // Every profile folder of the data folder, also one whose record has gone.
+    const QDir daten(db::data_dir());
+    for (const QString& eintrag : daten.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const std::optional<QString> pfad = profilpfad(eintrag);
+        if (!pfad) continue;
+        const std::optional<QString> cache = cacheordner(*pfad);
+        if (!cache) continue;
+        const QString marke = QDir(*pfad).filePath(CACHE_MARKE);
+        if (!andere_instanz && QFileInfo::exists(marke)) {
+            QDir(*cache).removeRecursively();
+            QFile::remove(marke);
+            continue;
+        }
+        // A run folder of an earlier version that a running process still uses is locked.
+        basis::reste_entfernen(*cache, {QStringLiteral("lauf-*")});
+    }
 }
 
 }  // namespace browser

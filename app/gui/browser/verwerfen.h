@@ -24,9 +24,20 @@ struct Cachestand {
     qint64 vorher = 0;
     qint64 nachher = 0;
     qint64 frei = 0;
+    // Profiles whose cache the engine holds open now: theirs goes at the next start.
+    int beim_naechsten_start = 0;
 };
 
-// Empties the engine's HTTP cache of every profile and the cache folders on disk.
+// Empties the cache folders of every profile. A profile that has had a page in this process
+// keeps its cache until the next start: the engine cannot drop it without renewing the
+// profile's network side, and a renewed side may start without the cookie database (the
+// user's logins). Its folder is marked, and the start empties it before any page exists.
 Cachestand cache_leeren();
+
+// At start, before any page exists: empties the caches marked by `cache_leeren`, and removes
+// the run cache folders ("cache/lauf-…") earlier versions left in the profile folders. With
+// `andere_instanz` another instance on the same data may hold a cache open: marked caches
+// wait for a start of their own then, and run folders whose lock is held stay.
+void cachereste_entfernen(bool andere_instanz = false);
 
 }  // namespace browser

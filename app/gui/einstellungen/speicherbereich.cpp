@@ -96,6 +96,7 @@ void speicher_optimieren(QWidget* eltern, db::Datenbank& db, QPushButton* knopf,
 
     const speicher::Stand vorher = speicher::stand(db);
     std::optional<speicher::Stand> nachher;
+    int cache_spaeter = 0;
     {
         QPointer<QPushButton> knopf_da(knopf);
         if (knopf) knopf->setEnabled(false);
@@ -120,7 +121,7 @@ void speicher_optimieren(QWidget* eltern, db::Datenbank& db, QPushButton* knopf,
             fehler = pflege.fehler;
             if (fehler.isEmpty()) {
                 Wartezeit warten(nullptr);
-                browser::cache_leeren();
+                cache_spaeter = browser::cache_leeren().beim_naechsten_start;
                 db.preisbelege_platz();  // for its tidying of stray evidence files only
                 db.datenbank_optimieren();
                 nachher = speicher::stand(db);
@@ -137,9 +138,13 @@ void speicher_optimieren(QWidget* eltern, db::Datenbank& db, QPushButton* knopf,
     }
     speicher_aktualisieren(db, speicher_stand);
     const qint64 frei = std::max<qint64>(0, vorher.gesamt - nachher->gesamt);
-    rueckfrage::information(eltern, t("Speicher optimiert"),
-                            t("Freigegeben: {groesse}\n\nAlle dauerhaft gespeicherten Daten sind erhalten geblieben.",
-                              {{u"groesse", speicher::lesbar(double(frei))}}));
+    QString text = t("Freigegeben: {groesse}\n\nAlle dauerhaft gespeicherten Daten sind erhalten geblieben.",
+                     {{u"groesse", speicher::lesbar(double(frei))}});
+    // The engine holds the cache of a profile in use; emptied now, it would lose the logins.
+    if (cache_spaeter > 0)
+        text += QStringLiteral("\n\n") + t("Der Cache der geöffneten Browserprofile wird beim nächsten Start des "
+                                            "Programms geleert, damit ihre Anmeldungen erhalten bleiben.");
+    rueckfrage::information(eltern, t("Speicher optimiert"), text);
 }
 
 QString preisbeleg_stand_text(const db::Datenbank::Belegplatz& platz) {

@@ -10,7 +10,6 @@
 #include "browser/renderansicht.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
-#include "browser/laufcache.h"
 #include "db/domain.h"
 #include "db/feldliste.h"
 #include "kontoschutz/kontoschutz.h"
@@ -408,19 +407,7 @@ void Abfragelauf::starten() {
         fertig_melden();
         return;
     }
-    // A file a shop serves without its own cache rule counts as fresh for days after a
-    // change; from another host or as a script it is asked for without revalidation. Emptied
-    // here, each file is fetched once in this run, so every reading sees the shop as it is.
-    QStringList profile;
-    for (const Json& p : posten_) profile << profil_von(p);
-    phase_ = Phase::cache;
-    QElapsedTimer cacheuhr;
-    cacheuhr.start();
-    browser::lauf_cache_leeren(profile, this, [this, cacheuhr] {
-        zeitanteile_.cache_ms = cacheuhr.elapsed();
-        if (phase_ != Phase::cache) return;  // cancelled meanwhile
-        geschuetzt("_naechster", [this] { _naechster(); });
-    });
+    geschuetzt("_naechster", [this] { _naechster(); });
 }
 
 void Abfragelauf::abbrechen() {

@@ -132,8 +132,6 @@ public:
     // wait after a load, re-read delays, pauses, the picture wait), in ms; the rest is the
     // program's own work. For the benchmark.
     struct Zeitanteile {
-        // The cache step before the first posting (real time).
-        qint64 cache_ms = 0;
         qint64 laden_ms = 0;
         qint64 warten_ms = 0;
         // Of the own work: reads inside the page from the call to its answer, and the
@@ -176,7 +174,7 @@ signals:
     void fertig();
 
 private:
-    enum class Phase { erstellt, cache, aufnahme, slot, laden, erste_wartezeit, lesen, reparatur, abschluss, pause, ende, abgebrochen };
+    enum class Phase { erstellt, aufnahme, slot, laden, erste_wartezeit, lesen, reparatur, abschluss, pause, ende, abgebrochen };
 
     struct Seiteninfo {
         QPointer<browser::BrowserSeite> seite;

@@ -9,7 +9,6 @@
 #include "browser/profile.h"
 #include "browser/renderansicht.h"
 #include "browser/seite.h"
-#include "browser/laufcache.h"
 #include "webjs/produktdaten.h"
 
 #include <QWebEngineLoadingInfo>
@@ -96,13 +95,8 @@ void Marktlauf::starten() {
         return;
     }
     if (ansicht_) ansicht_->show();
-    // Each run reads the shops as they are now, not files the cache kept from an earlier one.
-    const quint64 marke = stempel_.stand();
-    browser::lauf_cache_leeren({profil_}, this, [this, marke] {
-        if (!stempel_.gilt(marke)) return;
-        gesamt_start_ = basis::monoton_ms();
-        _schritt("Marktlauf._naechster", [this] { _naechster(); });
-    }, browser::Anlass::lauf);
+    gesamt_start_ = basis::monoton_ms();
+    _schritt("Marktlauf._naechster", [this] { _naechster(); });
 }
 
 void Marktlauf::_fuer_messung_vorbereiten() {

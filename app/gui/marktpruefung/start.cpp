@@ -6,7 +6,6 @@
 #include "basis/text.h"
 #include "basis/uhr.h"
 #include "basis/url.h"
-#include "browser/laufcache.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "marktpruefung/eintraege.h"
@@ -170,10 +169,7 @@ void Marktpruefung::_profile_pruefen() {
     if (_dialog.btn_profile_pruefen) _dialog.btn_profile_pruefen->setEnabled(false);
     if (_dialog.btn_profil_neu) _dialog.btn_profil_neu->setEnabled(false);
     _marktcheck_fundknopf_aktualisieren(*_marktcheck);
-    // Each market is read as the shop shows it now, not from files the cache kept.
-    browser::lauf_cache_leeren(profile, this, [this, token] {
-        if (_marktcheck && _marktcheck_token == token) _marktcheck_beginnen(token);
-    }, browser::Anlass::lauf);
+    _marktcheck_beginnen(token);
 }
 
 void Marktpruefung::_marktcheck_beginnen(int token) {

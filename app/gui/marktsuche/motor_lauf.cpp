@@ -1,6 +1,5 @@
 // The search run: starting it, cancelling it and taking the next retailer of the queue.
 #include "marktsuche/marktsuche_dialog.h"
-#include "browser/laufcache.h"
 
 #include "basis/text.h"
 #include "db/datenbank.h"
@@ -73,14 +72,7 @@ void MarktSucheDialog::suchen() {
     for (const auto& [domain, kreuz] : kreuze) kreuz->setEnabled(false);
     _balken_zeigen(_gesamt);
     _ladeschirm_zeigen(t("Suche läuft …"), t("Bitte einen Moment – die Händler werden abgefragt."));
-    // Each search reads the hits as the shops show them now, not files the cache kept.
-    QStringList profile;
-    for (const QString& d : _queue)
-        if (!ist_http_shop(d)) profile << _profil_fuer_domain(d);
-    const quint64 marke = _stempel.stand();
-    browser::lauf_cache_leeren(profile, this, [this, marke] {
-        if (_laeuft && !_abbruch && _stempel.gilt(marke)) _naechster_shop();
-    }, browser::Anlass::suche);
+    _naechster_shop();
 }
 
 void MarktSucheDialog::abbrechen() {

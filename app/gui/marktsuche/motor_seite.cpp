@@ -47,17 +47,6 @@ void MarktSucheDialog::_seite_aufsetzen(const QString& name) {
     _seiten_profil = profil;
     QPointer<QWebEnginePage> alt = _seite;
     browser::BrowserSeite* seite = browser::bedienseite(ansicht, profil);
-    // The page shows the hits the list names: a run's cache step does not load it again (that
-    // would be a search at the shop outside the pacing, with prices the list does not show).
-    seite->behalten_setzen(true);
-    connect(seite, &browser::BrowserSeite::neu_laden_noetig, this,
-            basis::geschuetzt_als("marktsuche.neu_laden_noetig", [this](browser::Anlass anlass) {
-                // A search of this window loads its next page itself.
-                if (_laeuft) return;
-                _melden(browser::neu_laden_hinweis(anlass) + u' ' +
-                            t("Die Seite zeigt weiter die Treffer der Liste; für neue Preise suchen Sie erneut."),
-                        QStringLiteral("warnung"));
-            }));
     _seite = seite;
     connect(seite, &QWebEnginePage::renderProcessTerminated, this,
             basis::geschuetzt_als("marktsuche._render_tot",

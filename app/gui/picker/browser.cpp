@@ -80,18 +80,6 @@ void ArtikelDialog::_erkennung_abbrechen() {
 
 QWebEnginePage* ArtikelDialog::_neue_seite(const QString& name) {
     browser::BrowserSeite* seite = browser::bedienseite(ansicht, name);
-    // A run that renewed the profile's connection kept the page for what the user entered. The
-    // status panel stands at the foot of step 2, out of sight at the dialog's first size: the
-    // note shows by the button that loads the page again as well, until the page loads again
-    // (the run may have come while another window covered this one).
-    connect(seite, &browser::BrowserSeite::neu_laden_noetig, this,
-            basis::geschuetzt_als("ArtikelDialog.neu_laden_noetig", [this](browser::Anlass anlass) {
-                _melden_bei(btn_laden,
-                            browser::neu_laden_hinweis(anlass) + u' ' +
-                                t("Ihre Eingaben auf der Seite bleiben stehen; laden Sie die Seite danach "
-                                  "mit „Seite laden“ neu, damit sie weiter lädt."),
-                            true);
-            }));
     connect(seite, &QWebEnginePage::loadStarted, this, [this] {
         if (_hinweisblase) _hinweisblase->hide();
     });

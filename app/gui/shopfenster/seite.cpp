@@ -45,13 +45,6 @@ void ShopFenster::_browserseite_setzen(const QString& profilname) {
             }));
     connect(seite, &QWebEnginePage::loadFinished, this,
             basis::geschuetzt_als("ShopFenster._seite_geladen", [this](bool erfolg) { _seite_geladen(erfolg); }));
-    connect(seite, &browser::BrowserSeite::neu_laden_noetig, this,
-            basis::geschuetzt_als("ShopFenster.neu_laden_noetig", [this](browser::Anlass anlass) {
-                _browser_melden(browser::neu_laden_hinweis(anlass) + u' ' +
-                                    t("Ihre Eingaben auf der Seite bleiben stehen; laden Sie die Seite danach mit "
-                                      "„Öffnen“ neu, damit sie weiter lädt."),
-                                QStringLiteral("warnung"));
-            }));
     ansicht->setPage(seite);
     // The view may have deleted its own default page already; the guard notices that.
     if (alt && alt.data() != seite) alt->deleteLater();

@@ -4,7 +4,7 @@
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "basis/text.h"
-#include "browser/laufcache.h"
+#include "browser/verwerfen.h"
 #include "db/datenbank.h"
 #include "db/verbindung.h"
 #include "mainwindow/hauptfenster.h"
@@ -73,7 +73,9 @@ bool uebernahme_beim_start(const plattform::Instanzmarke& marke) {
     return true;
 }
 
-void cachereste_beim_start() { browser::cachereste_entfernen(); }
+void cachereste_beim_start(const plattform::Instanzmarke& marke) {
+    browser::cachereste_entfernen(marke.andere_instanz_laeuft());
+}
 
 QString sprache_festlegen() {
     QString wert = QStringLiteral("auto");

@@ -43,10 +43,10 @@ void umgebung_vorbereiten();
 // the take-over record.
 bool uebernahme_beim_start(const plattform::Instanzmarke& marke);
 
-// Removes the cache folders that runs of a killed or quit program left in the profile
-// folders, also beside another instance on the same data: the folders its runs use are
-// locked while it lives, and stay.
-void cachereste_beim_start();
+// Empties the profile caches the storage upkeep marked while their pages were open, and
+// removes the run cache folders earlier versions left in the profile folders; beside another
+// instance on the same data, what it may hold open stays.
+void cachereste_beim_start(const plattform::Instanzmarke& marke);
 
 // Chooses the interface language from the stored setting "sprache" ("auto" when it cannot
 // be read) and returns what the language unit chose.

@@ -1,6 +1,5 @@
 // The search run of the competitor search: address, load, settle, hit reading and scoring.
 #include "suchen/suchdialog.h"
-#include "browser/laufcache.h"
 #include "basis/anzeige.h"
 #include "suchen/suchdialog_felder.h"
 
@@ -86,11 +85,7 @@ void SuchDialog::suchen() {
     lauf_ = Suchlauf{stempel_.neu(), domain, v, begriff, feld};
     _melden(t("Suche läuft: {begriff}", {{u"begriff", begriff}}));
     _warte_auf_treffer = true;
-    // Each search reads the hits as the shop shows them now, not files the cache kept.
-    const quint64 marke = lauf_.marke;
-    browser::lauf_cache_leeren({db::Datenbank::profil_von(artikel)}, this, [this, marke, adresse] {
-        if (stempel_.gilt(marke)) _laden(adresse);
-    }, browser::Anlass::suche);
+    _laden(adresse);
 }
 
 void SuchDialog::_geladen(bool erfolg) {

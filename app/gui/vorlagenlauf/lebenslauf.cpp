@@ -6,7 +6,6 @@
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "browser/seite.h"
-#include "browser/laufcache.h"
 #include "db/datenbank.h"
 #include "webjs/picker.h"
 #include "webjs/preisstellen.h"
@@ -123,12 +122,7 @@ void Vorlagenlauf::starten() {
             _beenden();
             return;
         }
-        // Each run reads the shop as it is now, not files the cache kept from an earlier one.
-        QStringList profile;
-        for (const db::Zeile& art : artikel) profile << db::Datenbank::profil_von(art);
-        browser::lauf_cache_leeren(profile, this, [this] {
-            if (!fertig_gesendet_ && !abgebrochen) _schritt("Vorlagenlauf._naechster", [this] { _naechster(); });
-        }, browser::Anlass::lauf);
+        _schritt("Vorlagenlauf._naechster", [this] { _naechster(); });
     });
 }
 

@@ -1,13 +1,13 @@
 // A price run reads what the shop shows now. Files served as a plain web server serves them
 // (Last-Modified, no Cache-Control) would count as fresh in the browser's disk cache for a
 // tenth of their age, so a second run read the first run's price without asking the shop:
-// the page, what it fetches from its own or another host, the scripts that write the price.
-// Each run fetches every file once and reads it from the cache for the rest of the run; the
-// page is confirmed with the shop inside the run (an unchanged one comes back as a 304). The
-// profile's cookies outlive the emptied cache.
+// the page, its frames, the scripts that write the price, what the page or its worker fetches
+// from its own host. Each of those is confirmed with the shop at every load (an unchanged one
+// comes back as a 304), with nothing of the profile renewed, whatever window is open on it.
+// What the page reads from another host follows that host's cache rules.
 
 #include "basis/uhr.h"
-#include "bib/lauffeld.h"
+#include "bib/preislauf.h"
 #include "bib/pumpen.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
@@ -79,7 +79,11 @@ void ablegen(const QString& host, const QString& pfad, const QString& inhalt, co
              const QString& cache = QString()) {
     {
         const std::lock_guard<std::mutex> halten(sperre);
-        const QDateTime vor_wochen = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 30 * 86400, Qt::UTC);
+        // Each file put there is newer than any before it at the same place, as the profile's
+        // cache may still hold an earlier one.
+        static qint64 folge = 0;
+        const QDateTime vor_wochen =
+            QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 30 * 86400 + 100 * ++folge, Qt::UTC);
         dateien[{host, pfad}] = Datei{inhalt, typ, vor_wochen, cache};
         nicht_geaendert.erase({host, pfad});
     }
@@ -132,44 +136,13 @@ const QString HOLEN_RAHMEN =
       "f.onload = () => zeigen(f.contentDocument.querySelector('.preis').textContent);"
       "f.src = '/rahmen-innen.html'; document.body.appendChild(f);");
 
+// Plain http: the engine keeps nothing in its cache that came with a certificate error, and
+// the test web's certificates are such errors to it.
 Json posting(qint64 id, const QString& pfad, const QString& profil) {
-    Json artikel = Json::object();
-    artikel["id"] = id;
-    artikel["eigene_nummer"] = "F" + std::to_string(id);
-    // Plain http: the engine keeps nothing in its cache that came with a certificate error,
-    // and the test web's certificates are such errors to it.
-    artikel["url"] = (s("http://www.frisch-shop.test") + pfad).toStdString();
-    artikel["warte_ms"] = 0;
-    artikel["vorlage_name"] = "";
-    artikel["letzter_preis"] = nullptr;
-    artikel["letzter_status"] = "neu";
-    Json p = Json::object();
-    p["artikel"] = artikel;
-    p["felder"] = Json::array({testbib::lauffeld(id * 10 + 1, "Preis", ".preis", true),
-                               testbib::lauffeld(id * 10 + 2, "Name", "h1", false)});
-    p["profil"] = profil.toStdString();
-    return p;
+    return testbib::preisposten(id, s("http://www.frisch-shop.test") + pfad, profil);
 }
 
-// One run over the postings; per posting (by article id) the text read for its price field,
-// "<kein Ergebnis>" when the run gave none. Empty when the run did not end.
-std::map<qint64, QString> preise_lesen(const Json& posten) {
-    basis::TestUhr uhr;
-    lauf::Abfragelauf run(posten, 0, 45, 0, 6000);
-    std::map<qint64, QString> preise;
-    for (const Json& p : posten) preise[p["artikel"]["id"].get<qint64>()] = s("<kein Ergebnis>");
-    bool fertig = false;
-    QObject::connect(&run, &lauf::Abfragelauf::ergebnis, [&](qint64 id, const Json& e) {
-        for (const Json& r : e)
-            if (r.is_object() && r.value("feld_id", Json()) == Json(id * 10 + 1))
-                preise[id] = QString::fromStdString(r.value("status", std::string())) + u' ' +
-                             QString::fromStdString(r.value("wert", std::string()));
-    });
-    QObject::connect(&run, &lauf::Abfragelauf::fertig, [&] { fertig = true; });
-    run.starten();
-    if (!testbib::pumpen(uhr, [&] { return fertig; })) return {};
-    return preise;
-}
+std::map<qint64, QString> preise_lesen(const Json& posten) { return testbib::preislauf(posten); }
 
 // One run over one posting: the text read for its price field, "<nicht fertig>" when the run
 // did not end.
@@ -234,41 +207,52 @@ private slots:
         // What is open on the profile while the runs go: "laufseite" an earlier run's page on the
         // product page, "shopfenster" the shop window on it, "marktsuche" the market search.
         QTest::addColumn<QString>("offen");
+        // The Cache-Control line of the file that holds the price ("" none): another host's
+        // interface that lets its answer be kept is read from the cache, as in a browser.
+        QTest::addColumn<QString>("cache");
         const QString json = s("application/json");
         const QString html = s("text/html; charset=utf-8");
         const QString seite = produktseite(s("%1"));
         const QString preis_json = s("{\"preis\": \"%1\"}");
-        QTest::newRow("seite") << s("/kanne.html") << SHOP << s("/kanne.html") << html << seite << QString() << QString();
+        QTest::newRow("seite") << s("/kanne.html") << SHOP << s("/kanne.html") << html << seite << QString() << QString() << QString();
         QTest::newRow("seite, eigenes profil")
-            << s("/filiale.html") << SHOP << s("/filiale.html") << html << seite << s("Filiale") << QString();
-        QTest::newRow("fetch") << s("/fetch.html") << SHOP << s("/fetch-preis.json") << json << preis_json << QString() << QString();
-        QTest::newRow("xhr") << s("/xhr.html") << SHOP << s("/xhr-preis.json") << json << preis_json << QString() << QString();
+            << s("/filiale.html") << SHOP << s("/filiale.html") << html << seite << s("Filiale") << QString() << QString();
+        QTest::newRow("fetch") << s("/fetch.html") << SHOP << s("/fetch-preis.json") << json << preis_json << QString() << QString() << QString();
+        QTest::newRow("xhr") << s("/xhr.html") << SHOP << s("/xhr-preis.json") << json << preis_json << QString() << QString() << QString();
         QTest::newRow("rahmen") << s("/rahmen.html") << SHOP << s("/rahmen-innen.html") << html
-                                << s("<html><body><div class='preis'>%1</div></body></html>") << QString() << QString();
-        QTest::newRow("anderer host") << s("/fremd.html") << API << s("/preis.json") << json << preis_json << QString() << QString();
+                                << s("<html><body><div class='preis'>%1</div></body></html>") << QString() << QString() << QString();
+        QTest::newRow("anderer host") << s("/fremd.html") << API << s("/preis.json") << json << preis_json << QString() << QString() << s("no-cache");
         QTest::newRow("anderer host, eigenes profil")
-            << s("/fremd-filiale.html") << API << s("/filiale-preis.json") << json << preis_json << s("Filiale") << QString();
+            << s("/fremd-filiale.html") << API << s("/filiale-preis.json") << json << preis_json << s("Filiale") << QString() << s("no-cache");
         QTest::newRow("skriptdatei") << s("/skript.html") << SHOP << s("/preisskript.js") << s("application/javascript")
-                                     << s("document.querySelector('.preis').textContent = '%1';") << QString() << QString();
+                                     << s("document.querySelector('.preis').textContent = '%1';") << QString() << QString() << QString();
         QTest::newRow("skriptdatei, laufseite offen")
             << s("/skript.html") << SHOP << s("/preisskript.js") << s("application/javascript")
-            << s("document.querySelector('.preis').textContent = '%1';") << QString() << s("laufseite");
+            << s("document.querySelector('.preis').textContent = '%1';") << QString() << s("laufseite") << QString();
         QTest::newRow("anderer host, laufseite offen")
-            << s("/fremd-filiale.html") << API << s("/filiale-preis.json") << json << preis_json << s("Filiale") << s("laufseite");
+            << s("/fremd-filiale.html") << API << s("/filiale-preis.json") << json << preis_json << s("Filiale") << s("laufseite") << s("no-cache");
         const QString skript = s("document.querySelector('.preis').textContent = '%1';");
         const QString js = s("application/javascript");
         const QString worker = s("postMessage('%1');");
-        QTest::newRow("worker") << s("/worker.html") << SHOP << s("/preis-worker.js") << js << worker << QString() << QString();
+        QTest::newRow("worker") << s("/worker.html") << SHOP << s("/preis-worker.js") << js << worker << QString() << QString() << QString();
         for (const QString& fenster : {s("shopfenster"), s("marktsuche")}) {
             // The market search works on the default profile; the shop window on its own.
             const QString profil = fenster == u"marktsuche" ? QString() : s("Filiale");
             QTest::addRow("skriptdatei, %s offen", qPrintable(fenster))
-                << s("/skript.html") << SHOP << s("/preisskript.js") << js << skript << profil << fenster;
+                << s("/skript.html") << SHOP << s("/preisskript.js") << js << skript << profil << fenster << QString();
             QTest::addRow("anderer host, %s offen", qPrintable(fenster))
                 << (profil.isEmpty() ? s("/fremd.html") : s("/fremd-filiale.html")) << API
-                << (profil.isEmpty() ? s("/preis.json") : s("/filiale-preis.json")) << json << preis_json << profil << fenster;
+                << (profil.isEmpty() ? s("/preis.json") : s("/filiale-preis.json")) << json << preis_json << profil << fenster << s("no-cache");
             QTest::addRow("worker, %s offen", qPrintable(fenster))
-                << s("/worker.html") << SHOP << s("/preis-worker.js") << js << worker << profil << fenster;
+                << s("/worker.html") << SHOP << s("/preis-worker.js") << js << worker << profil << fenster << QString();
+            QTest::addRow("seite, %s offen", qPrintable(fenster))
+                << (profil.isEmpty() ? s("/kanne.html") : s("/filiale.html")) << SHOP
+                << (profil.isEmpty() ? s("/kanne.html") : s("/filiale.html")) << html << seite << profil << fenster << QString();
+            QTest::addRow("fetch, %s offen", qPrintable(fenster))
+                << s("/fetch.html") << SHOP << s("/fetch-preis.json") << json << preis_json << profil << fenster << QString();
+            QTest::addRow("rahmen, %s offen", qPrintable(fenster))
+                << s("/rahmen.html") << SHOP << s("/rahmen-innen.html") << html
+                << s("<html><body><div class='preis'>%1</div></body></html>") << profil << fenster << QString();
         }
     }
     void neuer_preis_im_zweiten_lauf() {
@@ -279,7 +263,9 @@ private slots:
         QFETCH(QString, vorlage);
         QFETCH(QString, profil);
         QFETCH(QString, offen);
-        ablegen(host, pfad, vorlage.arg(s("1,19 €")), typ);
+        QFETCH(QString, cache);
+        ablegen(host, pfad, vorlage.arg(s("1,19 €")), typ, cache);
+        const int vor_fenster = testbib::testweb().anzahl(host, pfad);
         std::unique_ptr<browser::BrowserSeite> laufseite;
         std::unique_ptr<db::Datenbank> datenbank;
         std::unique_ptr<QDialog> fenster;
@@ -291,26 +277,31 @@ private slots:
                 fenster.reset(shop);
                 shop->show();
                 basis::TestUhr uhr;
-                QVERIFY(testbib::pumpen(uhr, [&] { return shop->ansicht->url().path() == seite && !shop->ansicht->page()->isLoading(); }));
+                // The window's own page has read the file, late as its script may ask for it.
+                QVERIFY(testbib::pumpen(uhr, [&] {
+                    return shop->ansicht->url().path() == seite && !shop->ansicht->page()->isLoading() &&
+                           testbib::testweb().anzahl(host, pfad) > vor_fenster;
+                }));
             } else {
                 fenster = std::make_unique<marktsuche::MarktSucheDialog>(*datenbank);
                 fenster->show();
             }
         }
         const int vorher = testbib::testweb().anzahl(host, pfad);
-        // A window's page is loaded again after each run's cache step and fetches the file too.
-        const bool fenster_offen = fenster != nullptr;
         QCOMPARE(preis_lesen(1, seite, profil), s("ok 1,19 €"));
-        if (!fenster_offen) QCOMPARE(testbib::testweb().anzahl(host, pfad), vorher + 1);
+        QCOMPARE(testbib::testweb().anzahl(host, pfad), vorher + 1);
+        // A page open since before may have kept the file, which the run confirmed unchanged.
+        const int bestaetigt = antworten_304(host, pfad);
 
         aendern(host, pfad, vorlage.arg(s("0,99 €")));
         QCOMPARE(preis_lesen(1, seite, profil), s("ok 0,99 €"));
-        if (!fenster_offen) QCOMPARE(testbib::testweb().anzahl(host, pfad), vorher + 2);
-        QCOMPARE(antworten_304(host, pfad), 0);
+        // Asked once per run, and the window's page is not loaded again under the user.
+        QCOMPARE(testbib::testweb().anzahl(host, pfad), vorher + 2);
+        QCOMPARE(antworten_304(host, pfad), bestaetigt);
     }
 
     // A page the user works with on the run's profile (the shop window) keeps loading what its
-    // scripts ask for after a run: the run's cache step loads it again in the new network side.
+    // scripts ask for after a run, without being loaded again: the run renews nothing.
     void nutzerseite_laedt_weiter() {
         ablegen(SHOP, s("/tasse.js"), s("document.querySelector('.preis').textContent = '1,19 €';"),
                 s("application/javascript"));
@@ -364,10 +355,11 @@ private slots:
         QCOMPARE(antworten_304(SHOP, pfad), 1);
     }
 
-    // What the page only needs to show itself comes from the cache inside a run: a script and
-    // a style sheet that two pages of a run share are fetched once in it, and once more in the
-    // next run, which reads the new prices of both pages.
-    void skript_und_stil_einmal_je_lauf() {
+    // What the page only needs to show itself keeps its own cache rules: a style sheet that
+    // two pages share is fetched once, also over two runs. The script they share is confirmed
+    // with the shop as each run first asks for it, as it can write a price; both runs read
+    // the new prices of both pages.
+    void skript_und_stil_nach_ihren_regeln() {
         ablegen(SHOP, s("/preisschild.js"), s("document.documentElement.dataset.schild = 'ja';"),
                 s("application/javascript"), s("max-age=86400"));
         ablegen(SHOP, s("/stil.css"), s("h1 { color: #123456; }"), s("text/css"), s("max-age=86400"));
@@ -376,15 +368,17 @@ private slots:
         ablegen(SHOP, s("/dose-gross.html"), produktseite(s("2,19 €"), kopf), s("text/html; charset=utf-8"));
         const Json posten = Json::array({posting(3, s("/dose.html"), {}), posting(6, s("/dose-gross.html"), {})});
         QCOMPARE(preise_lesen(posten), (std::map<qint64, QString>{{3, s("ok 1,19 €")}, {6, s("ok 2,19 €")}}));
-        QCOMPARE(testbib::testweb().anzahl(SHOP, s("/preisschild.js")), 1);
+        const int skript = testbib::testweb().anzahl(SHOP, s("/preisschild.js"));
+        QVERIFY(skript >= 1);
         QCOMPARE(testbib::testweb().anzahl(SHOP, s("/stil.css")), 1);
 
         aendern(SHOP, s("/dose.html"), produktseite(s("0,99 €"), kopf));
         aendern(SHOP, s("/dose-gross.html"), produktseite(s("1,99 €"), kopf));
+        aendern(SHOP, s("/preisschild.js"), s("document.documentElement.dataset.schild = 'neu';"));
         QCOMPARE(preise_lesen(posten), (std::map<qint64, QString>{{3, s("ok 0,99 €")}, {6, s("ok 1,99 €")}}));
         QCOMPARE(testbib::testweb().anzahl(SHOP, s("/dose.html")), 2);
-        QCOMPARE(testbib::testweb().anzahl(SHOP, s("/preisschild.js")), 2);
-        QCOMPARE(testbib::testweb().anzahl(SHOP, s("/stil.css")), 2);
+        QVERIFY(testbib::testweb().anzahl(SHOP, s("/preisschild.js")) > skript);
+        QCOMPARE(testbib::testweb().anzahl(SHOP, s("/stil.css")), 1);
     }
 
     // Emptying the cache keeps the login: the cookie the shop set in one run is sent in the

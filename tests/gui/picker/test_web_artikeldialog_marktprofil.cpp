@@ -9,7 +9,7 @@
 #include "bib/antworten.h"
 #include "bib/webtest.h"
 #include "browser/cookies.h"
-#include "browser/laufcache.h"
+#include "bib/preislauf.h"
 #include "browser/seite.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
@@ -133,9 +133,9 @@ private slots:
     }
     void cleanupTestCase() { browser::profile_abbauen(); }
 
-    // Text pasted into the pane's page survives a run that renews the profile's connection,
-    // and the dialog says so as the shop window does, naming what caused it: the page the
-    // dialog starts with and the one a profile switch makes alike.
+    // Text pasted into the pane's page stays through a price run on its profile, which neither
+    // loads the page again nor has anything to tell the dialog: the page the dialog starts
+    // with and the one a profile switch makes alike.
     void eingefuegtes_bleibt_beim_lauf_data() {
         QTest::addColumn<bool>("wechsel");
         QTest::newRow("erste Seite") << false;
@@ -162,22 +162,17 @@ private slots:
         QCOMPARE(testbib::skript(seite, feld + s(".focus(); document.activeElement === ") + feld).toBool(), true);
         seite.triggerAction(QWebEnginePage::Paste);
         QVERIFY(testbib::warten_bis([&] { return testbib::skript(seite, feld + s(".value")).toString() == s("1,5 l"); }));
-        QObject kontext;
-        bool fertig = false;
-        browser::lauf_cache_leeren({name}, &kontext, [&] { fertig = true; }, browser::Anlass::suche);
-        QVERIFY(testbib::warten_bis([&] { return fertig; }, FRIST));
-        QVERIFY2(d->status_titel->text().startsWith(browser::neu_laden_hinweis(browser::Anlass::suche) + u' '),
-                 qPrintable(d->status_titel->text()));
-        QVERIFY(d->status_titel->text().contains(s("„Seite laden“")));
-        QCOMPARE(farbe_im_stil(d->status_titel->styleSheet()), d->farben.at(s("warnung")));
-        // Seen at the dialog's first size without scrolling: by the button that loads the page.
-        QLabel* blase = d->_hinweisblase;
-        QVERIFY(blase && blase->isVisible());
-        QCOMPARE(blase->text(), d->status_titel->text());
-        const QRect sichtbar(d->_oben_rolle->viewport()->mapTo(d.get(), QPoint(0, 0)), d->_oben_rolle->viewport()->size());
-        const QRect knopf(d->btn_laden->mapTo(d.get(), QPoint(0, 0)), d->btn_laden->size());
-        QVERIFY2(sichtbar.intersects(knopf), "the button is out of view");
-        QVERIFY(d->rect().contains(blase->geometry()));
+        const QString meldung = d->status_titel->text();
+        const int geladen = testbib::testweb().anzahl(s("www.markt-profil.test"), s("/formular"));
+        testbib::testweb().handler(s("www.markt-profil.test"), s("/lauf-produkt"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(s("<h1>Kanne</h1><div class='preis'>1,19 €</div>"));
+        });
+        const auto preise = testbib::preislauf(
+            basis::Json::array({testbib::preisposten(1, s("http://www.markt-profil.test/lauf-produkt"), name)}));
+        QCOMPARE(preise, (std::map<qint64, QString>{{1, s("ok 1,19 €")}}));
+        QCOMPARE(d->status_titel->text(), meldung);
+        QVERIFY(!d->_hinweisblase || !d->_hinweisblase->isVisible());
+        QCOMPARE(testbib::testweb().anzahl(s("www.markt-profil.test"), s("/formular")), geladen);
         QCOMPARE(testbib::skript(seite, feld + s(".value")).toString(), s("1,5 l"));
     }
 

@@ -4,9 +4,9 @@
 #include "basis/json.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
+#include "bib/preislauf.h"
 #include "bib/shopfenster_warten.h"
 #include "bib/webtest.h"
-#include "browser/laufcache.h"
 #include "browser/seite.h"
 #include "db/datenbank.h"
 #include "haendler/katalog.h"
@@ -367,8 +367,8 @@ private slots:
         QCOMPARE(uhr.registrierte().count(1200), vorher + 1);
     }
 
-    // Text pasted into the shop's page survives a price run that renews the profile's
-    // connection, and the window says what happened and how the page loads on.
+    // Text pasted into the shop's page stays through a price run on its profile: the run
+    // neither loads the page again nor has anything to tell the window.
     void eingefuegtes_bleibt_beim_preisabruf() {
         const QString adresse = s("https://www.shopfenster.test/einfuegen");
         testbib::testweb().handler(s("www.shopfenster.test"), s("/einfuegen"), [](const testbib::Anfrage&) {
@@ -391,14 +391,13 @@ private slots:
         seite.triggerAction(QWebEnginePage::Paste);
         QVERIFY(testbib::warten_bis([&] { return testbib::skript(seite, feld + s(".value")).toString() == s("Gutschein 2027"); }));
         const int geladen = testbib::testweb().anzahl(s("www.shopfenster.test"), s("/einfuegen"));
-        QObject kontext;
-        bool fertig = false;
-        browser::lauf_cache_leeren({s("Standard")}, &kontext, [&] { fertig = true; });
-        QVERIFY(testbib::warten_bis([&] { return fertig; }));
-        QVERIFY2(f.browsermeldung->text().startsWith(browser::neu_laden_hinweis(browser::Anlass::preisabruf) + u' '),
-                 qPrintable(f.browsermeldung->text()));
-        QVERIFY(f.browsermeldung->text().contains(s("„Öffnen“")));
-        QVERIFY(f.browsermeldung->styleSheet().contains(f.farben.at(s("warnung"))));
+        const QString meldung = f.browsermeldung->text();
+        testbib::testweb().handler(s("www.shopfenster.test"), s("/produkt"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(s("<h1>Kanne</h1><div class='preis'>1,19 €</div>"));
+        });
+        const auto preise = testbib::preislauf(basis::Json::array({testbib::preisposten(1, s("http://www.shopfenster.test/produkt"))}));
+        QCOMPARE(preise, (std::map<qint64, QString>{{1, s("ok 1,19 €")}}));
+        QCOMPARE(f.browsermeldung->text(), meldung);
         QCOMPARE(testbib::skript(seite, feld + s(".value")).toString(), s("Gutschein 2027"));
         QCOMPARE(testbib::testweb().anzahl(s("www.shopfenster.test"), s("/einfuegen")), geladen);
     }

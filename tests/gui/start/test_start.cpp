@@ -646,9 +646,10 @@ private slots:
         QCOMPARE(uebergabe::letzte_uebernahme_holen().has_value(), !andere);
     }
 
-    // The start removes the cache folders runs of a quit or killed program left, alone or
-    // beside another instance on the same data; a folder a run of the other instance uses
-    // (its lock held) stays, as does the cache a profile opens at start.
+    // The start removes the run cache folders an earlier version left, alone or beside another
+    // instance on the same data; a folder a run of the other instance uses (its lock held)
+    // stays, as does the cache a profile opens at start. A cache the storage upkeep marked
+    // while its profile was open is emptied when no other instance may hold it open.
     void cachereste_beim_start_data() {
         QTest::addColumn<bool>("andere");
         QTest::newRow("allein") << false;
@@ -657,6 +658,14 @@ private slots:
     void cachereste_beim_start() {
         QFETCH(bool, andere);
         testbib::Datenordner ordner;
+        const QString laufzeit = ordner.datei(QStringLiteral("laufzeit"));
+        QVERIFY(QDir().mkpath(laufzeit));
+        QVERIFY(QFile::setPermissions(laufzeit, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        Umgebung laufzeitordner("XDG_RUNTIME_DIR", laufzeit.toLocal8Bit());
+        std::optional<plattform::Instanzmarke> andere_instanz;
+        if (andere) andere_instanz.emplace();
+        plattform::Instanzmarke eigene;
+        QCOMPARE(eigene.andere_instanz_laeuft(), andere);
         const QDir daten(db::data_dir());
         const auto anlegen = [&](const QString& pfad) {
             QVERIFY(QDir().mkpath(QFileInfo(daten.filePath(pfad)).path()));
@@ -667,17 +676,21 @@ private slots:
         anlegen(QStringLiteral("browser/cache/lauf-alt/Cache/a"));
         anlegen(QStringLiteral("browser_markt/cache/lauf-3/Cache/b"));
         anlegen(QStringLiteral("browser_markt/cache/Cache/bleibt"));
+        anlegen(QStringLiteral("browser_leeren/cache/Cache/alt"));
+        anlegen(QStringLiteral("browser_leeren/kelvaro-cache-leeren"));
         // The other instance's run folder, locked as its run holds it.
         std::optional<basis::Arbeitsrest> lebt;
         if (andere) {
             lebt.emplace(daten.filePath(QStringLiteral("browser_markt/cache/lauf-lebt")));
             anlegen(QStringLiteral("browser_markt/cache/lauf-lebt/Cache/c"));
         }
-        start::cachereste_beim_start();
+        start::cachereste_beim_start(eigene);
         QVERIFY(!QFileInfo::exists(daten.filePath(QStringLiteral("browser/cache/lauf-alt"))));
         QVERIFY(!QFileInfo::exists(daten.filePath(QStringLiteral("browser_markt/cache/lauf-3"))));
         QVERIFY(QFileInfo::exists(daten.filePath(QStringLiteral("browser_markt/cache/Cache/bleibt"))));
         QCOMPARE(QFileInfo::exists(daten.filePath(QStringLiteral("browser_markt/cache/lauf-lebt/Cache/c"))), andere);
+        QCOMPARE(QFileInfo::exists(daten.filePath(QStringLiteral("browser_leeren/cache/Cache/alt"))), andere);
+        QCOMPARE(QFileInfo::exists(daten.filePath(QStringLiteral("browser_leeren/kelvaro-cache-leeren"))), andere);
     }
 
     void stiller_start_auf_frischem_ordner() {
