@@ -31,7 +31,7 @@ struct Marktlauf {
     QString adresse;       // the normalised product address, opened in every profile and market
     QStringList profile;   // saved market profiles to check, in this order; never empty
     int index = 0;         // entries of `profile` already taken up
-    bool begonnen = false;  // its profiles have an empty cache; the first market is under way
+    bool begonnen = false;  // its first market is under way
     QList<Eintrag> treffer;           // price finds of the saved-profile pass
     QList<Eintrag> nicht_verfuegbar;  // product shown without a usable price
     QList<Eintrag> fehler;            // the check failed there

@@ -78,7 +78,7 @@ public:
     bool _marktcheck_profil_zuweisen(const QString& profil, Marktlauf& lauf);
 
 private:
-    // Its first market once the run's profiles have an empty cache.
+    // Its first market, as the run starts.
     void _marktcheck_beginnen(int token);
     // The saved-profile pass.
     void _marktcheck_naechstes(int token);

@@ -37,6 +37,7 @@ std::mutex sperre;
 QStringList gesendet;   // the Cookie lines of the product pages, in order
 QString zuletzt_rotiert;  // the "rot" value the first shop set last
 int rotiert = 0;
+qint64 erste_anfrage_ms = 0;  // when the first product page was asked for (ms since the epoch)
 
 QStringList gesendet_nehmen() {
     const std::lock_guard<std::mutex> halten(sperre);
@@ -71,6 +72,7 @@ void shops_einrichten() {
                 auto antwort = testbib::Antwort::html(s("<h1>Kanne</h1><div class='preis'>%1</div>")
                                                           .arg(angemeldet ? s("1,19 €") : s("9,99 €")));
                 const std::lock_guard<std::mutex> halten(sperre);
+                if (!erste_anfrage_ms) erste_anfrage_ms = QDateTime::currentMSecsSinceEpoch();
                 gesendet << zeile;
                 // Unique across processes: every start has its own test web.
                 const QString wert = s("R%1-%2").arg(QCoreApplication::applicationPid()).arg(++rotiert);
@@ -164,7 +166,11 @@ private slots:
         kontoschutz::instanz().vergessen();
         kontoschutz::instanz().zufall_setzen([](qint64) { return qint64(0); });
     }
-    void init() { gesendet_nehmen(); }
+    void init() {
+        gesendet_nehmen();
+        const std::lock_guard<std::mutex> halten(sperre);
+        erste_anfrage_ms = 0;
+    }
     void cleanupTestCase() {
         kontoschutz::instanz().zufall_setzen({});
         haengt->oeffnen();
@@ -211,9 +217,10 @@ private slots:
         QVERIFY2(dann == 0, qPrintable(fehlzeilen(dann_text)));
     }
 
-    // A page of the user that writes to its shop on its own (a poll whose answer it never
-    // reads, a write whose answer never comes) leaves every run free: the run reads its sources
-    // while the write is still under way, with the login.
+    // A page of the user that writes to its shop on its own every 2 s (a poll whose answer it
+    // never reads, a write whose answer never comes) leaves every run free: the run asks for
+    // its first page within 2 s and reads its sources while the write is still under way, with
+    // the login.
     void eigene_schreibvorgaenge_halten_nicht_auf_data() {
         QTest::addColumn<QString>("ziel");
         QTest::newRow("Antwort ungelesen") << s("gelesen");
@@ -229,8 +236,13 @@ private slots:
         QVERIFY(laden_und_warten(*nutzer, adresse(0, s("/schreibt?") + ziel)));
         QVERIFY(testbib::warten_bis([&] { return testbib::testweb().anzahl(SHOPS.at(0), u'/' + ziel) > vorher; }));
         const int gehalten = haengt->wartende();
+        const qint64 beginn = QDateTime::currentMSecsSinceEpoch();
         const QString fehler = lauf_angemeldet(s("P"));
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+        {
+            const std::lock_guard<std::mutex> halten(sperre);
+            QVERIFY2(erste_anfrage_ms - beginn < 2000, qPrintable(s("%1 ms").arg(erste_anfrage_ms - beginn)));
+        }
         // The held write is still under way: the run did not wait for it.
         if (ziel == u"gehalten") QVERIFY(haengt->wartende() >= gehalten && gehalten > 0);
     }
