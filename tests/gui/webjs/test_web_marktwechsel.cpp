@@ -46,7 +46,15 @@ class TestWebMarktwechsel : public QObject {
                                          .arg(QString::fromStdString(basis::Json(selektor.toStdString()).dump())))
                                     .toList();
         if (r.size() != 2) return false;
-        QTest::mouseClick(ansicht->focusProxy(), Qt::LeftButton, {}, QPoint(r[0].toInt(), r[1].toInt()));
+        // A press the view takes before its first frame reaches no document: it is counted in
+        // the page and given once more when it did not arrive, so no click is recorded twice.
+        haupt(s("if (!window.__gedrueckt) { window.__gedrueckt = 0; document.addEventListener('mousedown', function (e) {"
+                " if (e.isTrusted) window.__gedrueckt++; }, true); }"));
+        const int vorher = haupt(s("window.__gedrueckt")).toInt();
+        for (int versuch = 0; versuch < 3; ++versuch) {
+            QTest::mouseClick(ansicht->focusProxy(), Qt::LeftButton, {}, QPoint(r[0].toInt(), r[1].toInt()));
+            if (testbib::warten_bis([&] { return haupt(s("window.__gedrueckt")).toInt() > vorher; }, 2000)) break;
+        }
         QTest::qWait(150);
         return true;
     }
