@@ -9,7 +9,8 @@ namespace testbib {
 
 using basis::Json;
 
-Json preisposten(qint64 id, const QString& adresse, const QString& profil) {
+Json preisposten(qint64 id, const QString& adresse, const QString& profil, qint64 felder_von) {
+    const qint64 f = felder_von ? felder_von : id;
     Json artikel = Json::object();
     artikel["id"] = id;
     artikel["eigene_nummer"] = "P" + std::to_string(id);
@@ -20,7 +21,7 @@ Json preisposten(qint64 id, const QString& adresse, const QString& profil) {
     artikel["letzter_status"] = "neu";
     Json p = Json::object();
     p["artikel"] = artikel;
-    p["felder"] = Json::array({lauffeld(id * 10 + 1, "Preis", ".preis", true), lauffeld(id * 10 + 2, "Name", "h1", false)});
+    p["felder"] = Json::array({lauffeld(f * 10 + 1, "Preis", ".preis", true), lauffeld(f * 10 + 2, "Name", "h1", false)});
     p["profil"] = profil.toStdString();
     return p;
 }

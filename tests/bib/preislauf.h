@@ -11,9 +11,10 @@
 
 namespace testbib {
 
-// A posting of the source `adresse` (article `id`, fields id*10+1 and id*10+2) in browser
-// profile `profil` ("" is the default one).
-basis::Json preisposten(qint64 id, const QString& adresse, const QString& profil = QString());
+// A posting of the source `adresse` (article `id`) in browser profile `profil` ("" is the
+// default one), with the fields f*10+1 and f*10+2, f being `felder_von` or else `id` (two
+// postings of one article share their fields).
+basis::Json preisposten(qint64 id, const QString& adresse, const QString& profil = QString(), qint64 felder_von = 0);
 
 // Runs the postings; per article id the price field's status and value ("ok 1,19 €"),
 // "<kein Ergebnis>" when the run gave none. Empty when the run did not end.

@@ -4,7 +4,7 @@
 // from filling another.
 
 #include "basis/uhr.h"
-#include "bib/lauffeld.h"
+#include "bib/preislauf.h"
 #include "bib/pumpen.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
@@ -28,26 +28,10 @@ using basis::Json;
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 
-using testbib::lauffeld;
-
 // A posting with a price field and the product name; `felder_von` gives the field ids
 // (two postings of one article share them).
 Json posting(qint64 id, const QString& url, qint64 felder_von = 0, const QString& profil = QString()) {
-    const qint64 f = felder_von ? felder_von : id;
-    Json artikel = Json::object();
-    artikel["id"] = id;
-    artikel["eigene_nummer"] = "N" + std::to_string(id);
-    artikel["url"] = url.toStdString();
-    artikel["warte_ms"] = 0;
-    artikel["vorlage_name"] = "";
-    artikel["letzter_preis"] = nullptr;
-    artikel["letzter_status"] = "neu";
-    Json p = Json::object();
-    p["artikel"] = artikel;
-    p["felder"] = Json::array(
-        {lauffeld(f * 10 + 1, "Preis", ".preis", true), lauffeld(f * 10 + 2, "Name", "h1", false)});
-    p["profil"] = profil.toStdString();
-    return p;
+    return testbib::preisposten(id, url, profil, felder_von);
 }
 
 QString stoer(const char* pfad) { return s("https://www.stoer-shop.test/") + s(pfad); }
