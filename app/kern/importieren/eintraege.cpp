@@ -255,7 +255,9 @@ bool negativ(const QString& text, qsizetype anfang, qsizetype ende) {
         return weiter >= 0 && weiter < text.size();
     };
     const qsizetype i = vorbei(anfang - 1, -1);
-    if (i >= 0 && minuszeichen(text[i]) && !trennstrich(i, -1)) return true;
+    // The dash of a no-cents mark belongs to the amount before ("UVP 763,– EUR 564,87").
+    const bool ohne_cent = i >= 2 && (text[i - 1] == u',' || text[i - 1] == u'.') && text[i - 2].isDigit();
+    if (i >= 0 && minuszeichen(text[i]) && !trennstrich(i, -1) && !ohne_cent) return true;
     const bool klammer = i >= 0 && text[i] == u'(';
     if (!text[ende - 1].isDigit()) return false;
     ende = vorbei(ende, 1);
@@ -342,6 +344,11 @@ std::optional<Spanne> spanne(const QString& eingabe) {
     std::size_t verbunden = 0;
     for (std::size_t k = 0; k + 1 < n; ++k) {
         laeufe[k] = striche(betraege[k]->bis, betraege[k + 1]->von);
+        // A lower end that belongs to a word or code before it is a year's or a model's number
+        // ("Frühjahr 2026 – 8.982,95 €", "A4 – €2.600,90"): the dash parts it from the price.
+        if (laeufe[k] > 0 && preise::zahl_eines_worts(text, *betraege[k]) &&
+            preise::betragsform(text, *betraege[k + 1]))
+            laeufe[k] = -1;
         if (laeufe[k] > 0) ++verbunden;
     }
     if (verbunden == 0) return std::nullopt;
@@ -419,7 +426,10 @@ Zahlzelle zahlzelle(const Zeile& zeile, const Zuordnung& zuordnung, const QStrin
     // price reader's thousands rule.
     zz.wert = zellzahl(*z);
     if (!zz.wert) {
-        const QString text = basis::trimmen(zelltext(*z));
+        // No-break and thin blanks are blanks to the price reader; read with them as blanks, the
+        // reader's number text is found in the cell again, with its sign.
+        QString text = basis::trimmen(zelltext(*z));
+        text.replace(QChar(0x00a0), u' ').replace(QChar(0x202f), u' ');
         if (const std::optional<Spanne> s = spanne(text)) {
             // One rule for every spelling of a range: the price reader alone would take the end
             // nearer a currency sign, and a dash right before it for a minus.

@@ -164,7 +164,9 @@ qsizetype waehrung_bei(QStringView t, qsizetype i) {
 // printed with one blank after the separator, exactly two digits that end the amount: nothing
 // but blanks and then a currency or the end of the text may follow ("1.837, 32 €", "559. 99").
 // Lists such as "2, 3 Stück" and "Größe 5. 10 Stück" stay apart. Returns the candidate's end.
-qsizetype nachkomma(QStringView t, qsizetype j) {
+bool zahl_fuer_sich(QStringView t, qsizetype von);
+
+qsizetype nachkomma(QStringView t, qsizetype anfang, qsizetype j) {
     const qsizetype n = t.size();
     if (j >= n || (t[j] != u'.' && t[j] != u','))
         return j;
@@ -176,7 +178,8 @@ qsizetype nachkomma(QStringView t, qsizetype j) {
         return k;
     if (stellen >= 1)
         return j + 1 + std::min<qsizetype>(stellen, 2);
-    if (j + 3 < n && t[j + 1] == u' ' && ziffer(t[j + 2]) && ziffer(t[j + 3])) {
+    // Not after a code's number: "T-1000, 77€" is the code and 77.
+    if (j + 3 < n && t[j + 1] == u' ' && ziffer(t[j + 2]) && ziffer(t[j + 3]) && zahl_fuer_sich(t, anfang)) {
         qsizetype m = j + 4;
         while (m < n && blank(t[m]))
             ++m;
@@ -227,6 +230,34 @@ bool etikettwort(QStringView wort) {
     return WOERTER.contains(k) || k.endsWith(u"nr") || k.endsWith(u"nummer");
 }
 
+// A model code's letters: one to three capitals that introduce no amount ("KS 120", "GSR 18",
+// "HX3"); the number after them is the code's, as after a label's word ("KS 120 377,90 €").
+bool codewort(QStringView wort) {
+    if (wort.isEmpty() || wort.size() > 3 || betragswort(wort))
+        return false;
+    return std::all_of(wort.begin(), wort.end(), [](QChar c) { return c.isUpper(); });
+}
+
+// Whether the number that begins at `von` stands for itself: at the text's start, after a
+// blank, a currency or a bracket, and not after a label's or a code's word ("Nr. 940619",
+// "Modell 2025", "KS 120") nor glued to a letter, a dash or another number ("18V-55").
+bool zahl_fuer_sich(QStringView t, qsizetype von) {
+    if (von == 0)
+        return true;
+    const QChar c = t[von - 1];
+    if (!blank(c))
+        return !(c.isLetterOrNumber() || verbinder(c));
+    qsizetype k = von - 1;
+    while (k >= 0 && blank(t[k]))
+        --k;
+    if (k > 0 && (t[k] == u'.' || t[k] == u':'))
+        --k;
+    if (k < 0 || !t[k].isLetter())
+        return true;
+    const QStringView w = wort_vor(t, k + 1);
+    return !(etikettwort(w) || codewort(w));
+}
+
 bool ist_cent_ende(QStringView t, qsizetype bis) {  // "…,99" or "…,9" ends at `bis`
     return (bis >= 3 && (t[bis - 3] == u'.' || t[bis - 3] == u',') && ziffer(t[bis - 2]) && ziffer(t[bis - 1])) ||
            (bis >= 2 && (t[bis - 2] == u'.' || t[bis - 2] == u',') && ziffer(t[bis - 1]));
@@ -255,6 +286,24 @@ bool eigene_zahl(QStringView t, const Zahlstelle& z) {
     return k >= 0 && t[k].isLetter() && !betragswort(wort_vor(t, k + 1));
 }
 
+}  // namespace
+
+bool zahl_eines_worts(QStringView t, const Zahlstelle& z) {
+    if (z.von == 0)
+        return false;
+    const QChar c = t[z.von - 1];
+    if (!blank(c))  // "A4", "2025/26", "X-200"; not a minus ("-5")
+        return c.isLetterOrNumber() || (verbinder(c) && z.von >= 2 && t[z.von - 2].isLetterOrNumber());
+    qsizetype k = z.von - 1;
+    while (k >= 0 && blank(t[k]))
+        --k;
+    if (k > 0 && (t[k] == u'.' || t[k] == u':'))
+        --k;
+    return k >= 0 && t[k].isLetter() && !betragswort(wort_vor(t, k + 1));
+}
+
+namespace {
+
 // Whether the number at `i`, whose first 1 to 3 digits `kopf` are followed by a blank and
 // three more digits, takes them as its thousands group. Only where nothing but a blank stands
 // between and the number stands for itself: at the text's start, after a currency, a minus,
@@ -282,8 +331,15 @@ bool blankgruppe_erlaubt(QStringView t, qsizetype i, qsizetype kopf, const Zahls
     }
     if (c == u'.' || c == u':')
         return i >= 2 && !ziffer(t[i - 2]) && !etikettwort(wort_vor(t, i - 1));
-    if (verbinder(c))
+    // "40x60 129,00" joins two numbers; in "HX3 995,95" the x is a code's letter.
+    if (verbinder(c) && !c.isLetter())
         return i < 2 || !ziffer(t[i - 2]);
+    if (c == u'x' || c == u'X') {
+        if (i >= 2 && ziffer(t[i - 2]))
+            return false;
+        if (i < 2 || !t[i - 2].isLetter())
+            return true;
+    }
     if (c.isLetter())  // a code's number ("A4 129,00"), unless the word introduces the amount
         return betragswort(wort_vor(t, i));
     if (!blank(c))
@@ -297,8 +353,9 @@ bool blankgruppe_erlaubt(QStringView t, qsizetype i, qsizetype kopf, const Zahls
     const QChar e = t[k];
     // After a number of its own (a label's, a code's, one of a pair) the amount begins anew
     // ("Nr. 1234 1 299,00", "X-200 1 299,00"); after a bare number it is none's thousands.
+    // After an amount with cents a new one begins ("73.860,62 73 803,- €").
     if (ziffer(e))
-        return vorige && vorige->bis == k + 1 && eigene_zahl(t, *vorige);
+        return vorige && vorige->bis == k + 1 && (eigene_zahl(t, *vorige) || ist_cent_ende(t, vorige->bis));
     // After a label's word the number is the label's; a word after a number is that number's
     // unit ("60 cm 1 299,00", "10 Stk. 1 299,00"), and the amount with its thousands follows.
     auto nach_wort = [&](qsizetype ende) {
@@ -306,7 +363,7 @@ bool blankgruppe_erlaubt(QStringView t, qsizetype i, qsizetype kopf, const Zahls
         qsizetype v = ende - w.size() - 1;
         while (v >= 0 && blank(t[v]))
             --v;
-        return !etikettwort(w) || (v >= 0 && ziffer(t[v]));
+        return !(etikettwort(w) || codewort(w)) || (v >= 0 && ziffer(t[v]));
     };
     if (e.isLetter())
         return nach_wort(k + 1);
@@ -317,6 +374,12 @@ bool blankgruppe_erlaubt(QStringView t, qsizetype i, qsizetype kopf, const Zahls
         while (m >= 0 && blank(t[m]))
             --m;
         if (m < 0 || !ziffer(t[m]) || !vorige || vorige->bis != m + 1)
+            return true;
+        // The number before the dash is a code's, a label's or one of a pair ("A4 – 8 507,–",
+        // "Saison 2025/26 – 1 210,95"): no lower end, the amount after the dash stands alone.
+        // A title is set apart from its price by a dash, an article number's parts by a hyphen
+        // ("Set 5 – 87 902,00 €", "Art. 12 - 34 129,00 €").
+        if (zahl_eines_worts(t, *vorige) && (!blank(t[vorige->von - 1]) || t[k] != u'-'))
             return true;
         const QStringView unten = t.mid(vorige->von, vorige->bis - vorige->von);
         if (ist_cent_ende(t, vorige->bis))
@@ -353,12 +416,22 @@ std::vector<Zahlstelle> zahlen(QStringView t) {
                 return j + 3 < n && gruppentrenner(t[j]) && ziffer(t[j + 1]) && ziffer(t[j + 2]) &&
                        ziffer(t[j + 3]) && (j + 4 >= n || !ziffer(t[j + 4]));
             };
+            // A lone zero is never a thousands head: "0,899" is less than one.
+            const bool null_kopf = kopf == 1 && t[i] == u'0';
+            if (null_kopf && lauf + 1 < n && (t[lauf] == u'.' || t[lauf] == u',') && ziffer(t[lauf + 1])) {
+                qsizetype k = lauf + 1;
+                while (k < n && ziffer(t[k]))
+                    ++k;
+                aus.push_back({i, k});
+                i = k;
+                continue;
+            }
             if (kopf <= 3 && gruppe(lauf) &&
                 (!blank(t[lauf]) || blankgruppe_erlaubt(t, i, kopf, aus.empty() ? nullptr : &aus.back()))) {
                 while (gruppe(ende))
                     ende += 4;
             }
-            ende = nachkomma(t, ende);
+            ende = nachkomma(t, i, ende);
             aus.push_back({i, ende});
             i = ende;
             continue;
@@ -378,6 +451,38 @@ std::vector<Zahlstelle> zahlen(QStringView t) {
         ++i;
     }
     return aus;
+}
+
+bool betragsform(QStringView t, const Zahlstelle& z) {
+    for (qsizetype i = z.von; i < z.bis; ++i)
+        if (!ziffer(t[i]))
+            return true;
+    qsizetype i = z.bis;
+    if (i + 1 < t.size() && (t[i] == u',' || t[i] == u'.') && (strich(t[i + 1]) || t[i + 1] == QChar(0x2014)))
+        return true;
+    // A currency between two numbers may be the next one's ("12 - 34 € 129,00"): only one
+    // with no number on its far side counts.
+    auto ziffer_nach = [&](qsizetype j) {
+        while (j < t.size() && blank(t[j]))
+            ++j;
+        return j < t.size() && ziffer(t[j]);
+    };
+    auto ziffer_vor = [&](qsizetype j) {
+        while (j > 0 && blank(t[j - 1]))
+            --j;
+        return j > 0 && ziffer(t[j - 1]);
+    };
+    while (i < t.size() && blank(t[i]))
+        ++i;
+    if (const qsizetype w = waehrung_bei(t, i); w > 0 && !ziffer_nach(i + w))
+        return true;
+    i = z.von;
+    while (i > 0 && blank(t[i - 1]))
+        --i;
+    for (const auto& [von, bis] : waehrungen(t.first(i)))
+        if (bis == i && !ziffer_vor(von))
+            return true;
+    return false;
 }
 
 std::vector<std::pair<qsizetype, qsizetype>> waehrungen(QStringView t) {
@@ -454,13 +559,13 @@ const QRegularExpression& GRUNDPREIS_VOLL_RE() {
 
 const QRegularExpression& SPLIT_PRICE_AFTER_RE() {
     static const QRegularExpression re = bauen(
-        "(?<!\\d)(\\d{1,6})\\s+(\\d{2})(\\s*" KV_WAEHRUNG ")(?![A-Za-z])", OHNE_GK);
+        "(?<!\\d)(\\d{1,6})\\h+(\\d{2})(\\h*" KV_WAEHRUNG ")(?![A-Za-z])", OHNE_GK);
     return re;
 }
 
 const QRegularExpression& SPLIT_PRICE_BEFORE_RE() {
     static const QRegularExpression re =
-        bauen("(" KV_WAEHRUNG "\\s*)(\\d{1,6})\\s+(\\d{2})(?!\\d)", OHNE_GK);
+        bauen("(" KV_WAEHRUNG "\\h*)(\\d{1,6})\\h+(\\d{2})(?!\\d)", OHNE_GK);
     return re;
 }
 
@@ -505,6 +610,15 @@ std::vector<QRegularExpressionMatch> alle(const QRegularExpression& muster, QStr
 
 // --- reading ------------------------------------------------------------------------------
 
+namespace {
+// "0,899", "-0.899": a whole part of one zero, which no thousands grouping writes.
+bool null_vorn(QStringView s) {
+    if (s.startsWith(u'-') || s.startsWith(u'+'))
+        s = s.mid(1);
+    return s.size() >= 2 && s[0] == u'0' && (s[1] == u'.' || s[1] == u',');
+}
+}  // namespace
+
 std::optional<double> _to_float(QStringView roh) {
     QString s;
     s.reserve(roh.size());
@@ -523,15 +637,16 @@ std::optional<double> _to_float(QStringView roh) {
         }
     } else if (komma) {
         // A single comma is a decimal comma unless exactly three digits follow it: those
-        // are a thousands group ("12,500"), four and more are decimals ("0,1583").
+        // are a thousands group ("12,500"), four and more are decimals ("0,1583"). After a
+        // lone zero it is always decimal ("0,899").
         const QStringView nachkomma = QStringView(s).mid(s.lastIndexOf(u',') + 1);
-        if (basis::laenge_codepunkte(nachkomma) != 3 && s.count(u',') == 1)
+        if ((basis::laenge_codepunkte(nachkomma) != 3 || null_vorn(s)) && s.count(u',') == 1)
             s.replace(u',', u'.');
         else
             s.remove(u',');
     } else if (punkt) {
         const QStringView nachkomma = QStringView(s).mid(s.lastIndexOf(u'.') + 1);
-        if (basis::laenge_codepunkte(nachkomma) == 3 || s.count(u'.') > 1)
+        if ((basis::laenge_codepunkte(nachkomma) == 3 && !null_vorn(s)) || s.count(u'.') > 1)
             s.remove(u'.');
     }
 
@@ -558,6 +673,8 @@ QString _norm_currency(QStringView zeichen) {
 
 namespace {
 
+const QRegularExpression& ROLLE_RE();
+
 // A text as the reader sees it, its candidates and currencies, and the candidate it takes.
 struct Lesung {
     QString text;
@@ -573,21 +690,50 @@ struct Lesung {
         return false;
     }
     // A currency lying wholly within 6 characters either side of the number; with `verbunden`
-    // also no letter or digit between the two.
+    // also no letter or digit between the two, and no separator after the number (and its
+    // no-cents mark): a colon, a bar, a bracket or a dash parts a number from the currency of
+    // the next one ("Größe 42: € 23,66", "Serie 193 | £987.60"); "EUR: 12,99" stays joined.
     bool waehrungsnah(const Zahlstelle& k, bool verbunden = false) const {
+        if (waehrungen.empty())
+            return false;
+        const qsizetype ende = ohne_cent_ende(k.bis);
         const qsizetype von = zurueck(text, k.von, 6);
-        const qsizetype bis = vor(text, k.bis, 6);
-        auto frei = [&](qsizetype a, qsizetype b) {
-            for (qsizetype i = a; i < b; ++i)
-                if (text[i].isLetterOrNumber())
+        const qsizetype bis = vor(text, ende, 6);
+        auto frei = [&](qsizetype a, qsizetype b, bool davor) {
+            for (qsizetype i = a; i < b; ++i) {
+                const QChar c = text[i];
+                if (c.isLetterOrNumber())
                     return false;
+                if (!davor && (c == u':' || c == u'|' || c == u';' || c == u'/' || c == u'(' || c == u')' ||
+                               c == u'[' || c == u']' || strich(c)))
+                    return false;
+            }
             return true;
         };
-        for (const auto& [w_von, w_bis] : waehrungen)
-            if (w_von >= von && w_bis <= bis &&
-                (!verbunden || (w_von >= k.bis ? frei(k.bis, w_von) : frei(w_bis, k.von))))
+        // The currencies stand in order and apart: from the first that begins in the window.
+        const auto ab = std::lower_bound(waehrungen.begin(), waehrungen.end(), von,
+                                         [](const auto& w, qsizetype i) { return w.first < i; });
+        for (auto it = ab; it != waehrungen.end() && it->first < bis; ++it)
+            if (const auto& [w_von, w_bis] = *it; w_bis <= bis &&
+                (!verbunden || (w_von >= k.bis ? frei(ende, w_von, false) : frei(w_bis, k.von, true))))
                 return true;
         return false;
+    }
+    // The candidate that ends at `bis`, or nullptr.
+    const Zahlstelle* kandidat_bis(qsizetype bis) const {
+        const auto it = std::lower_bound(kandidaten.begin(), kandidaten.end(), bis,
+                                         [](const Zahlstelle& z, qsizetype i) { return z.bis < i; });
+        return it != kandidaten.end() && it->bis == bis ? &*it : nullptr;
+    }
+    // The end of an amount with its no-cents mark: "33,-", "700,–", "5'609.–", "12,--".
+    qsizetype ohne_cent_ende(qsizetype bis) const {
+        if (bis + 1 < text.size() && (text[bis] == u',' || text[bis] == u'.') &&
+            (strich(text[bis + 1]) || text[bis + 1] == QChar(0x2014))) {
+            bis += 2;
+            if (bis < text.size() && strich(text[bis]))
+                ++bis;
+        }
+        return bis;
     }
     // One of two numbers joined with no blank ("12-34", "01/2026", "40×60", "15.01.2026") or
     // by a dash between blanks ("12 - 34", "999 – 1 299").
@@ -595,6 +741,12 @@ struct Lesung {
         if ((k.von >= 2 && verbinder(text[k.von - 1]) && ziffer(text[k.von - 2])) ||
             (k.bis + 1 < text.size() && verbinder(text[k.bis]) && ziffer(text[k.bis + 1])))
             return true;
+        // A year's or a code's number before a dash, and after it an amount written as one
+        // ("Frühjahr 2026 – 8.982,95 €", "A4 – €2.600,90"): the dash parts the two, no pair.
+        auto untere_gebunden = [&](qsizetype bis) {
+            const Zahlstelle* z = kandidat_bis(bis);
+            return z && zahl_eines_worts(text, *z) && betragsform(text, k);
+        };
         auto ueber_strich = [&](qsizetype i, int schritt) {
             auto blanks = [&] {
                 while (i >= 0 && i < text.size() && blank(text[i]))
@@ -605,9 +757,9 @@ struct Lesung {
                 return false;
             i += schritt;
             blanks();
-            return i >= 0 && i < text.size() && ziffer(text[i]);
+            return i >= 0 && i < text.size() && ziffer(text[i]) && !(schritt < 0 && untere_gebunden(i + 1));
         };
-        return ueber_strich(k.von - 1, -1) || ueber_strich(k.bis, 1);
+        return ueber_strich(k.von - 1, -1) || (ueber_strich(k.bis, 1) && !zahl_eines_worts(text, k));
     }
     // A code's number, glued to a letter or to a letter's dash: "X-200", "A4", "Nr.12"; not a
     // currency's ("EUR12").
@@ -632,13 +784,15 @@ struct Lesung {
             QStringLiteral("stk"), QStringLiteral("st"), QStringLiteral("stück"), QStringLiteral("stueck"), QStringLiteral("x"), QStringLiteral("g"), QStringLiteral("kg"), QStringLiteral("mg"), QStringLiteral("l"), QStringLiteral("ml"), QStringLiteral("cl"),
             QStringLiteral("dl"), QStringLiteral("liter"), QStringLiteral("m"), QStringLiteral("cm"), QStringLiteral("mm"), QStringLiteral("qm"), QStringLiteral("pkg"), QStringLiteral("pack"), QStringLiteral("packung"),
             QStringLiteral("blatt"), QStringLiteral("rolle"), QStringLiteral("rollen"), QStringLiteral("meter"), QStringLiteral("tage"), QStringLiteral("werktage"), QStringLiteral("wochen"),
-            QStringLiteral("monate"), QStringLiteral("jahre"), QStringLiteral("uhr"), QStringLiteral("pcs"), QStringLiteral("pieces"), QStringLiteral("days")};
+            QStringLiteral("monate"), QStringLiteral("jahre"), QStringLiteral("uhr"), QStringLiteral("pcs"), QStringLiteral("pieces"), QStringLiteral("days"),
+            QStringLiteral("zoll"), QStringLiteral("inch")};
         qsizetype i = k.bis;
         while (i < text.size() && blank(text[i]))
             ++i;
         if (i >= text.size())
             return false;
-        if (text[i] == u'%' || text[i] == u'×')
+        // A share, a count of something and a size in inches ("27\"", "27″ Monitor").
+        if (text[i] == u'%' || text[i] == u'×' || (i == k.bis && (text[i] == u'"' || text[i] == QChar(0x2033))))
             return true;
         qsizetype e = i;
         while (e < text.size() && text[e].isLetter())
@@ -664,13 +818,35 @@ struct Lesung {
             j += w > 0 ? w : 1;
         if (j == k.bis)
             return false;
-        for (const Zahlstelle& z : kandidaten)
-            if (z.von == j)
-                return true;
-        return false;
+        const auto it = std::lower_bound(kandidaten.begin(), kandidaten.end(), j,
+                                         [](const Zahlstelle& z, qsizetype i) { return z.von < i; });
+        return it != kandidaten.end() && it->von == j;
+    }
+    // An amount in a side role, by what stands between it and the number before it: an old
+    // price ("statt", "UVP", "vorher"), shipping ("zzgl. Versand"), a deposit, a net price
+    // ("netto"), a saving ("du sparst") or a base price's amount ("100 g = 15,24 €").
+    bool nebenrolle(const Zahlstelle& k) const {
+        const qsizetype nr = &k - kandidaten.data();
+        const qsizetype anfang = std::max(nr > 0 ? kandidaten[nr - 1].bis : 0, zurueck(text, k.von, 40));
+        const QStringView davor = QStringView(text).mid(anfang, k.von - anfang);
+        // Every role has a word or "=": most gaps between numbers have neither.
+        if (std::none_of(davor.begin(), davor.end(), [](QChar c) { return c.isLetter() || c == u'='; }))
+            return false;
+        return suchen(ROLLE_RE(), davor).hasMatch();
     }
     QStringView roh(const Zahlstelle& k) const { return QStringView(text).mid(k.von, k.bis - k.von); }
 };
+
+// What stands before an amount in a side role, up to the amount: the role's word, then
+// nothing but signs, blanks and currencies.
+const QRegularExpression& ROLLE_RE() {
+    static const QRegularExpression re = bauen(
+        "(?:(?<!\\p{L})(?:statt|anstatt|uvp|rrp|vorher|früher|frueher|regulär|regulaer|ursprünglich|"
+        "alter\\s+preis|streichpreis|versand(?:kosten)?|porto|pfand|netto|exkl|ersparnis|sparst|sparen|"
+        "you\\s+save|was)(?!\\p{L})|(?:kg|g|mg|l|ml|cl|dl|liter|stk|stück|stueck|m|qm)\\s*=)"
+        "[^\\p{L}\\p{N}]*+(?:" KV_WAEHRUNG "[^\\p{L}\\p{N}]*+)?$", OHNE_GK);
+    return re;
+}
 
 Lesung lesen(QStringView eingabe) {
     Lesung l;
@@ -685,10 +861,16 @@ Lesung lesen(QStringView eingabe) {
     // "12 99 €" -> "12,99 €", then "€ 12 99" -> "€ 12,99"; both need a currency.
     if (!l.waehrungen.empty()) {
         const qsizetype laenge = l.text.size();
-        l.text = ersetzen(SPLIT_PRICE_AFTER_RE(), l.text, [](const QRegularExpressionMatch& m) {
+        // Euros that belong to what stands before them are a code's or a label's number, and
+        // the two digits after them are the price ("Art.-Nr. 940619 32 €", "18V-55 18€").
+        const QString& vorher = l.text;
+        l.text = ersetzen(SPLIT_PRICE_AFTER_RE(), vorher, [&](const QRegularExpressionMatch& m) {
+            if (!zahl_fuer_sich(vorher, m.capturedStart(1)))
+                return m.captured(0);
             return m.captured(1) + u',' + m.captured(2) + m.captured(3);
         });
-        l.text = ersetzen(SPLIT_PRICE_BEFORE_RE(), l.text, [](const QRegularExpressionMatch& m) {
+        const QString& zwischen = l.text;
+        l.text = ersetzen(SPLIT_PRICE_BEFORE_RE(), zwischen, [](const QRegularExpressionMatch& m) {
             return m.captured(1) + m.captured(2) + u',' + m.captured(3);
         });
         if (l.text.size() != laenge)
@@ -752,62 +934,95 @@ Preisfund fund_aus(const Lesung& l, const Zahlstelle* gewaehlt) {
     return fund;
 }
 
-}  // namespace
-
-Preisfund find_price(QStringView text) {
-    const Lesung l = lesen(text);
-    return fund_aus(l, l.gewaehlt);
-}
-
-Einzelpreis einziger_preis(QStringView text) {
-    const Lesung l = lesen(text);
+Einzelpreis einzeln(const Lesung& l) {
     if (!l.gewaehlt)
         return {};
-    // The one amount, or nullptr; `zwei` where two amounts compete. With `grundpreise` a price
-    // per unit counts as an amount.
+    // What each candidate is, found once: the choice below asks for it several times.
+    struct Merkmal {
+        bool betrag = false;   // an amount at all: no pair, count, label's or code's number, EAN
+        bool grund = false;    // part of a base price
+        bool rolle = false;    // in a side role
+        bool verbunden = false;  // joined to a currency
+        double wert = 0;
+    };
+    // Found when first asked: a long run of bare numbers is settled by its first two.
+    std::vector<std::optional<Merkmal>> merkmale(l.kandidaten.size());
+    auto merkmal = [&](std::size_t i) -> const Merkmal& {
+        if (merkmale[i])
+            return *merkmale[i];
+        const Zahlstelle& k = l.kandidaten[i];
+        Merkmal& m = merkmale[i].emplace();
+        m.verbunden = l.waehrungsnah(k, true);
+        if (l.zusammengesetzt(k) || l.menge(k) || l.etikett(k) || l.kennung(k))
+            return m;
+        const std::optional<double> wert = _to_float(l.roh(k));
+        if (!wert || *wert >= GROESSTER_BETRAG)
+            return m;
+        m.betrag = true;
+        m.wert = *wert;
+        m.grund = l.im_grundpreis(k);
+        m.rolle = l.kandidaten.size() > 1 && l.nebenrolle(k);
+        return m;
+    };
+    const std::size_t gewaehlt_nr = std::size_t(l.gewaehlt - l.kandidaten.data());
+    // The one amount, or none; `zwei` where two amounts compete. With `grundpreise` a price
+    // per unit counts as an amount, with `rollen` one in a side role.
     struct Wahl {
         const Zahlstelle* gewaehlt = nullptr;
         bool zwei = false;
     };
-    auto waehlen = [&](bool grundpreise) -> Wahl {
-        auto betrag = [&](const Zahlstelle& k) {
-            if (l.zusammengesetzt(k) || l.menge(k) || l.etikett(k) || l.kennung(k) ||
-                (!grundpreise && l.im_grundpreis(k)))
-                return false;
-            const std::optional<double> wert = _to_float(l.roh(k));
-            return wert && *wert < GROESSTER_BETRAG;
+    auto waehlen = [&](bool grundpreise, bool rollen) -> Wahl {
+        auto betrag = [&](std::size_t i) {
+            const Merkmal& m = merkmal(i);
+            return m.betrag && (grundpreise || !m.grund) && (rollen || !m.rolle);
         };
         // Beside an amount at its currency only another amount at a currency competes; without
         // one, every amount does. Where the reader's own choice is no amount ("ab 10 Stk.
         // 129,00"), the one amount there is stands in for it.
-        const bool verbunden = std::any_of(l.kandidaten.begin(), l.kandidaten.end(), [&](const Zahlstelle& k) {
-            return l.waehrungsnah(k, true) && betrag(k);
-        });
-        const Zahlstelle* gewaehlt =
-            betrag(*l.gewaehlt) && (!verbunden || l.waehrungsnah(*l.gewaehlt, true)) ? l.gewaehlt : nullptr;
-        double wert = gewaehlt ? _to_float(l.roh(*gewaehlt)).value_or(0) : 0;
-        for (const Zahlstelle& k : l.kandidaten) {
-            if (&k == gewaehlt || !betrag(k) || (verbunden && !l.waehrungsnah(k, true)))
+        bool verbunden = false;
+        if (!l.waehrungen.empty())
+            for (std::size_t i = 0; i < merkmale.size() && !verbunden; ++i)
+                verbunden = merkmal(i).verbunden && betrag(i);
+        std::optional<std::size_t> gewaehlt;
+        if (betrag(gewaehlt_nr) && (!verbunden || merkmal(gewaehlt_nr).verbunden))
+            gewaehlt = gewaehlt_nr;
+        for (std::size_t i = 0; i < merkmale.size(); ++i) {
+            if (i == gewaehlt || !betrag(i) || (verbunden && !merkmal(i).verbunden))
                 continue;
-            const double w = _to_float(l.roh(k)).value_or(0);  // betrag() read it
-            if (gewaehlt && w == wert)
+            if (gewaehlt && merkmal(i).wert == merkmal(*gewaehlt).wert)
                 continue;
             if (gewaehlt)
                 return {nullptr, true};
-            gewaehlt = &k;
-            wert = w;
+            gewaehlt = i;
         }
-        return {gewaehlt, false};
+        return {gewaehlt ? &l.kandidaten[*gewaehlt] : nullptr, false};
     };
     // A price per unit is no amount beside others, but where it alone is left it is the amount
-    // ("12,99 €/Stk."); where two others leave the amount open it stays open.
-    Wahl wahl = waehlen(false);
+    // ("12,99 €/Stk."); where two others leave the amount open it stays open. An amount in a
+    // side role (an old price, shipping, a net price) likewise gives way to a plain one
+    // ("17,89 € statt 19,53 €").
+    Wahl wahl = waehlen(false, false);
+    if (!wahl.gewaehlt && !wahl.zwei)
+        wahl = waehlen(false, true);
     if (!wahl.gewaehlt && !wahl.zwei && !l.grund.empty())
-        wahl = waehlen(true);
+        wahl = waehlen(true, true);
     if (wahl.zwei)
         return {fund_aus(l, l.gewaehlt), false};
     return {fund_aus(l, wahl.gewaehlt ? wahl.gewaehlt : l.gewaehlt), wahl.gewaehlt != nullptr};
 }
+
+}  // namespace
+
+// The amount a person reads where there is one; where two compete or none is an amount, the
+// reader's first choice stands, so that both functions always agree on the amount.
+Preisfund find_price(QStringView text) {
+    const Lesung l = lesen(text);
+    if (l.kandidaten.size() == 1)  // most price texts: nothing competes with the one number
+        return fund_aus(l, l.gewaehlt);
+    return einzeln(l).fund;
+}
+
+Einzelpreis einziger_preis(QStringView text) { return einzeln(lesen(text)); }
 
 // --- display ------------------------------------------------------------------------------
 

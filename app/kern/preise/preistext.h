@@ -66,6 +66,14 @@ struct Zahlstelle {
 // glued to a letter ("X-200 129,00"); "1 299,00 €", "ab 1 299,00 €", "CHF 1 299.–" keep it, and
 // so does a range's upper end after a lower end that is a price ("999 – 1 299 €").
 std::vector<Zahlstelle> zahlen(QStringView text);
+// Whether the candidate `z` of `text` is the number of a word or code before it: glued to a
+// letter or to a sign after a letter or digit ("A4", "X-200", "2025/26"; not "-5"), or after a
+// word that does not introduce an amount ("Frühjahr 2026", "Nr. 1234"). Such a number before a
+// dash and an amount written as one (grouped or with cents) is no range's lower end.
+bool zahl_eines_worts(QStringView text, const Zahlstelle& z);
+// Whether the candidate `z` of `text` is written as an amount: grouped or with cents
+// ("8.982,95", "1 210"), with a no-cents mark ("918,–") or joined to a currency ("918 €").
+bool betragsform(QStringView text, const Zahlstelle& z);
 // [von, bis) of every currency sign or code of `text` as CURRENCY_RE finds them.
 std::vector<std::pair<qsizetype, qsizetype>> waehrungen(QStringView text);
 

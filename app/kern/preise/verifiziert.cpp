@@ -76,12 +76,15 @@ Preisfund find_verified_price(QStringView text, QStringView selector, bool struc
 
     // After "jetzt", "Unser Preis" and the like comes the current price; what stands
     // before it is the old one.
+    // Where two amounts compete, a person cannot tell the price either: no price rather than
+    // another number.
     const QRegularExpressionMatch aktuell = suchen(CURRENT_PRICE_WORD_RE(), rohtext);
-    const Preisfund fund = aktuell.hasMatch()
-                               ? find_price(QStringView(rohtext).mid(aktuell.capturedStart()))
-                               : find_price(rohtext);
+    const Einzelpreis lesung = aktuell.hasMatch()
+                                   ? einziger_preis(QStringView(rohtext).mid(aktuell.capturedStart()))
+                                   : einziger_preis(rohtext);
+    const Preisfund& fund = lesung.fund;
     const Preisfund ablehnung = abgelehnt(fund.roh.isEmpty() ? rohtext : fund.roh);
-    if (!preisbetrag(fund.betrag))
+    if (!preisbetrag(fund.betrag) || !lesung.eindeutig)
         return ablehnung;
 
     const bool hat_waehrung = findet(CURRENCY_RE(), rohtext);

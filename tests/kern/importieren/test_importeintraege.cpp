@@ -161,8 +161,10 @@ private slots:
         QTest::newRow("zahl 0.899") << Zellwert(0.899) << s("0.899");
         QTest::newRow("ganz 19") << Zellwert(qint64(19)) << s("19");
         QTest::newRow("text 5,99") << Zellwert(s("5,99")) << s("5.99");
-        // A text keeps the price reader's rules, its thousands rule included.
-        QTest::newRow("text 0.899") << Zellwert(s("0.899")) << s("899");
+        // A text keeps the price reader's rules, its thousands rule included; a lone zero
+        // starts no thousands group.
+        QTest::newRow("text 0.899") << Zellwert(s("0.899")) << s("0.899");
+        QTest::newRow("text 1.899") << Zellwert(s("1.899")) << s("1899");
         QTest::newRow("text 1.234,50 €") << Zellwert(s("1.234,50 €")) << s("1234.5");
         QTest::newRow("text spanne") << Zellwert(s("12,99 \u2013 14,99 €")) << s("12.99");
         QTest::newRow("text spanne unklar") << Zellwert(s("14,99 \u2013 12,99 €")) << s("-");
@@ -551,8 +553,11 @@ private slots:
         QTest::newRow("zwei zahlen") << s("12 15") << angabe.arg(s("12 15"));
         QTest::newRow("zahl oder zahl") << s("VK 12 oder 15") << angabe.arg(s("VK 12 oder 15"));
         QTest::newRow("ean allein") << s("EAN 4006381333931") << angabe.arg(s("EAN 4006381333931"));
-        QTest::newRow("zwei betraege") << s("19,99 € statt 24,99 €") << angabe.arg(s("19,99 € statt 24,99 €"));
-        QTest::newRow("grundpreis neben betrag") << s("2,99 € (1 kg = 5,98 €)") << angabe.arg(s("2,99 € (1 kg = 5,98 €)"));
+        QTest::newRow("zwei betraege") << s("19,99 € 24,99 €") << angabe.arg(s("19,99 € 24,99 €"));
+        // One amount in a side role beside a plain one: the plain one.
+        QTest::newRow("statt") << s("19,99 € statt 24,99 €") << s("neu 19.99");
+        QTest::newRow("grundpreis neben betrag") << s("2,99 € (1 kg = 5,98 €)") << s("neu 2.99");
+        QTest::newRow("zwei alte preise") << s("statt 24,99 € statt 21,99 €") << angabe.arg(s("statt 24,99 € statt 21,99 €"));
         QTest::newRow("langer text gekuerzt")
             << s("%1 12 oder 15").arg(QString(70, u'x'))
             << angabe.arg(QString(59, u'x') + s("…"));

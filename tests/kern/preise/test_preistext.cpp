@@ -40,11 +40,13 @@ private slots:
         QTest::addColumn<QString>("roh");
 
         // Choice of the candidate.
-        QTest::newRow("erster-waehrungsnaher") << "Statt 19,99 € jetzt 14,99 €" << "19.99" << "EUR" << "19,99";
+        // An old price after "statt" gives way to the plain one.
+        QTest::newRow("statt vor jetzt") << "Statt 19,99 € jetzt 14,99 €" << "14.99" << "EUR" << "14,99";
+        QTest::newRow("erster-waehrungsnaher") << "19,99 € oder 14,99 €" << "19.99" << "EUR" << "19,99";
         QTest::newRow("menge-davor") << "500 g 2,99 €" << "2.99" << "EUR" << "2,99";
         QTest::newRow("alles-im-grundpreis") << "2,99 € / 1 kg" << "2.99" << "EUR" << "2,99";
         QTest::newRow("grundpreis-faengt-frueh-an") << "12,99 2,99 €/kg" << "2.99" << "EUR" << "2,99";
-        QTest::newRow("grundpreis-ohne-schraegstrich") << "(1 kg = 5,98 €) 2,99 €" << "5.98" << "EUR" << "5,98";
+        QTest::newRow("grundpreis-ohne-schraegstrich") << "(1 kg = 5,98 €) 2,99 €" << "2.99" << "EUR" << "2,99";
         QTest::newRow("ohne-waehrung-erster") << "Art. 4711 kostet 12.50" << "4711" << "" << "4711";
         QTest::newRow("nur-zahl") << "12.50" << "12.5" << "" << "12.50";
         QTest::newRow("tausender-punkt") << "1.299" << "1299" << "" << "1.299";
@@ -153,8 +155,8 @@ private slots:
         QTest::newRow("groesse doppelpunkt") << QString::fromUtf8("Größe: 38 129,95 €") << "129.95" << "129.95";
         QTest::newRow("set") << "Set 5 999,00 €" << "999" << "999";
         QTest::newRow("titel mit nummer") << "Artikel Testware Testware 1 10,30 €" << "10.3" << "10.3";
-        QTest::newRow("menge vor betrag ohne waehrung") << "ab 10 Stk. 129,00" << "10" << "129";
-        QTest::newRow("position ohne waehrung") << "Pos. 5 129,00" << "5" << "129";
+        QTest::newRow("menge vor betrag ohne waehrung") << "ab 10 Stk. 129,00" << "129" << "129";
+        QTest::newRow("position ohne waehrung") << "Pos. 5 129,00" << "129" << "129";
         // Thousands after a blank stay where the number stands for itself.
         QTest::newRow("tausender") << "1 299,00 €" << "1299" << "1299";
         QTest::newRow("ab tausender") << "ab 1 299,00 €" << "1299" << "1299";
@@ -186,11 +188,13 @@ private slots:
         QTest::newRow("spanne cent tausender") << "9,99-1 299,00 €" << "1299" << unklar;
         // Where two amounts stand at currencies, or two bare ones stand side by side, no single
         // reading is clear.
-        QTest::newRow("zwei betraege") << "Statt 19,99 € jetzt 14,99 €" << "19.99" << unklar;
+        QTest::newRow("zwei betraege") << "19,99 € jetzt 14,99 €" << "19.99" << unklar;
+        QTest::newRow("alter preis und betrag") << "Statt 19,99 € jetzt 14,99 €" << "14.99" << "14.99";
         QTest::newRow("zwei gleiche betraege") << "12,99 € (12,99 €)" << "12.99" << "12.99";
         QTest::newRow("zwei zahlen") << "12 15" << "12" << unklar;
         QTest::newRow("prozent neben betrag") << "12,99 € - 10 %" << "12.99" << "12.99";
-        QTest::newRow("grundpreis neben betrag") << "2,99 € (1 kg = 5,98 €)" << "2.99" << unklar;
+        QTest::newRow("grundpreis neben betrag") << "2,99 € (1 kg = 5,98 €)" << "2.99" << "2.99";
+        QTest::newRow("zwei grundpreise neben betrag") << "2,99 € (1 kg = 5,98 €, 1 kg = 6,10 €)" << "2.99" << "2.99";
         // A price per unit that stands alone is the amount; beside another amount it is none.
         QTest::newRow("stueckpreis allein") << "12,99 €/Stk." << "12.99" << "12.99";
         QTest::newRow("kilopreis allein") << "4,99 €/kg" << "4.99" << "4.99";
@@ -224,6 +228,19 @@ private slots:
         QTest::newRow("vierte ziffer") << "1 2345" << QStringList{"1", "2345"};
         QTest::newRow("nachkomma mit blank") << "1.837, 32 €" << QStringList{"1.837, 32"};
         QTest::newRow("nur nachkomma") << "nur ,99 und Nr.12" << QStringList{",99", "12"};
+        // A range's upper end keeps its thousands while the lower end is at least a tenth of it.
+        QTest::newRow("spanne ein zehntel") << QString::fromUtf8("999 – 9 990 €") << QStringList{"999", "9 990"};
+        QTest::newRow("spanne ein hundertstel") << QString::fromUtf8("999 – 12 999 €") << QStringList{"999", "12 999"};
+        QTest::newRow("spanne zehntel grenze") << QString::fromUtf8("120 – 12 999 €") << QStringList{"120", "12 999"};
+        QTest::newRow("spanne unter zehntel") << QString::fromUtf8("119 – 12 999 €") << QStringList{"119", "12", "999"};
+        // A label's number ("…nr") is not the amount's thousands group.
+        QTest::newRow("bestellnummer") << QString::fromUtf8("Bestellnr. 12 129,00 €") << QStringList{"12", "129,00"};
+        QTest::newRow("modellcode") << QString::fromUtf8("Wanderrucksack KS 120 377,90 €") << QStringList{"120", "377,90"};
+        QTest::newRow("code mit x") << QString::fromUtf8("Bettwäsche HX3 995,95 €") << QStringList{"3", "995,95"};
+        QTest::newRow("mass mit x") << QString::fromUtf8("40x60 129,00 €") << QStringList{"40", "60", "129,00"};
+        QTest::newRow("code strich gruppiert") << QString::fromUtf8("Stehlampe A4 – 8 507,– EUR") << QStringList{"4", "8 507"};
+        QTest::newRow("null komma") << "0,899 und 0,001" << QStringList{"0,899", "0,001"};
+        QTest::newRow("code komma blank") << QString::fromUtf8("T-1000, 77€") << QStringList{"1000", "77"};
     }
     void zahlen_finden() {
         QFETCH(QString, text);

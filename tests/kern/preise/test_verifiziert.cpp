@@ -54,7 +54,7 @@ private slots:
                                                  << "12.99|EUR|12,99";
         QTest::newRow("menge") << "500 g" << "span" << false << "-||500";
         QTest::newRow("menge-preisselektor") << "500 g" << ".price" << false << "-||500";
-        QTest::newRow("stueck") << "ab 3 Stück je 9,99" << "span" << false << "-||3";
+        QTest::newRow("stueck") << "ab 3 Stück je 9,99" << "span" << false << "-||9,99";
         QTest::newRow("nur-grundpreis") << "2,99 € / 1 kg" << "span" << false << "-||2,99 € / 1 kg";
         QTest::newRow("nur-grundpreis-preisselektor") << "1,29 €/kg" << ".price" << false << "-||1,29 €/kg";
         QTest::newRow("grundpreis-und-preis") << "Grundpreis: 1,99 €/kg, Preis 3,98 €" << "span" << false
