@@ -55,6 +55,8 @@ private slots:
         // The import's range rule and a title's number.
         zeile("titel strich preis", "Bohrhammer A4 – €2.600,90", "2600.9");
         zeile("jahr strich preis", "Pfannen-Set Frühjahr 2026 – 8.982,95 €", "8982.95");
+        zeile("cent abgesetzt euro", "12 99 Euro", "12.99");
+        zeile("cent abgesetzt nach zeilenumbruch", "Größe 42\n99 €", "99");
         zeile("code strich gruppiert", "Stehlampe A4 – 8 507,– EUR", "8507");
         zeile("saison strich gruppiert", "Fahrradhelm Saison 2025/26 – 1 210,95 Euro", "1210.95");
         // A lone zero starts no thousands group.
@@ -156,7 +158,7 @@ private slots:
         for (int i = 0; i < 4000; ++i) {
             const qint64 cent = zufall.bounded(2, 100000) * (zufall.bounded(3) == 0 ? 100 : 1);
             const qint64 anderer = cent + zufall.bounded(100, 30000);
-            const int art = int(zufall.bounded(9));
+            const int art = int(zufall.bounded(13));
             QString text = zufall.bounded(4) == 0 ? QString() : eins(titel) + eins(trenner);
             bool klar = true;
             switch (art) {
@@ -166,6 +168,10 @@ private slots:
             case 5: text += betrag(cent) + s(" (1 kg = ") + betrag(anderer, true) + u')'; break;
             case 6: text += s("UVP ") + betrag(anderer, true) + u' ' + betrag(cent); break;
             case 7: text += eins({s("-40 % "), s("Du sparst 25 % "), s("inkl. MwSt. ")}) + betrag(cent); break;
+            case 8: text += s("Was ") + betrag(anderer, true) + s(" Now ") + betrag(cent); break;
+            case 9: text += eins({s("ab 5 Stk.: "), s("Stückpreis "), s("nur ")}) + betrag(cent); break;
+            case 10: text += betrag(cent) + eins({s("*"), s(" inkl. MwSt."), s(" versandkostenfrei")}); break;
+            case 11: text += betrag(cent) + s(" (netto ") + betrag(cent * 84 / 100, true) + u')'; break;
             default: text += betrag(cent) + u' ' + betrag(anderer, true); klar = false; break;
             }
             ++gesamt;
