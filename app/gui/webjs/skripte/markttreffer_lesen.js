@@ -184,6 +184,11 @@
         if (inhalt != null && sauber(inhalt)) seite.preis_daten = sauber(ohneEigene(inhalt)).slice(0, HOECHSTENS_PREIS);
         else if (pe) seite.preis_text = preistext(pe, HOECHSTENS_PREIS);
         var haupt = document.querySelector('main, #main, [role="main"]') || document.body;
+        if (!pe) {
+          var hauptpreis = preisElement(haupt);
+          if (hauptpreis && hauptpreis.daten) seite.preis_daten = hauptpreis.text;
+          else if (hauptpreis) seite.preis_text = hauptpreis.text;
+        }
         seite.kachel_text = preistext(haupt, HOECHSTENS_SEITE);
         treffer.push(seite);
       }
