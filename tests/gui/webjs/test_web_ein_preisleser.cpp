@@ -32,6 +32,7 @@ struct Kachel {
     QString klasse;   // "" for no price element
     QString person;   // the amount a person reads, "-" for none
     bool aufbau = false;  // the price's markup itself carries what a person reads (cents, old)
+    bool fest = false;    // a reported case: the hit must give the person's amount
 };
 
 // What a person reads of `html` without its markup (the texts here hold no entities).
@@ -72,6 +73,8 @@ std::vector<Kachel> kacheln() {
         {s("Gartenstuhl 4er Set"), s("49,90"), s("produktpreis"), s("49.90")},
         {s("Gartenstuhl 6er Set"), s("49,90"), s("Preis-Aktuell"), s("49.90")},
     };
+
+    for (Kachel& f : k) f.fest = true;
 
     // The generator: titles with models, sizes, years, article numbers and EANs, each beside
     // prices in de, en and CH forms, with and without a price element.
@@ -189,7 +192,7 @@ private slots:
                 const QString gelesen = kachel.klasse.isEmpty()
                                             ? betrag_text(preise::find_price(kachel.titel + u'\n' + sichtbar).betrag)
                                             : betrag_text(preise::find_price(sichtbar).betrag);
-                const QString soll = kachel.aufbau ? kachel.person : gelesen;
+                const QString soll = kachel.aufbau || kachel.fest ? kachel.person : gelesen;
                 ++verglichen;
                 if (hit == soll) ++gleich;
                 else abweichend << s("%1 | %2 | %3: Treffer %4, Leser %5").arg(kachel.titel, kachel.preis_html, kachel.klasse, hit, soll);

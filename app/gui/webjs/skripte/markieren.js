@@ -214,6 +214,12 @@
     var teil = ohne.slice(ohne.lastIndexOf("/") + 1);
     return ("Bild: " + (teil || a)).slice(0, 60);
   };
+  // The marked element's value keeps cents set apart from the euros ("89<sup>99</sup>").
+  var preistext = __PREISTEXT_JS__;
+  var wert = function (el) {
+    var t = ws(preistext(el, 400));
+    return t ? t.slice(0, 90) : beschriftung(el);
+  };
   var beschriftung = function (el) {
     var t = ws(el.innerText || el.textContent || "");
     if (!t) t = ws(el.getAttribute("content") || "");
@@ -265,7 +271,7 @@
     if (window.__dnNurEcht && !e.isTrusted) return;
     var t = e.target;
     if (!t || t.nodeType !== 1) return;
-    window.__dnResult = { selektor: pfad(t), varianten: varianten(t), text: beschriftung(t),
+    window.__dnResult = { selektor: pfad(t), varianten: varianten(t), text: wert(t),
                           token: String(window.__dnToken || "") };
     window.__dnActive = false;
     if (window.__dnRahmen) window.__dnRahmen.style.display = "none";
