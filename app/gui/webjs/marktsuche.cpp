@@ -121,6 +121,11 @@ std::optional<basis::Json> markt_treffer_pruefen(const basis::Json& t) {
     h["url"] = *url;
     h["marke"] = text_feld(t, "marke", 200);
     h["umfeld"] = text_feld(t, "umfeld", 500);
+    if (h["umfeld"].get<std::string>().empty() && t.contains("kachel_text")) {
+        // A tile's surroundings as a person reads them: "89,99 €", never the glued "8999 €".
+        const QString kachel = QString::fromStdString(text_feld(t, "kachel_text", 2000));
+        h["umfeld"] = preise::sichttext(kachel).simplified().left(200).toStdString();
+    }
     h["ean"] = text_feld(t, "ean", 64);
     h["bild"] = bild;
     if (t.contains("preis_hinweis")) {

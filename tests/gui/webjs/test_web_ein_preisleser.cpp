@@ -52,6 +52,7 @@ std::vector<Kachel> kacheln() {
         {s("Werkbank Profi"), s("Art.-Nr. 861771 538,50€"), s("price"), s("538.50")},
         {s("Einbauküche"), s("1 824,– €"), s("preis"), s("1824.00")},
         {s("Uhr Genève"), s("5'609.– CHF"), s("product-preis"), s("5609.00")},
+        {s("Kanne Genève"), s("5'609.– CHF"), s("preis"), s("5609.00")},
         {s("Sessel Aino"), s("ab 1 299,– €"), s("preis"), s("1299.00")},
         {s("Kinderwagen Serie 193"), s("€ 2.166,50"), QString(), s("2166.50")},
         {s("Gartenbank"), s("Artikel-Nr. 312857 € 489,95"), QString(), s("489.95")},
@@ -186,6 +187,13 @@ private slots:
                 const Kachel& kachel = k[i];
                 const auto it = nach_adresse.find(s("http://") + HOST + s("/p/artikel-%1").arg(i));
                 const QString hit = it == nach_adresse.end() ? s("<kein Treffer>") : betrag_text(it->second["preis"]);
+                if (it != nach_adresse.end()) {
+                    // The tile's text as the list shows it: no mark, cents after their separator.
+                    const QString umfeld = text(it->second["umfeld"]);
+                    for (const QChar c : umfeld) QVERIFY2(c.unicode() < 0xE000 || c.unicode() > 0xF8FF, qPrintable(umfeld));
+                    if (kachel.preis_html.contains(s("<span class=\"eur\">89</span><sup>99</sup>")))
+                        QVERIFY2(umfeld.endsWith(s("89,99 €")), qPrintable(umfeld));
+                }
                 // What the reader reads: the price element's text, else the tile's (title, then
                 // the price on its own line, as a person sees them).
                 const QString sichtbar = ohne_markup(kachel.preis_html);

@@ -161,7 +161,8 @@
         else if (ORT.test(umfeld)) hinweis = 'Standort/Anmeldung';
         else if (a.querySelector('img') || (el && el.querySelector('img'))) hinweis = 'ohne Onlinepreis';
         else if (!preisSpur) continue;
-        var h = {titel: titel.slice(0, 160), url: adresse, marke: '', umfeld: umfeld.slice(0, 200),
+        // The tile's text as a person reads it comes from the program (cents joined to euros).
+        var h = {titel: titel.slice(0, 160), url: adresse, marke: '', umfeld: kachel ? '' : umfeld.slice(0, 200),
                  ean: '', bild: '', preis_hinweis: hinweis};
         if (element && element.daten) h.preis_daten = element.text;
         else if (element) h.preis_text = element.text;
