@@ -220,6 +220,13 @@
     var t = ws(preistext(el, 400));
     return t ? t.slice(0, 90) : beschriftung(el);
   };
+  // The value as the bar under the page shows it: cents set apart raised, as the page shows them.
+  var HOCH = "\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079";
+  var anzeige = function (el) {
+    return wert(el).replace(/\uE002\s*(\d{1,2})/g, function (m, z) {
+      return z.replace(/\d/g, function (d) { return HOCH.charAt(+d); });
+    }).replace(/[\uE000-\uE002]/g, " ").replace(/\s+/g, " ").trim();
+  };
   var beschriftung = function (el) {
     var t = ws(el.innerText || el.textContent || "");
     if (!t) t = ws(el.getAttribute("content") || "");
@@ -259,7 +266,7 @@
       f.style.height = r.height + "px";
       f.style.display = "block";
     }
-    if (b) b.textContent = beschriftung(t) || "(kein Text)";
+    if (b) b.textContent = anzeige(t) || "(kein Text)";
   }, true);
   document.addEventListener("mousedown", function (e) { if (window.__dnActive) abfangen(e); }, true);
   document.addEventListener("mouseup", function (e) { if (window.__dnActive) abfangen(e); }, true);
