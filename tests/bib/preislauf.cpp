@@ -26,7 +26,7 @@ Json preisposten(qint64 id, const QString& adresse, const QString& profil, qint6
     return p;
 }
 
-std::map<qint64, QString> preislauf(const Json& posten) {
+std::map<qint64, QString> preislauf(const Json& posten, bool mit_betrag) {
     basis::TestUhr uhr;
     lauf::Abfragelauf run(posten, 0, 45, 0, 6000);
     std::map<qint64, QString> preise;
@@ -34,9 +34,15 @@ std::map<qint64, QString> preislauf(const Json& posten) {
     bool fertig = false;
     QObject::connect(&run, &lauf::Abfragelauf::ergebnis, [&](qint64 id, const Json& e) {
         for (const Json& r : e)
-            if (r.is_object() && r.value("feld_id", Json()) == Json(id * 10 + 1))
+            if (r.is_object() && r.value("feld_id", Json()) == Json(id * 10 + 1)) {
                 preise[id] = QString::fromStdString(r.value("status", std::string())) + u' ' +
                              QString::fromStdString(r.value("wert", std::string()));
+                if (mit_betrag) {
+                    const Json zahl = r.value("zahl", Json());
+                    preise[id] += QStringLiteral(" = ") + (zahl.is_number() ? QString::number(zahl.get<double>(), 'f', 2)
+                                                                              : QStringLiteral("-"));
+                }
+            }
     });
     QObject::connect(&run, &lauf::Abfragelauf::fertig, [&] { fertig = true; });
     run.starten();

@@ -17,7 +17,8 @@ namespace testbib {
 basis::Json preisposten(qint64 id, const QString& adresse, const QString& profil = QString(), qint64 felder_von = 0);
 
 // Runs the postings; per article id the price field's status and value ("ok 1,19 €"),
-// "<kein Ergebnis>" when the run gave none. Empty when the run did not end.
-std::map<qint64, QString> preislauf(const basis::Json& posten);
+// "<kein Ergebnis>" when the run gave none. Empty when the run did not end. `mit_betrag` adds
+// the amount the run stored, as " = 1.19" (" = -" for none).
+std::map<qint64, QString> preislauf(const basis::Json& posten, bool mit_betrag = false);
 
 }  // namespace testbib

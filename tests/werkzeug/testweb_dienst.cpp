@@ -44,7 +44,11 @@ const Laden LAEDEN[] = {
     {"laden-b.test", "B Laden", "http://www.laden-b.test/suche.html?q={suche}"},
     {"laden-c.test", "C Laden", ""},
     {"grosshandel.test", "D Grosshandel", "http://www.grosshandel.test/suche.html?q={suche}"},
+    // Tiles and product pages with prices as shops write them around titles' numbers, old
+    // prices and cents set apart.
+    {"preisladen.test", "E Preisladen", "http://www.preisladen.test/suche.html?q={suche}"},
 };
+constexpr int PREISLADEN_SEITEN = 13;
 
 int haendler_eintragen(const QString& pfad) {
     db::Datenbank datenbank(pfad);
@@ -139,6 +143,9 @@ int main(int argc, char** argv) {
         {"www.laden-b.test", "/p/hafer-b"}, {"www.laden-c.test", "/p/hafer-c"},
         {"www.grosshandel.test", "/p/hafer-g1"}, {"www.grosshandel.test", "/p/hafer-g2"}};
     for (const auto& [host, pfad] : produkte) web.datei(s(host), s(pfad), DATEN + s("x_hafer1.html"));
+    web.datei(s("www.preisladen.test"), s("/suche.html"), DATEN + s("e_suche.html"));
+    for (int i = 1; i <= PREISLADEN_SEITEN; ++i)
+        web.datei(s("www.preisladen.test"), s("/p/kanne-%1").arg(i), DATEN + s("e_kanne_%1.html").arg(i));
 
     QTextStream(stdout) << "port " << web.port() << Qt::endl;
     QTimer protokoll;

@@ -9,6 +9,7 @@
 #include "preisstellen_reparatur/preisstellen_reparatur.h"
 #include "sprache/sprache.h"
 #include "webjs/antwort.h"
+#include "webjs/seitentext.h"
 
 #include <algorithm>
 #include <array>
@@ -117,7 +118,7 @@ std::map<QString, Json> eintraege_von(const QVariant& rohdaten) {
     std::map<QString, Json> eintraege;
     if (!rohdaten.isValid() || rohdaten.isNull() || rohdaten.metaType().id() != QMetaType::QString) return eintraege;
     if (rohdaten.toString().isEmpty()) return eintraege;
-    const std::optional<Json> antwort = webjs::antwort::lesen(rohdaten);
+    const std::optional<Json> antwort = webjs::feldantwort_lesen(rohdaten);
     if (!antwort) return eintraege;
     if (antwort->is_array()) {
         for (const Json& eintrag : *antwort) {

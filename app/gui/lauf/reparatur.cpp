@@ -18,6 +18,7 @@
 #include "webjs/feldlesen.h"
 #include "webjs/preisstellen.h"
 #include "webjs/produktdaten.h"
+#include "webjs/seitentext.h"
 
 #include <QPointer>
 
@@ -100,7 +101,7 @@ bool Abfragelauf::_reparatur_gueltig(int token) const {
 
 Json Abfragelauf::_json_liste(const QVariant& roh) {
     Json liste = Json::array();
-    const auto wert = webjs::antwort::lesen(roh);
+    const auto wert = webjs::feldantwort_lesen(roh);
     if (!wert || !wert->is_array()) return liste;
     for (const Json& e : *wert) {
         if (e.is_object()) liste.push_back(e);

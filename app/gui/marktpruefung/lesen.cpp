@@ -15,6 +15,7 @@
 #include "sprache/sprache.h"
 #include "webjs/antwort.h"
 #include "webjs/feldlesen.h"
+#include "webjs/seitentext.h"
 
 #include <QPointer>
 #include <QWebEnginePage>
@@ -99,7 +100,7 @@ void Marktpruefung::_marktcheck_fest_ergebnis(int token, const QString& name, in
         name_von.emplace(webjs::antwort::feld(eintrag, "id", 200),
                          QString::fromStdString(webjs::antwort::feld(eintrag, "name", 500)));
 
-    const std::optional<basis::Json> ergebnis = webjs::antwort::lesen(rohdaten);
+    const std::optional<basis::Json> ergebnis = webjs::feldantwort_lesen(rohdaten);
     QString fest;
     QString artikel;
     QString seitenstatus;

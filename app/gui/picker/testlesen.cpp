@@ -7,6 +7,7 @@
 #include "vokabular/feldwerte.h"
 #include "webjs/antwort.h"
 #include "webjs/feldlesen.h"
+#include "webjs/seitentext.h"
 #include "db/feldliste.h"
 
 #include <map>
@@ -60,7 +61,7 @@ void ArtikelDialog::testen() {
 
 QStringList ArtikelDialog::_test_ergebnis(const QVariant& rohdaten, bool melden) {
     std::map<qint64, basis::Json> nach_id;
-    if (const auto liste = webjs::antwort::lesen(rohdaten); liste && liste->is_array()) {
+    if (const auto liste = webjs::feldantwort_lesen(rohdaten); liste && liste->is_array()) {
         for (const auto& eintrag : *liste) {
             if (!eintrag.is_object()) continue;
             const auto id = eintrag.find("id");

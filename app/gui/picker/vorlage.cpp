@@ -15,6 +15,7 @@
 #include "vokabular/feldwerte.h"
 #include "vokabular/vokabular.h"
 #include "webjs/feldlesen.h"
+#include "webjs/seitentext.h"
 #include "wege/wege.h"
 
 #include <QLineEdit>
@@ -75,8 +76,9 @@ std::map<QString, QString> gelesene_texte(const QVariant& rohdaten) {
     if (rohdaten.typeId() != QMetaType::QString) return gelesen;
     const QString text = rohdaten.toString();
     if (text.isEmpty()) return gelesen;
-    const std::optional<Json> liste = basis::json_versuchen(text.toStdString());
+    std::optional<Json> liste = basis::json_versuchen(text.toStdString());
     if (!liste || !liste->is_array()) return gelesen;
+    webjs::feldtexte_lesbar(*liste);
     for (const Json& satz : *liste) {
         if (!satz.is_object()) continue;
         const auto ok = satz.find("ok");

@@ -10,6 +10,7 @@
 #include "db/feldliste.h"
 #include "webjs/feldlesen.h"
 #include "webjs/skriptdatei.h"
+#include "webjs/seitentext.h"
 
 #include <QElapsedTimer>
 
@@ -38,8 +39,9 @@ Json antwort_pruefen(const QVariant& rohdaten, const QStringList& schluessel) {
     if (rohdaten.typeId() != QMetaType::QString) return liste;
     const QString text = rohdaten.toString();
     if (text.isEmpty() || text.size() > MAX_ANTWORT) return liste;
-    const std::optional<Json> gelesen = basis::json_versuchen(text.toStdString());
+    std::optional<Json> gelesen = basis::json_versuchen(text.toStdString());
     if (!gelesen || !gelesen->is_array()) return liste;
+    webjs::feldtexte_lesbar(*gelesen);
     // One record per job entry and the page facts; a longer answer is no answer of ours.
     if (gelesen->size() > std::size_t(schluessel.size()) + 1) return liste;
     const std::set<QString> bekannt(schluessel.begin(), schluessel.end());

@@ -4,6 +4,7 @@
 #include "markttraining/konsole.h"
 #include "webjs/einsetzen.h"
 #include "webjs/produktdaten.h"
+#include "webjs/seitentext.h"
 #include "webjs/skriptdatei.h"
 
 #include <QRegularExpression>
@@ -18,7 +19,7 @@ namespace {
 
 // The reading template. Values come in as JSON literals (__DATEN__, __NUR_HAUPTPRODUKT__,
 // __KONTOPFLICHT__); the script runs in DATEN_WELT after the product data reader.
-const QString VIELE_VORLAGE = skript(u"webjs/skripte/felder_lesen.js");
+const QString VIELE_VORLAGE = mit_preistext(skript(u"webjs/skripte/felder_lesen.js"));
 
 QRegularExpression muster(const char* text) {
     return QRegularExpression(QString::fromUtf8(text),

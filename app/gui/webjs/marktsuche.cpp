@@ -4,19 +4,24 @@
 #include "basis/url.h"
 #include "webjs/antwort.h"
 #include "webjs/einsetzen.h"
+#include "webjs/seitentext.h"
 #include "webjs/skriptdatei.h"
+#include "preise/preistext.h"
+#include "preise/seitentext.h"
+#include "preise/verifiziert.h"
 
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 namespace webjs {
 
 const QString CONSENT_JS = skript(u"webjs/skripte/zustimmung_klicken.js");
 const QString SUCH_TIPPEN_VORLAGE = skript(u"webjs/skripte/suchbegriff_tippen.js");
-const QString EXTRAKT_VORLAGE = skript(u"webjs/skripte/markttreffer_lesen.js");
+const QString EXTRAKT_VORLAGE = mit_preistext(skript(u"webjs/skripte/markttreffer_lesen.js"));
 const QString GOOGLE_KLICK_VORLAGE = skript(u"webjs/skripte/google_treffer_klicken.js");
 
 QString such_tippen_js(const QString& begriff) {
@@ -65,13 +70,36 @@ std::string text_feld(const basis::Json& t, const char* name, qsizetype hoechste
     return text_oder_nichts(t, name, hoechstens).value_or(std::string());
 }
 
-// A finite price above 0, as the script gave it (whole or fraction); null otherwise.
+// The hit's price as the program's price reader reads what the script handed over, with the
+// price run's rules for a field: the value of the structured data, else the text of the price
+// element, else the tile's text; null where none reads as an amount above 0. A number the
+// script gave as `preis` counts for nothing: the page decides no amount.
 basis::Json preis_feld(const basis::Json& t) {
-    const auto it = t.find("preis");
-    if (it == t.end() || !it->is_number()) return nullptr;
-    const double wert = it->get<double>();
-    if (!std::isfinite(wert) || wert <= 0) return nullptr;
-    return *it;
+    const auto gilt = [](std::optional<double> wert) { return wert && std::isfinite(*wert) && *wert > 0; };
+    if (const auto it = t.find("preis_daten"); it != t.end() && (it->is_string() || it->is_number())) {
+        const std::optional<double> wert =
+            it->is_number() ? preise::zahl_aus_daten(it->get<double>())
+                            : preise::zahl_aus_daten(QStringView(QString::fromStdString(text_feld(t, "preis_daten", 300))));
+        if (gilt(wert)) return *wert;
+    }
+    // The price element is read as a price field whose selector names a price; the tile's text
+    // as one whose selector says nothing, so a size or a count in it is no price ("1 kg").
+    for (const auto& [name, hoechstens, selektor] :
+         {std::tuple{"preis_text", qsizetype(300), u".price"}, std::tuple{"kachel_text", qsizetype(2000), u""}}) {
+        const QString text = QString::fromStdString(text_feld(t, name, hoechstens));
+        if (text.isEmpty()) continue;
+        const std::optional<double> wert =
+            preise::find_verified_price(QStringView(preise::lesetext(text)), QStringView(selektor)).betrag;
+        if (gilt(wert)) return *wert;
+    }
+    return nullptr;
+}
+
+// Whether the script handed over any price text or value of the hit.
+bool hat_preisangabe(const basis::Json& t) {
+    for (const char* name : {"preis_daten", "preis_text", "kachel_text"})
+        if (t.contains(name)) return true;
+    return false;
 }
 
 std::optional<basis::Json> markt_treffer_pruefen(const basis::Json& t) {
@@ -93,14 +121,23 @@ std::optional<basis::Json> markt_treffer_pruefen(const basis::Json& t) {
     h["url"] = *url;
     h["marke"] = text_feld(t, "marke", 200);
     h["umfeld"] = text_feld(t, "umfeld", 500);
+    if (h["umfeld"].get<std::string>().empty() && t.contains("kachel_text")) {
+        // A tile's surroundings as a person reads them: "89,99 €", never the glued "8999 €".
+        const QString kachel = QString::fromStdString(text_feld(t, "kachel_text", 2000));
+        h["umfeld"] = preise::sichttext(kachel).simplified().left(200).toStdString();
+    }
     h["ean"] = text_feld(t, "ean", 64);
     h["bild"] = bild;
     if (t.contains("preis_hinweis")) {
         static const QSet<QString> HINWEISE = {QStringLiteral("Anmeldung"), QStringLiteral("Standort/Anmeldung"),
                                                QStringLiteral("ohne Onlinepreis")};
         const QString hinweis = QString::fromStdString(text_feld(t, "preis_hinweis", 32));
-        h["preis_hinweis"] = HINWEISE.contains(hinweis) ? hinweis.toStdString() : std::string();
+        // The script tells why a hit may have no price; where the program reads one, none holds.
+        h["preis_hinweis"] = HINWEISE.contains(hinweis) && h["preis"].is_null() ? hinweis.toStdString() : std::string();
     }
+    // A tile that showed something like a price but neither an amount nor a reason is no hit.
+    const bool mit_grund = h.contains("preis_hinweis") && !h["preis_hinweis"].get<std::string>().empty();
+    if (h["preis"].is_null() && hat_preisangabe(t) && !mit_grund) return std::nullopt;
     return h;
 }
 

@@ -4,6 +4,8 @@
 #include "webjs/antwort.h"
 #include "webjs/einsetzen.h"
 #include "webjs/skriptdatei.h"
+#include "preise/seitentext.h"
+#include "webjs/seitentext.h"
 
 #include <QRandomGenerator>
 
@@ -18,7 +20,7 @@ constexpr qsizetype HOECHSTENS_BESCHRIFTUNG = 90;
 
 }  // namespace
 
-const QString PICKER_JS = skript(u"webjs/skripte/markieren.js");
+const QString PICKER_JS = mit_preistext(skript(u"webjs/skripte/markieren.js"));
 
 namespace {
 // Both starts are one script; they differ in the session's token and whether only trusted
@@ -103,7 +105,9 @@ std::optional<Markierung> markierung_pruefen(const QVariant& antwort) {
     }
     const auto beschriftung = wert->find("text");
     if (beschriftung != wert->end() && beschriftung->is_string()) {
-        m.text = QString::fromStdString(beschriftung->get<std::string>()).left(HOECHSTENS_BESCHRIFTUNG);
+        // What the user sees of the element: the marks of its structure resolved (cents joined,
+        // old parts kept as shown); the field's price reading takes this text.
+        m.text = preise::sichttext(QString::fromStdString(beschriftung->get<std::string>()).left(HOECHSTENS_BESCHRIFTUNG));
     }
     return m;
 }

@@ -8,6 +8,8 @@
 #include "webjs/picker.h"
 #include "webjs/produktdaten.h"
 #include "webjs/skriptdatei.h"
+#include "preise/seitentext.h"
+#include "webjs/seitentext.h"
 
 #include <algorithm>
 
@@ -15,7 +17,7 @@ namespace webjs {
 
 namespace {
 
-const QString ERKENNEN_VORLAGE = skript(u"webjs/skripte/preisstellen_erkennen.js");
+const QString ERKENNEN_VORLAGE = mit_preistext(skript(u"webjs/skripte/preisstellen_erkennen.js"));
 const QString AUTO_VIELE_VORLAGE = skript(u"webjs/skripte/preisstellen_finden.js");
 
 // Oversized answers are no positions of ours; a page cannot flood the program.
@@ -212,7 +214,10 @@ std::optional<basis::Json> erkennung_pruefen(const QVariant& antwort, const basi
                         }
                     }
                     eintrag["varianten"] = std::move(varianten);
+                    // A price's marked text as the price reader reads it.
                     eintrag["text"] = text_gekappt(*e, "text", 140);
+                    if (eintrag["text"].is_string())
+                        eintrag["text"] = preise::lesetext(QString::fromStdString(eintrag["text"].get<std::string>())).toStdString();
                 }
             }
             seite.push_back(std::move(eintrag));

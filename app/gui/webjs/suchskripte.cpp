@@ -3,13 +3,15 @@
 #include "basis/url.h"
 #include "webjs/antwort.h"
 #include "webjs/einsetzen.h"
+#include "webjs/seitentext.h"
 #include "webjs/skriptdatei.h"
+#include "preise/seitentext.h"
 
 #include <algorithm>
 
 namespace webjs {
 
-const QString TREFFER_VORLAGE = skript(u"webjs/skripte/vorlagentreffer_lesen.js");
+const QString TREFFER_VORLAGE = mit_preistext(skript(u"webjs/skripte/vorlagentreffer_lesen.js"));
 const QString KARTE_VORLAGE = skript(u"webjs/skripte/trefferkarte_erkennen.js");
 
 namespace {
@@ -59,7 +61,7 @@ basis::Json vorlagen_treffer_lesen(const QVariant& antwort, qint64 hoechstens) {
         if (QString::fromStdString(titel).trimmed().isEmpty()) continue;
         basis::Json h = basis::Json::object();
         h["titel"] = titel;
-        h["preis_text"] = feld_text(t, "preis_text", 200);
+        h["preis_text"] = preise::lesetext(QString::fromStdString(feld_text(t, "preis_text", 200))).toStdString();
         const std::string url = feld_text(t, "url", 4096);
         h["url"] = basis::ist_web_adresse(QString::fromStdString(url)) ? url : std::string();
         h["marke"] = feld_text(t, "marke", 200);

@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -178,6 +179,7 @@ private slots:
             return a;
         });
         web.datei(s("www.laden-b.test"), s("/suche.html"), DATEN + s("b_suche.html"));
+        web.datei(s("www.preisladen.test"), s("/suche.html"), DATEN + s("e_suche.html"));
         web.datei(s("www.laden-c.test"), s("/"), DATEN + s("c_start.html"));
         web.datei(s("www.laden-c.test"), s("/suche"), DATEN + s("c_ergebnis.html"));
         web.datei(s("www.grosshandel.test"), s("/suche.html"), DATEN + s("g_suche.html"));
@@ -356,6 +358,30 @@ private slots:
         d->suchen();
         QVERIFY(!d->_laeuft);
         QCOMPARE(testbib::testweb().anfragen().size(), qsizetype(0));
+    }
+
+    // A shop whose tiles write their prices around titles' numbers, with old prices and cents
+    // set apart: the list shows each price as a person reads it.
+    void preise_wie_gezeigt() {
+        haendler(s("preisladen.test"), s("E Preisladen"), s("http://www.preisladen.test/suche.html?q={suche}"));
+        auto d = std::make_unique<MarktSucheDialog>(*datenbank, nullptr, std::nullopt, false,
+                                                    MarktSucheDialog::Beschriftung{}, s("Kanne"));
+        for (const auto& [domain, kreuz] : d->kreuze) kreuz->setChecked(domain == s("preisladen.test"));
+        d->suchen();
+        QVERIFY(treiben([&] { return erledigt(*d, s("preisladen.test")); }));
+        std::map<QString, QString> gelesen;
+        for (const auto& h : d->treffer) {
+            const auto p = preis(h);
+            gelesen[url(h).section(u'/', -1)] = p ? QString::number(*p, 'f', 2) : s("-");
+        }
+        // Each tile's number as in e_suche.html; the Swiss price lies above the list's cap.
+        const std::map<QString, QString> erwartet = {
+            {s("kanne-1"), s("2166.50")}, {s("kanne-2"), s("189.00")},  {s("kanne-3"), s("538.50")},
+            {s("kanne-4"), s("699.00")},  {s("kanne-5"), s("1824.00")}, {s("kanne-6"), s("-")},
+            {s("kanne-7"), s("1299.00")}, {s("kanne-8"), s("1299.00")}, {s("kanne-9"), s("79.99")},
+            {s("kanne-10"), s("89.99")},  {s("kanne-11"), s("1299.00")}, {s("kanne-12"), s("49.95")},
+            {s("kanne-13"), s("149.99")}};
+        QCOMPARE(gelesen, erwartet);
     }
 
     void lauf_ueber_haendler() {

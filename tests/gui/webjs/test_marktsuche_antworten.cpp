@@ -63,25 +63,56 @@ private slots:
         QCOMPARE(text(liste.back()["titel"]), s("Danach"));
     }
 
+    // The hit's price is what the program reads from the texts the script handed over: the data's
+    // value, else the price element's text, else the tile's text. A number the script gave as
+    // the amount counts for nothing.
     void preis_data() {
-        QTest::addColumn<QString>("preis");
+        QTest::addColumn<QString>("angaben");   // the hit's members beside its title, as JSON
         QTest::addColumn<QString>("erwartet");  // as JSON text
-        QTest::newRow("bruch") << s("1.99") << s("1.99");
-        QTest::newRow("ganz") << s("3") << s("3");
-        QTest::newRow("null") << s("null") << s("null");
-        QTest::newRow("text") << s("\"1,99\"") << s("null");
-        QTest::newRow("wahrheitswert") << s("true") << s("null");
-        QTest::newRow("null wert") << s("0") << s("null");
-        QTest::newRow("negativ") << s("-2.5") << s("null");
-        QTest::newRow("unendlich gross") << s("1e999") << s("null");
-        QTest::newRow("liste") << s("[1.5]") << s("null");
+        QTest::newRow("zahl des skripts") << s("\"preis\": 1.99") << s("null");
+        QTest::newRow("daten text") << s("\"preis_daten\": \"1.99\"") << s("1.99");
+        QTest::newRow("daten zahl") << s("\"preis_daten\": 3") << s("3.0");
+        QTest::newRow("daten deutsch") << s("\"preis_daten\": \"1.234,50 €\"") << s("1234.5");
+        QTest::newRow("daten null") << s("\"preis_daten\": 0") << s("null");
+        QTest::newRow("daten negativ") << s("\"preis_daten\": -2.5") << s("null");
+        QTest::newRow("daten unendlich") << s("\"preis_daten\": 1e999") << s("null");
+        QTest::newRow("daten liste") << s("\"preis_daten\": [1.5]") << s("null");
+        QTest::newRow("daten wahr") << s("\"preis_daten\": true") << s("null");
+        QTest::newRow("element") << s("\"preis_text\": \"1,99 €\"") << s("1.99");
+        QTest::newRow("element ohne waehrung") << s("\"preis_text\": \"1.234,56\"") << s("1234.56");
+        QTest::newRow("element vor kachel") << s("\"preis_text\": \"2,49 €\", \"kachel_text\": \"Tee 3,99 €\"") << s("2.49");
+        QTest::newRow("kachel wenn element nichts") << s("\"preis_text\": \"ab\", \"kachel_text\": \"Tee 3,99 €\"")
+                                                    << s("3.99");
+        QTest::newRow("daten vor element") << s("\"preis_daten\": \"5.00\", \"preis_text\": \"2,49 €\"") << s("5.0");
+        QTest::newRow("kachel menge") << s("\"kachel_text\": \"Kaffee Crema 1 kg\", \"preis_hinweis\": \"Anmeldung\"")
+                                      << s("null");
+        QTest::newRow("kachel text zahl") << s("\"kachel_text\": 12") << s("null");
+        QTest::newRow("cent abgesetzt") << s("\"preis_text\": \"89\\ue00299 €\"") << s("89.99");
+        QTest::newRow("alt und neu") << s("\"kachel_text\": \"Tee \\ue00099,99 €\\ue001 79,99 €\"") << s("79.99");
     }
     void preis() {
-        QFETCH(QString, preis);
+        QFETCH(QString, angaben);
         QFETCH(QString, erwartet);
-        const basis::Json liste = lesen(s("{\"treffer\": [{\"titel\": \"Milch\", \"preis\": ") + preis + s("}]}"));
+        const basis::Json liste =
+            lesen(s("{\"treffer\": [{\"titel\": \"Milch\", \"preis_hinweis\": \"ohne Onlinepreis\", ") + angaben + s("}]}"));
         QCOMPARE(liste.size(), size_t(1));
         QCOMPARE(QString::fromStdString(liste[0]["preis"].dump()), erwartet);
+        // A hint tells only why a hit has no price.
+        QCOMPARE(text(liste[0]["preis_hinweis"]).isEmpty(), erwartet != s("null"));
+    }
+
+    // A tile that showed a price-like text the reader takes for none, without a reason to show
+    // it unpriced, is no hit; with a reason it stays, as a hit without a price.
+    void kachel_ohne_betrag() {
+        QCOMPARE(lesen(s("{\"treffer\": [{\"titel\": \"Milch\", \"kachel_text\": \"Milch 1 l\", \"preis_hinweis\": \"\"}]}")).size(),
+                 size_t(0));
+        QCOMPARE(lesen(s("{\"treffer\": [{\"titel\": \"Milch\", \"kachel_text\": \"Milch 1 l\", \"preis_hinweis\": \"x\"}]}")).size(),
+                 size_t(0));
+        const basis::Json mit = lesen(
+            s("{\"treffer\": [{\"titel\": \"Milch\", \"kachel_text\": \"Milch 1 l\", \"preis_hinweis\": \"Standort/Anmeldung\"}]}"));
+        QCOMPARE(mit.size(), size_t(1));
+        QVERIFY(mit[0]["preis"].is_null());
+        QCOMPARE(text(mit[0]["preis_hinweis"]), s("Standort/Anmeldung"));
     }
 
     void felder() {

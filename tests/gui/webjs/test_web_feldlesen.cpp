@@ -6,6 +6,7 @@
 #include "bib/webtest.h"
 #include "webjs/feldlesen.h"
 #include "webjs/produktdaten.h"
+#include "webjs/seitentext.h"
 
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -35,8 +36,11 @@ basis::Json ausfuehren(QWebEnginePage& seite, const QString& js) {
     return basis::json_versuchen(stand->second.toString().toStdString()).value_or(basis::Json());
 }
 
+// The reading as the program takes it: marked price texts become the texts the reader reads.
 basis::Json lesen(testbib::Webseite& w, const basis::Json& felder, bool nur_hauptprodukt = false, bool frisch = true) {
-    return ausfuehren(w.seite(), webjs::extract_many_js(felder, nur_hauptprodukt, frisch));
+    basis::Json antwort = ausfuehren(w.seite(), webjs::extract_many_js(felder, nur_hauptprodukt, frisch));
+    webjs::feldtexte_lesbar(antwort);
+    return antwort;
 }
 
 // The page-fact entry of a reading result (its last entry), or null.
@@ -185,7 +189,7 @@ void TestWebFeldlesen::feld_data() {
     QTest::newRow("karussell eingeschraenkt") << P << s(R"({"id": 1, "selektor": ".preis-aktuell", "name": "Preis", "ist_preis": true})")
                                               << true << true << s("14,99 €") << 0 << s("seite");
     QTest::newRow("euro und cent") << P << s(R"({"id": 1, "selektor": "#geteilt", "name": "Preis", "ist_preis": true})")
-                                   << false << true << s("14 99 €") << 0 << s("seite");
+                                   << false << true << s("14,99€") << 0 << s("seite");
     QTest::newRow("sichtbar vor versteckt") << P << s(R"({"id": 1, "selektor": ".doppelt", "name": "Preis", "ist_preis": true})")
                                             << false << true << s("12,99 €") << 0 << s("seite");
     QTest::newRow("nur versteckt") << P << s(R"({"id": 1, "selektor": ".versteckt", "name": "Preis", "ist_preis": true})")

@@ -93,6 +93,26 @@ private slots:
         QCOMPARE(treffer(w, m->selektor, fall), qMakePair(1, true));
     }
 
+    // The marked element's value as the program takes it: cents set apart after the separator,
+    // a crossed-out price shown as the page shows it.
+    void wert_data() {
+        QTest::addColumn<QString>("fall");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("text") << s("testid") << s("12,99 €");
+        QTest::newRow("cent abgesetzt") << s("cent") << s("89,99 €");
+        QTest::newRow("alter preis") << s("alt") << s("99,99 € 79,99 €");
+    }
+    void wert() {
+        QFETCH(QString, fall);
+        QFETCH(QString, erwartet);
+        testbib::Webseite w;
+        QVERIFY(w.laden(QUrl(SHOP + s("picker.html"))));
+        testbib::skript_in_welt(w.seite(), webjs::PICKER_JS);
+        const auto m = klicken(w.seite(), fall);
+        QVERIFY(m);
+        QCOMPARE(m->text, erwartet);
+    }
+
     // A hidden copy next to the visible one: selectors that match both follow the sure ones;
     // one matching five elements is no alternative at all.
     void varianten_reihenfolge_data() {
@@ -126,6 +146,9 @@ private slots:
         QTest::addColumn<QString>("fall");
         QTest::addColumn<QString>("erwartet");
         QTest::newRow("text") << s("testid") << s("12,99 €");
+        // Cents set apart stay raised, never glued to the euros ("8999 €").
+        QTest::newRow("cent abgesetzt") << s("cent") << s("89⁹⁹ €");
+        QTest::newRow("alter preis") << s("alt") << s("99,99 € 79,99 €");
         QTest::newRow("hintergrundbild") << s("bild") << s("Bild: hinter.png");
         QTest::newRow("lazy bild") << s("img") << s("Bild: lazy-foto.jpg");
         QTest::newRow("leer") << s("leer") << s("(kein Text)");

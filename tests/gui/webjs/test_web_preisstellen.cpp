@@ -155,7 +155,10 @@ private slots:
         // A container with two amounts loses against its single-amount child.
         QTest::newRow("behaelter") << s("mehrere.html") << s("11,90 €");
         // Euros and cents in separate elements.
-        QTest::newRow("geteilter betrag") << s("geteilt.html") << s("12 99 €");
+        QTest::newRow("geteilter betrag") << s("geteilt.html") << s("12,99€");
+        // Cents raised beside the euros and the currency as the box's own text: never "8999 €".
+        QTest::newRow("hochgestellte cent") << s("geteilt_text.html") << s("89,99 €");
+        QTest::newRow("tausender mit cent") << s("geteilt_tausend.html") << s("1.299,00 €");
         // The model number in the title is no price; the price container in an h2 is.
         QTest::newRow("titel") << s("titel.html") << s("5,55 €");
     }

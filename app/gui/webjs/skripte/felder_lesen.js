@@ -8,6 +8,11 @@
   var daten = {};
   try { daten = window.__hvDaten() || {}; } catch (e) { daten = {}; }
   var WAEHRUNG = /(?:€|EUR|CHF|\$|£|USD|GBP)/i;
+  // A price field's text with what a person sees of its structure marked; the program reads it.
+  var preistext = __PREISTEXT_JS__;
+  var EIGENE = /[\uE000-\uE002]/g;
+  // The marks as the rules below look at the text: cents after their separator, old parts apart.
+  var ohneMarken = function (t) { return String(t).replace(/\uE002/g, ",").replace(/[\uE000\uE001]/g, " "); };
 
   // Only web addresses leave the page as pictures; relative ones are resolved first.
   var webBild = function (a) {
@@ -22,13 +27,20 @@
   };
 
   var LABEL = /^\s*(?:artikel\s*-?\s*nummer|artikel\s*-?\s*nr\.?|art\.?\s*-?\s*nr\.?|sku|bestellnummer|bestell\s*-?\s*nr\.?|herstellernummer|hersteller\s*-?\s*nr\.?|mpn|ean|gtin|item|article)(?:\s*[:#]+\s*|\s*[-–]\s*|\s+)(.+)$/i;
-  var wertVon = function (el) {
+  var wertVon = function (el, e) {
     var bild = window.__hvBild(el);
     if (bild) {
       bild = webBild(bild);
       if (bild) return bild;
     }
-    var normal = ws(el.getAttribute("content") || el.innerText || el.textContent || "");
+    var inhalt = el.getAttribute("content");
+    if (e && e.ist_preis) {
+      // The element's text keeps the boundary between its parts: "89<sup>99</sup>" is no 8999.
+      if (inhalt) return ws(String(inhalt).replace(EIGENE, ""));
+      var markiert = ws(preistext(el, 2000));
+      if (markiert && /[\uE000-\uE002]/.test(markiert)) return markiert;
+    }
+    var normal = ws(String(inhalt || el.innerText || el.textContent || "").replace(EIGENE, ""));
     var kinder = el.children;
     if (kinder && kinder.length >= 2 && kinder.length <= 6) {
       var teile = [];
@@ -68,7 +80,7 @@
   var istDatenweg = function (w) { return typeof w === "string" && w.charAt(0) === "@"; };
   var plausibel = function (t, weg, e) {
     if (!e.ist_preis) return true;
-    t = ws(t);
+    t = ws(ohneMarken(t));
     if (!t || !/\d/.test(t)) return false;
     if (istDatenweg(weg)) return true;
     var waehrung = WAEHRUNG.test(t);
@@ -87,7 +99,7 @@
       var el = liste[i];
       if (el.closest && el.closest("[data-dn]")) continue;
       if (nurHaupt && !(typeof window.__hvBeimHauptprodukt === "function" && window.__hvBeimHauptprodukt(el))) continue;
-      var v = wertVon(el);
+      var v = wertVon(el, e);
       if (!v || !plausibel(v, sel, e)) continue;
       if (sichtbar(el)) return v;
       if (ersatz === null) ersatz = v;

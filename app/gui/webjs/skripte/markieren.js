@@ -214,6 +214,19 @@
     var teil = ohne.slice(ohne.lastIndexOf("/") + 1);
     return ("Bild: " + (teil || a)).slice(0, 60);
   };
+  // The marked element's value keeps cents set apart from the euros ("89<sup>99</sup>").
+  var preistext = __PREISTEXT_JS__;
+  var wert = function (el) {
+    var t = ws(preistext(el, 400));
+    return t ? t.slice(0, 90) : beschriftung(el);
+  };
+  // The value as the bar under the page shows it: cents set apart raised, as the page shows them.
+  var HOCH = "\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079";
+  var anzeige = function (el) {
+    return wert(el).replace(/\uE002\s*(\d{1,2})/g, function (m, z) {
+      return z.replace(/\d/g, function (d) { return HOCH.charAt(+d); });
+    }).replace(/[\uE000-\uE002]/g, " ").replace(/\s+/g, " ").trim();
+  };
   var beschriftung = function (el) {
     var t = ws(el.innerText || el.textContent || "");
     if (!t) t = ws(el.getAttribute("content") || "");
@@ -253,7 +266,7 @@
       f.style.height = r.height + "px";
       f.style.display = "block";
     }
-    if (b) b.textContent = beschriftung(t) || "(kein Text)";
+    if (b) b.textContent = anzeige(t) || "(kein Text)";
   }, true);
   document.addEventListener("mousedown", function (e) { if (window.__dnActive) abfangen(e); }, true);
   document.addEventListener("mouseup", function (e) { if (window.__dnActive) abfangen(e); }, true);
@@ -265,7 +278,7 @@
     if (window.__dnNurEcht && !e.isTrusted) return;
     var t = e.target;
     if (!t || t.nodeType !== 1) return;
-    window.__dnResult = { selektor: pfad(t), varianten: varianten(t), text: beschriftung(t),
+    window.__dnResult = { selektor: pfad(t), varianten: varianten(t), text: wert(t),
                           token: String(window.__dnToken || "") };
     window.__dnActive = false;
     if (window.__dnRahmen) window.__dnRahmen.style.display = "none";

@@ -1,20 +1,12 @@
 (function () {
   var detailErlaubt = __DETAIL__ === true;
   var treffer = [], genommen = Object.create(null);
-  // An amount: thousands groups of exactly three digits (a blank joins them as well), or a run
-  // of digits, with an optional decimal part; a blank never joins a number to one of fewer
-  // than three digits ("Testware 1 10,30 €" holds 1 and 10,30).
-  var GELD = /(?:CHF|Fr\.?|[€$£]|EUR|USD|GBP)\s*(\d{1,3}(?:[.,'’\s]\d{3}(?!\d))+(?:[.,]\d{1,2})?|\d+(?:[.,]\d{1,2})?)|(\d{1,3}(?:[.,'’\s]\d{3}(?!\d))+(?:[.,]\d{1,2})?|\d+(?:[.,]\d{1,2})?)\s*(?:CHF|Fr\.?|[€$£]|EUR|USD|GBP)/gi;
-  // The word right before a number on the same line, and what stands before that word: after
-  // a number the word is its unit ("60 cm 1 299 €").
-  var WORT_DAVOR = /([A-Za-zÀ-ÿ]+)[.:]?[^\S\n]+$/;
-  // Words whose own number follows them ("Größe 38 129,95 €", "Set 5 999,00 €"); after any other
-  // word a grouped number is one amount ("Sofa Lindholm 1 299,00 €").
-  var ETIKETTWORT = /^(gr(ö|oe)(ß|ss)e|gr|size|nr|no|nummer|pos|position|art|artikel|set|modell|model|typ|type|serie|variante|version|staffel|stufe)$|nr$|nummer$/i;
-  function etikettZahl(vor) {
-    var w = WORT_DAVOR.exec(vor);
-    return !!w && ETIKETTWORT.test(w[1]) && !/\d[^\S\n]*$/.test(vor.slice(0, w.index));
-  }
+  // The hit's price as text: the program's price reader decides the amount.
+  var preistext = __PREISTEXT_JS__;
+  var HOECHSTENS_PREIS = 300, HOECHSTENS_KACHEL = 600, HOECHSTENS_SEITE = 2000;
+  // What a text shows of a price, for choosing where to look (never read as an amount).
+  var PREISSPUR = /(?:€|\bEUR\b|\bCHF\b|\bFr\.|[$£]|\bUSD\b|\bGBP\b|preis|aktion|discount|pfand)/i;
+  var MIT_CENT = /[.,]\d{2}(?!\d)|\uE002/;
   var ORT = /standort|preis.{0,25}(abh|nach|erst)|anmeld|einlogg|nur f[üu]r|login/i;
   var LOGIN = /(melde dich an, um preise|anmelde\w*, um preise|bitte (melde|anmeld)|log ?in to see|preise (erst )?nach (der )?anmeldung|nur f[üu]r angemeldete|zum anzeigen der preise|einloggen, um preise)/i;
   var PRODUKT = /\/(?:p|produkt|product|artikel|article|item|details|dp|pd|pv)[\/-]|\.html(?:$|\?)|[\/-]\d{5,}(?:$|[\/\-?.])|PPN|IPN|cl=details/i;
@@ -33,57 +25,10 @@
     treffer.push(h);
   }
 
-  function _normPreis(t) { return String(t == null ? '' : t).replace(/(\d)\s*([.,])\s*(\d{2})(?!\d)/g, '$1$2$3'); }
-  function _betrag(t) {
-    var s = String(t).replace(/[\s'’]/g, '');
-    if (!s) return null;
-    var m = /^([\s\S]*)[.,](\d{2})$/.exec(s);
-    var v = parseFloat(m ? m[1].replace(/[.,]/g, '') + '.' + m[2] : s.replace(/[.,]/g, ''));
-    return isFinite(v) ? v : null;
-  }
-  function sauberBetrag(zahl) { return /[.,]\d{2}(?!\d)/.test(zahl.replace(/\s/g, '')); }
-  function _istNebenpreis(t, anfang, laenge) {
-    var nach = t.substr(anfang + laenge, 12), vor = t.substring(Math.max(0, anfang - 16), anfang);
-    if (/^\s*\/\s*\d*\s*(l\b|kg|g\b|ml|st(?:ü|ue)?ck?|100)/i.test(nach) || /^\s*(pfand|leergut)/i.test(nach)) return true;
-    if (/(pfand|zzgl|leergut|grundpreis|pro\s*(stk|st(ü|ue)ck|liter|kg|100)|\/\s*(l|kg|g|ml|st))\W{0,3}$/i.test(vor)) return true;
-    return /(statt|uvp|rrp|vorher|regul(ä|ae)r|fr(ü|ue)her|alter preis)\W{0,4}$/i.test(vor);
-  }
-  // `titel`: the hit's link text, whose closing number is the title's ("Testware 3").
-  function preisAus(text, titel) {
-    var t = _normPreis(text), m, best = null, bestWert = -2;
-    var titelZahl = titel && /\d$/.test(titel) ? titel : '';
-    GELD.lastIndex = 0;
-    while ((m = GELD.exec(t)) !== null) {
-      var zahl = m[1] != null ? m[1] : m[2];
-      // A label's or the title's number before the amount: the amount begins after it
-      // ("Größe 38 129,95 €").
-      var kopf = /^\d{1,3}\s/.exec(zahl);
-      if (m[2] != null && kopf && (etikettZahl(t.slice(Math.max(0, m.index - 40), m.index)) ||
-          (titelZahl && sauber(t.slice(0, m.index + kopf[0].length)).slice(-titelZahl.length) === titelZahl))) {
-        GELD.lastIndex = m.index + kopf[0].length;
-        continue;
-      }
-      if (_istNebenpreis(t, m.index, m[0].length)) continue;
-      var v = _betrag(zahl);
-      if (v == null || !(v > 0)) continue;
-      var rein = sauberBetrag(zahl), wert = 0;
-      if (rein) wert += 2;
-      else if (/\d\s+\d/.test(zahl)) wert -= 2;
-      if (v < 100000) wert += 1;
-      if (wert > bestWert) { best = v; bestWert = wert; }
-    }
-    if (best != null) return best;
-    var f = /(\d{1,4}[.,]\d{2})\s*\+[\d.,\s]*pfand/i.exec(t) || /(?:preis|aktion|discount)\s*!?\s*[:=]?\s*(\d{1,4}[.,]\d{2})\b/i.exec(t);
-    if (f) {
-      var w = _betrag(f[1]);
-      if (w != null && w > 0 && w < 100000) return w;
-    }
-    return null;
-  }
-  function zahlAus(text) {
-    var m = /\d[\d.,]*\d|\d/.exec(_normPreis(text));
-    return m ? _betrag(m[0]) : null;
-  }
+  function ohneEigene(t) { return String(t == null ? '' : t).replace(/[\uE000-\uE002]/g, ''); }
+  // The text of the tile's price element: the one that shows a price the most plainly (cents,
+  // an offer's class, length), leaving out base prices, deposits, old and struck-through prices
+  // and the parts of a split price. {text, daten}: daten for a value of the element's `content`.
   function preisElement(box) {
     var l;
     try { l = box.querySelectorAll('[itemprop="price"], [data-testid*="price" i], [class*="price" i], [class*="preis" i]'); } catch (x) { return null; }
@@ -94,15 +39,14 @@
       if (PREIS_AUS.test(schluessel)) continue;
       try { if (e.closest('del, s, strike')) continue; } catch (x) {}
       try { if (String(getComputedStyle(e).textDecorationLine || '').indexOf('line-through') >= 0) continue; } catch (x) {}
-      var roh = _normPreis(e.getAttribute('content') || e.textContent || '');
-      var v = preisAus(roh);
-      if (v == null && /price|preis|amount|betrag/i.test(schluessel)) v = zahlAus(roh);
-      if (v == null || !(v > 0) || !(v < 100000)) continue;
+      var inhalt = e.getAttribute('content'), daten = inhalt != null && sauber(inhalt) !== '';
+      var roh = daten ? sauber(ohneEigene(inhalt)).slice(0, HOECHSTENS_PREIS) : preistext(e, HOECHSTENS_PREIS + 1);
+      if (!/\d/.test(roh) || roh.length > HOECHSTENS_PREIS) continue;
       var wert = 0;
-      if (/[.,]\d{2}(?!\d)/.test(roh) || v % 1 !== 0) wert += 4;
+      if (MIT_CENT.test(roh)) wert += 4;
       if (/offer|aktion|werbung|sale|special|reduc|sonder|deal|angebot/i.test(schluessel)) wert += 3;
       wert += Math.min(3, roh.replace(/\s/g, '').length / 2);
-      if (wert > bestWert) { best = v; bestWert = wert; }
+      if (wert > bestWert) { best = {text: roh, daten: daten}; bestWert = wert; }
     }
     return best;
   }
@@ -135,6 +79,7 @@
   }
 
   // Structured data.
+  // The offer's price value as the data write it; the program reads it.
   function produktPreis(angebote) {
     var l = Array.isArray(angebote) ? angebote : (angebote && typeof angebote === 'object' ? [angebote] : []);
     for (var i = 0; i < l.length; i++) {
@@ -142,8 +87,7 @@
       if (!o || typeof o !== 'object') continue;
       var roh = o.price != null ? o.price : (o.lowPrice != null ? o.lowPrice : null);
       if (roh == null) continue;
-      var v = parseFloat(String(roh).replace(',', '.'));
-      return isFinite(v) ? v : null;
+      return typeof roh === 'number' ? roh : ohneEigene(roh).slice(0, HOECHSTENS_PREIS);
     }
     return null;
   }
@@ -158,7 +102,7 @@
     var im = o.image, bild = im && typeof im === 'object' && !Array.isArray(im) && im.url ? im.url : (Array.isArray(im) ? im[0] : im);
     var ean = '';
     ['gtin13', 'gtin', 'gtin8', 'gtin12'].some(function (k) { ean = sauber(o[k]); return !!ean; });
-    add({titel: name, preis: produktPreis(o.offers), url: absolut(o.url), marke: marke,
+    add({titel: name, preis_daten: produktPreis(o.offers), url: absolut(o.url), marke: marke,
          umfeld: (marke + ' ' + name).trim(), ean: ean, bild: typeof bild === 'string' ? bild : ''});
   }
   function walk(v, tiefe) {
@@ -193,33 +137,37 @@
         if (titel.length < 3) { var bildEl = a.querySelector('img'); if (bildEl) titel = sauber(bildEl.getAttribute('alt') || ''); }
         if (titel.length < 3 || NAV_ANFANG.test(titel) || NAV_IRGENDWO.test(titel)) continue;
 
-        // The hit's price element as the page shows it comes before a price read from the
-        // tile's text, where a title's number may stand right before the amount.
-        var preis = null, kachel = '', el = a;
+        // The hit's price element as the page shows it comes before the tile's text, where a
+        // title's number may stand right before the amount; the program reads both.
+        var element = null, kachel = null, el = a;
         for (var stufe = 0; stufe < 4 && el; stufe++, el = el.parentElement) {
           var it = innen(el);
           if (it.length < 320) {
-            kachel = it;
-            preis = preisElement(el);
-            if (preis == null) preis = preisAus(it, sauber(innen(a)));
-            if (preis != null) break;
+            kachel = el;
+            element = preisElement(el);
+            if (element || (/\d/.test(it) && PREISSPUR.test(it))) break;
           }
         }
+        var preisSpur = !!element || (!!kachel && /\d/.test(innen(kachel)) && PREISSPUR.test(innen(kachel)));
         for (var feld = a, ebene = 0; ebene < 5 && feld; ebene++, feld = feld.parentElement) {
-          if (preis == null) preis = preisElement(feld);
+          if (!preisSpur) { element = preisElement(feld); preisSpur = !!element; }
           var name = nameAus(feld);
           if (name) { titel = name; break; }
         }
         titel = titelSaeubern(datumWeg(titel));
-        var umfeld = sauber(kachel), hinweis = '';
-        if (preis == null) {
-          if (loginWall) hinweis = 'Anmeldung';
-          else if (ORT.test(umfeld)) hinweis = 'Standort/Anmeldung';
-          else if (a.querySelector('img') || (el && el.querySelector('img'))) hinweis = 'ohne Onlinepreis';
-          else continue;
-        }
-        add({titel: titel.slice(0, 160), preis: preis, url: adresse, marke: '', umfeld: umfeld.slice(0, 200),
-             ean: '', bild: '', preis_hinweis: hinweis});
+        var umfeld = sauber(kachel ? innen(kachel) : ''), hinweis = '';
+        // The hint for a tile whose price the program cannot read; with a price it counts for nothing.
+        if (loginWall) hinweis = 'Anmeldung';
+        else if (ORT.test(umfeld)) hinweis = 'Standort/Anmeldung';
+        else if (a.querySelector('img') || (el && el.querySelector('img'))) hinweis = 'ohne Onlinepreis';
+        else if (!preisSpur) continue;
+        // The tile's text as a person reads it comes from the program (cents joined to euros).
+        var h = {titel: titel.slice(0, 160), url: adresse, marke: '', umfeld: kachel ? '' : umfeld.slice(0, 200),
+                 ean: '', bild: '', preis_hinweis: hinweis};
+        if (element && element.daten) h.preis_daten = element.text;
+        else if (element) h.preis_text = element.text;
+        if (kachel) h.kachel_text = preistext(kachel, HOECHSTENS_KACHEL);
+        add(h);
       } catch (x) {}
     }
   } catch (x) {}
@@ -231,15 +179,19 @@
       var seitentitel = sauber((og && og.getAttribute('content')) || innen(h1) || document.title || '');
       if (seitentitel.length >= 4 && !FEHLERSEITE.test(seitentitel)) {
         var pe = document.querySelector('meta[property="product:price:amount"], meta[property="og:price:amount"], [itemprop="price"]');
-        var seitenpreis = pe ? preisAus(pe.getAttribute('content') || pe.textContent || '') : null;
-        if (seitenpreis == null) {
-          var haupt = document.querySelector('main, #main, [role="main"]') || document.body;
-          seitenpreis = preisAus(innen(haupt).slice(0, 6000));
+        var seite = {titel: seitentitel.slice(0, 160), url: location.href, marke: '', umfeld: seitentitel, ean: '',
+                     bild: '', preis_hinweis: ORT.test(koerpertext) ? 'Standort/Anmeldung' : ''};
+        var inhalt = pe ? pe.getAttribute('content') : null;
+        if (inhalt != null && sauber(inhalt)) seite.preis_daten = sauber(ohneEigene(inhalt)).slice(0, HOECHSTENS_PREIS);
+        else if (pe) seite.preis_text = preistext(pe, HOECHSTENS_PREIS);
+        var haupt = document.querySelector('main, #main, [role="main"]') || document.body;
+        if (!pe) {
+          var hauptpreis = preisElement(haupt);
+          if (hauptpreis && hauptpreis.daten) seite.preis_daten = hauptpreis.text;
+          else if (hauptpreis) seite.preis_text = hauptpreis.text;
         }
-        var seitenhinweis = seitenpreis == null && ORT.test(koerpertext) ? 'Standort/Anmeldung' : '';
-        if (seitenpreis != null || seitenhinweis)
-          treffer.push({titel: seitentitel.slice(0, 160), preis: seitenpreis, url: location.href, marke: '',
-                        umfeld: seitentitel, ean: '', bild: '', preis_hinweis: seitenhinweis});
+        seite.kachel_text = preistext(haupt, HOECHSTENS_SEITE);
+        treffer.push(seite);
       }
     } catch (x) {}
   }

@@ -60,7 +60,7 @@
   var BETRAG_WAEHRUNG = /(?:€|EUR)\s*\d{1,6}(?:[.\s]\d{3})*(?:[,.]\d{2}|\s\d{2})|\d{1,6}(?:[.\s]\d{3})*(?:[,.]\d{2}|\s\d{2})\s*(?:€|EUR)/i;
   var DEZIMAL = /\d{1,6}(?:[.\s]\d{3})*[,.]\d{2}/;
   var preisSignal = function (t) {
-    t = ws(t);
+    t = ws(ohneMarken(t));
     if (!t || t.length > 100) return false;
     return BETRAG_WAEHRUNG.test(t) || (DEZIMAL.test(t) && t.indexOf("%") < 0);
   };
@@ -69,11 +69,18 @@
     var d = (t.match(/\d{1,6}(?:[.\s]\d{3})*[,.]\d{2}/g) || []).length;
     return Math.max(w, d);
   };
+  // A price's text keeps cents set apart and crossed-out parts marked; the program reads it.
+  var preistext = __PREISTEXT_JS__;
+  var ohneMarken = function (t) { return String(t).replace(/\uE002/g, ",").replace(/[\uE000\uE001]/g, " "); };
   var WERT_ATTRIBUTE = ["content", "data-price", "data-value", "value", "aria-label"];
-  var wert = function (el) {
+  var wert = function (el, alsPreis) {
     for (var i = 0; i < WERT_ATTRIBUTE.length; i++) {
       var v = el.getAttribute(WERT_ATTRIBUTE[i]);
-      if (v !== null && /\d/.test(v)) return ws(v);
+      if (v !== null && /\d/.test(v)) return ws(String(v).replace(/[\uE000-\uE002]/g, ""));
+    }
+    if (alsPreis) {
+      var markiert = ws(preistext(el, 400));
+      if (/[\uE000-\uE002]/.test(markiert)) return markiert;
     }
     var t = ws(el.innerText || el.textContent || "");
     var k = el.children;
@@ -178,7 +185,7 @@
         var el = els[e];
         if (el.hasAttribute("data-dn") || !frei(el) || stoerbereich(el)) continue;
         if (preis && inProduktTitel(el)) continue;
-        var w = wert(el);
+        var w = wert(el, preis);
         if (!w || w.length > 140) continue;
         var sig = preisSignal(w);
         if (preis && !sig) continue;
@@ -201,7 +208,7 @@
       for (var q = 0; q < pels.length; q++) {
         var pe = pels[q];
         if (pe.children.length > 6 || pe.hasAttribute("data-dn") || !frei(pe) || inProduktTitel(pe)) continue;
-        var pw = wert(pe);
+        var pw = wert(pe, true);
         if (!preisSignal(pw) || !sichtbar(pe) || stoerbereich(pe)) continue;
         ks.push({ el: pe, text: pw, rang: 3, austext: true, eindeutigPreis: true });
       }

@@ -17,6 +17,13 @@
     if (c) return c;
     return sauber(e.innerText) || sauber(e.textContent);
   }
+  // The price element's text with cents set apart kept apart; the program reads it.
+  var preistext = __PREISTEXT_JS__;
+  function preisVon(e) {
+    if (!e) return '';
+    var c = sauber(e.getAttribute ? e.getAttribute('content') : '');
+    return c ? c.replace(/[\uE000-\uE002]/g, '') : sauber(preistext(e, 400));
+  }
   function erstes(wurzel, sel) {
     if (!sel) return null;
     try { return wurzel.querySelector(sel); } catch (e) { return null; }
@@ -120,7 +127,7 @@
     var d = eintragZu(url, titel) || {name: '', ean: '', sku: '', marke: '', url: ''};
     liste.push({
       titel: titel,
-      preis_text: text(erstes(karte, S.preis)),
+      preis_text: preisVon(erstes(karte, S.preis)),
       url: url,
       marke: text(erstes(karte, S.marke)) || m.marke || d.marke,
       artikelnummer: text(erstes(karte, S.nummer)) || m.nummer || d.sku,

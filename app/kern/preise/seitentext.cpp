@@ -1,0 +1,164 @@
+#include "preise/seitentext.h"
+
+#include "preise/preistext.h"
+
+namespace preise {
+
+namespace {
+
+// Longer texts than any tile or price element hands over are cut: the reader reads fewer.
+constexpr qsizetype HOECHSTENS = 20000;
+
+bool ziffer(QChar c) { return c >= u'0' && c <= u'9'; }
+bool gruppenzeichen(QChar c) {
+    return c == u'.' || c == u',' || c == u'\'' || c == u'\u2019' || c == u' ' || c == u'\u00a0' || c == u'\u202f';
+}
+
+// The separator between the whole amount that ends `vor` and cents: the one its thousands
+// grouping does not use (",", or "." after a grouping comma or apostrophe). Empty where `vor`
+// ends in no amount, or in one with its cents already.
+QString trenner_fuer(const QString& vor) {
+    qsizetype i = vor.size();
+    while (i > 0 && vor[i - 1] == u' ') --i;
+    qsizetype ende = i;
+    while (i > 0 && ziffer(vor[i - 1])) --i;
+    if (i == ende) return {};
+    const qsizetype letzte_gruppe = ende - i;
+    // A decimal part of one or two digits: the amount has its cents (a footnote's mark follows).
+    if (i >= 2 && (vor[i - 1] == u',' || vor[i - 1] == u'.') && ziffer(vor[i - 2]) && letzte_gruppe <= 2) return {};
+    QChar gruppe;
+    qsizetype gruppe_laenge = letzte_gruppe;
+    while (i >= 2 && gruppenzeichen(vor[i - 1]) && ziffer(vor[i - 2]) && gruppe_laenge == 3) {
+        const QChar z = vor[i - 1];
+        if (!gruppe.isNull() && z != gruppe) break;
+        qsizetype j = i - 1;
+        while (j > 0 && ziffer(vor[j - 1])) --j;
+        if (i - 1 - j > 3) break;
+        gruppe = z;
+        gruppe_laenge = i - 1 - j;
+        i = j;
+    }
+    if (gruppe == u',' || gruppe == u'\'' || gruppe == u'\u2019') return QStringLiteral(".");
+    return QStringLiteral(",");
+}
+
+// Whether `vor` ends in an amount with its cents, blanks aside.
+bool mit_cent_am_ende(const QString& vor) {
+    qsizetype i = vor.size();
+    while (i > 0 && vor[i - 1] == u' ') --i;
+    qsizetype ende = i;
+    while (i > 0 && ziffer(vor[i - 1])) --i;
+    return ende - i >= 1 && ende - i <= 2 && i >= 2 && (vor[i - 1] == u',' || vor[i - 1] == u'.') && ziffer(vor[i - 2]);
+}
+
+// The cents marks resolved: joined with the fitting separator, or set apart by a blank. The
+// digits after an amount with its cents are a footnote's mark; `fussnoten_weg` drops them.
+QString cent_verbunden(QStringView markiert, bool fussnoten_weg) {
+    QString aus;
+    aus.reserve(markiert.size() + 8);
+    for (qsizetype i = 0; i < markiert.size(); ++i) {
+        const QChar c = markiert[i];
+        if (c != CENT_GRENZE) {
+            aus += c;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < markiert.size() && markiert[j] == u' ') ++j;
+        qsizetype k = j;
+        while (k < markiert.size() && ziffer(markiert[k]) && k - j < 3) ++k;
+        const bool cent = k > j && k - j <= 2 && (k == markiert.size() || !ziffer(markiert[k]));
+        if (cent && fussnoten_weg && mit_cent_am_ende(aus)) {
+            i = k - 1;
+            continue;
+        }
+        const QString trenner = cent ? trenner_fuer(aus) : QString();
+        if (trenner.isEmpty()) {
+            if (!aus.isEmpty() && !aus.back().isSpace()) aus += u' ';
+            continue;
+        }
+        while (!aus.isEmpty() && aus.back() == u' ') aus.chop(1);
+        aus += trenner;
+        aus += markiert.mid(j, k - j);
+        i = k - 1;
+    }
+    return aus;
+}
+
+// Runs of plain blanks as one, none at a line's ends.
+QString blanks_falten(const QString& text) {
+    QString aus;
+    aus.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u' ' && (aus.isEmpty() || aus.back() == u' ' || aus.back() == u'\n')) continue;
+        if (c == u'\n')
+            while (!aus.isEmpty() && aus.back() == u' ') aus.chop(1);
+        aus += c;
+    }
+    while (!aus.isEmpty() && aus.back() == u' ') aus.chop(1);
+    return aus;
+}
+
+struct Teile {
+    QString aussen;  // the text without its old parts, a blank in their place
+    QString alt;     // the old parts, a blank between them
+    QString alles;   // the whole text, a blank at every mark
+    bool hat_alt = false;
+};
+
+// The old parts by their marks; an end without a start is dropped, a start without an end runs
+// to the text's end. Marks inside an old part nest.
+Teile teilen(const QString& text) {
+    Teile t;
+    int tiefe = 0;
+    for (const QChar c : text) {
+        if (c == ALT_ANFANG) {
+            if (tiefe++ == 0) {
+                t.hat_alt = true;
+                t.aussen += u' ';
+                t.alt += u' ';
+            }
+            t.alles += u' ';
+        } else if (c == ALT_ENDE) {
+            if (tiefe > 0 && --tiefe == 0) t.aussen += u' ';
+            t.alles += u' ';
+        } else if (c == CENT_GRENZE) {
+            continue;
+        } else {
+            (tiefe > 0 ? t.alt : t.aussen) += c;
+            t.alles += c;
+        }
+    }
+    t.aussen = blanks_falten(t.aussen);
+    t.alt = blanks_falten(t.alt);
+    t.alles = blanks_falten(t.alles);
+    return t;
+}
+
+}  // namespace
+
+bool hat_marken(QStringView text) {
+    for (const QChar c : text)
+        if (c == ALT_ANFANG || c == ALT_ENDE || c == CENT_GRENZE) return true;
+    return false;
+}
+
+QString lesetext(QStringView markiert) {
+    markiert = markiert.left(HOECHSTENS);
+    if (!hat_marken(markiert)) return markiert.toString();
+    const Teile t = teilen(cent_verbunden(markiert, true));
+    if (!t.hat_alt) return t.alles;
+    const Preisfund aussen = find_price(t.aussen);
+    if (!aussen.betrag) return t.alles;
+    // "UVP 99,99 €" crossed out beside a bare "79,99" in a tile: the crossed-out amount is the
+    // only one at a currency, and the bare number may be anything (a size, a count).
+    if (aussen.waehrung.isEmpty() && !find_price(t.alt).waehrung.isEmpty()) return t.alles;
+    return t.aussen;
+}
+
+QString sichttext(QStringView markiert) {
+    markiert = markiert.left(HOECHSTENS);
+    if (!hat_marken(markiert)) return markiert.toString();
+    return teilen(cent_verbunden(markiert, false)).alles;
+}
+
+}  // namespace preise

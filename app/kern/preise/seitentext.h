@@ -1,0 +1,35 @@
+#pragma once
+// The text of a page's price element or hit tile as the page scripts hand it over: the text a
+// person sees, with what they see of its structure marked by three characters of Unicode's
+// private use area (the scripts take them out of the page's own text first):
+//   ALT_ANFANG … ALT_ENDE   around a struck-through or old price ("<del>", "class=old-price");
+//   CENT_GRENZE             between a whole amount and its cents set apart ("89<sup>99</sup>").
+// The page decides no amount; these functions turn the marked text into the text the price
+// reader reads, and into the text windows and stored evidence show.
+
+#include <QString>
+#include <QStringView>
+
+namespace preise {
+
+inline constexpr char16_t ALT_ANFANG = u'\uE000';
+inline constexpr char16_t ALT_ENDE = u'\uE001';
+inline constexpr char16_t CENT_GRENZE = u'\uE002';
+
+// Whether `text` holds any of the three marks.
+bool hat_marken(QStringView text);
+
+// The text the price reader reads. Cents set apart are joined to the amount before them with
+// the decimal separator its grouping leaves free ("89"+"99" → "89,99", "1.299"+"00" →
+// "1.299,00", "1,299"+"00" → "1,299.00", "5'609"+"95" → "5'609.95"); after an amount that has
+// its cents already they are a footnote's mark and left out ("12,99¹ €" is 12,99 €). Old parts are dropped where the rest
+// of the text still reads as an amount (with a currency where the old part had one): a person
+// reads the price that is not crossed out. Where nothing but the old part holds an amount, it is
+// kept, since it is then the only price shown. Unpaired marks are taken out.
+QString lesetext(QStringView markiert);
+
+// What a person sees, with the marks taken out: the cents joined as in lesetext, a footnote's
+// mark set apart by a blank, old parts kept and set apart by a blank. For display; stored texts that are read again take lesetext.
+QString sichttext(QStringView markiert);
+
+}  // namespace preise

@@ -1,0 +1,104 @@
+// The marked text of a page's price element or tile turned into what the price reader reads:
+// cents set apart joined with the separator the amount's grouping leaves free, a footnote's
+// mark after whole cents kept apart, old and crossed-out parts dropped while the rest still
+// reads as a price, and the marks never left in any text.
+#include "preise/preistext.h"
+#include "preise/seitentext.h"
+
+#include <QtTest>
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+// The test's own short forms of the marks: [ ] for an old part, ^ before cents set apart.
+QString markiert(const char* kurz) {
+    QString t = s(kurz);
+    t.replace(u'[', QChar(preise::ALT_ANFANG));
+    t.replace(u']', QChar(preise::ALT_ENDE));
+    t.replace(u'^', QChar(preise::CENT_GRENZE));
+    return t;
+}
+
+QString betrag(const QString& text) {
+    const auto b = preise::find_price(text).betrag;
+    return b ? QString::number(*b, 'f', 2) : s("-");
+}
+
+}  // namespace
+
+class TestSeitentext : public QObject {
+    Q_OBJECT
+private slots:
+    void lesen_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("lesetext");
+        QTest::addColumn<QString>("sichttext");
+        QTest::addColumn<QString>("betrag");  // as find_price reads lesetext; "-" for none
+
+        QTest::newRow("ohne marken") << markiert("12,99 €") << s("12,99 €") << s("12,99 €") << s("12.99");
+        QTest::newRow("cent hochgestellt") << markiert("89^99 €") << s("89,99 €") << s("89,99 €") << s("89.99");
+        QTest::newRow("tausender punkt") << markiert("1.299^00 €") << s("1.299,00 €") << s("1.299,00 €") << s("1299.00");
+        QTest::newRow("klein mit EUR") << markiert("49^95 EUR") << s("49,95 EUR") << s("49,95 EUR") << s("49.95");
+        QTest::newRow("waehrung davor") << markiert("€ 149^99") << s("€ 149,99") << s("€ 149,99") << s("149.99");
+        QTest::newRow("englisch komma") << markiert("$1,299^00") << s("$1,299.00") << s("$1,299.00") << s("1299.00");
+        QTest::newRow("schweiz apostroph") << markiert("CHF 5'609^95") << s("CHF 5'609.95") << s("CHF 5'609.95")
+                                           << s("5609.95");
+        QTest::newRow("tausender leer") << markiert("1 299^00 €") << s("1 299,00 €") << s("1 299,00 €") << s("1299.00");
+        QTest::newRow("ein cent-ziffer") << markiert("7^9 €") << s("7,9 €") << s("7,9 €") << s("7.90");
+        QTest::newRow("leer vor den cent") << markiert("89 ^ 99 €") << s("89,99 €") << s("89,99 €") << s("89.99");
+        // A footnote's mark after an amount with its cents: never a third decimal.
+        QTest::newRow("fussnote") << markiert("12,99^1 €") << s("12,99 €") << s("12,99 1 €") << s("12.99");
+        QTest::newRow("drei ziffern keine cent") << markiert("12^345 €") << s("12 345 €") << s("12 345 €") << s("12345.00");
+        QTest::newRow("nichts davor") << markiert("€^99") << s("€ 99") << s("€ 99") << s("99.00");
+        QTest::newRow("marke am ende") << markiert("89^") << s("89") << s("89") << s("89.00");
+        QTest::newRow("gruppe zu lang") << markiert("12.3456^00 €") << s("12.3456,00 €") << s("12.3456,00 €")
+                                        << betrag(s("12.3456,00 €"));
+
+        QTest::newRow("alt und neu") << markiert("[99,99 €] 79,99 €") << s("79,99 €") << s("99,99 € 79,99 €") << s("79.99");
+        QTest::newRow("neu und alt") << markiert("79,99 € [UVP 99,99 €]") << s("79,99 €") << s("79,99 € UVP 99,99 €")
+                                     << s("79.99");
+        QTest::newRow("nur alt") << markiert("[99,99 €]") << s("99,99 €") << s("99,99 €") << s("99.99");
+        QTest::newRow("alt mit cent") << markiert("[1.499^00 €] 1.299^00 €") << s("1.299,00 €")
+                                      << s("1.499,00 € 1.299,00 €") << s("1299.00");
+        // A bare number beside a crossed-out price at its currency is no price of its own.
+        QTest::newRow("rest ohne waehrung") << markiert("Größe 38 [129,95 €]") << s("Größe 38 129,95 €")
+                                            << s("Größe 38 129,95 €") << s("129.95");
+        QTest::newRow("beides ohne waehrung") << markiert("[4.99] 3.39") << s("3.39") << s("4.99 3.39") << s("3.39");
+        QTest::newRow("verschachtelt") << markiert("[statt [99,99 €] nur] 79,99 €") << s("79,99 €")
+                                       << s("statt 99,99 € nur 79,99 €") << s("79.99");
+        QTest::newRow("ende ohne anfang") << markiert("79,99 €] x") << s("79,99 € x") << s("79,99 € x") << s("79.99");
+        QTest::newRow("anfang ohne ende") << markiert("79,99 € [99,99 €") << s("79,99 €") << s("79,99 € 99,99 €")
+                                          << s("79.99");
+        QTest::newRow("titel und alt") << markiert("Kinderwagen Serie 193\n[€ 2.499,00] € 2.166^50")
+                                       << s("Kinderwagen Serie 193\n€ 2.166,50")
+                                       << s("Kinderwagen Serie 193\n€ 2.499,00 € 2.166,50") << s("2166.50");
+    }
+    void lesen() {
+        QFETCH(QString, text);
+        QFETCH(QString, lesetext);
+        QFETCH(QString, sichttext);
+        QFETCH(QString, betrag);
+        const QString gelesen = preise::lesetext(text);
+        QCOMPARE(gelesen, lesetext);
+        QCOMPARE(preise::sichttext(text), sichttext);
+        QVERIFY(!preise::hat_marken(gelesen));
+        QVERIFY(!preise::hat_marken(preise::sichttext(text)));
+        QCOMPARE(::betrag(gelesen), betrag);
+    }
+
+    // Texts the page made odd: marks only, marks in long runs, a huge text. Nothing throws,
+    // no mark is left, and the work stays bounded.
+    void seltsam() {
+        for (const QString& t : {markiert("^^^^"), markiert("[[[[]]]]"), markiert("]]][[["), QString(),
+                                 markiert("1^2^3^4^5"), QString(50000, QChar(preise::CENT_GRENZE)),
+                                 markiert("[").repeated(30000) + s("12,99 €")}) {
+            QVERIFY(!preise::hat_marken(preise::lesetext(t)));
+            QVERIFY(!preise::hat_marken(preise::sichttext(t)));
+        }
+        QCOMPARE(preise::lesetext(markiert("1^2^3")), s("1,2"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSeitentext)
+#include "test_seitentext.moc"
