@@ -108,7 +108,11 @@ bool ziffer(QChar c) { return c.isDigit(); }
 bool wortzeichen(QChar c) { return c.isLetterOrNumber() || c == u'_' || c.isMark(); }
 bool blank(QChar c) { return c.isSpace(); }  // the no-break spaces included
 // A separator between thousands groups.
-bool gruppentrenner(QChar c) { return c == u'.' || c == u',' || c == u'\'' || c == u'’' || blank(c); }
+// A line break never parts a number's groups.
+bool zeilenende(QChar c) { return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029); }
+bool gruppentrenner(QChar c) {
+    return c == u'.' || c == u',' || c == u'\'' || c == u'’' || (blank(c) && !zeilenende(c));
+}
 bool strich(QChar c) {
     const char16_t u = c.unicode();
     return u == u'-' || (u >= 0x2010 && u <= 0x2015) || u == 0x2212 || u == 0xfe58 || u == 0xfe63 ||
@@ -248,8 +252,11 @@ bool zahl_fuer_sich(QStringView t, qsizetype von) {
     if (!blank(c))
         return !(c.isLetterOrNumber() || verbinder(c));
     qsizetype k = von - 1;
-    while (k >= 0 && blank(t[k]))
+    while (k >= 0 && blank(t[k])) {
+        if (zeilenende(t[k]))
+            return true;
         --k;
+    }
     if (k > 0 && (t[k] == u'.' || t[k] == u':'))
         --k;
     if (k < 0 || !t[k].isLetter())
@@ -346,8 +353,11 @@ bool blankgruppe_erlaubt(QStringView t, qsizetype i, qsizetype kopf, const Zahls
         return true;
 
     qsizetype k = i - 1;
-    while (k >= 0 && blank(t[k]))
+    while (k >= 0 && blank(t[k])) {
+        if (zeilenende(t[k]))  // a number that begins a line belongs to nothing above it
+            return true;
         --k;
+    }
     if (k < 0)
         return true;
     const QChar e = t[k];
@@ -674,6 +684,7 @@ QString _norm_currency(QStringView zeichen) {
 namespace {
 
 const QRegularExpression& ROLLE_RE();
+const QRegularExpression& ZUSATZ_RE();
 
 // A text as the reader sees it, its candidates and currencies, and the candidate it takes.
 struct Lesung {
@@ -807,12 +818,18 @@ struct Lesung {
             if (!ziffer(text[i]))
                 return false;
         qsizetype i = k.von - 1;
-        while (i >= 0 && blank(text[i]))
+        while (i >= 0 && blank(text[i])) {
+            if (zeilenende(text[i]))
+                return false;
             --i;
+        }
         if (i >= 0 && (text[i] == u'.' || text[i] == u':'))
             --i;
         if (i < 0 || !text[i].isLetter() || betragswort(wort_vor(text, i + 1)))
             return false;
+        // A size's, a type's or a number's own word: "Type 405 AKTION! 3.96", "Größe 42".
+        if (etikettwort(wort_vor(text, i + 1)))
+            return true;
         qsizetype j = k.bis;
         for (qsizetype w = 0; j < text.size() && (blank(text[j]) || (w = waehrung_bei(text, j)) > 0); w = 0)
             j += w > 0 ? w : 1;
@@ -825,6 +842,34 @@ struct Lesung {
     // An amount in a side role, by what stands between it and the number before it: an old
     // price ("statt", "UVP", "vorher"), shipping ("zzgl. Versand"), a deposit, a net price
     // ("netto"), a saving ("du sparst") or a base price's amount ("100 g = 15,24 €").
+    // An extra beside the price, never the price itself: a deposit or shipping, named after
+    // the amount ("0,25 € Pfand", "1.49 + 0.25 Pfand", "4,95 € Versand") or before it
+    // ("zzgl. 0,25 € Pfand" is read by nebenrolle).
+    bool zusatz(const Zahlstelle& k) const {
+        const qsizetype nr = &k - kandidaten.data();
+        const qsizetype bis = std::min(nr + 1 < qsizetype(kandidaten.size()) ? kandidaten[nr + 1].von : text.size(),
+                                       vor(text, k.bis, 24));
+        const QStringView danach = QStringView(text).mid(k.bis, bis - k.bis);
+        if (std::none_of(danach.begin(), danach.end(), [](QChar c) { return c.isLetter(); }))
+            return false;
+        return suchen(ZUSATZ_RE(), danach).hasMatch();
+    }
+    // A footnote's mark glued to the currency of an amount with cents: "12,99 €1", "9,99 EUR²".
+    bool fussnote(const Zahlstelle& k) const {
+        if (k.bis - k.von > 2 || k.von == 0)
+            return false;
+        for (qsizetype i = k.von; i < k.bis; ++i)
+            if (!ziffer(text[i]))
+                return false;
+        const auto w = std::find_if(waehrungen.begin(), waehrungen.end(),
+                                    [&](const auto& x) { return x.second == k.von; });
+        if (w == waehrungen.end())
+            return false;
+        qsizetype i = w->first;
+        while (i > 0 && blank(text[i - 1]))
+            --i;
+        return ist_cent_ende(text, i) && kandidat_bis(i);
+    }
     bool nebenrolle(const Zahlstelle& k) const {
         const qsizetype nr = &k - kandidaten.data();
         const qsizetype anfang = std::max(nr > 0 ? kandidaten[nr - 1].bis : 0, zurueck(text, k.von, 40));
@@ -842,9 +887,17 @@ struct Lesung {
 const QRegularExpression& ROLLE_RE() {
     static const QRegularExpression re = bauen(
         "(?:(?<!\\p{L})(?:statt|anstatt|uvp|rrp|vorher|früher|frueher|regulär|regulaer|ursprünglich|"
-        "alter\\s+preis|streichpreis|versand(?:kosten)?|porto|pfand|netto|exkl|ersparnis|sparst|sparen|"
+        "alter\\s+preis|streichpreis|versand(?:kosten)?|porto|pfand|netto|exkl|zzgl|ersparnis|sparst|sparen|"
         "you\\s+save|was)(?!\\p{L})|(?:kg|g|mg|l|ml|cl|dl|liter|stk|stück|stueck|m|qm)\\s*=)"
         "[^\\p{L}\\p{N}]*+(?:" KV_WAEHRUNG "[^\\p{L}\\p{N}]*+)?$", OHNE_GK);
+    return re;
+}
+
+// What follows an extra's amount: its currency, then "Pfand", "Versand" or "Porto".
+const QRegularExpression& ZUSATZ_RE() {
+    static const QRegularExpression re = bauen(
+        "^[^\\p{L}\\p{N}]*+(?:" KV_WAEHRUNG "[^\\p{L}\\p{N}]*+)?(?:pfand|versand(?:kosten)?|porto)(?!\\p{L})",
+        OHNE_GK);
     return re;
 }
 
@@ -953,7 +1006,8 @@ Einzelpreis einzeln(const Lesung& l) {
         const Zahlstelle& k = l.kandidaten[i];
         Merkmal& m = merkmale[i].emplace();
         m.verbunden = l.waehrungsnah(k, true);
-        if (l.zusammengesetzt(k) || l.menge(k) || l.etikett(k) || l.kennung(k))
+        if (l.zusammengesetzt(k) || l.menge(k) || l.etikett(k) || l.kennung(k) ||
+            l.zusatz(k) || l.fussnote(k))
             return m;
         const std::optional<double> wert = _to_float(l.roh(k));
         if (!wert || *wert >= GROESSTER_BETRAG)

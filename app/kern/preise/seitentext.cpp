@@ -42,10 +42,16 @@ QString trenner_fuer(const QString& vor) {
     return QStringLiteral(",");
 }
 
-// Whether `vor` ends in an amount with its cents, blanks aside.
+// Whether `vor` ends in an amount with its cents, blanks and a currency after it aside
+// ("12,99 €" before a raised "1" is a footnote's mark).
 bool mit_cent_am_ende(const QString& vor) {
     qsizetype i = vor.size();
     while (i > 0 && vor[i - 1] == u' ') --i;
+    const auto waehrungen = preise::waehrungen(QStringView(vor).first(i));
+    if (!waehrungen.empty() && waehrungen.back().second == i) {
+        i = waehrungen.back().first;
+        while (i > 0 && vor[i - 1] == u' ') --i;
+    }
     qsizetype ende = i;
     while (i > 0 && ziffer(vor[i - 1])) --i;
     return ende - i >= 1 && ende - i <= 2 && i >= 2 && (vor[i - 1] == u',' || vor[i - 1] == u'.') && ziffer(vor[i - 2]);

@@ -59,13 +59,9 @@ QStringList schluessel(const basis::Json& o) {
 // reader reads it right, and then leaves this list.
 bool liest_der_leser_falsch() {
     static const QSet<QString> ZEILEN = {
-        QStringLiteral("nur pfand"),  // a deposit alone taken for the price
-        QStringLiteral("statt"),      // "statt 9,99 € 7,49 €": the old price after "statt"
-        QStringLiteral("uvp"),        // "UVP: 12,99 € 10,99 €"
         QStringLiteral("aktion ohne waehrung"),       // "Type 405 AKTION! 3.96": nothing read
         QStringLiteral("plus pfand ohne waehrung"),   // "1.49 + 0.25 Pfand": nothing read
-        QStringLiteral("titel mit nummer"),           // "Testware 3 129,95 €" → 3.129,95
-        QStringLiteral("etikettwort auf voriger zeile")};  // "Set\n1 299,00 €" → 299
+        QStringLiteral("titel mit nummer")};          // "Testware 3 129,95 €" → 3.129,95
     return ZEILEN.contains(QString::fromUtf8(QTest::currentDataTag()));
 }
 

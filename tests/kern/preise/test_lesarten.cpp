@@ -86,6 +86,15 @@ private slots:
         zeile("sonderpreis gruppiert", "Sonderpreis 1 299 €", "1299");
         zeile("ziffer vor waehrung", "2 12 €", "2.12");
         zeile("zahl zahl waehrung", "Nr. 2 12 €", "12");
+        // A label word's number is never the amount; a deposit or shipping never the price.
+        zeile("type vor aktion", "Weizenmehl Type 405 AKTION! 3.96", "3.96");
+        zeile("pfand danach ohne waehrung", "Pils Kiste 1.49 + 0.25 Pfand", "1.49");
+        zeile("zzgl pfand", "Cola Zero 1 l 1,49 € zzgl. 0,25 € Pfand", "1.49");
+        zeile("fussnote an waehrung", "12,99 €1", "12.99");
+        zeile("preis nach waehrung", "EUR12,99", "12.99");
+        zeile("nur pfand", "Mineralwasser still 0,25 € Pfand", "-");
+        zeile("etikett auf voriger zeile", "Geschirr Set\n1 299,00 €", "1299");
+        zeile("titelnummer auf voriger zeile", "Testware 3\n129,95 €", "129.95");
         // Where a person cannot tell.
         zeile("zwei preise", "19,99 € 14,99 €", "-");
         zeile("nummer und zahl", "Nr. 1234 999", "999");

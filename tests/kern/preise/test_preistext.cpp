@@ -47,7 +47,8 @@ private slots:
         QTest::newRow("alles-im-grundpreis") << "2,99 € / 1 kg" << "2.99" << "EUR" << "2,99";
         QTest::newRow("grundpreis-faengt-frueh-an") << "12,99 2,99 €/kg" << "2.99" << "EUR" << "2,99";
         QTest::newRow("grundpreis-ohne-schraegstrich") << "(1 kg = 5,98 €) 2,99 €" << "2.99" << "EUR" << "2,99";
-        QTest::newRow("ohne-waehrung-erster") << "Art. 4711 kostet 12.50" << "4711" << "" << "4711";
+        QTest::newRow("ohne-waehrung-erster") << "Code 4711 oder 12.50" << "4711" << "" << "4711";
+        QTest::newRow("ohne-waehrung-etikett") << "Art. 4711 kostet 12.50" << "12.5" << "" << "12.50";
         QTest::newRow("nur-zahl") << "12.50" << "12.5" << "" << "12.50";
         QTest::newRow("tausender-punkt") << "1.299" << "1299" << "" << "1.299";
         QTest::newRow("englisch") << "1,234.56 USD" << "1234.56" << "USD" << "1,234.56";
