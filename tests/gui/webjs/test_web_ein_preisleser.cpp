@@ -146,6 +146,10 @@ const std::vector<std::pair<QString, QString>>& cent_seiten() {
         {s("12,99 €<sup>1</sup>"), s("12.99")},
         {s("CHF 5'609<sup>95</sup>"), s("5609.95")},
         {s("$1,299<sup>00</sup>"), s("1299.00")},
+        {s("<span>19</span><span style=\"font-size: 70%\">90</span> €"), s("19.90")},
+        // Digits beside the amount that are no cents: a footnote's link, a plain span.
+        {s("24,95 €<a href=\"#fn\">1</a>"), s("24.95")},
+        {s("<span>1</span><span>299</span>,00 €"), s("1299.00")},
     };
     return seiten;
 }

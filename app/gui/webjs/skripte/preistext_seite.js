@@ -25,6 +25,18 @@
     for (var i = 0; i < teile.length; i++) if (teile[i] && ALT_TEIL.test(teile[i])) return true;
     return false;
   }
+  // Whether a short run of digits is set apart as cents are: raised or small, or an element of
+  // its own class; never a link or a button ("1 2 3" of a page list).
+  function abgesetzt(el, tag, st) {
+    if (/^(A|BUTTON|LABEL|OPTION|INPUT|LI)$/.test(tag)) return false;
+    if (/^(SUP|SMALL|SUB)$/.test(tag) || el.getAttribute("class")) return true;
+    if (!st) return false;
+    if (st.verticalAlign && st.verticalAlign !== "baseline") return true;
+    try {
+      var oben = el.parentElement ? getComputedStyle(el.parentElement) : null;
+      return !!oben && parseFloat(st.fontSize) < parseFloat(oben.fontSize);
+    } catch (x) { return false; }
+  }
   function eigenerText(el) { return String(el.textContent || "").replace(EIGENE, "").replace(WEISS, " ").trim(); }
 
   return function (wurzel, grenze) {
@@ -61,7 +73,7 @@
       // Cents in their own element: one or two digits alone, right after the digits of the
       // euros, raised, small, or apart from the element that holds the euros.
       var eigen = eigenerText(n);
-      if (/^\d{1,2}$/.test(eigen) && /\d$/.test(aus) && !block) {
+      if (/^\d{1,2}$/.test(eigen) && /\d$/.test(aus) && !block && abgesetzt(n, tag, st)) {
         var davor = /(\d[\d.,'’\u00a0\u202f ]*)$/.exec(aus);
         var ganz = davor ? davor[1] : "";
         if (/[.,]\d{1,2}$/.test(ganz)) {
