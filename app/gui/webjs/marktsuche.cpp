@@ -88,9 +88,18 @@ basis::Json preis_feld(const basis::Json& t) {
          {std::tuple{"preis_text", qsizetype(300), u".price"}, std::tuple{"kachel_text", qsizetype(2000), u""}}) {
         const QString text = QString::fromStdString(text_feld(t, name, hoechstens));
         if (text.isEmpty()) continue;
-        const std::optional<double> wert =
-            preise::find_verified_price(QStringView(preise::lesetext(text)), QStringView(selektor)).betrag;
+        const QString lesbar = preise::lesetext(text);
+        const std::optional<double> wert = preise::find_verified_price(QStringView(lesbar), QStringView(selektor)).betrag;
         if (gilt(wert)) return *wert;
+        // A tile that names no currency at all ("Weizenmehl Type 405 AKTION! 3.96", "1.49 + 0.25
+        // Pfand"): its one amount with cents is the price; a whole number may be the title's.
+        if (*selektor == u'\0' && preise::waehrungen(lesbar).empty()) {
+            const preise::Einzelpreis einzeln = preise::einziger_preis(lesbar);
+            const QString& roh = einzeln.fund.roh;
+            const bool mit_cent = roh.size() >= 3 && (roh[roh.size() - 3] == u',' || roh[roh.size() - 3] == u'.') &&
+                                  roh[roh.size() - 2].isDigit() && roh.back().isDigit();
+            if (einzeln.eindeutig && mit_cent && gilt(einzeln.fund.betrag)) return *einzeln.fund.betrag;
+        }
     }
     return nullptr;
 }

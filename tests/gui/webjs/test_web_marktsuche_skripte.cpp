@@ -58,10 +58,7 @@ QStringList schluessel(const basis::Json& o) {
 // the hit takes the reader's amount, as the price run does. Each row fails on its own once the
 // reader reads it right, and then leaves this list.
 bool liest_der_leser_falsch() {
-    static const QSet<QString> ZEILEN = {
-        QStringLiteral("aktion ohne waehrung"),       // "Type 405 AKTION! 3.96": nothing read
-        QStringLiteral("plus pfand ohne waehrung"),   // "1.49 + 0.25 Pfand": nothing read
-        QStringLiteral("titel mit nummer")};          // "Testware 3 129,95 €" → 3.129,95
+    static const QSet<QString> ZEILEN = {};
     return ZEILEN.contains(QString::fromUtf8(QTest::currentDataTag()));
 }
 
@@ -98,7 +95,7 @@ private slots:
         QTest::newRow("aktion ohne waehrung") << s("/p/mehl") << 3.96 << QString();
         QTest::newRow("plus pfand ohne waehrung") << s("/p/bier") << 1.49 << QString();
         QTest::newRow("preisfeld ohne waehrung, alt und gestrichen") << s("/p/tee-55555") << 3.39 << QString();
-        QTest::newRow("ganz- und nachkommafeld") << s("/p/honig") << -1.0 << s("ohne Onlinepreis");
+        QTest::newRow("ganz- und nachkommafeld") << s("/p/honig") << 7.49 << QString();
         // A price element's bare number is its price, as the price run reads the field.
         QTest::newRow("preisfeld gross") << s("/p/grill") << 100000.0 << QString();
         QTest::newRow("standortwort") << s("/p/brot") << -1.0 << s("Standort/Anmeldung");

@@ -99,6 +99,9 @@
         aus += ALT_AUS;
       }
       if (block) umbruch();
+      // A link is a title; one that ends in a number ends there ("Testware 3" + "129,95 €"), so
+      // its number is never the euros' first group.
+      else if (tag === "A" && /\d$/.test(aus)) umbruch();
     }
     try {
       if (wurzel) gehen(wurzel, false);
