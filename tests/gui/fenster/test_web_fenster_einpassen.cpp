@@ -473,6 +473,15 @@ private slots:
                                       u"VALUES (?, '2026-12-01T06:10:00', 2.19, 'EUR', 'ok')",
                                       {datenbank->con.letzte_id()});
         }
+        // Long domains in three markets: the retailers' column is wider than the table.
+        const QStringList lang{s("fachhandel-fuer-gastronomiebedarf-und-kuechentechnik.de"),
+                               s("fachhandel-fuer-grossverbraucher-und-gemeinschaftsverpflegung.de"),
+                               s("kuechen-und-gastronomiebedarf-direktversand-online.de")};
+        for (qsizetype i = 0; i < lang.size(); ++i) {
+            datenbank->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, bezeichnung, url, browserprofil) VALUES (?, 'Erbsen', ?, ?)",
+                                      {s("L-%1").arg(i), s("https://www.%1/p/1").arg(lang[i]),
+                                       i == 0 ? s("Markt Berlin-Spandau") : i == 1 ? s("Markt Hamburg-Altona") : s("Markt München-Riem")});
+        }
         datenbank->con.commit();
         maerkte::ProfileDialog d(*datenbank);
         QVERIFY(auf_schirm_zeigen(d, bildschirm, Bedienbar::ja));
@@ -488,6 +497,15 @@ private slots:
         // No box scrolls inside the dialog's own area.
         for (QScrollArea* bereich : d.findChildren<QScrollArea*>())
             QVERIFY2(bereich == flaeche, qPrintable(s("a scrolling box inside the dialog: %1").arg(bereich->objectName())));
+        // Nor the table: every market's row within it, above its sideways bar where that shows.
+        QCOMPARE(d.tabelle->rowCount(), 5);
+        QTRY_VERIFY2(d.tabelle->verticalScrollBar()->maximum() == 0 &&
+                         d.tabelle->rowViewportPosition(4) + d.tabelle->rowHeight(4) <= d.tabelle->viewport()->height(),
+                     qPrintable(s("%1 px to scroll in the table, its last row ending at %2 in a view of %3 (sideways bar %4)")
+                                    .arg(d.tabelle->verticalScrollBar()->maximum())
+                                    .arg(d.tabelle->rowViewportPosition(4) + d.tabelle->rowHeight(4))
+                                    .arg(d.tabelle->viewport()->height())
+                                    .arg(d.tabelle->horizontalScrollBar()->isVisible())));
         QLabel* rat = nullptr;
         for (QLabel* l : d.findChildren<QLabel*>())
             if (l->property("rolle").toString() == s("hinweis")) rat = l;
