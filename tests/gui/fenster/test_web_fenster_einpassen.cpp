@@ -44,6 +44,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QFile>
@@ -602,12 +603,18 @@ private slots:
         marktposition::MarktpositionDialog d(*datenbank, false);
         QVERIFY(auf_schirm_zeigen(d, bildschirm, Bedienbar::nein));
         std::vector<db::MarktpositionZeile> zeilen;
+        // Names and areas as a food-service store has them, capitals, digits and blanks among the letters.
+        const QStringList namen{s("Schweineschnitzel 5 kg, natur, küchenfertig"), s("Pfeffer schwarz gemahlen 1 kg Beutel"),
+                                s("Bio Spülmittel Konzentrat 10 l Kanister"), s("Pizzakarton 32 x 32 cm, 100 Stück"),
+                                s("Hähnchenbrustfilet 5 kg tiefgekühlt, Klasse A"), s("Gemüsebrühe pastös 1 kg Eimer, vegan"),
+                                s("Pommes frites 9 mm, tiefgekühlt, vorfrittiert, im 4-Beutel-Karton zu je 2,5 kg")};
+        const QStringList bereiche{s("Gewürze & Saucen"), s("Molkereiprodukte"), s("Trockensortiment"), s("Fleisch & Wurst")};
         // More rows than the table shows: its scroll bar takes its room.
         for (int i = 0; i < 60; ++i) {
             db::MarktpositionZeile z;
             z.eigene_nummer = QStringLiteral("A-%1").arg(10000 + i);
-            z.bezeichnung = s("Pommes frites 9 mm, tiefgekühlt, vorfrittiert, im 4-Beutel-Karton zu je 2,5 kg, Sorte %1").arg(i);
-            z.bereich = i % 2 ? s("Trockensortiment") : s("Molkereiprodukte");
+            z.bezeichnung = namen[i % namen.size()];
+            z.bereich = bereiche[i % bereiche.size()];
             z.eigener_preis = 12.49;
             z.markt_min = 10.99;
             z.markt_median = 11.49;
@@ -623,7 +630,7 @@ private slots:
         QCoreApplication::processEvents();
         QTRY_VERIFY(d.tabelle->verticalScrollBar()->isVisible());
         QHeaderView* kopf = d.tabelle->horizontalHeader();
-        for (int spalte : {7, 8}) {
+        for (int spalte : {7, 8, 9}) {
             const int rechts = kopf->sectionViewportPosition(spalte) + kopf->sectionSize(spalte);
             QTRY_VERIFY2(kopf->sectionViewportPosition(spalte) >= 0 && rechts <= d.tabelle->viewport()->width(),
                          qPrintable(s("column %1 at %2..%3 in a view of %4")
@@ -636,25 +643,52 @@ private slots:
         for (int spalte = 0; spalte < kopf->count(); ++spalte)
             QVERIFY2(kopf->sectionSize(spalte) >= umbruch->titel_mindestbreite(spalte),
                      qPrintable(s("column %1 %2 px, its title needs %3").arg(spalte).arg(kopf->sectionSize(spalte)).arg(umbruch->titel_mindestbreite(spalte))));
-        // Every cell but the name's shows whole, those of the columns that gave way too.
+        // Every cell but the name's and the area's shows whole, those of the columns that gave way too.
         for (int spalte = 0; spalte < kopf->count(); ++spalte)
-            QVERIFY2(spalte == 1 || kopf->sectionSize(spalte) >= static_cast<const QAbstractItemView*>(d.tabelle)->sizeHintForColumn(spalte),
+            QVERIFY2(spalte == 1 || spalte == 2 || kopf->sectionSize(spalte) >= static_cast<const QAbstractItemView*>(d.tabelle)->sizeHintForColumn(spalte),
                      qPrintable(s("column %1 %2 px, its cells need %3").arg(spalte).arg(kopf->sectionSize(spalte))
                                     .arg(static_cast<const QAbstractItemView*>(d.tabelle)->sizeHintForColumn(spalte))));
         // Those that give way are never wider than their cells and whole titles need: the name
         // takes that room.
-        for (const int spalte : {0, 5, 8})
+        for (const int spalte : {0, 5, 8, 9})
             QVERIFY2(kopf->sectionSize(spalte) <= std::max(static_cast<const QAbstractItemView*>(d.tabelle)->sizeHintForColumn(spalte),
                                                            kopf->sectionSizeHint(spalte)),
                      qPrintable(s("column %1 %2 px").arg(spalte).arg(kopf->sectionSize(spalte))));
-        // The name keeps a readable width (its first words, as in the main list), and its title whole.
-        QVERIFY2(kopf->sectionSize(1) >= d.tabelle->fontMetrics().averageCharWidth() * 24,
-                 qPrintable(s("name column %1 px").arg(kopf->sectionSize(1))));
+        // The name keeps a readable width: at least 24 characters of each name as the cell draws
+        // it, in the font the style sheet gives the cells; and its title whole.
+        for (int zeile = 0; zeile < static_cast<int>(namen.size()); ++zeile) {
+            QStyleOptionViewItem option;
+            option.initFrom(d.tabelle);
+            option.font = d.tabelle->font();
+            option.rect = d.tabelle->visualRect(d.modell->index(zeile, 1));
+            option.features = QStyleOptionViewItem::HasDisplay;
+            option.text = d.modell->text(zeile, 1);
+            const QStyle* stil = d.tabelle->style();
+            const int rand = stil->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, d.tabelle) + 1;
+            // The style's padding, as far from the cell's right edge as from its left.
+            const int innen = stil->subElementRect(QStyle::SE_ItemViewItemText, &option, d.tabelle).left() - option.rect.left();
+            const int breite = option.rect.width() - 2 * innen - 2 * rand;
+            const QString gezeigt = QFontMetrics(option.font).elidedText(option.text, Qt::ElideRight, breite);
+            QVERIFY2(gezeigt == option.text || gezeigt.size() - 1 >= 24,
+                     qPrintable(s("\"%1\" in a name column of %2 px").arg(gezeigt).arg(kopf->sectionSize(1))));
+        }
+        // The area gives way before the name: never wider than the name's column unless both show whole.
+        QVERIFY2(kopf->sectionSize(2) <= kopf->sectionSize(1) ||
+                     kopf->sectionSize(1) >= static_cast<const QAbstractItemView*>(d.tabelle)->sizeHintForColumn(1),
+                 qPrintable(s("area %1 px beside a name of %2 px").arg(kopf->sectionSize(2)).arg(kopf->sectionSize(1))));
         QVERIFY2(kopf->sectionSize(1) >= kopf->sectionSizeHint(1),
                  qPrintable(s("name column %1 px, its title %2").arg(kopf->sectionSize(1)).arg(kopf->sectionSizeHint(1))));
         // A title broken in two shows both its lines: the header is as high as two lines.
         QVERIFY2(kopf->height() >= 2 * kopf->fontMetrics().lineSpacing(),
                  qPrintable(s("header %1 px high").arg(kopf->height())));
+        // Scrolled down to it, the table fills the window's scroll: more rows than its least height holds.
+        d.scroll->verticalScrollBar()->setValue(d.scroll->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        const QRect gezeigt(d.tabelle->mapTo(d.scroll->viewport(), QPoint(0, 0)), d.tabelle->size());
+        QVERIFY2(d.scroll->viewport()->rect().contains(gezeigt) &&
+                     d.tabelle->height() >= d.scroll->viewport()->height() - 60,
+                 qPrintable(s("table %1 px high at %2 in a view of %3").arg(gezeigt.height()).arg(gezeigt.top())
+                                .arg(d.scroll->viewport()->height())));
     }
 
     // The evidence window: two long retailers that share their start read apart, and the
