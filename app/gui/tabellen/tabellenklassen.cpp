@@ -312,13 +312,15 @@ public:
     }
 
     bool eventFilter(QObject*, QEvent* ereignis) override {
-        if (ereignis->type() == QEvent::Resize) anpassen();
+        if (ereignis->type() == QEvent::Resize || ereignis->type() == QEvent::Show) anpassen();
         return false;
     }
 
 private:
     void anpassen() {
-        if (laeuft_) return;
+        // A hidden table is fitted when it shows; a window going away hides it before its model
+        // and the data behind it are gone, and must not measure its cells then.
+        if (laeuft_ || !tabelle_->isVisible()) return;
         laeuft_ = true;
         QHeaderView* kopf = tabelle_->horizontalHeader();
         if (spalte_ < kopf->count()) {

@@ -852,42 +852,46 @@ private slots:
         QVERIFY(kopf->height() >= kopf->sectionSizeFromContents(2).height());
     }
 
-    // The price changes: a retailer of a long domain keeps its column to a readable width, so
-    // the prices before and after stay within the table on the small screen.
+    // The price changes: a retailer of a long domain keeps its column to a readable width, and
+    // the name, the area and the retailer give way, so the prices before and after, the change in
+    // percent and the priority stay whole within the table, on both screens in both languages.
     void preisaenderungen_im_fenster_data() {
-        QTest::addColumn<int>("schirm");
-        QTest::newRow("1024x600") << 0;
-        QTest::newRow("1366x768") << 1;
+        schirme_und_sprachen();
     }
     void preisaenderungen_im_fenster() {
         QFETCH(int, schirm);
+        QFETCH(QString, sprache);
         basis::TestUhr uhr(testfixture::JETZT);
         // Under the program's style sheet, whose cells are wider than the plain style's.
-        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
-        const auto ohne_stil = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        const MitStil stil(sprache);
+        const char* bereiche[] = {"Tiefkühlkost & Eiscreme", "Gewürze & Saucen", "Molkereiprodukte"};
         for (int i = 0; i < 3; ++i) {
             const qint64 q = testfixture::quelle(
-                *datenbank, qPrintable(s("A-%1").arg(i)), "Pommes frites 9 mm, tiefgekühlt, im Karton zu 2,5 kg", "TK",
-                "https://www.fachhandel-fuer-gastronomiebedarf-und-kuechentechnik-online.de/p/1", "Standard", 1,
+                *datenbank, qPrintable(s("A-1080%1").arg(i)), "Pommes frites 9 mm, tiefgekühlt, im Karton zu 2,5 kg",
+                bereiche[i], "https://www.fachhandel-fuer-gastronomiebedarf-und-kuechentechnik-online.de/p/1", "Standard", 1,
                 12.49, 11.49);
             testfixture::lesung(*datenbank, q, testfixture::vor_tagen(5), 1234.56);
-            testfixture::lesung(*datenbank, q, testfixture::vor_tagen(2), 1199.99);
+            testfixture::lesung(*datenbank, q, testfixture::vor_tagen(2), 1876.54);
         }
         QScreen* bildschirm = QGuiApplication::screens().at(schirm);
         aenderungsbericht::AenderungsberichtDialog d(*datenbank, false);
         QVERIFY(auf_schirm_zeigen(d, bildschirm, Bedienbar::nein));
         QCOMPARE(d.modell->rowCount(), 3);
         QHeaderView* kopf = d.tabelle->horizontalHeader();
-        for (int spalte : {5, 6}) {
+        for (int spalte : {5, 6, 7, 8}) {
             const int rechts = kopf->sectionViewportPosition(spalte) + kopf->sectionSize(spalte);
             QTRY_VERIFY2(kopf->sectionViewportPosition(spalte) >= 0 && rechts <= d.tabelle->viewport()->width(),
                          qPrintable(s("column %1 at %2..%3 in a view of %4")
                                         .arg(spalte).arg(kopf->sectionViewportPosition(spalte)).arg(rechts).arg(d.tabelle->viewport()->width())));
-            // The price shows whole, not cut through its digits.
-            QVERIFY(kopf->sectionSize(spalte) >= d.tabelle->sizeHintForIndex(d.modell->index(0, spalte)).width());
+            // The price and the change show whole, not cut through their digits, and the titles whole.
+            const int noetig = std::max(static_cast<const QAbstractItemView*>(d.tabelle)->sizeHintForColumn(spalte),
+                                        kopf->sectionSizeHint(spalte));
+            QVERIFY2(kopf->sectionSize(spalte) >= noetig,
+                     qPrintable(s("column %1 %2 px, needs %3").arg(spalte).arg(kopf->sectionSize(spalte)).arg(noetig)));
         }
-        // The retailer keeps its readable floor.
+        // The retailer keeps its readable floor, the name its own.
         QVERIFY(kopf->sectionSize(4) >= tabellen::haendlerspalte_mindestbreite(d.tabelle->fontMetrics()));
+        QVERIFY(kopf->sectionSize(2) >= d.bezeichnung_boden);
     }
 
     // A minimum height asked for gives way on a low screen, so the window and a frame fit,
