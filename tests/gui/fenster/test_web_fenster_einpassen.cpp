@@ -42,6 +42,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
@@ -518,6 +519,55 @@ private slots:
             QCoreApplication::processEvents();
             QCOMPARE(sichtbar(w), w->rect());
         }
+    }
+
+    // The market comparison after a search: each retailer's result line reads whole (wrapped,
+    // no sideways bar), and the retailers' boxes keep three rows with the buttons above them in
+    // one row, all within the window without scrolling it, on both screens in both languages.
+    void vergleich_haendler_im_blick_data() {
+        schirme_und_sprachen();
+    }
+    void vergleich_haendler_im_blick() {
+        QFETCH(int, schirm);
+        QFETCH(QString, sprache);
+        const MitStil stil(sprache);
+        QScreen* bildschirm = QGuiApplication::screens().at(schirm);
+        marktsuche::MarktSucheDialog d(*datenbank, nullptr, std::nullopt, false);
+        QVERIFY(auf_schirm_zeigen(d, bildschirm, Bedienbar::ja));
+        // The lines a search leaves, one per retailer.
+        const char* haendler[] = {"aldi-nord.de", "aldi-sued.de", "edeka.de", "globus.de", "kaufland.de", "rewe.de"};
+        for (const char* h : haendler)
+            d._ampel(QString::fromLatin1(h), s("–"), sprache::t("{shop}: auch über Suchmaschine nichts"), s("fehler"));
+        QCoreApplication::processEvents();
+        QListWidget* zeilen = d.status_liste;
+        QVERIFY(zeilen->isVisible());
+        QTRY_VERIFY(!zeilen->horizontalScrollBar()->isVisible());
+        // Each line as high as its text wrapped in the list's width, inside the cells' padding.
+        const auto ganz = [&](int i) {
+            const QRect platz = zeilen->visualItemRect(zeilen->item(i));
+            const QFontMetrics masse(zeilen->font());
+            const QRect noetig = masse.boundingRect(QRect(0, 0, zeilen->viewport()->width() - 2 * 8, 10000),
+                                                    Qt::TextWordWrap, zeilen->item(i)->text());
+            return platz.height() >= noetig.height();
+        };
+        for (int i = 0; i < zeilen->count(); ++i)
+            QTRY_VERIFY2(ganz(i), qPrintable(s("line %1: %2 px high in a list %3 wide").arg(i)
+                                                 .arg(zeilen->visualItemRect(zeilen->item(i)).height()).arg(zeilen->viewport()->width())));
+        auto* rolle = d.findChild<QScrollArea*>(s("haendlerrolle"));
+        QVERIFY(rolle);
+        // Three rows of boxes in view, the first ones whole.
+        QList<QCheckBox*> kreuze;
+        for (int i = 0; i < d.kreuzbox->count(); ++i)
+            if (auto* k = qobject_cast<QCheckBox*>(d.kreuzbox->itemAt(i)->widget())) kreuze << k;
+        QVERIFY(kreuze.size() >= 3);
+        for (int i = 0; i < 3; ++i) QCOMPARE(sichtbar(kreuze[i]), kreuze[i]->rect());
+        // No scroll of the window's own needed to reach them and the button to add one.
+        auto* hinzu = d.findChild<QPushButton*>(s("btn_hinzufuegen"));
+        QVERIFY(hinzu);
+        QCOMPARE(sichtbar(hinzu), hinzu->rect());
+        QAbstractButton* alle = knopf_mit_text(&d, sprache::t("alle"));
+        QVERIFY(alle);
+        QCOMPARE(alle->mapTo(&d, QPoint()).y(), hinzu->mapTo(&d, QPoint()).y());
     }
 
     // The market comparison's note at its foot: as high as its lines and the box's margins
