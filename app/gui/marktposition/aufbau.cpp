@@ -114,13 +114,13 @@ modell = new Abweichungsmodell(this);
     // position, what the table is for, stay in view beside it, and its title stays whole.
     // While the name is cut, the article number gives way first, then the position, the market
     // centre, the count of market prices and the own price: their cells are short, their titles
-    // long. Where the name would still fall below its floor, the area is cut, down to about ten
+    // long. Where the name would still fall below its floor, the area is cut, down to about eight
     // characters: the name tells the article.
     const QFontMetrics masse = tabelle->fontMetrics();
     const int rand = tabellen::zellrand(tabelle);
     tabellen::dehnspalte_mit_boden(
         tabelle, 1, std::max(tabellen::textbreite(masse, 26) + rand, tabelle->horizontalHeader()->sectionSizeHint(1)),
-        {0, 8, 5, 9, 3}, {{2, tabellen::textbreite(masse, 10) + rand}});
+        {0, 8, 5, 9, 3}, {{2, tabellen::textbreite(masse, 8) + rand}});
     tabelle->setTextElideMode(Qt::ElideRight);
     tabellengruppe = _gruppe(t("Artikel mit größter Abweichung"), tabelle);
     spalte->addWidget(tabellengruppe, 1);
