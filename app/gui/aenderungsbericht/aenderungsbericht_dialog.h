@@ -56,9 +56,6 @@ QString _prozent_text(double prozent, bool mit_vorzeichen = true);
 // Card columns for a dialog width: 4, 2 or 1.
 int spalten_fuer(int dialogbreite);
 
-// The narrowest the name column gets: below it the table scrolls sideways instead.
-inline constexpr int BEZEICHNUNG_MINDESTENS = 200;
-
 // The change table's rows: event i of the dialog's list is row i. Cell texts, tooltips,
 // alignments and colours are made when a view asks for them, so that a period with tens of
 // thousands of changes costs no more to show than its visible rows.
@@ -133,12 +130,12 @@ public:
     // Opens the page of row `zeile`, of the table's current row when none is given.
     void _haendler_oeffnen(std::optional<int> zeile = std::nullopt);
     void _karten_anordnen();
-    // Gives the name column the width the other columns leave, at least BEZEICHNUNG_MINDESTENS.
-    void _bezeichnung_einpassen();
+    // The narrowest the name column gets (about sixteen characters): below it the table scrolls
+    // sideways instead.
+    int bezeichnung_boden = 0;
 
 protected:
     void resizeEvent(QResizeEvent* ereignis) override;
-    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private:
     void _bauen();

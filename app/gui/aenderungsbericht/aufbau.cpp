@@ -11,7 +11,6 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -90,22 +89,27 @@ void AenderungsberichtDialog::_bauen() {
     tabelle->setObjectName(QStringLiteral("tabelle"));
     tabelle->setSelectionMode(QAbstractItemView::SingleSelection);
     tabelle->setWordWrap(false);
-    QHeaderView* kopf = tabelle->horizontalHeader();
-    // Not stretched: the name column takes the rest (see _bezeichnung_einpassen).
-    kopf->setStretchLastSection(false);
-    // The name takes the rest of the width, as a stretched column would, but never shrinks to
-    // a few letters on a small screen (see _bezeichnung_einpassen).
-    kopf->setSectionResizeMode(2, QHeaderView::Interactive);
     // A long retailer's domain would push the prices beside it out of view: the retailer keeps
     // about eighteen characters, cut as every retailer's name is, its whole name in the tool tip.
     tabelle->setItemDelegateForColumn(4, new tabellen::HaendlerDelegate(tabelle));
-    kopf->setSectionResizeMode(4, QHeaderView::Interactive);
-    kopf->resizeSection(4, tabellen::haendlerspalte_mindestbreite(tabelle->fontMetrics()) * 3 / 2);
-    connect(kopf, &QHeaderView::sectionResized, this,
-            basis::geschuetzt_als("AenderungsberichtDialog._bezeichnung_einpassen", [this](int spalte, int, int) {
-                if (spalte != 2) _bezeichnung_einpassen();
-            }));
-    tabelle->viewport()->installEventFilter(this);
+    // Titles of two words break into two lines: the number's and the change's columns are as
+    // wide as their cells or the title's longer half.
+    tabelle->setHorizontalHeader(new tabellen::Umbruchkopf(tabelle));
+    tabelle->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Measured in the font the style sheet gives the cells.
+    tabelle->ensurePolished();
+    tabelle->horizontalHeader()->ensurePolished();
+    const QFontMetrics masse = tabelle->fontMetrics();
+    const int rand = tabellen::zellrand(tabelle);
+    bezeichnung_boden = tabellen::textbreite(masse, 16) + rand;
+    // The name takes the rest of the width, as a stretched column would. Where the room is short,
+    // the area and then the retailer are cut, to about ten and twelve characters, before the name
+    // falls below its floor: the change in percent and the priority, what the table is about,
+    // stay in view beside them.
+    tabellen::dehnspalte_mit_boden(tabelle, 2, bezeichnung_boden, {},
+                                   {{3, tabellen::textbreite(masse, 10) + rand},
+                                    {4, tabellen::haendlerspalte_mindestbreite(masse),
+                                     tabellen::haendlerspalte_mindestbreite(masse) * 3 / 2}});
     connect(tabelle->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             basis::geschuetzt_ohne_argumente("AenderungsberichtDialog._auswahl_geaendert",
                                              [this] { _auswahl_geaendert(); }));
@@ -164,21 +168,6 @@ void AenderungsberichtDialog::_karten_anordnen() {
 void AenderungsberichtDialog::resizeEvent(QResizeEvent* ereignis) {
     QDialog::resizeEvent(ereignis);
     _karten_anordnen();
-}
-
-bool AenderungsberichtDialog::eventFilter(QObject* objekt, QEvent* ereignis) {
-    if (tabelle && objekt == tabelle->viewport() && ereignis->type() == QEvent::Resize) _bezeichnung_einpassen();
-    return QDialog::eventFilter(objekt, ereignis);
-}
-
-void AenderungsberichtDialog::_bezeichnung_einpassen() {
-    QHeaderView* kopf = tabelle->horizontalHeader();
-    int andere = 0;
-    for (int spalte = 0; spalte < kopf->count(); ++spalte)
-        if (spalte != 2) andere += kopf->sectionSize(spalte);
-    const int breite = std::max(BEZEICHNUNG_MINDESTENS, tabelle->viewport()->width() - andere);
-    // Resizing it reports column 2, which the connection passes over: no loop.
-    if (kopf->sectionSize(2) != breite) kopf->resizeSection(2, breite);
 }
 
 void AenderungsberichtDialog::_filter_fuellen() {

@@ -351,6 +351,33 @@ void griff_freihalten(QDialog* dialog, QBoxLayout* zeile) {
     zeile->addSpacing(std::max(0, masse.width() - rand.right()));
 }
 
+namespace {
+
+// The controls that take the keyboard's Tab in `layout`, in layout order: a control as a whole
+// (its inner line edit is its own affair), a container through its layout.
+void tabziele_sammeln(const QLayout* layout, QList<QWidget*>& ziele) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* teil = layout->itemAt(i);
+        if (QWidget* w = teil->widget()) {
+            if (w->focusPolicy() & Qt::TabFocus)
+                ziele.append(w);
+            else if (w->layout())
+                tabziele_sammeln(w->layout(), ziele);
+        } else if (const QLayout* innen = teil->layout()) {
+            tabziele_sammeln(innen, ziele);
+        }
+    }
+}
+
+}  // namespace
+
+void tabfolge_wie_angeordnet(QLayout* layout) {
+    if (!layout) return;
+    QList<QWidget*> ziele;
+    tabziele_sammeln(layout, ziele);
+    for (qsizetype i = 1; i < ziele.size(); ++i) QWidget::setTabOrder(ziele[i - 1], ziele[i]);
+}
+
 void anfang_zeigen(std::initializer_list<QLineEdit*> felder) {
     for (QLineEdit* feld : felder)
         if (feld) feld->setCursorPosition(0);

@@ -71,6 +71,11 @@ void griff_freihalten(QDialog* dialog, QBoxLayout* zeile);
 // squeeze the widgets beside it below theirs. Follows the label's width and its text.
 void umbruch_hoehe_halten(QLabel* text);
 
+// The keyboard's Tab walks the controls of `layout` in the order they stand in it, nested layouts
+// and the layouts of container widgets included, however the controls were created: the order
+// a user reads the form in. Controls outside `layout` keep their places before and after.
+void tabfolge_wie_angeordnet(QLayout* layout);
+
 // Lets each field show the start of its text: setText leaves the cursor at the end, and a
 // text longer than the field is shown from there.
 void anfang_zeigen(std::initializer_list<QLineEdit*> felder);

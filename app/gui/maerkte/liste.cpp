@@ -202,6 +202,7 @@ void ProfileDialog::tabelle_laden() {
 
     tabelle->resizeColumnsToContents();
     tabelle->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
+    _tabellenhoehe_setzen();
 
     if (gemerkt) {
         for (int zeile = 0; zeile < tabelle->rowCount(); ++zeile) {

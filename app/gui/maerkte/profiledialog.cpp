@@ -212,11 +212,13 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
 }
 
 void ProfileDialog::_tabellenhoehe_setzen() {
-    // The header as the style sheet draws it, the rows and the frame, and the sideways bar
-    // while the columns are wider than the table.
+    // The header as the style sheet draws it, every market's row (never fewer than the rows it
+    // keeps) and the frame, and the sideways bar while the columns are wider than the table: the
+    // dialog scrolls as a whole, the table never scrolls inside it.
     tabelle->horizontalHeader()->ensurePolished();
     int hoehe = tabelle->horizontalHeader()->sizeHint().height() +
-                MINDESTZEILEN * tabelle->verticalHeader()->defaultSectionSize() + 2 * tabelle->frameWidth();
+                std::max(MINDESTZEILEN, tabelle->rowCount()) * tabelle->verticalHeader()->defaultSectionSize() +
+                2 * tabelle->frameWidth();
     if (tabelle->horizontalScrollBar()->maximum() > 0) hoehe += tabelle->horizontalScrollBar()->sizeHint().height();
     tabelle->setMinimumHeight(hoehe);
 }

@@ -277,6 +277,10 @@ private:
     QPushButton* leer_knopf = nullptr;
     // Shows the filter bar, the detail column and the stack page that fit whether articles exist.
     void _oberflaeche_anpassen();
+    // The ribbon on page `seite`: its tab checked, its band row shown, `_reiter` set.
+    void _reiter_zeigen(const QString& seite);
+    // The centre, the retailer list and the ribbon states for the page `_reiter`.
+    void _seite_anpassen();
     // Gives a visible detail column a usable share of the main splitter.
     void _detailbreite_sicherstellen(bool erzwingen = false);
     // The list's details button changed the wish for the detail column.

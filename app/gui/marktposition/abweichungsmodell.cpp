@@ -88,12 +88,14 @@ QVariant Abweichungsmodell::data(const QModelIndex& index, int rolle) const {
 
 QVariant Abweichungsmodell::headerData(int abschnitt, Qt::Orientation richtung, int rolle) const {
     if (richtung != Qt::Horizontal || abschnitt < 0 || abschnitt >= SPALTEN) return {};
-    // The article number, the market centre and the position give way where the room is short:
+    // The article number, the own price, the market centre, the position and the count of prices give way where the room is short:
     // then they are titled by a shorter word.
     if (rolle == tabellen::KURZTITEL_ROLLE) {
         if (abschnitt == 0) return t("Nummer");
+        if (abschnitt == 3) return t("Eigener VK");
         if (abschnitt == 5) return t("Mitte");
         if (abschnitt == 8) return t("Pos.");
+        if (abschnitt == 9) return t("Preise");
         return {};
     }
     if (rolle != Qt::DisplayRole) return {};

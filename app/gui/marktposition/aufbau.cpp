@@ -11,7 +11,9 @@
 #include "tabellen/tabellenklassen.h"
 #include "theme/fluss.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QEvent>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -99,24 +101,33 @@ void MarktpositionDialog::_bauen() {
     diagramm->setObjectName(QStringLiteral("diagramm"));
     spalte->addWidget(_gruppe(t("Durchschnittlicher Abstand je Bereich"), diagramm));
 modell = new Abweichungsmodell(this);
-    tabelle = auswertungsteile::leseansicht(modell, 200);
+    tabelle = auswertungsteile::leseansicht(modell, MINDESTHOEHE_TABELLE);
     tabelle->setObjectName(QStringLiteral("tabelle"));
     // The numbers' titles break into two lines, so those columns are as wide as their cells
     // or the title's longer half, not its whole line.
     tabelle->setHorizontalHeader(new tabellen::Umbruchkopf(tabelle));
     tabelle->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    // The name takes what the numbers leave, down to a readable floor: the deviation and the
-    // position, what the table is for, stay in view beside it.
-    // Its title stays whole at the floor too.
+    // Measured in the font the style sheet gives the cells, not the one before it.
+    tabelle->ensurePolished();
     tabelle->horizontalHeader()->ensurePolished();
-    // Where that is short, the article number gives way first, then the position and the market
-    // centre: their cells are short, their titles long.
+    // The name takes what the numbers leave, down to a readable floor: the deviation and the
+    // position, what the table is for, stay in view beside it, and its title stays whole.
+    // While the name is cut, the article number gives way first, then the position, the market
+    // centre, the count of market prices and the own price: their cells are short, their titles
+    // long. Where the name would still fall below its floor, the area is cut, down to about eight
+    // characters: the name tells the article.
+    const QFontMetrics masse = tabelle->fontMetrics();
+    const int rand = tabellen::zellrand(tabelle);
     tabellen::dehnspalte_mit_boden(
-        tabelle, 1, std::max(tabelle->fontMetrics().averageCharWidth() * 24, tabelle->horizontalHeader()->sectionSizeHint(1)),
-        {0, 8, 5});
+        tabelle, 1, std::max(tabellen::textbreite(masse, 26) + rand, tabelle->horizontalHeader()->sectionSizeHint(1)),
+        {0, 8, 5, 9, 3}, {{2, tabellen::textbreite(masse, 8) + rand}});
     tabelle->setTextElideMode(Qt::ElideRight);
-    spalte->addWidget(_gruppe(t("Artikel mit größter Abweichung"), tabelle), 1);
+    tabellengruppe = _gruppe(t("Artikel mit größter Abweichung"), tabelle);
+    spalte->addWidget(tabellengruppe, 1);
     scroll->setWidget(inhalt);
+    // Scrolled down to the table, the table fills the view: on a low screen it shows as many rows
+    // as fit, not the few of its least height inside the scroll.
+    scroll->viewport()->installEventFilter(this);
     aussen->addWidget(scroll, 1);
 
     auto* notiz = beschriftung(t("Marktmitte = Median. Einzelne Ausreißer beeinflussen die Einordnung dadurch kaum; "
@@ -160,6 +171,24 @@ void MarktpositionDialog::_karten_anordnen() {
     if (spalten == _karten_spalten) return;
     _karten_spalten = spalten;
     auswertungsteile::karten_legen(kennzahlenraster, kartenrahmen, spalten, 6);
+}
+
+bool MarktpositionDialog::eventFilter(QObject* objekt, QEvent* ereignis) {
+    if (scroll && objekt == scroll->viewport() && ereignis->type() == QEvent::Resize) _tabellenhoehe_setzen();
+    return QDialog::eventFilter(objekt, ereignis);
+}
+
+void MarktpositionDialog::_tabellenhoehe_setzen() {
+    // The group's heading and margins above and below the table.
+    int rahmen = 0;
+    if (const auto* aufbau = qobject_cast<const QBoxLayout*>(tabellengruppe->layout())) {
+        const QMargins raender = aufbau->contentsMargins();
+        rahmen = raender.top() + raender.bottom() + aufbau->spacing();
+        for (int i = 0; i < aufbau->count(); ++i)
+            if (const QWidget* w = aufbau->itemAt(i)->widget(); w && w != tabelle) rahmen += w->sizeHint().height();
+    }
+    const int hoehe = std::max(MINDESTHOEHE_TABELLE, scroll->viewport()->height() - rahmen);
+    if (tabelle->minimumHeight() != hoehe) tabelle->setMinimumHeight(hoehe);
 }
 
 void MarktpositionDialog::resizeEvent(QResizeEvent* ereignis) {

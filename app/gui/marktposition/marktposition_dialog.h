@@ -22,6 +22,7 @@
 
 class Flussbereich;
 class QComboBox;
+class QEvent;
 class QFrame;
 class QGridLayout;
 class QLabel;
@@ -78,7 +79,11 @@ public:
     Bereichsdiagramm* diagramm = nullptr;
     Abweichungsmodell* modell = nullptr;  // the table's rows
     QTableView* tabelle = nullptr;
+    QFrame* tabellengruppe = nullptr;  // the titled frame round `tabelle`
     QScrollArea* scroll = nullptr;
+
+    // The table's least height; it grows to the scroll's view where that is higher.
+    static constexpr int MINDESTHOEHE_TABELLE = 200;
 
     // Card columns for a dialog width: 6, 3, 2 or 1.
     static int spalten_fuer(int dialogbreite);
@@ -89,6 +94,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* ereignis) override;
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private:
     void _bauen();
@@ -96,6 +102,7 @@ private:
     std::pair<QFrame*, QLabel*> _karte(const QString& beschriftung);
     QFrame* _gruppe(const QString& titel, QWidget* inhalt);
     void _anzeigen(const db::MarktpositionErgebnis& ergebnis);
+    void _tabellenhoehe_setzen();
 
     int auswertungen_ = 0;
 };

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -161,7 +162,15 @@ void MarktSucheDialog::_aufbauen() {
     links->addWidget(knopfreihe);
 
     status_liste = new QListWidget(gruppe);
+    status_liste->setObjectName(QStringLiteral("status_liste"));
     status_liste->setMaximumHeight(150);
+    // Each retailer's line wraps in the narrow column: read whole, never cut behind a sideways
+    // bar; it takes the height the retailers' boxes below leave.
+    status_liste->setWordWrap(true);
+    status_liste->setTextElideMode(Qt::ElideNone);
+    status_liste->setResizeMode(QListView::Adjust);
+    status_liste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    status_liste->setMinimumHeight(status_liste->fontMetrics().lineSpacing() * 2 + 2 * status_liste->frameWidth());
     // Shown with its first line: an empty list is only a blank box above the retailers.
     status_liste->hide();
     connect(status_liste, &QListWidget::itemClicked, this,
@@ -176,8 +185,22 @@ void MarktSucheDialog::_aufbauen() {
     kreuzbox->setContentsMargins(0, 0, 6, 0);
     kreuzbox->setSpacing(2);
     rolle->setWidget(innen);
+    rolle->setObjectName(QStringLiteral("haendlerrolle"));
     links->addWidget(rolle, 1);
     teiler->addWidget(gruppe);
+    // The retailers stay to be ticked without scrolling the window: their boxes keep three rows
+    // beside the lines of the results, and the three buttons above them one row.
+    {
+        QCheckBox probe(t("Händler"));
+        probe.ensurePolished();
+        rolle->setMinimumHeight(3 * probe.sizeHint().height() + 2 * kreuzbox->spacing());
+        int reihe = 2 * knopfreihe->zeile->abstand();
+        for (QPushButton* k : {b_alle, b_keine, b_hinzu}) {
+            k->ensurePolished();
+            reihe += k->sizeHint().width();
+        }
+        knopfreihe->setMinimumWidth(reihe);
+    }
 
     // Right pane: options, hit table, browser host.
     auto* rechts_widget = new QWidget(teiler);

@@ -189,6 +189,8 @@ void ArtikelDialog::_schritt1_aufbauen(const Vorgaben& vorgaben) {
     _profilzeile_aufbauen();
     kasten1 = kasten;
     _preise_und_details_aufbauen();
+    // The fields were made before their places were settled: Tab follows the form as it stands.
+    layouthilfe::tabfolge_wie_angeordnet(s1);
 }
 
 void ArtikelDialog::_kopfzeile_aufbauen(QVBoxLayout* wurzel) {

@@ -298,8 +298,9 @@ namespace {
 
 class Dehnspalte : public QObject {
 public:
-    Dehnspalte(QTableView* tabelle, int spalte, int boden, QList<int> weichend)
-        : QObject(tabelle), tabelle_(tabelle), spalte_(spalte), boden_(boden), weichend_(std::move(weichend)) {
+    Dehnspalte(QTableView* tabelle, int spalte, int boden, QList<int> weichend, QList<Kuerzbar> kuerzbar)
+        : QObject(tabelle), tabelle_(tabelle), spalte_(spalte), boden_(boden), weichend_(std::move(weichend)),
+          kuerzbar_(std::move(kuerzbar)) {
         QHeaderView* kopf = tabelle->horizontalHeader();
         kopf->setStretchLastSection(false);
         tabelle->viewport()->installEventFilter(this);
@@ -311,17 +312,19 @@ public:
     }
 
     bool eventFilter(QObject*, QEvent* ereignis) override {
-        if (ereignis->type() == QEvent::Resize) anpassen();
+        if (ereignis->type() == QEvent::Resize || ereignis->type() == QEvent::Show) anpassen();
         return false;
     }
 
 private:
     void anpassen() {
-        if (laeuft_) return;
+        // A hidden table is fitted when it shows; a window going away hides it before its model
+        // and the data behind it are gone, and must not measure its cells then.
+        if (laeuft_ || !tabelle_->isVisible()) return;
         laeuft_ = true;
         QHeaderView* kopf = tabelle_->horizontalHeader();
         if (spalte_ < kopf->count()) {
-            if (!weichend_.isEmpty()) _weichen(kopf);
+            if (!weichend_.isEmpty() || !kuerzbar_.isEmpty()) _weichen(kopf);
             const int andere = kopf->length() - kopf->sectionSize(spalte_);
             const int rest = tabelle_->viewport()->width() - andere;
             if (rest >= boden_) {
@@ -336,48 +339,85 @@ private:
     }
 
     // The columns that give way narrow from their titles' widths towards their cells', the first
-    // before the next, where the stretched one would fall below its floor, and widen back as
-    // the room returns.
+    // before the next, where the stretched one would fall below its floor, then those that may be
+    // cut from their cells' widths towards their floors; all widen back as the room returns.
     void _weichen(QHeaderView* kopf) {
         const auto* umbruch = qobject_cast<const Umbruchkopf*>(kopf);
+        const auto* ansicht = static_cast<const QAbstractItemView*>(tabelle_);
+        // Each column's widest width and the least it gives way to.
         struct Breiten {
-            int spalte, inhalt, titel;
+            int spalte, wenigstens, hoechstens;
         };
         std::vector<Breiten> breiten;
+        qsizetype titelspalten = 0;
         int andere = kopf->length() - kopf->sectionSize(spalte_);
+        const auto dabei = [&](int spalte) {
+            if (spalte < 0 || spalte >= kopf->count() || spalte == spalte_) return false;
+            for (const Breiten& b : breiten)
+                if (b.spalte == spalte) return false;
+            andere -= kopf->sectionSize(spalte);
+            return true;
+        };
         for (const int spalte : weichend_) {
-            if (spalte < 0 || spalte >= kopf->count() || spalte == spalte_) continue;
+            if (!dabei(spalte)) continue;
+            ++titelspalten;
             // Its cells as the view measures them for a column fitted to its contents.
-            int inhalt = static_cast<const QAbstractItemView*>(tabelle_)->sizeHintForColumn(spalte);
+            int inhalt = ansicht->sizeHintForColumn(spalte);
             // Nor below what its title (or its short title) needs to show whole words.
             if (umbruch) inhalt = std::max(inhalt, umbruch->titel_mindestbreite(spalte));
             breiten.push_back({spalte, inhalt, std::max(inhalt, kopf->sectionSizeHint(spalte))});
-            andere -= kopf->sectionSize(spalte);
         }
-        int fehlt = andere + boden_ - tabelle_->viewport()->width();
-        for (const Breiten& b : breiten) fehlt += b.titel;
-        for (const Breiten& b : breiten) {
-            const int weniger = std::clamp(fehlt, 0, b.titel - b.inhalt);
-            fehlt -= weniger;
-            if (kopf->sectionResizeMode(b.spalte) != QHeaderView::Interactive)
-                kopf->setSectionResizeMode(b.spalte, QHeaderView::Interactive);
-            if (kopf->sectionSize(b.spalte) != b.titel - weniger) kopf->resizeSection(b.spalte, b.titel - weniger);
+        for (const Kuerzbar& k : kuerzbar_) {
+            if (!dabei(k.spalte)) continue;
+            const int titel = umbruch ? umbruch->titel_mindestbreite(k.spalte) : kopf->sectionSizeHint(k.spalte);
+            int inhalt = ansicht->sizeHintForColumn(k.spalte);
+            if (k.hoechstens > 0) inhalt = std::min(inhalt, k.hoechstens);
+            inhalt = std::max(inhalt, titel);
+            breiten.push_back({k.spalte, std::min(inhalt, std::max(k.boden, titel)), inhalt});
         }
+        // The titles give way as long as the stretched column's cells are cut: that costs no word.
+        // Texts are cut only to keep it at its floor.
+        const auto weiter = breiten.begin() + std::min<qsizetype>(breiten.size(), titelspalten);
+        const int wunsch = std::max(boden_, ansicht->sizeHintForColumn(spalte_));
+        int fehlt = andere - tabelle_->viewport()->width();
+        for (const Breiten& b : breiten) fehlt += b.hoechstens;
+        int weg_titel = 0;
+        int titel_fehlt = fehlt + wunsch;
+        for (auto b = breiten.begin(); b != weiter; ++b) {
+            const int weniger = std::clamp(titel_fehlt, 0, b->hoechstens - b->wenigstens);
+            titel_fehlt -= weniger;
+            weg_titel += weniger;
+            _breite_setzen(kopf, b->spalte, b->hoechstens - weniger);
+        }
+        // Cut texts only where what the titles gave does not keep the floor.
+        int text_fehlt = fehlt - weg_titel + boden_;
+        for (auto b = weiter; b != breiten.end(); ++b) {
+            const int weniger = std::clamp(text_fehlt, 0, b->hoechstens - b->wenigstens);
+            text_fehlt -= weniger;
+            _breite_setzen(kopf, b->spalte, b->hoechstens - weniger);
+        }
+    }
+
+    static void _breite_setzen(QHeaderView* kopf, int spalte, int breite) {
+        if (kopf->sectionResizeMode(spalte) != QHeaderView::Interactive) kopf->setSectionResizeMode(spalte, QHeaderView::Interactive);
+        if (kopf->sectionSize(spalte) != breite) kopf->resizeSection(spalte, breite);
     }
 
     QTableView* tabelle_;
     int spalte_;
     int boden_;
     QList<int> weichend_;
+    QList<Kuerzbar> kuerzbar_;
     bool laeuft_ = false;
 };
 
 }  // namespace
 
-void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden, const QList<int>& weichend) {
+void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden, const QList<int>& weichend,
+                          const QList<Kuerzbar>& kuerzbar) {
     if (!tabelle) return;
     tabelle->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    new Dehnspalte(tabelle, spalte, boden, weichend);
+    new Dehnspalte(tabelle, spalte, boden, weichend, kuerzbar);
 }
 
 Umbruchkopf::Umbruchkopf(QWidget* tabelle) : QHeaderView(Qt::Horizontal, tabelle) {}
@@ -425,6 +465,31 @@ QSize Umbruchkopf::_titelgroesse(int nummer, const QString* text) const {
         groesse.rwidth() += style()->pixelMetric(QStyle::PM_HeaderMarkSize, &option, this) + rand;
     }
     return groesse;
+}
+
+int textbreite(const QFontMetrics& masse, int zeichen) {
+    static const QString probe = QStringLiteral("Gouda jung in Scheiben 1 kg, Pfeffer schwarz gemahlen 500 g, "
+                                                "Rapsöl raffiniert 10 l Kanister");
+    QString text = probe;
+    while (text.size() < zeichen) text += u' ' + probe;
+    return masse.horizontalAdvance(text.left(std::max(0, zeichen)) + QChar(0x2026));
+}
+
+int zellrand(const QTableView* tabelle) {
+    QStyleOptionViewItem option;
+    option.initFrom(tabelle);
+    option.widget = tabelle;
+    option.font = tabelle->font();
+    option.rect = QRect(0, 0, 1000, 40);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("x");
+    const QStyle* stil = tabelle->style();
+    // The padding as the text's place from the cell's left edge, the same on either side.
+    const QRect text = stil->subElementRect(QStyle::SE_ItemViewItemText, &option, tabelle);
+    // The text is drawn inside its rectangle by a margin on either side, and a pixel more for
+    // the rounding of the elided text's width.
+    const int rand = stil->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tabelle) + 1;
+    return 2 * (text.left() - option.rect.left()) + 2 * rand + 2;
 }
 
 int haendlerspalte_mindestbreite(const QFontMetrics& masse) {

@@ -175,13 +175,32 @@ int haendlerspalte_breite(const QFontMetrics& masse, int noetig);
 // last one kept ("20,75 · Staffel…"); the first word alone is cut as usual.
 QString wortweise_gekuerzt(const QString& text, const QFontMetrics& masse, int breite);
 
+// The width of `zeichen` characters of an ordinary article name and the "…" after them in
+// `masse`: a floor that keeps so many characters of a cut name, where the font's average letter
+// would keep fewer (capitals, digits and blanks are not that letter).
+int textbreite(const QFontMetrics& masse, int zeichen);
+// What a cell of `tabelle` takes from its column's width beside its text: the style's padding
+// and the text's margins.
+int zellrand(const QTableView* tabelle);
+
+// A column whose text may be cut where the room is short: from its cells' width (at most
+// `hoechstens` pixels where that is above 0) down to `boden`, never below its title's width.
+struct Kuerzbar {
+    int spalte;
+    int boden;
+    int hoechstens = 0;
+};
+
 // Column `spalte` of `tabelle` takes the room the other columns leave (as a stretched section
 // does) but never less than `boden` pixels: below that it keeps `boden` and the table scrolls
 // sideways, so neither it nor the columns after it leave the view unseen. Checked again when
-// the view or another column changes its width. Before that, the columns `weichend` give way,
-// the first before the next, from their titles' widths down to their cells' (each title then
-// shows its short title, see KURZTITEL_ROLLE).
-void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden, const QList<int>& weichend = {});
+// the view or another column changes its width. While its cells are cut, the columns `weichend`
+// give way, the first before the next, from their titles' widths down to their cells' (each title
+// then shows its short title, see KURZTITEL_ROLLE): that costs no word. Where it would still fall
+// below its floor, the columns `kuerzbar` give way, the first before the next, down to their
+// floors, their texts cut.
+void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden, const QList<int>& weichend = {},
+                          const QList<Kuerzbar>& kuerzbar = {});
 
 // The role of a column's header that holds a shorter title (a whole word) for when the
 // column is narrower than its title: shown then in place of cutting the title mid-word.

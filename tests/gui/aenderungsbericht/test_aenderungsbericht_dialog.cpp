@@ -588,12 +588,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QHeaderView* kopf = d.tabelle->horizontalHeader();
         const int bezeichnung = kopf->sectionSize(2);
-        QVERIFY(bezeichnung >= aenderungsbericht::BEZEICHNUNG_MINDESTENS);
+        QVERIFY(d.bezeichnung_boden > 0);
+        QVERIFY(bezeichnung >= d.bezeichnung_boden);
         if (fuellt) {
             QCOMPARE(kopf->length(), d.tabelle->viewport()->width());
-            QVERIFY(bezeichnung > aenderungsbericht::BEZEICHNUNG_MINDESTENS);
+            QVERIFY(bezeichnung > d.bezeichnung_boden);
         } else {
-            QCOMPARE(bezeichnung, aenderungsbericht::BEZEICHNUNG_MINDESTENS);
+            QCOMPARE(bezeichnung, d.bezeichnung_boden);
             QVERIFY(kopf->length() > d.tabelle->viewport()->width());
         }
     }

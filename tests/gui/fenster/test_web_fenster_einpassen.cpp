@@ -42,8 +42,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QFile>
@@ -473,6 +475,15 @@ private slots:
                                       u"VALUES (?, '2026-12-01T06:10:00', 2.19, 'EUR', 'ok')",
                                       {datenbank->con.letzte_id()});
         }
+        // Long domains in three markets: the retailers' column is wider than the table.
+        const QStringList lang{s("fachhandel-fuer-gastronomiebedarf-und-kuechentechnik.de"),
+                               s("fachhandel-fuer-grossverbraucher-und-gemeinschaftsverpflegung.de"),
+                               s("kuechen-und-gastronomiebedarf-direktversand-online.de")};
+        for (qsizetype i = 0; i < lang.size(); ++i) {
+            datenbank->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, bezeichnung, url, browserprofil) VALUES (?, 'Erbsen', ?, ?)",
+                                      {s("L-%1").arg(i), s("https://www.%1/p/1").arg(lang[i]),
+                                       i == 0 ? s("Markt Berlin-Spandau") : i == 1 ? s("Markt Hamburg-Altona") : s("Markt München-Riem")});
+        }
         datenbank->con.commit();
         maerkte::ProfileDialog d(*datenbank);
         QVERIFY(auf_schirm_zeigen(d, bildschirm, Bedienbar::ja));
@@ -488,6 +499,15 @@ private slots:
         // No box scrolls inside the dialog's own area.
         for (QScrollArea* bereich : d.findChildren<QScrollArea*>())
             QVERIFY2(bereich == flaeche, qPrintable(s("a scrolling box inside the dialog: %1").arg(bereich->objectName())));
+        // Nor the table: every market's row within it, above its sideways bar where that shows.
+        QCOMPARE(d.tabelle->rowCount(), 5);
+        QTRY_VERIFY2(d.tabelle->verticalScrollBar()->maximum() == 0 &&
+                         d.tabelle->rowViewportPosition(4) + d.tabelle->rowHeight(4) <= d.tabelle->viewport()->height(),
+                     qPrintable(s("%1 px to scroll in the table, its last row ending at %2 in a view of %3 (sideways bar %4)")
+                                    .arg(d.tabelle->verticalScrollBar()->maximum())
+                                    .arg(d.tabelle->rowViewportPosition(4) + d.tabelle->rowHeight(4))
+                                    .arg(d.tabelle->viewport()->height())
+                                    .arg(d.tabelle->horizontalScrollBar()->isVisible())));
         QLabel* rat = nullptr;
         for (QLabel* l : d.findChildren<QLabel*>())
             if (l->property("rolle").toString() == s("hinweis")) rat = l;
@@ -499,6 +519,55 @@ private slots:
             QCoreApplication::processEvents();
             QCOMPARE(sichtbar(w), w->rect());
         }
+    }
+
+    // The market comparison after a search: each retailer's result line reads whole (wrapped,
+    // no sideways bar), and the retailers' boxes keep three rows with the buttons above them in
+    // one row, all within the window without scrolling it, on both screens in both languages.
+    void vergleich_haendler_im_blick_data() {
+        schirme_und_sprachen();
+    }
+    void vergleich_haendler_im_blick() {
+        QFETCH(int, schirm);
+        QFETCH(QString, sprache);
+        const MitStil stil(sprache);
+        QScreen* bildschirm = QGuiApplication::screens().at(schirm);
+        marktsuche::MarktSucheDialog d(*datenbank, nullptr, std::nullopt, false);
+        QVERIFY(auf_schirm_zeigen(d, bildschirm, Bedienbar::ja));
+        // The lines a search leaves, one per retailer.
+        const char* haendler[] = {"aldi-nord.de", "aldi-sued.de", "edeka.de", "globus.de", "kaufland.de", "rewe.de"};
+        for (const char* h : haendler)
+            d._ampel(QString::fromLatin1(h), s("–"), sprache::t("{shop}: auch über Suchmaschine nichts"), s("fehler"));
+        QCoreApplication::processEvents();
+        QListWidget* zeilen = d.status_liste;
+        QVERIFY(zeilen->isVisible());
+        QTRY_VERIFY(!zeilen->horizontalScrollBar()->isVisible());
+        // Each line as high as its text wrapped in the list's width, inside the cells' padding.
+        const auto ganz = [&](int i) {
+            const QRect platz = zeilen->visualItemRect(zeilen->item(i));
+            const QFontMetrics masse(zeilen->font());
+            const QRect noetig = masse.boundingRect(QRect(0, 0, zeilen->viewport()->width() - 2 * 8, 10000),
+                                                    Qt::TextWordWrap, zeilen->item(i)->text());
+            return platz.height() >= noetig.height();
+        };
+        for (int i = 0; i < zeilen->count(); ++i)
+            QTRY_VERIFY2(ganz(i), qPrintable(s("line %1: %2 px high in a list %3 wide").arg(i)
+                                                 .arg(zeilen->visualItemRect(zeilen->item(i)).height()).arg(zeilen->viewport()->width())));
+        auto* rolle = d.findChild<QScrollArea*>(s("haendlerrolle"));
+        QVERIFY(rolle);
+        // Three rows of boxes in view, the first ones whole.
+        QList<QCheckBox*> kreuze;
+        for (int i = 0; i < d.kreuzbox->count(); ++i)
+            if (auto* k = qobject_cast<QCheckBox*>(d.kreuzbox->itemAt(i)->widget())) kreuze << k;
+        QVERIFY(kreuze.size() >= 3);
+        for (int i = 0; i < 3; ++i) QCOMPARE(sichtbar(kreuze[i]), kreuze[i]->rect());
+        // No scroll of the window's own needed to reach them and the button to add one.
+        auto* hinzu = d.findChild<QPushButton*>(s("btn_hinzufuegen"));
+        QVERIFY(hinzu);
+        QCOMPARE(sichtbar(hinzu), hinzu->rect());
+        QAbstractButton* alle = knopf_mit_text(&d, sprache::t("alle"));
+        QVERIFY(alle);
+        QCOMPARE(alle->mapTo(&d, QPoint()).y(), hinzu->mapTo(&d, QPoint()).y());
     }
 
     // The market comparison's note at its foot: as high as its lines and the box's margins
@@ -584,12 +653,18 @@ private slots:
         marktposition::MarktpositionDialog d(*datenbank, false);
         QVERIFY(auf_schirm_zeigen(d, bildschirm, Bedienbar::nein));
         std::vector<db::MarktpositionZeile> zeilen;
+        // Names and areas as a food-service store has them, capitals, digits and blanks among the letters.
+        const QStringList namen{s("Schweineschnitzel 5 kg, natur, küchenfertig"), s("Pfeffer schwarz gemahlen 1 kg Beutel"),
+                                s("Bio Spülmittel Konzentrat 10 l Kanister"), s("Pizzakarton 32 x 32 cm, 100 Stück"),
+                                s("Hähnchenbrustfilet 5 kg tiefgekühlt, Klasse A"), s("Gemüsebrühe pastös 1 kg Eimer, vegan"),
+                                s("Pommes frites 9 mm, tiefgekühlt, vorfrittiert, im 4-Beutel-Karton zu je 2,5 kg")};
+        const QStringList bereiche{s("Gewürze & Saucen"), s("Molkereiprodukte"), s("Trockensortiment"), s("Fleisch & Wurst")};
         // More rows than the table shows: its scroll bar takes its room.
         for (int i = 0; i < 60; ++i) {
             db::MarktpositionZeile z;
             z.eigene_nummer = QStringLiteral("A-%1").arg(10000 + i);
-            z.bezeichnung = s("Pommes frites 9 mm, tiefgekühlt, vorfrittiert, im 4-Beutel-Karton zu je 2,5 kg, Sorte %1").arg(i);
-            z.bereich = i % 2 ? s("Trockensortiment") : s("Molkereiprodukte");
+            z.bezeichnung = namen[i % namen.size()];
+            z.bereich = bereiche[i % bereiche.size()];
             z.eigener_preis = 12.49;
             z.markt_min = 10.99;
             z.markt_median = 11.49;
@@ -605,7 +680,7 @@ private slots:
         QCoreApplication::processEvents();
         QTRY_VERIFY(d.tabelle->verticalScrollBar()->isVisible());
         QHeaderView* kopf = d.tabelle->horizontalHeader();
-        for (int spalte : {7, 8}) {
+        for (int spalte : {7, 8, 9}) {
             const int rechts = kopf->sectionViewportPosition(spalte) + kopf->sectionSize(spalte);
             QTRY_VERIFY2(kopf->sectionViewportPosition(spalte) >= 0 && rechts <= d.tabelle->viewport()->width(),
                          qPrintable(s("column %1 at %2..%3 in a view of %4")
@@ -618,25 +693,52 @@ private slots:
         for (int spalte = 0; spalte < kopf->count(); ++spalte)
             QVERIFY2(kopf->sectionSize(spalte) >= umbruch->titel_mindestbreite(spalte),
                      qPrintable(s("column %1 %2 px, its title needs %3").arg(spalte).arg(kopf->sectionSize(spalte)).arg(umbruch->titel_mindestbreite(spalte))));
-        // Every cell but the name's shows whole, those of the columns that gave way too.
+        // Every cell but the name's and the area's shows whole, those of the columns that gave way too.
         for (int spalte = 0; spalte < kopf->count(); ++spalte)
-            QVERIFY2(spalte == 1 || kopf->sectionSize(spalte) >= static_cast<const QAbstractItemView*>(d.tabelle)->sizeHintForColumn(spalte),
+            QVERIFY2(spalte == 1 || spalte == 2 || kopf->sectionSize(spalte) >= static_cast<const QAbstractItemView*>(d.tabelle)->sizeHintForColumn(spalte),
                      qPrintable(s("column %1 %2 px, its cells need %3").arg(spalte).arg(kopf->sectionSize(spalte))
                                     .arg(static_cast<const QAbstractItemView*>(d.tabelle)->sizeHintForColumn(spalte))));
         // Those that give way are never wider than their cells and whole titles need: the name
         // takes that room.
-        for (const int spalte : {0, 5, 8})
+        for (const int spalte : {0, 5, 8, 9})
             QVERIFY2(kopf->sectionSize(spalte) <= std::max(static_cast<const QAbstractItemView*>(d.tabelle)->sizeHintForColumn(spalte),
                                                            kopf->sectionSizeHint(spalte)),
                      qPrintable(s("column %1 %2 px").arg(spalte).arg(kopf->sectionSize(spalte))));
-        // The name keeps a readable width (its first words, as in the main list), and its title whole.
-        QVERIFY2(kopf->sectionSize(1) >= d.tabelle->fontMetrics().averageCharWidth() * 24,
-                 qPrintable(s("name column %1 px").arg(kopf->sectionSize(1))));
+        // The name keeps a readable width: at least 24 characters of each name as the cell draws
+        // it, in the font the style sheet gives the cells; and its title whole.
+        for (int zeile = 0; zeile < static_cast<int>(namen.size()); ++zeile) {
+            QStyleOptionViewItem option;
+            option.initFrom(d.tabelle);
+            option.font = d.tabelle->font();
+            option.rect = d.tabelle->visualRect(d.modell->index(zeile, 1));
+            option.features = QStyleOptionViewItem::HasDisplay;
+            option.text = d.modell->text(zeile, 1);
+            const QStyle* stil = d.tabelle->style();
+            const int rand = stil->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, d.tabelle) + 1;
+            // The style's padding, as far from the cell's right edge as from its left.
+            const int innen = stil->subElementRect(QStyle::SE_ItemViewItemText, &option, d.tabelle).left() - option.rect.left();
+            const int breite = option.rect.width() - 2 * innen - 2 * rand;
+            const QString gezeigt = QFontMetrics(option.font).elidedText(option.text, Qt::ElideRight, breite);
+            QVERIFY2(gezeigt == option.text || gezeigt.size() - 1 >= 24,
+                     qPrintable(s("\"%1\" in a name column of %2 px").arg(gezeigt).arg(kopf->sectionSize(1))));
+        }
+        // The area gives way before the name: never wider than the name's column unless both show whole.
+        QVERIFY2(kopf->sectionSize(2) <= kopf->sectionSize(1) ||
+                     kopf->sectionSize(1) >= static_cast<const QAbstractItemView*>(d.tabelle)->sizeHintForColumn(1),
+                 qPrintable(s("area %1 px beside a name of %2 px").arg(kopf->sectionSize(2)).arg(kopf->sectionSize(1))));
         QVERIFY2(kopf->sectionSize(1) >= kopf->sectionSizeHint(1),
                  qPrintable(s("name column %1 px, its title %2").arg(kopf->sectionSize(1)).arg(kopf->sectionSizeHint(1))));
         // A title broken in two shows both its lines: the header is as high as two lines.
         QVERIFY2(kopf->height() >= 2 * kopf->fontMetrics().lineSpacing(),
                  qPrintable(s("header %1 px high").arg(kopf->height())));
+        // Scrolled down to it, the table fills the window's scroll: more rows than its least height holds.
+        d.scroll->verticalScrollBar()->setValue(d.scroll->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        const QRect gezeigt(d.tabelle->mapTo(d.scroll->viewport(), QPoint(0, 0)), d.tabelle->size());
+        QVERIFY2(d.scroll->viewport()->rect().contains(gezeigt) &&
+                     d.tabelle->height() >= d.scroll->viewport()->height() - 60,
+                 qPrintable(s("table %1 px high at %2 in a view of %3").arg(gezeigt.height()).arg(gezeigt.top())
+                                .arg(d.scroll->viewport()->height())));
     }
 
     // The evidence window: two long retailers that share their start read apart, and the
@@ -800,42 +902,46 @@ private slots:
         QVERIFY(kopf->height() >= kopf->sectionSizeFromContents(2).height());
     }
 
-    // The price changes: a retailer of a long domain keeps its column to a readable width, so
-    // the prices before and after stay within the table on the small screen.
+    // The price changes: a retailer of a long domain keeps its column to a readable width, and
+    // the name, the area and the retailer give way, so the prices before and after, the change in
+    // percent and the priority stay whole within the table, on both screens in both languages.
     void preisaenderungen_im_fenster_data() {
-        QTest::addColumn<int>("schirm");
-        QTest::newRow("1024x600") << 0;
-        QTest::newRow("1366x768") << 1;
+        schirme_und_sprachen();
     }
     void preisaenderungen_im_fenster() {
         QFETCH(int, schirm);
+        QFETCH(QString, sprache);
         basis::TestUhr uhr(testfixture::JETZT);
         // Under the program's style sheet, whose cells are wider than the plain style's.
-        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
-        const auto ohne_stil = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        const MitStil stil(sprache);
+        const char* bereiche[] = {"Tiefkühlkost & Eiscreme", "Gewürze & Saucen", "Molkereiprodukte"};
         for (int i = 0; i < 3; ++i) {
             const qint64 q = testfixture::quelle(
-                *datenbank, qPrintable(s("A-%1").arg(i)), "Pommes frites 9 mm, tiefgekühlt, im Karton zu 2,5 kg", "TK",
-                "https://www.fachhandel-fuer-gastronomiebedarf-und-kuechentechnik-online.de/p/1", "Standard", 1,
+                *datenbank, qPrintable(s("A-1080%1").arg(i)), "Pommes frites 9 mm, tiefgekühlt, im Karton zu 2,5 kg",
+                bereiche[i], "https://www.fachhandel-fuer-gastronomiebedarf-und-kuechentechnik-online.de/p/1", "Standard", 1,
                 12.49, 11.49);
             testfixture::lesung(*datenbank, q, testfixture::vor_tagen(5), 1234.56);
-            testfixture::lesung(*datenbank, q, testfixture::vor_tagen(2), 1199.99);
+            testfixture::lesung(*datenbank, q, testfixture::vor_tagen(2), 1876.54);
         }
         QScreen* bildschirm = QGuiApplication::screens().at(schirm);
         aenderungsbericht::AenderungsberichtDialog d(*datenbank, false);
         QVERIFY(auf_schirm_zeigen(d, bildschirm, Bedienbar::nein));
         QCOMPARE(d.modell->rowCount(), 3);
         QHeaderView* kopf = d.tabelle->horizontalHeader();
-        for (int spalte : {5, 6}) {
+        for (int spalte : {5, 6, 7, 8}) {
             const int rechts = kopf->sectionViewportPosition(spalte) + kopf->sectionSize(spalte);
             QTRY_VERIFY2(kopf->sectionViewportPosition(spalte) >= 0 && rechts <= d.tabelle->viewport()->width(),
                          qPrintable(s("column %1 at %2..%3 in a view of %4")
                                         .arg(spalte).arg(kopf->sectionViewportPosition(spalte)).arg(rechts).arg(d.tabelle->viewport()->width())));
-            // The price shows whole, not cut through its digits.
-            QVERIFY(kopf->sectionSize(spalte) >= d.tabelle->sizeHintForIndex(d.modell->index(0, spalte)).width());
+            // The price and the change show whole, not cut through their digits, and the titles whole.
+            const int noetig = std::max(static_cast<const QAbstractItemView*>(d.tabelle)->sizeHintForColumn(spalte),
+                                        kopf->sectionSizeHint(spalte));
+            QVERIFY2(kopf->sectionSize(spalte) >= noetig,
+                     qPrintable(s("column %1 %2 px, needs %3").arg(spalte).arg(kopf->sectionSize(spalte)).arg(noetig)));
         }
-        // The retailer keeps its readable floor.
+        // The retailer keeps its readable floor, the name its own.
         QVERIFY(kopf->sectionSize(4) >= tabellen::haendlerspalte_mindestbreite(d.tabelle->fontMetrics()));
+        QVERIFY(kopf->sectionSize(2) >= d.bezeichnung_boden);
     }
 
     // A minimum height asked for gives way on a low screen, so the window and a frame fit,

@@ -1,7 +1,9 @@
 // The main window's header bar, notices bar, shortcuts and the buttons outside any layout,
 // and the operations acting on them: icon recolouring, theme switch, back button, notices.
+#include "basis/fehler.h"
 #include "basis/json.h"
 #include "basis/programm.h"
+#include "basis/uhr.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
@@ -20,8 +22,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QSignalSpy>
 #include <QSpacerItem>
 #include <QTest>
@@ -619,6 +624,76 @@ private slots:
         QVERIFY(fenster.dunkel());
         QVERIFY(teil<theme::Themenschalter>(fenster, "schalter_thema")->isChecked());
         QCOMPARE(fenster.db->einstellung(QStringLiteral("thema")), QStringLiteral("dunkel"));
+    }
+
+    // Another program holds the store while the user switches pages: each switch that cannot
+    // store the choice says so, and the ribbon and the page agree all along, also after the lock
+    // is gone, where the next switch is stored.
+    void seitenwechsel_bei_gesperrtem_speicher() {
+        testbib::Datenordner ordner;
+        QString pfad;
+        {
+            db::Datenbank vorab;
+            pfad = vorab.pfad;
+            vorab.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, bezeichnung, url, browserprofil) "
+                                 u"VALUES ('A-1', 'Erbsen fein 1 kg', 'https://www.laden-a.test/p/1', 'Standard')");
+            // A second start: the tours were offered at the first.
+            vorab.einstellung_setzen(QStringLiteral("reiter"), QStringLiteral("shops"));
+            vorab.einstellung_setzen(QStringLiteral("tour_gemacht"), QStringLiteral("1"));
+        }
+        QStringList gemeldet;
+        basis::fehlermelder_setzen([&](const QString& ort, const QString& meldung) { gemeldet << ort + u':' + meldung; });
+        const auto melder_zurueck = qScopeGuard([] { basis::fehlermelder_setzen(nullptr); });
+        basis::TestUhr uhr;
+        Hauptfenster fenster(false);
+        fenster.show();
+        // The start's own work done before the other program takes the store.
+        uhr.vorspulen(60000);
+        QCoreApplication::processEvents();
+        auto* stapel = fenster.findChild<QStackedWidget*>();
+        QVERIFY(stapel);
+        // The tab checked, its band row shown and the centre's page: one and the same page.
+        const auto zeigt = [&](const char* seite, int stapelseite) {
+            for (const char* s : {"artikel", "shops", "auswertung"}) {
+                auto* knopf = teil<QPushButton>(fenster, qPrintable(QStringLiteral("reiter_") + QLatin1String(s)));
+                if (!knopf || knopf->isChecked() != (qstrcmp(s, seite) == 0)) return false;
+            }
+            return stapel->currentIndex() == stapelseite;
+        };
+        QVERIFY(zeigt("shops", 2));
+
+        QProcess halter;
+        halter.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sqlite3, sys\n"
+                                     "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                     "c.execute('BEGIN IMMEDIATE')\n"
+                                     "print('gehalten', flush=True)\n"
+                                     "sys.stdin.readline()\n"
+                                     "c.execute('COMMIT')\n"),
+                      pfad});
+        QVERIFY(halter.waitForStarted());
+        QByteArray ausgabe;
+        QTRY_VERIFY_WITH_TIMEOUT((ausgabe += halter.readAllStandardOutput()).contains("gehalten"), 20000);
+        for (const auto& [seite, stapelseite] : {std::pair{"artikel", 1}, std::pair{"shops", 2}, std::pair{"artikel", 1}}) {
+            gemeldet.clear();
+            teil<QPushButton>(fenster, qPrintable(QStringLiteral("reiter_") + QLatin1String(seite)))->click();
+            QVERIFY2(gemeldet.size() == 1 && gemeldet.first().startsWith(QStringLiteral("reiter_waehlen:")) &&
+                         gemeldet.first().contains(QStringLiteral("gesperrt")),
+                     qPrintable(gemeldet.join(u'|')));
+            QVERIFY2(zeigt(seite, stapelseite), seite);
+        }
+        halter.write("\n");
+        halter.closeWriteChannel();
+        QVERIFY(halter.waitForFinished(20000));
+        QCOMPARE(halter.exitCode(), 0);
+        QVERIFY(zeigt("artikel", 1));
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("reiter")), QStringLiteral("shops"));
+        gemeldet.clear();
+        teil<QPushButton>(fenster, "reiter_auswertung")->click();
+        QCOMPARE(gemeldet, QStringList());
+        QVERIFY(zeigt("auswertung", 1));
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("reiter")), QStringLiteral("auswertung"));
     }
 };
 

@@ -188,6 +188,46 @@ private slots:
         QCOMPARE(d->feld_bezeichnung->cursorPosition(), 0);
     }
 
+    // Tab walks the form as it stands, top to bottom and along each row: a keyboard user types the
+    // area into the area's field, not into the address below it.
+    void tabfolge_wie_die_felder_stehen_data() {
+        QTest::addColumn<bool>("nur_quelle");
+        QTest::newRow("artikel") << false;
+        QTest::newRow("quelle") << true;
+    }
+    void tabfolge_wie_die_felder_stehen() {
+        QFETCH(bool, nur_quelle);
+        auto d = oeffnen(anlegen(s("100")), nur_quelle);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        QList<QWidget*> erwartet{d->feld_nummer, d->feld_bezeichnung, d->feld_bereich,     d->feld_profil,
+                                 d->btn_profil_neu, d->feld_url,       d->btn_laden,        d->btn_websuche,
+                                 d->feld_vk,        d->feld_vk_basis,  d->feld_mwst,        d->feld_ean,
+                                 d->feld_marke,     d->feld_inhalt,    d->feld_notiz,       d->btn_staffel,
+                                 d->feld_quell_basis, d->feld_faktor};
+        // A source's own tiers are hidden and the article's price basis and rate locked.
+        if (nur_quelle)
+            for (QWidget* aus : {static_cast<QWidget*>(d->btn_staffel), static_cast<QWidget*>(d->feld_vk_basis),
+                                 static_cast<QWidget*>(d->feld_mwst)})
+                erwartet.removeAll(aus);
+        // As the Tab key goes: the next control in the chain that takes it and shows.
+        QList<QWidget*> erreicht;
+        QWidget* w = d->feld_nummer;
+        for (int schritt = 0; schritt < 200 && erreicht.size() < erwartet.size(); ++schritt) {
+            if (erwartet.contains(w) && !erreicht.contains(w)) erreicht << w;
+            do {
+                w = w->nextInFocusChain();
+            } while (w != d->feld_nummer && (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled()));
+        }
+        const auto namen = [](const QList<QWidget*>& liste) {
+            QStringList n;
+            for (QWidget* w : liste) n << w->metaObject()->className() + QStringLiteral(":") + w->objectName() +
+                                              QStringLiteral(":") + QString::number(w->mapTo(w->window(), QPoint()).y());
+            return n.join(u' ');
+        };
+        QVERIFY2(erreicht == erwartet, qPrintable(namen(erreicht)));
+    }
+
     // Without fields: "Preis" then the image field, each with all five keys, afresh per dialog.
     void standardfelder() {
         auto a = neuer_dialog(nullptr, Json::array());

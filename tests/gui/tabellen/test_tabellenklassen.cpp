@@ -9,11 +9,13 @@
 #include "theme/farben.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTableWidgetItem>
@@ -146,6 +148,43 @@ private slots:
         QFont schrift(QStringLiteral("DejaVu Sans Mono"));
         schrift.setStyleHint(QFont::Monospace);
         QCOMPARE(tabellen::Umbruchkopf::zweizeilig(titel, QFontMetrics(schrift)), erwartet);
+    }
+
+    // A table exactly as high as its rows grows by the sideways bar only while that shows: a
+    // table whose columns fit keeps its height (no empty strip under its rows), one whose
+    // columns grow past it gains the bar's height, and loses it when they narrow again.
+    void hoehe_mit_leiste_data() {
+        QTest::addColumn<QList<int>>("breiten");  // the columns' width, one step after the other
+        QTest::addColumn<QList<bool>>("leiste");  // whether the table is higher by the bar after each
+        QTest::newRow("passt") << QList<int>{90} << QList<bool>{false};
+        QTest::newRow("zu breit") << QList<int>{200} << QList<bool>{true};
+        QTest::newRow("zu breit, dann passend") << QList<int>{200, 90} << QList<bool>{true, false};
+        QTest::newRow("passend, dann zu breit, dann passend") << QList<int>{90, 200, 90} << QList<bool>{false, true, false};
+    }
+    void hoehe_mit_leiste() {
+        QFETCH(QList<int>, breiten);
+        QFETCH(QList<bool>, leiste);
+        QWidget fenster;
+        fenster.resize(300, 300);
+        auto* tabelle = new QTableWidget(2, 3, &fenster);
+        tabelle->setGeometry(0, 0, 300, 100);
+        tabelle->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        tabelle->horizontalHeader()->setStretchLastSection(false);
+        const int grund = 100;
+        tabelle->setFixedHeight(grund);
+        tabellen::hoehe_mit_leiste(tabelle);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        const int balken = tabelle->horizontalScrollBar()->sizeHint().height();
+        QVERIFY(balken > 0);
+        for (qsizetype i = 0; i < breiten.size(); ++i) {
+            for (int spalte = 0; spalte < 3; ++spalte) tabelle->horizontalHeader()->resizeSection(spalte, breiten[i]);
+            const int soll = grund + (leiste[i] ? balken : 0);
+            QTRY_VERIFY2(tabelle->minimumHeight() == soll && tabelle->maximumHeight() == soll,
+                         qPrintable(QStringLiteral("step %1: %2..%3 px, %4 wanted").arg(i).arg(tabelle->minimumHeight())
+                                        .arg(tabelle->maximumHeight()).arg(soll)));
+            QCOMPARE(tabelle->horizontalScrollBar()->maximum() > 0, leiste[i]);
+        }
     }
 
     // A retailer's cell cuts its name against the names its filler set from the data, not
