@@ -48,7 +48,8 @@ using Fertig = std::function<void(const QString& pfad)>;
 // transfer. What arrives is decoded in the helper process (bilder::dekodieren: every format
 // Qt reads apart from SVG, within HOECHSTENS_SPEICHER and HOECHSTENS_MS), shrunk to
 // KANTENLAENGE, and stored re-encoded, never as it came. Failures are no errors: `fertig` gets
-// the empty text, also once the program is quitting (auftraege::ausgang).
+// the empty text, also once the program is quitting (auftraege::ausgang). A fetch whose every
+// waiter withdrew (bilder::zurueckziehen) or went ends without a file.
 void holen(const QString& adresse, const QString& seite, QObject* kontext, Fertig fertig, int zeitgrenze_s = 8);
 void holen(const QString& adresse, QObject* kontext, Fertig fertig, int zeitgrenze_s = 8);
 // The same without an answer, for a fetch ahead of time.
@@ -76,6 +77,12 @@ struct Ansicht {
 void zeigen(const QString& pfad, QObject* kontext, Gezeigt fertig, const Ansicht& ansicht = {});
 // Withdraws the picture `kontext` waits for, if any: its `fertig` never runs.
 void zeigen_zurueckziehen(QObject* kontext);
+// Withdraws all `kontext` waits for: the picture for the screen (zeigen_zurueckziehen) and
+// its fetches (holen), whose `fertig` never runs. A fetch nobody else waits for (a fetch
+// ahead of time included) goes: a transfer under way or not begun yet ends, and its decode
+// leaves the helper, so the picture asked for next waits for none of them. A context that is
+// destroyed withdraws its fetches the same way.
+void zurueckziehen(QObject* kontext);
 
 // The edges of a PNG or a JPEG in the form the program writes, read as the decoder reads the
 // file's bytes (all of them), without decoding anything: a PNG's header where every chunk is
@@ -116,10 +123,11 @@ int platz_freigeben();
 QString _ordner();
 // The file of an address in the folder, whether or not it exists.
 QString _dateiname(const QString& adresse);
-// Re-encodes the picture at `pfad` when `immer` or when it is too big; deletes a file that
-// the decoder finds no picture or over its bounds (see holen), and leaves it as it is when
-// the decoder fails (bilder::Befund). The path when a file is there afterwards, else the
-// empty text.
+// Re-encodes the picture at `pfad` when `immer` or when it is too big (another program's
+// files too, as large as the helper takes); deletes a file that the decoder finds no picture
+// or over its bounds (see holen), and leaves it as it is when the decoder fails or finds it
+// too big for its room by its header (bilder::Befund). The path when a file is there
+// afterwards, else the empty text.
 QString _verkleinern(const QString& pfad, bool immer = false);
 // Deletes the oldest files until the folder holds at most `max_bytes`; the bytes removed.
 qint64 _groesse_begrenzen(qint64 max_bytes = CACHE_MAX_BYTES);

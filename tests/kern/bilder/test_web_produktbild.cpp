@@ -537,8 +537,8 @@ private slots:
         QCOMPARE(a.kopf.wert(QStringLiteral("Accept")), s("image/*"));
     }
 
-    // The pane: "lädt …", then the picture; a failed fetch gives "kein Bild"; an answer for
-    // an address no longer shown is dropped.
+    // The pane: "lädt …", then the picture; a failed fetch gives "kein Bild"; a fetch for an
+    // address no longer shown is withdrawn.
     void im_detailbereich() {
         db::Datenbank datenbank(ordner->datei(s("roaming/bild.db")));
         Pruefbereich bereich(datenbank, theme::palette(false));
@@ -553,14 +553,15 @@ private slots:
         bereich._bild_zeigen(adresse("/seite.jpg"), QString());
         QTRY_COMPARE_WITH_TIMEOUT(bild->text(), s("kein\nBild"), 8000);
 
-        // A slow picture, then a cached one: the slow one's answer does not replace it.
+        // A slow picture, then a cached one: the slow one's fetch is withdrawn with the pane's
+        // wait, its transfer ends, and nothing replaces the picture shown. Asked for again by
+        // someone who waits, it is fetched anew.
         bereich._bild_zeigen(adresse("/langsam.png"), QString());
         QTRY_COMPARE_WITH_TIMEOUT(testbib::testweb().anzahl(HOST, s("/langsam.png")), 1, 5000);
         bereich._bild_zeigen(adresse("/breit.png"), QString());
         QTRY_VERIFY(!bild->pixmap().isNull());
-        QTRY_VERIFY_WITH_TIMEOUT(!bilder::vorhanden(adresse("/langsam.png")).isEmpty(), 8000);
-        // An answer asked for now is posted after the pane's own.
-        QCOMPARE(holen_und_warten(adresse("/langsam.png")), bilder::vorhanden(adresse("/langsam.png")));
+        QCOMPARE(holen_und_warten(adresse("/langsam.png")), bilder::_dateiname(adresse("/langsam.png")));
+        QCOMPARE(testbib::testweb().anzahl(HOST, s("/langsam.png")), 2);
         QCOMPARE(bild->pixmap().size(), QSize(68, 34));
     }
 
