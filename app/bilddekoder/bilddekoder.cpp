@@ -182,7 +182,8 @@ Raum speicher_fuer(QByteArray& daten, const QByteArray& format, int kante, qint6
             if (gelesen == "jpeg" && progressiv) {
                 mindestens = pixel * 2;
             } else if (!zeilenweise(leser, daten, kante)) {
-                const qint64 je_pixel = std::max<qint64>(4, std::max(bits, 0) / 8);
+                // WebP's reader decodes into a buffer of its own and copies it into the picture.
+                const qint64 je_pixel = gelesen == "webp" ? 8 : std::max<qint64>(4, std::max(bits, 0) / 8);
                 const QSize kopie = p::eingepasst(groesse, 4 * kante);
                 mindestens = pixel * je_pixel + qint64(kopie.width()) * kopie.height() * je_pixel;
             }
