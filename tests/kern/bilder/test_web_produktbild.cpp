@@ -571,6 +571,14 @@ private slots:
         QCOMPARE(holen_und_warten(adresse("/langsam.png")), bilder::_dateiname(adresse("/langsam.png")));
         QCOMPARE(testbib::testweb().anzahl(HOST, s("/langsam.png")), 2);
         QCOMPARE(bild->pixmap().size(), QSize(68, 34));
+
+        // The same picture asked for again while it is on its way (the card filled anew)
+        // keeps its fetch: one request, and the picture.
+        bereich._bild_zeigen(adresse("/kopf.png"), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(testbib::testweb().anzahl(HOST, s("/kopf.png")), 1, 5000);
+        bereich._bild_zeigen(adresse("/kopf.png"), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!bild->pixmap().isNull(), 8000);
+        QCOMPARE(testbib::testweb().anzahl(HOST, s("/kopf.png")), 1);
     }
 
     // The user walks through twenty articles whose pictures are not cached yet, the helper
