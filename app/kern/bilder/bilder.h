@@ -108,7 +108,8 @@ struct Bereinigung {
 using Fortschritt = std::function<bool(int erledigt, int gesamt)>;
 // Removes every file that none of `adressen` (the picture addresses in use, exactly as
 // stored; empty entries are skipped) names and every leftover ".tmp" file, re-encodes kept
-// pictures that are too big, and keeps the folder under `max_bytes`, oldest files first. A
+// pictures that are too big (deleting only what loads no picture; one too big for the
+// decoder's room stays as it is), and keeps the folder under `max_bytes`, oldest files first. A
 // kept file is decoded only when it is over 120 KiB or it is not in the form the program
 // writes with edges that fit (kopfgroesse). Stops at the way out (auftraege::ausgang), and
 // with a `meldung` after three helper failures in a row. Any thread but the GUI thread: it
