@@ -16,6 +16,7 @@
 #include "bib/einfarbig_png.h"
 #include "bib/ersatzdekoder.h"
 #include "bib/jpeg_scans.h"
+#include "bib/kindprozess.h"
 #include "bib/umgebung.h"
 #include "bib/webtest.h"
 
@@ -617,6 +618,24 @@ private slots:
         QVERIFY2(ersatz.auftraege().size() <= VORAUS + 3, qPrintable(ersatz.auftraege().join(u'|')));
         // Asked for once each.
         for (int i = 0; i < GANG; ++i) QCOMPARE(testbib::testweb().anzahl(HOST, pfad_von(i)), 1);
+    }
+
+    // A pane that closes while its picture is being decoded withdraws the fetch: the helper at
+    // work on it is ended, and nothing is stored for it.
+    void bereich_geschlossen() {
+        db::Datenbank datenbank(ordner->datei(s("roaming/bild.db")));
+        auto bereich = std::make_unique<Pruefbereich>(datenbank, theme::palette(false));
+        basis::TestUhr uhr;
+        testbib::Ersatzdekoder ersatz("*=halten");
+        const QString url = adresse("/gang-0.png");
+        bereich->_bild_zeigen(url, QString());
+        uhr.vorspulen(60);
+        QTRY_VERIFY_WITH_TIMEOUT(ersatz.auftraege().size() == 1 && bilder::in_arbeit() == 1, 5000);
+        const qint64 helfer = bilder::helfer_pid();
+        bereich.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(testbib::prozess_beendet(helfer), 2000);
+        QTRY_COMPARE(bilder::in_arbeit(), 0);
+        QVERIFY(!QFileInfo::exists(bilder::_dateiname(url)));
     }
 
     void bereinigen() {
