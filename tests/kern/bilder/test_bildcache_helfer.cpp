@@ -6,6 +6,7 @@
 #include "auftraege/ausgang.h"
 #include "bilder/bilder.h"
 #include "bilder/dekoder.h"
+#include "bilder/dekoder_protokoll.h"
 
 #include "bib/bilddatei.h"
 #include "bib/datenordner.h"
@@ -120,6 +121,10 @@ private slots:
         QTest::newRow("kein bild") << kaputt << s("da") << false;
         QTest::newRow("ueber der speichergrenze") << luegt << s("da") << false;
         QTest::newRow("groesser als ein download") << QByteArray(bilder::HOECHSTENS_BYTES + 1, 'x') << s("da") << false;
+        // Another program's file: decoded as far as the helper takes files; one beyond that is
+        // kept as it is, for the size cap to judge.
+        QTest::newRow("so gross wie der dekoder nimmt") << QByteArray(bilder::protokoll::EINGABE_MAX_BYTES, 'x') << s("da") << false;
+        QTest::newRow("groesser als der dekoder nimmt") << QByteArray(bilder::protokoll::EINGABE_MAX_BYTES + 1, 'x') << s("da") << true;
         for (const char* helfer : {"fehlt", "nicht ausfuehrbar", "endet sofort", "angehalten", "xcpu vor dem lesen"}) {
             QTest::addRow("gueltig, helfer %s", helfer) << gueltig << s(helfer) << true;
             QTest::addRow("kein bild, helfer %s", helfer) << kaputt << s(helfer) << true;
@@ -140,7 +145,7 @@ private slots:
         QCOMPARE(ergebnis, bleibt ? pfad : QString());
         QCOMPARE(QFileInfo::exists(pfad), bleibt);
         if (!bleibt) return;
-        if (helfer == u"da")
+        if (helfer == u"da" && inhalt.size() <= bilder::protokoll::EINGABE_MAX_BYTES)
             QCOMPARE(QImage(pfad).size(), QSize(320, 160));
         else
             QCOMPARE(lesen(pfad), inhalt);  // untouched
