@@ -507,7 +507,7 @@ void zeigen(const QString& pfad, QObject* kontext, Gezeigt fertig, const Ansicht
         basis::geschuetzt("bilder::zeigen", [&] {
             if (widerruf->load()) return;
             QFile datei(pfad);
-            // The cache writes small pictures only; a larger file is left to the clean-up.
+            // Beyond what the caller takes, a file is left to the clean-up.
             if (!datei.open(QIODevice::ReadOnly) || datei.size() > ansicht.max_bytes) return;
             const Dekodiert d = dekodieren(datei.read(ansicht.max_bytes), ansicht.kante, QByteArray(), widerruf);
             datei.close();

@@ -3,6 +3,8 @@
 // picture address, named after the address alone. The folder is the whole state; nothing is
 // kept in memory apart from the transfers on their way. Fetching never blocks the caller.
 
+#include "bilder/dekoder_protokoll.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QSize>
@@ -64,7 +66,9 @@ using Gezeigt = std::function<void(const QImage& bild)>;
 // belong to rows, whose owner decides).
 struct Ansicht {
     int kante = KANTENLAENGE;
-    qint64 max_bytes = HOECHSTENS_BYTES;
+    // As large as the helper takes: another program may have put a larger picture than a
+    // download into the folder.
+    qint64 max_bytes = protokoll::EINGABE_MAX_BYTES;
     bool verworfene_loeschen = true;
 };
 // The picture at `pfad` for the screen: decoded in the helper like any file from outside (the

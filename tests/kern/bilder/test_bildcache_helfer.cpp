@@ -195,12 +195,13 @@ private slots:
         QVERIFY(d.beurteilt() && !d.verworfen());
         if (gezeigt.isValid()) QCOMPARE(d.bild.size(), gezeigt);
 
-        // The pane: a file the decoder condemns would go; this one stays.
+        // The pane (its own bounds): a file the decoder condemns would go; this one stays.
         QObject kontext;
         bool fertig = false;
         QImage bild;
-        bilder::zeigen(pfad, &kontext, [&](const QImage& b) { bild = b; fertig = true; },
-                       bilder::Ansicht{kante, 4 * 1024 * 1024, true});
+        bilder::Ansicht ansicht;
+        ansicht.kante = kante;
+        bilder::zeigen(pfad, &kontext, [&](const QImage& b) { bild = b; fertig = true; }, ansicht);
         QTRY_VERIFY_WITH_TIMEOUT(fertig, 15000);
         QCOMPARE(bild.isNull(), !gezeigt.isValid());
         if (gezeigt.isValid()) QCOMPARE(bild.size(), gezeigt);
