@@ -170,6 +170,10 @@ void bilder_200(Messlauf& lauf);
 void bilder_200_im_programm(Messlauf& lauf);
 // The clean-up of 2,000 cached pictures, all in use, and 100 no article uses (bilder_stapel.cpp).
 void bilder_bereinigen_2000(Messlauf& lauf);
+// The detail pane walked through 20 articles whose pictures are not cached yet, 0.2 s apart:
+// the last picture's time beside one picture's alone, for slow decodes and a slow shop
+// (bilder_gang.cpp).
+void bilder_gang(Messlauf& lauf);
 // The longest pause of the GUI thread's event loop while 300 cached pictures too wide are
 // re-encoded in a job, the program icon meets a hostile cached logo, and then 200 photographs
 // are fetched; prints it and the program icon's time (bilder_stapel.cpp).

@@ -133,11 +133,13 @@ void seite_bereitstellen(const QString& host, const QString& pfad, const QString
     web()->handler(host, pfad, [html](const testbib::Anfrage&) { return testbib::Antwort::html(html); });
 }
 
-void bild_bereitstellen(const QString& host, const QString& pfad, const QByteArray& bytes, const QByteArray& typ) {
+void bild_bereitstellen(const QString& host, const QString& pfad, const QByteArray& bytes, const QByteArray& typ,
+                        int verzoegerung_ms) {
     if (!web()) throw basis::Laufzeitfehler(QStringLiteral("Das lokale Testnetz läuft nicht."));
-    web()->handler(host, pfad, [bytes, typ](const testbib::Anfrage&) {
+    web()->handler(host, pfad, [bytes, typ, verzoegerung_ms](const testbib::Anfrage&) {
         testbib::Antwort a;
         a.koerper = bytes;
+        a.verzoegerung_ms = verzoegerung_ms;
         a.kopf.setzen(QStringLiteral("Content-Type"), QString::fromLatin1(typ));
         return a;
     });

@@ -41,8 +41,10 @@ QByteArray lokales_web_ca();
 // Serves `html` at `pfad` of `host` (after lokales_web_starten).
 void seite_bereitstellen(const QString& host, const QString& pfad, const QString& html);
 
-// Serves `bytes` as `typ` at `pfad` of `host` (after lokales_web_starten).
-void bild_bereitstellen(const QString& host, const QString& pfad, const QByteArray& bytes, const QByteArray& typ);
+// Serves `bytes` as `typ` at `pfad` of `host` (after lokales_web_starten), each answer
+// `verzoegerung_ms` after its request, as a slow shop would.
+void bild_bereitstellen(const QString& host, const QString& pfad, const QByteArray& bytes, const QByteArray& typ,
+                        int verzoegerung_ms = 0);
 
 // Holds every request for `pfad` of `host` unanswered for as long as the process lives, as a
 // server that never answers would (after lokales_web_starten).

@@ -408,6 +408,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("bilder_200"), bilder_200},
         {QStringLiteral("bilder_200_im_programm"), bilder_200_im_programm},
         {QStringLiteral("bilder_bereinigen_2000"), bilder_bereinigen_2000},
+        {QStringLiteral("bilder_gang"), bilder_gang},
         {QStringLiteral("gui_wartezeit_bilder"), gui_wartezeit_bilder},
         {QStringLiteral("detail_gruppe"), detail_gruppe},
         {QStringLiteral("verlaufsdiagramm"), verlaufsdiagramm},

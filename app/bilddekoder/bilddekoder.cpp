@@ -130,23 +130,74 @@ bool speicher_begrenzen(qint64 gesamt, bool fest) {
 #endif
 }
 
-// The memory the decode of `daten` may take, by what its header names to the reader that
-// decodes it: GRUNDSPEICHER plus its needs (protokoll::speicherbedarf), at most `hoechstens`.
-qint64 speicher_fuer(QByteArray& daten, const QByteArray& format, qint64 hoechstens) {
-    qint64 bedarf = 0;
+// Room a picture may take beyond what the process holds before it, for the rest of a decode
+// whose header names more than the helper may hold: the readers' buffers.
+constexpr qint64 RESERVE = 24LL * 1024 * 1024;
+
+// The room of one decode. `eigen`: what the header names (plus GRUNDSPEICHER) fits under the
+// helper's cap, so a decode that runs out of it lied about itself; else the decode is tried
+// in the whole room the helper has, and running out of it says nothing against the bytes.
+// `bytes` 0: the header names a picture that cannot fit even so (nothing is tried).
+struct Raum {
+    qint64 bytes = p::GRUNDSPEICHER;
+    bool eigen = true;
+};
+
+// Whether Qt's reader shrinks the picture `leser` names row by row as it reads it, at
+// `kante`: a JPEG (at a fraction of its edges), and a PNG that is decoded at 32 bits a pixel
+// and not interlaced (an interlaced one is decoded whole before it is shrunk).
+bool zeilenweise(QImageReader& leser, const QByteArray& daten, int kante) {
+    const QSize genannt = leser.size();
+    if (!genannt.isValid() || std::max(genannt.width(), genannt.height()) <= kante) return false;
+    if (!leser.supportsOption(QImageIOHandler::ScaledSize)) return false;
+    if (leser.format() == "jpeg") return true;
+    if (QImage::toPixelFormat(leser.imageFormat()).bitsPerPixel() != 32) return false;
+    if (leser.format() != "png") return true;
+    return daten.size() > 28 && daten.startsWith("\x89PNG\r\n\x1a\n") && uchar(daten[28]) == 0;
+}
+
+// The room the decode of `daten` at `kante` may take, by what its header names to the reader
+// that decodes it: GRUNDSPEICHER plus its needs (protokoll::speicherbedarf), at most
+// `hoechstens`.
+Raum speicher_fuer(QByteArray& daten, const QByteArray& format, int kante, qint64 hoechstens) {
+    Raum raum;
     for (const QByteArray& versuch : {QByteArray(), format}) {
         QBuffer puffer(&daten);
         if (!puffer.open(QIODevice::ReadOnly)) break;
         QImageReader leser(&puffer, versuch);
         const QByteArray gelesen = leser.format();
         if (!gelesen.isEmpty()) {
+            const QSize groesse = leser.size();
             const int bits = QImage::toPixelFormat(leser.imageFormat()).bitsPerPixel();
-            bedarf = p::speicherbedarf(leser.size(), gelesen, bits);
-            break;
+            const bool progressiv = gelesen != "jpeg" || p::jpeg_progressiv(daten);
+            const qint64 bedarf = p::speicherbedarf(groesse, gelesen, bits, kante, progressiv);
+            raum.bytes = std::min(hoechstens, p::GRUNDSPEICHER + bedarf);
+            if (p::GRUNDSPEICHER + bedarf <= hoechstens) return raum;
+            raum.eigen = false;
+            // Decoded whole, the picture in its own format and the shrink's copy at the edge
+            // asked are the least it takes; a progressive JPEG holds at least two bytes of
+            // coefficients a pixel however it is read. What cannot hold even these is not tried.
+            const qint64 pixel = qint64(groesse.width()) * groesse.height();
+            qint64 mindestens = 0;
+            if (gelesen == "jpeg" && progressiv) {
+                mindestens = pixel * 2;
+            } else if (!zeilenweise(leser, daten, kante)) {
+                // WebP's reader decodes into a buffer of its own and copies it into the picture.
+                const qint64 je_pixel = gelesen == "webp" ? 8 : std::max<qint64>(4, std::max(bits, 0) / 8);
+                const QSize kopie = p::eingepasst(groesse, 4 * kante);
+                mindestens = pixel * je_pixel + qint64(kopie.width()) * kopie.height() * je_pixel;
+            }
+            qint64 belegt = p::GRUNDSPEICHER;
+#ifdef Q_OS_LINUX
+            qint64 gemappt = 0;
+            if (!speicherstand(gemappt, belegt)) belegt = p::GRUNDSPEICHER;
+#endif
+            if (belegt + mindestens + RESERVE > hoechstens) raum.bytes = 0;
+            return raum;
         }
         if (format.isEmpty()) break;
     }
-    return std::min(hoechstens, p::GRUNDSPEICHER + bedarf);
+    return raum;
 }
 
 // The picture shrunk to `kante` a side: a whole decode is first thinned out to four times
@@ -301,17 +352,33 @@ int main(int argc, char** argv) {
         // lied about itself. The header is read within what any picture may take; one that
         // costs more names nothing.
         if (!speicher_begrenzen(p::GRUNDSPEICHER, false)) return 4;
-        qint64 raum = p::GRUNDSPEICHER;
+        Raum raum;
         try {
-            raum = speicher_fuer(auftrag.daten, auftrag.format, speicher);
+            raum = speicher_fuer(auftrag.daten, auftrag.format, auftrag.kante, speicher);
         } catch (const std::bad_alloc&) {
         }
-        if (!speicher_begrenzen(raum, false)) return 4;
+        // Too big for this helper by its header: refused, and nothing said against the file.
+        if (raum.bytes == 0) {
+            if (!antworten(p::Status::zu_gross)) return 7;
+            auftrag = Auftrag();
+            continue;
+        }
+        if (!speicher_begrenzen(raum.bytes, false)) return 4;
         QImage bild = lesen_begrenzt(auftrag.daten, QByteArray(), auftrag.kante, roh);
         // Where the content names no reader, or the one it names fails, the reader the
         // address or the response named (an uncompressed TGA looks like an icon to the guess).
         if (bild.isNull() && !auftrag.format.isEmpty())
             bild = lesen_begrenzt(auftrag.daten, auftrag.format, auftrag.kante, roh);
+        // A decode that was given less than its header named ran out of the helper's room,
+        // not of its own.
+        if (bild.isNull() && !raum.eigen) {
+            if (!antworten(p::Status::zu_gross)) return 7;
+            auftrag = Auftrag();
+#ifdef Q_OS_LINUX
+            malloc_trim(0);
+#endif
+            continue;
+        }
         bool ok = false;
         if (!bild.isNull()) {
             const QImage aus = bild.convertToFormat(bild.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);

@@ -15,7 +15,10 @@
 //                                   pages of one layout, a data-only page, a page without price)
 //                                   into DB and stop
 //   kelvaro-testweb --help          print this usage (any other argument: usage, exit 2)
+#include "bib/bilddatei.h"
+#include "bib/einfarbig_png.h"
 #include "bib/testdaten.h"
+#include "bib/webp_flach.h"
 #include "basis/json.h"
 #include "bib/testweb.h"
 #include "bib/vorlagen_shop.h"
@@ -101,6 +104,56 @@ int entdeckung_eintragen(const QString& pfad) {
     return 0;
 }
 
+// The picture shop: twenty pictures that take long to decode (interlaced PNGs of 8000 x 6000,
+// decoded whole), twenty small ones from a shop that answers after 2.5 s, and valid pictures
+// too big for the decoder's room (a 16-bit PNG of 8000 x 8000, WebPs of 16000 x 9000 and,
+// lossless with transparency, 10000 x 10000).
+const QString BILDHAUS = QStringLiteral("www.bildhaus.test");
+const QString LANGSAM = QStringLiteral("www.langsamer-bildshop.test");
+constexpr int BILDER_JE_SHOP = 20;
+const char* const GROSSE_BILDER[] = {"png16-8000x8000.png", "webp-16000x9000.webp", "webp-alpha-10000x10000.webp"};
+
+void bilder_bereitstellen(testbib::Testweb& web) {
+    const auto als = [](const QByteArray& bytes, const char* typ, int verzoegerung_ms) {
+        return [bytes, typ, verzoegerung_ms](const testbib::Anfrage&) {
+            testbib::Antwort a;
+            a.koerper = bytes;
+            a.kopf.setzen(QStringLiteral("Content-Type"), QString::fromLatin1(typ));
+            a.verzoegerung_ms = verzoegerung_ms;
+            return a;
+        };
+    };
+    const QByteArray langsam_dekodiert = testbib::png_flach(8000, 6000, testbib::Pngfarbe::rgb, 8, true);
+    for (int i = 0; i < BILDER_JE_SHOP; ++i) {
+        web.handler(BILDHAUS, QStringLiteral("/gang-%1.png").arg(i), als(langsam_dekodiert, "image/png", 0));
+        web.handler(LANGSAM, QStringLiteral("/bild-%1.png").arg(i), als(testbib::bilddatei("PNG", 800 + i, 600), "image/png", 2500));
+    }
+    web.handler(BILDHAUS, s("/png16-8000x8000.png"), als(testbib::png_flach(8000, 8000, testbib::Pngfarbe::rgba, 16), "image/png", 0));
+    web.handler(BILDHAUS, s("/webp-16000x9000.webp"), als(testbib::webp_flach(16000, 9000, qRgb(30, 200, 60), false), "image/webp", 0));
+    web.handler(BILDHAUS, s("/webp-alpha-10000x10000.webp"),
+                als(testbib::webp_flach(10000, 10000, qRgba(30, 200, 60, 128), true), "image/webp", 0));
+}
+
+int bilder_eintragen(const QString& pfad) {
+    db::Datenbank datenbank(pfad);
+    int nummer = 900;
+    const auto anlegen = [&](const QString& bezeichnung, const QString& bild) {
+        db::Datenbank::NeuerArtikel neu;
+        neu.eigene_nummer = QString::number(++nummer);
+        neu.bezeichnung = bezeichnung;
+        neu.url = s("http://www.bildhaus.test/p/") + neu.eigene_nummer;
+        neu.bild_url = bild;
+        datenbank.artikel_anlegen(neu);
+    };
+    for (int i = 0; i < BILDER_JE_SHOP; ++i)
+        anlegen(QStringLiteral("Bildgang %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("http://%1/gang-%2.png").arg(BILDHAUS).arg(i));
+    for (int i = 0; i < BILDER_JE_SHOP; ++i)
+        anlegen(QStringLiteral("Langsamer Shop %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("http://%1/bild-%2.png").arg(LANGSAM).arg(i));
+    for (const char* name : GROSSE_BILDER) anlegen(s("Großes Bild ") + s(name), s("http://") + BILDHAUS + u'/' + s(name));
+    std::puts("Artikel des Bildershops eingetragen.");
+    return 0;
+}
+
 const char* const HILFE =
     "Aufruf:\n"
     "  kelvaro-testweb                  die Test-Shops bereitstellen; gibt \"port <n>\" aus und läuft bis zum Abbruch\n"
@@ -109,6 +162,7 @@ const char* const HILFE =
     "  kelvaro-testweb --haendler DB    die Händler der Marktsuche in die Datenbank DB eintragen\n"
     "  kelvaro-testweb --vorlagen DB    Quellen und Vorlagen des Vorlagen-Shops in DB eintragen\n"
     "  kelvaro-testweb --entdeckung DB  Quellen des Entdeckungs-Shops in DB eintragen\n"
+    "  kelvaro-testweb --bilder DB      Artikel mit den Bildern des Bildershops in DB eintragen\n"
     "  kelvaro-testweb --help           diese Hilfe\n"
     "\n"
     "Das Programm mit QTWEBENGINE_CHROMIUM_FLAGS=\"--proxy-server=http://127.0.0.1:<n> "
@@ -122,6 +176,7 @@ int main(int argc, char** argv) {
     if (argumente.size() == 3 && argumente[1] == s("--haendler")) return haendler_eintragen(argumente[2]);
     if (argumente.size() == 3 && argumente[1] == s("--vorlagen")) return vorlagen_eintragen(argumente[2]);
     if (argumente.size() == 3 && argumente[1] == s("--entdeckung")) return entdeckung_eintragen(argumente[2]);
+    if (argumente.size() == 3 && argumente[1] == s("--bilder")) return bilder_eintragen(argumente[2]);
     // Anything else than no argument is a question or a slip: never start serving on it.
     const bool cookies_zeigen = argumente.size() == 2 && argumente[1] == s("--cookies");
     if (argumente.size() > 1 && !cookies_zeigen) {
@@ -146,6 +201,7 @@ int main(int argc, char** argv) {
     web.datei(s("www.preisladen.test"), s("/suche.html"), DATEN + s("e_suche.html"));
     for (int i = 1; i <= PREISLADEN_SEITEN; ++i)
         web.datei(s("www.preisladen.test"), s("/p/kanne-%1").arg(i), DATEN + s("e_kanne_%1.html").arg(i));
+    bilder_bereitstellen(web);
 
     QTextStream(stdout) << "port " << web.port() << Qt::endl;
     QTimer protokoll;

@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 using sprache::t;
 
@@ -34,6 +35,8 @@ namespace datenpflegebefehle {
 namespace {
 
 const QString EIN = QStringLiteral("1");
+// Set while the picture step of the upkeep is owed: the decoder stopped it at the last run.
+const QString BILDER_OFFEN = QStringLiteral("speicher_auto_bilder_offen");
 // The upkeep's interval: 30 times 24 hours from the stored instant.
 constexpr qint64 PFLEGE_ABSTAND_S = 30LL * 24 * 3600;
 
@@ -379,7 +382,11 @@ void Datenpflegebefehle::_nach_wiederherstellung() {
 
 void Datenpflegebefehle::_automatische_speicherpflege_pruefen() {
     if (db_.einstellung(QStringLiteral("speicher_auto"), EIN) != EIN) return;
-    if (!pflege_faellig(db_.einstellung(QStringLiteral("speicher_auto_zuletzt"), QString()), basis::jetzt())) return;
+    const bool faellig = pflege_faellig(db_.einstellung(QStringLiteral("speicher_auto_zuletzt"), QString()), basis::jetzt());
+    // A picture step the decoder stopped last time comes again at this start, alone when the
+    // rest of the upkeep is not due.
+    const bool bilder_offen = db_.einstellung(BILDER_OFFEN, QString()) == EIN;
+    if (!faellig && !bilder_offen) return;
     auto misslungen = [this](const QString& fehler) {
         _letzter_speicherfehler = fehler;
         automatikfehler(t("Automatische Speicherpflege fehlgeschlagen: {fehler}", {{u"fehler", fehler}}));
@@ -399,22 +406,40 @@ void Datenpflegebefehle::_automatische_speicherpflege_pruefen() {
             // Stopped at the way out: the upkeep counts as not done and is tried at the next start.
             const bilder::Bereinigung b = bilder::bereinigen(adressen);
             // A decoder that fails picture after picture says nothing of the other steps: they
-            // run, the upkeep counts as done, and the reason is said once.
+            // run, the upkeep counts as done, and the picture step alone is owed.
             if (!b.meldung.isEmpty()) {
                 *bildhinweis = b.meldung;
                 return;
             }
             if (!b.vollstaendig) throw basis::Laufzeitfehler(t("Die Bereinigung der Produktvorschaubilder wurde unterbrochen."));
         },
-        [this, misslungen, bildhinweis](const QString& fehler) {
+        [this, misslungen, bildhinweis, faellig](const QString& fehler) {
             if (!fehler.isEmpty()) {
                 misslungen(fehler);
                 return;
             }
-            auto erledigt = [this, misslungen, bildhinweis] {
+            // What became of the picture step: done (nothing owed any more) or stopped by the
+            // decoder (owed at the next start, and said so).
+            const auto bilder_vermerken = [this, bildhinweis]() -> QString {
+                db_.einstellung_setzen(BILDER_OFFEN, bildhinweis->isEmpty() ? QString() : EIN);
+                if (bildhinweis->isEmpty()) return QString();
+                _letzter_speicherfehler = *bildhinweis;
+                return *bildhinweis + u' ' + t("Dieser Schritt wird beim nächsten Start nachgeholt.");
+            };
+            if (!faellig) {
+                const QString hinweis = bilder_vermerken();
+                if (hinweis.isEmpty()) {
+                    _letzter_speicherfehler.clear();
+                    melden(t("Speicherpflege: Die Produktvorschaubilder wurden nachträglich bereinigt."));
+                } else {
+                    automatikfehler(t("Speicherpflege: {hinweis}", {{u"hinweis", hinweis}}));
+                }
+                return;
+            }
+            auto erledigt = [this, bilder_vermerken] {
                 db_.einstellung_setzen(QStringLiteral("speicher_auto_zuletzt"), basis::iso_jetzt());
                 _letzter_speicherfehler.clear();
-                if (!bildhinweis->isEmpty()) misslungen(*bildhinweis);
+                speicherhinweis_ = bilder_vermerken();
             };
             try {
                 browser::cache_leeren();
@@ -425,6 +450,8 @@ void Datenpflegebefehle::_automatische_speicherpflege_pruefen() {
                     return;
                 }
                 erledigt();
+                if (!speicherhinweis_.isEmpty())
+                    automatikfehler(t("Speicherpflege abgeschlossen. {hinweis}", {{u"hinweis", std::exchange(speicherhinweis_, QString())}}));
             } catch (const std::exception& e) {
                 misslungen(basis::fehlertext(e));
             }
@@ -480,7 +507,13 @@ void Datenpflegebefehle::_verdichtung_auswerten(bool melden_wenn_ruhig) {
                 return;
             }
             verdichtung_erledigt_();
-            melden(t("Speicherpflege abgeschlossen, {groesse} freigegeben.", {{u"groesse", speicher::lesbar(double(v->frei))}}));
+            const QString text = t("Speicherpflege abgeschlossen, {groesse} freigegeben.", {{u"groesse", speicher::lesbar(double(v->frei))}});
+            // The picture step the decoder stopped is said with it, once.
+            const QString hinweis = std::exchange(speicherhinweis_, QString());
+            if (hinweis.isEmpty())
+                melden(text);
+            else
+                automatikfehler(text + u' ' + hinweis);
         } catch (const std::exception& e) {
             verdichtung_misslungen_(basis::fehlertext(e));
         }

@@ -135,7 +135,9 @@ public:
     // database, and records the time. The compaction of a store in a file runs in a worker on
     // a connection of its own (db::Datenbank::verdichten_nebenher), the status line saying so:
     // the window answers meanwhile. A failure is kept in `_letzter_speicherfehler` and shown in
-    // the status line; nothing is recorded then.
+    // the status line; nothing is recorded then. A picture step the decoder stopped (the helper
+    // does not start, say) does not stop the rest: the upkeep is recorded, the status line says
+    // the step stopped and why, and the step alone comes again at the next start.
     void _automatische_speicherpflege_pruefen();
     // The program quits: a running compaction is stopped and rolled back, and the upkeep is not
     // recorded (the next start tries it again); one that ended before the stop is told and
@@ -159,6 +161,8 @@ public:
 
     QString _letzter_sicherungsfehler;
     QString _letzter_speicherfehler;
+    // What the end of the running upkeep adds to its word: the picture step stopped.
+    QString speicherhinweis_;
 
 signals:
     // beschaeftigt() has become false.

@@ -67,8 +67,10 @@ std::pair<QString, QString> Detailbereich::_bildquelle(const db::Zeile& artikel)
 
 void Detailbereich::_bild_zeigen(const QString& adresse, const QString& herkunft) {
     if (!artikelbild_) return;
-    // The picture asked for before is no longer wanted: it no longer holds the decoder.
-    bilder::zeigen_zurueckziehen(this);
+    // The picture asked for before is no longer wanted: neither its fetch nor its decode
+    // holds the one asked for now. The same picture asked for again (the card filled anew)
+    // keeps its fetch under way, which a slow shop would otherwise never finish.
+    if (artikelbild_->property(GEWUENSCHT).toString() != adresse) bilder::zurueckziehen(this);
     artikelbild_->setPixmap(QPixmap());
     bild_ = QPixmap();
     artikelbild_->setCursor(Qt::ArrowCursor);

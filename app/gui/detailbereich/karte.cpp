@@ -2,6 +2,8 @@
 // promotion and product-hint lines at its foot. The product picture is in bild.cpp.
 #include "detailbereich/detailbereich.h"
 
+#include "bilder/bilder.h"
+
 #include "basis/anzeige.h"
 #include "basis/zahlen.h"
 #include "db/domain.h"
@@ -41,9 +43,11 @@ void Detailbereich::_stammkarte_fuellen(const std::optional<db::Zeile>& artikel,
             artikelbild_->setText(t("kein\nBild"));
             artikelbild_->setCursor(Qt::ArrowCursor);
             artikelbild_->setToolTip(QString());
-            // A load still pending for the previous article is dropped.
+            // A load still pending for the previous article is dropped, and so are its fetch
+            // and its decode.
             artikelbild_->setProperty("bild_gewuenscht", QString());
         }
+        bilder::zurueckziehen(this);
         bild_ = QPixmap();
         for (const auto& [schluessel, angabe] : stammangaben_) angabe.second->setText(QStringLiteral("—"));
         if (aktionszeile_) aktionszeile_->hide();

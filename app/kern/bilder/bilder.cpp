@@ -11,6 +11,7 @@
 #include "basis/schreibfehler.h"
 
 #include "bilder/dekoder.h"
+#include "bilder/dekoder_protokoll.h"
 
 #include "auftraege/auftraege.h"
 #include "auftraege/ausgang.h"
@@ -110,14 +111,22 @@ bool adresse_erlaubt(const QString& adresse, const QString& seite) {
 
 struct Warter {
     QPointer<QObject> kontext;
-    bool gebunden = false;  // false: nobody waits (a fetch ahead of time)
+    const QObject* roh = nullptr;  // the context as it was, to find its waits once it is gone
+    bool gebunden = false;         // false: nobody waits (a fetch ahead of time)
     Fertig fertig;
 };
 
-// Addresses being fetched right now, with whoever waits for them: one picture is not fetched
-// twice at once. Touched on the application's thread only.
-QHash<QString, std::vector<Warter>>& laufende() {
-    static QHash<QString, std::vector<Warter>> menge;
+// One address on its way, with whoever waits for it, and the flag that ends its transfer and
+// decode once nobody does any more.
+struct Lauf {
+    std::vector<Warter> warter;
+    std::shared_ptr<std::atomic<bool>> widerruf = std::make_shared<std::atomic<bool>>(false);
+};
+
+// Addresses being fetched right now: one picture is not fetched twice at once. Touched on the
+// application's thread only.
+QHash<QString, Lauf>& laufende() {
+    static QHash<QString, Lauf> menge;
     return menge;
 }
 
@@ -132,9 +141,42 @@ void melden(const Warter& w, const QString& pfad) {
         Qt::QueuedConnection);
 }
 
-void alle_melden(const QString& adresse, const QString& pfad) {
-    const std::vector<Warter> warter = laufende().take(adresse);
+// The end of the fetch that `widerruf` belongs to; a withdrawn one has left the list already,
+// and the same address may be on its way again for someone else.
+void alle_melden(const QString& adresse, const QString& pfad, const std::shared_ptr<std::atomic<bool>>& widerruf) {
+    auto& laeuft = laufende();
+    const auto it = laeuft.find(adresse);
+    if (it == laeuft.end() || it->widerruf != widerruf) return;
+    const std::vector<Warter> warter = std::move(it->warter);
+    laeuft.erase(it);
     for (const Warter& w : warter) melden(w, pfad);
+}
+
+// The waits of `kontext` leave every fetch; a fetch nobody waits for any more (and that is
+// no fetch ahead of time) is withdrawn: its transfer ends, and its decode leaves the
+// helper. On the application's thread.
+void warten_beenden(const QObject* kontext) {
+    auto& laeuft = laufende();
+    for (auto it = laeuft.begin(); it != laeuft.end();) {
+        std::erase_if(it->warter, [kontext](const Warter& w) { return w.gebunden && (w.roh == kontext || !w.kontext); });
+        if (it->warter.empty()) {
+            it->widerruf->store(true);
+            it = laeuft.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// A context that waits for a fetch is watched once: when it goes, so do its waits.
+void beobachten(QObject* kontext) {
+    static QSet<const QObject*> beobachtet;
+    if (!kontext || beobachtet.contains(kontext)) return;
+    beobachtet.insert(kontext);
+    QObject::connect(kontext, &QObject::destroyed, QCoreApplication::instance(), [kontext] {
+        beobachtet.remove(kontext);
+        warten_beenden(kontext);
+    });
 }
 
 // The pictures' own fetch threads: a page full of pictures does not hold the pool that the
@@ -226,7 +268,10 @@ qint64 begrenzen_in(const QString& ordner, qint64 max_bytes) {
 // or the empty text when there is none to be had. Every hop of the transfer is held to the
 // rule of the first address, and so is every connection: a name that leads to this machine
 // or the local network is refused there, unless it is the server of the page `seite`.
-QString laden(const QString& url, const QUrl& seite, int sekunden, const QString& ziel, const QString& ordner) {
+QString laden(const QString& url, const QUrl& seite, int sekunden, const QString& ziel, const QString& ordner,
+              const std::shared_ptr<std::atomic<bool>>& widerruf) {
+    // Withdrawn while it waited for a fetch thread: nothing is asked.
+    if (widerruf->load()) return QString();
     http::Anfrage anfrage;
     anfrage.url = url;
     anfrage.kopf = {{QStringLiteral("User-Agent"), QStringLiteral("Mozilla/5.0")},
@@ -242,6 +287,7 @@ QString laden(const QString& url, const QUrl& seite, int sekunden, const QString
     anfrage.ziel_erlaubt = [seite](const QString& hop) { return erlaubt(QUrl(hop, QUrl::StrictMode), seite); };
     anfrage.nie_oertlich = true;
     anfrage.oertlich_erlaubt = [seite](const QString& hop) { return gleicher_server(QUrl(hop, QUrl::StrictMode), seite); };
+    anfrage.abbruch = widerruf;
     http::Antwort antwort;
     try {
         antwort = http::abrufen(anfrage);
@@ -252,8 +298,8 @@ QString laden(const QString& url, const QUrl& seite, int sekunden, const QString
     if (antwort.gekappt || !typ.contains(u"image") || antwort.koerper.isEmpty()) return QString();
     // Decoding, shrinking and writing take a while for a large picture: here, not on the
     // application's thread. The address counts as on its way until the file is there.
-    const Dekodiert bild = dekodieren(antwort.koerper, KANTENLAENGE, format_aus(url, typ));
-    if (bild.bild.isNull() || !kodieren(bild.bild, ziel)) return QString();
+    const Dekodiert bild = dekodieren(antwort.koerper, KANTENLAENGE, format_aus(url, typ), widerruf);
+    if (bild.bild.isNull() || widerruf->load() || !kodieren(bild.bild, ziel)) return QString();
     begrenzen_in(ordner, CACHE_MAX_BYTES);
     return im_cache(ziel) ? ziel : QString();
 }
@@ -280,8 +326,9 @@ void starten(const QString& adresse, const QString& seite, Warter warter, int ze
         return;
     }
     auto& laeuft = laufende();
+    if (warter.gebunden) beobachten(warter.kontext.data());
     if (const auto it = laeuft.find(adresse); it != laeuft.end()) {
-        it->push_back(std::move(warter));
+        it->warter.push_back(std::move(warter));
         return;
     }
     // Read once, for the check, the request and its redirects.
@@ -291,7 +338,9 @@ void starten(const QString& adresse, const QString& seite, Warter warter, int ze
         melden(warter, QString());
         return;
     }
-    laeuft[adresse].push_back(std::move(warter));
+    Lauf& lauf = laeuft[adresse];
+    lauf.warter.push_back(std::move(warter));
+    const std::shared_ptr<std::atomic<bool>> widerruf = lauf.widerruf;
 
     // The library's global set-up belongs on this thread, before the first fetch thread.
     auftraege::netz_vorbereiten();
@@ -299,13 +348,15 @@ void starten(const QString& adresse, const QString& seite, Warter warter, int ze
     const QString geprueft = QString::fromLatin1(url.toEncoded());
     const int sekunden = std::max(1, zeitgrenze_s);
     QPointer<QCoreApplication> app(QCoreApplication::instance());
-    const bool angenommen = bildpool().starten([geprueft, seiten_url, sekunden, adresse, ziel, ordner, app] {
+    const bool angenommen = bildpool().starten([geprueft, seiten_url, sekunden, adresse, ziel, ordner, app, widerruf] {
         QString ergebnis;
-        basis::geschuetzt("bilder::laden", [&] { ergebnis = laden(geprueft, seiten_url, sekunden, ziel, ordner); });
-        if (app) QMetaObject::invokeMethod(app, [adresse, ergebnis] { alle_melden(adresse, ergebnis); }, Qt::QueuedConnection);
+        basis::geschuetzt("bilder::laden", [&] { ergebnis = laden(geprueft, seiten_url, sekunden, ziel, ordner, widerruf); });
+        if (app)
+            QMetaObject::invokeMethod(app, [adresse, ergebnis, widerruf] { alle_melden(adresse, ergebnis, widerruf); },
+                                      Qt::QueuedConnection);
     });
     // The program is quitting: no picture to be had.
-    if (!angenommen) alle_melden(adresse, QString());
+    if (!angenommen) alle_melden(adresse, QString(), widerruf);
 }
 
 // _verkleinern, with what the decoder said.
@@ -315,9 +366,11 @@ std::pair<QString, Befund> verkleinern(const QString& pfad, bool immer) {
         QFile datei(pfad);
         // Nothing the decoder could judge.
         if (!datei.open(QIODevice::ReadOnly)) return {QFileInfo::exists(pfad) ? pfad : QString(), Befund::bild};
-        // The cache writes small pictures only; a file above the download cap is no copy of its own.
-        if (datei.size() > HOECHSTENS_BYTES)
-            bild.befund = Befund::ueber_grenze;
+        // The cache writes small pictures only, but another program may have put a larger one
+        // there: decoded like any, as far as the helper takes files; one beyond that is kept
+        // as it is, for the size cap to judge.
+        if (datei.size() > protokoll::EINGABE_MAX_BYTES)
+            bild.befund = Befund::zu_gross;
         else
             bild = dekodieren(datei.readAll(), KANTENLAENGE);
     }
@@ -369,7 +422,7 @@ QString vorhanden(const QString& adresse) {
 QString pfad(const QString& adresse) { return vorhanden(adresse); }
 
 void holen(const QString& adresse, const QString& seite, QObject* kontext, Fertig fertig, int zeitgrenze_s) {
-    Warter w{QPointer<QObject>(kontext), kontext != nullptr, std::move(fertig)};
+    Warter w{QPointer<QObject>(kontext), kontext, kontext != nullptr, std::move(fertig)};
     auf_app_faden([adresse, seite, w = std::move(w), zeitgrenze_s]() mutable {
         basis::geschuetzt("bilder::holen", [&] { starten(adresse, seite, std::move(w), zeitgrenze_s); });
     });
@@ -431,6 +484,12 @@ void zeigen_zurueckziehen(QObject* kontext) {
     if (const auto it = p.widerruf.constFind(kontext); it != p.widerruf.constEnd() && it.value()) it.value()->store(true);
 }
 
+void zurueckziehen(QObject* kontext) {
+    zeigen_zurueckziehen(kontext);
+    const QObject* roh = kontext;
+    auf_app_faden([roh] { basis::geschuetzt("bilder::zurueckziehen", [&] { warten_beenden(roh); }); });
+}
+
 void zeigen(const QString& pfad, QObject* kontext, Gezeigt fertig, const Ansicht& ansicht) {
     const QPointer<QObject> ziel(kontext);
     const std::shared_ptr<std::atomic<bool>> widerruf = kontext ? platz_nehmen(kontext) : std::make_shared<std::atomic<bool>>(false);
@@ -448,7 +507,7 @@ void zeigen(const QString& pfad, QObject* kontext, Gezeigt fertig, const Ansicht
         basis::geschuetzt("bilder::zeigen", [&] {
             if (widerruf->load()) return;
             QFile datei(pfad);
-            // The cache writes small pictures only; a larger file is left to the clean-up.
+            // Beyond what the caller takes, a file is left to the clean-up.
             if (!datei.open(QIODevice::ReadOnly) || datei.size() > ansicht.max_bytes) return;
             const Dekodiert d = dekodieren(datei.read(ansicht.max_bytes), ansicht.kante, QByteArray(), widerruf);
             datei.close();
@@ -606,7 +665,7 @@ Bereinigung bereinigen(const QStringList& adressen, qint64 max_bytes, const Fort
         const Befund befund = verkleinern(d.absoluteFilePath(), false).second;
         // The helper's failures say nothing of the files; again and again, they say the
         // clean-up cannot judge the rest either.
-        const bool versagt = befund != Befund::bild && !Dekodiert{QImage(), QSize(), befund}.verworfen();
+        const bool versagt = !Dekodiert{QImage(), QSize(), befund}.beurteilt();
         fehlschlaege = versagt ? fehlschlaege + 1 : 0;
         if (fehlschlaege >= FEHLSCHLAEGE) {
             b.vollstaendig = false;

@@ -3,6 +3,8 @@
 // picture address, named after the address alone. The folder is the whole state; nothing is
 // kept in memory apart from the transfers on their way. Fetching never blocks the caller.
 
+#include "bilder/dekoder_protokoll.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QSize>
@@ -48,7 +50,8 @@ using Fertig = std::function<void(const QString& pfad)>;
 // transfer. What arrives is decoded in the helper process (bilder::dekodieren: every format
 // Qt reads apart from SVG, within HOECHSTENS_SPEICHER and HOECHSTENS_MS), shrunk to
 // KANTENLAENGE, and stored re-encoded, never as it came. Failures are no errors: `fertig` gets
-// the empty text, also once the program is quitting (auftraege::ausgang).
+// the empty text, also once the program is quitting (auftraege::ausgang). A fetch whose every
+// waiter withdrew (bilder::zurueckziehen) or went ends without a file.
 void holen(const QString& adresse, const QString& seite, QObject* kontext, Fertig fertig, int zeitgrenze_s = 8);
 void holen(const QString& adresse, QObject* kontext, Fertig fertig, int zeitgrenze_s = 8);
 // The same without an answer, for a fetch ahead of time.
@@ -63,7 +66,9 @@ using Gezeigt = std::function<void(const QImage& bild)>;
 // belong to rows, whose owner decides).
 struct Ansicht {
     int kante = KANTENLAENGE;
-    qint64 max_bytes = HOECHSTENS_BYTES;
+    // As large as the helper takes: another program may have put a larger picture than a
+    // download into the folder.
+    qint64 max_bytes = protokoll::EINGABE_MAX_BYTES;
     bool verworfene_loeschen = true;
 };
 // The picture at `pfad` for the screen: decoded in the helper like any file from outside (the
@@ -76,6 +81,12 @@ struct Ansicht {
 void zeigen(const QString& pfad, QObject* kontext, Gezeigt fertig, const Ansicht& ansicht = {});
 // Withdraws the picture `kontext` waits for, if any: its `fertig` never runs.
 void zeigen_zurueckziehen(QObject* kontext);
+// Withdraws all `kontext` waits for: the picture for the screen (zeigen_zurueckziehen) and
+// its fetches (holen), whose `fertig` never runs. A fetch nobody else waits for (a fetch
+// ahead of time included) goes: a transfer under way or not begun yet ends, and its decode
+// leaves the helper, so the picture asked for next waits for none of them. A context that is
+// destroyed withdraws its fetches the same way.
+void zurueckziehen(QObject* kontext);
 
 // The edges of a PNG or a JPEG in the form the program writes, read as the decoder reads the
 // file's bytes (all of them), without decoding anything: a PNG's header where every chunk is
@@ -101,7 +112,8 @@ struct Bereinigung {
 using Fortschritt = std::function<bool(int erledigt, int gesamt)>;
 // Removes every file that none of `adressen` (the picture addresses in use, exactly as
 // stored; empty entries are skipped) names and every leftover ".tmp" file, re-encodes kept
-// pictures that are too big, and keeps the folder under `max_bytes`, oldest files first. A
+// pictures that are too big (deleting only what loads no picture; one too big for the
+// decoder's room stays as it is), and keeps the folder under `max_bytes`, oldest files first. A
 // kept file is decoded only when it is over 120 KiB or it is not in the form the program
 // writes with edges that fit (kopfgroesse). Stops at the way out (auftraege::ausgang), and
 // with a `meldung` after three helper failures in a row. Any thread but the GUI thread: it
@@ -116,10 +128,11 @@ int platz_freigeben();
 QString _ordner();
 // The file of an address in the folder, whether or not it exists.
 QString _dateiname(const QString& adresse);
-// Re-encodes the picture at `pfad` when `immer` or when it is too big; deletes a file that
-// the decoder finds no picture or over its bounds (see holen), and leaves it as it is when
-// the decoder fails (bilder::Befund). The path when a file is there afterwards, else the
-// empty text.
+// Re-encodes the picture at `pfad` when `immer` or when it is too big (another program's
+// files too, as large as the helper takes); deletes a file that the decoder finds no picture
+// or over its bounds (see holen), and leaves it as it is when the decoder fails or finds it
+// too big for its room by its header (bilder::Befund). The path when a file is there
+// afterwards, else the empty text.
 QString _verkleinern(const QString& pfad, bool immer = false);
 // Deletes the oldest files until the folder holds at most `max_bytes`; the bytes removed.
 qint64 _groesse_begrenzen(qint64 max_bytes = CACHE_MAX_BYTES);

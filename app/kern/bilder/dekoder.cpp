@@ -382,6 +382,10 @@ private:
         }
         // Every other answer only once it took the picture.
         if (!genommen_) return befund(Befund::helferfehler);
+        if (status == quint32(p::Status::zu_gross)) {
+            if (prozess_->bytesAvailable() > 0) return befund(Befund::helferfehler);
+            return befund(Befund::zu_gross);
+        }
         if (status == quint32(p::Status::unlesbar)) {
             // Nothing may follow an answer without pixels.
             if (prozess_->bytesAvailable() > 0) return befund(Befund::helferfehler);

@@ -36,12 +36,15 @@ inline constexpr int HELFER_CPU_SEKUNDEN = 60;
 // How long an idle helper waits for the next picture before it is ended.
 inline constexpr int RUHE_MS = 3000;
 
-// What became of a picture. Only `unlesbar` and `ueber_grenze` speak of the file; every other
-// answer without a picture is the helper's failure, which says nothing about it.
+// What became of a picture. Only `unlesbar` and `ueber_grenze` speak against the file, and
+// `zu_gross` only of its size; every other answer without a picture is the helper's failure,
+// which says nothing about it.
 enum class Befund {
     bild,
     unlesbar,      // the helper found no picture a reader takes (or none within its memory)
     ueber_grenze,  // bigger than a product picture can be, or the decode used up its processor time
+    zu_gross,      // its header names more than the helper may hold, even read scaled: refused, the
+                   // file kept (nothing is said against it)
     kein_helfer,   // the helper program is missing or does not start
     ausgang,       // ended because the program quits
     verspaetet,    // passed the wall-clock bound without using its processor time: a busy machine
@@ -64,6 +67,9 @@ struct Dekodiert {
     Befund befund = Befund::helferfehler;
     // The decoder's own verdict on the bytes: they are no picture to keep.
     bool verworfen() const { return befund == Befund::unlesbar || befund == Befund::ueber_grenze; }
+    // The decoder judged the bytes (a picture, none, or one too big for it), as opposed to
+    // failing itself.
+    bool beurteilt() const { return befund == Befund::bild || befund == Befund::zu_gross || verworfen(); }
 };
 
 // Decodes `daten` in the helper and shrinks it to at most `kante` pixels a side (1 to 1024).

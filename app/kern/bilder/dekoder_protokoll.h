@@ -63,6 +63,9 @@ enum class Status : quint32 {
     // The helper has used up the processor time of its life: nothing was tried; a fresh
     // helper takes the picture.
     erschoepft = 2,
+    // The header names a picture whose decode needs more than the helper may hold, even read
+    // scaled: nothing was tried, and nothing is said against the bytes.
+    zu_gross = 3,
 };
 
 // `groesse` fitted into `kante` pixels a side, keeping its proportions and never below one
@@ -73,16 +76,50 @@ inline QSize eingepasst(QSize groesse, int kante) {
 }
 
 // What the decode of a picture of `groesse` pixels needs at most beyond GRUNDSPEICHER, by its
-// reader's name and the bits a pixel of the image it decodes into (0: not known). A JPEG holds
-// its coefficients whole where it has more than one scan (progressive files): 2 bytes a pixel
-// for each of up to 4 components (CMYK); a scaled read adds at most an eighth of each edge.
-// Any other reader decodes whole into its own format and may convert once (a 16-bit PNG to 64
-// bits a pixel), never less than 8 bytes a pixel (a GIF keeps its frame and its canvas).
-inline qint64 speicherbedarf(QSize groesse, const QByteArray& format, int bits) {
+// reader's name, the bits a pixel of the image it decodes into (0: not known) and the edge
+// asked for. A JPEG read scaled holds its coefficients whole only where it has more than one
+// scan (`progressiv`): 2 bytes a pixel for each of up to 4 components (CMYK); besides, the
+// picture as read at a fraction of its edges and a few rows of the whole width. Any
+// other reader decodes whole into its own format and may convert once (a 16-bit PNG to 64
+// bits a pixel), never less than 8 bytes a pixel (a GIF keeps its frame and its canvas); the
+// shrink then thins out a copy to four times the edge asked, in the same format.
+inline qint64 speicherbedarf(QSize groesse, const QByteArray& format, int bits, int kante, bool progressiv = true) {
     if (!groesse.isValid() || groesse.isEmpty()) return 0;
     const qint64 pixel = qint64(groesse.width()) * groesse.height();
-    if (format == "jpeg") return pixel * 8 + pixel / 16;
-    return pixel * std::max<qint64>(8, 2 * qint64(std::max(bits, 0)) / 8);
+    if (format == "jpeg") {
+        // libjpeg decodes at an eighth, a quarter or half of the edges where that still covers
+        // the edge asked; the rows of a baseline file pass through a few lines' buffers.
+        int teiler = 8;
+        while (teiler > 1 && std::max(groesse.width(), groesse.height()) / teiler < kante) teiler /= 2;
+        const qint64 gelesen = pixel / (qint64(teiler) * teiler) * 4;
+        return (progressiv ? pixel * 8 : 0) + gelesen + qint64(groesse.width()) * 4 * 16;
+    }
+    const qint64 je_pixel = std::max<qint64>(8, 2 * qint64(std::max(bits, 0)) / 8);
+    const QSize kopie = eingepasst(groesse, 4 * std::max(kante, 1));
+    const qint64 kopie_bytes = kopie == groesse ? 0 : qint64(kopie.width()) * kopie.height() * std::max<qint64>(4, std::max(bits, 0) / 8);
+    return pixel * je_pixel + kopie_bytes;
+}
+
+// Whether the JPEG `daten` holds more than one scan, judged by its first frame's kind (a
+// progressive frame): its coefficients are then held whole. True where it cannot be told.
+inline bool jpeg_progressiv(const QByteArray& daten) {
+    const qsizetype n = daten.size();
+    qsizetype i = 2;
+    while (i + 4 <= n) {
+        if (uchar(daten[i]) != 0xff) return true;
+        const uchar marke = uchar(daten[i + 1]);
+        if (marke == 0xff) {
+            ++i;
+            continue;
+        }
+        if (marke == 0xc0 || marke == 0xc1) return false;
+        if (marke >= 0xc2 && marke <= 0xcf && marke != 0xc4 && marke != 0xc8 && marke != 0xcc) return true;
+        if (marke == 0xda || marke == 0xd9) return true;
+        const int laenge = (uchar(daten[i + 2]) << 8) | uchar(daten[i + 3]);
+        if (laenge < 2) return true;
+        i += 2 + laenge;
+    }
+    return true;
 }
 
 // Whether `format` may name a reader: lower-case letters and digits, at most FORMAT_MAX.

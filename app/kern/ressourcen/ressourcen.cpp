@@ -201,7 +201,7 @@ QIcon logo_icon(const QString& logo) {
                 std::lock_guard<std::mutex> g(stand.sperre);
                 if (stand.pruefsumme != pruefsumme) return;
                 // A helper that failed says nothing of the logo: the next call tries again.
-                if (d.befund != bilder::Befund::bild && !d.verworfen()) {
+                if (!d.beurteilt()) {
                     stand.pruefsumme.clear();
                 } else {
                     stand.ergebnis = d;

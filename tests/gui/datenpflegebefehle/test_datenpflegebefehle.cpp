@@ -737,7 +737,10 @@ private slots:
 
     // A decoder that cannot decode at all stops the pictures' clean-up, not the upkeep: the
     // later steps (here the rebuild) still run, the upkeep counts as done, the pictures stay
-    // as they are, and the reason is said once, not again at the next start.
+    // as they are, and the status line says that it ran, why the picture step stopped and that
+    // it comes again at the next start; no failure of the upkeep is told. At the next start the
+    // picture step alone comes again (the rest is not due): stopped again it says so again;
+    // with a decoder that works it is done, and the start after that runs nothing.
     void speicherpflege_ohne_dekoder() {
         fuellung_mit_luecken(150);
         const auto lesen = [](const QString& pfad) {
@@ -757,25 +760,47 @@ private slots:
             vorher.insert(pfad, lesen(pfad));
         }
         db->con.commit();
-        testbib::Ersatzdekoder ersatz("*=xcpu_vor");
+        auto ersatz = std::make_unique<testbib::Ersatzdekoder>("*=xcpu_vor");
         std::atomic<bool> verdichtet = false;
         befehle->_im_verdichten = [&](const std::atomic<bool>&) { verdichtet = true; };
         const auto ende = qScopeGuard([this] {
             befehle->beim_beenden();
             befehle->_im_verdichten = {};
         });
-        const auto fehler = [this] { return meldungen.filter(s("Automatische Speicherpflege fehlgeschlagen: ")); };
+        const QString nachgeholt = s("Dieser Schritt wird beim nächsten Start nachgeholt.");
         befehle->_automatische_speicherpflege_pruefen();
         ruhig_abwarten();
         QVERIFY(verdichtet);
         QCOMPARE(einstellung("speicher_auto_zuletzt"), s("2026-01-15T10:00:00"));
-        QCOMPARE(fehler().size(), 1);
-        QVERIFY2(fehler()[0].contains(s("Bilddekoder")), qPrintable(fehler()[0]));
+        QCOMPARE(meldungen.filter(s("fehlgeschlagen")), QStringList{});
+        const QString schluss = meldungen.last();
+        QVERIFY2(schluss.startsWith(s("Speicherpflege abgeschlossen, ")) && schluss.contains(s("Bilddekoder")) &&
+                     schluss.endsWith(nachgeholt),
+                 qPrintable(schluss));
         for (auto it = vorher.cbegin(); it != vorher.cend(); ++it) QCOMPARE(lesen(it.key()), it.value());
 
+        // The next start: only the picture step, stopped again and said so again.
+        meldungen.clear();
+        verdichtet = false;
         befehle->_automatische_speicherpflege_pruefen();
         ruhig_abwarten();
-        QCOMPARE(fehler().size(), 1);
+        QVERIFY(!verdichtet);
+        QCOMPARE(meldungen.size(), qsizetype(1));
+        QVERIFY2(meldungen[0].startsWith(s("Speicherpflege: ")) && meldungen[0].endsWith(nachgeholt), qPrintable(meldungen[0]));
+        QCOMPARE(einstellung("speicher_auto_zuletzt"), s("2026-01-15T10:00:00"));
+
+        // With a decoder that starts: the pictures are re-encoded, and nothing is owed any more.
+        ersatz.reset();
+        meldungen.clear();
+        befehle->_automatische_speicherpflege_pruefen();
+        ruhig_abwarten();
+        QCOMPARE(meldungen, QStringList{s("Speicherpflege: Die Produktvorschaubilder wurden nachträglich bereinigt.")});
+        for (auto it = vorher.cbegin(); it != vorher.cend(); ++it) QCOMPARE(QImage(it.key()).size(), QSize(320, 240));
+        QVERIFY(!verdichtet);
+        meldungen.clear();
+        befehle->_automatische_speicherpflege_pruefen();
+        ruhig_abwarten();
+        QCOMPARE(meldungen, QStringList{});
     }
 
     // A rebuild that no longer looks at the flag (as while SQLite writes the rebuilt file back)

@@ -600,18 +600,33 @@ private slots:
         zuruecksetzen.close();
         const qint64 vorher = spitze_kb();
 
+        st.bereich->_bild_zeigen(adresse, QString());
+        // The call returned before any answer; the answer comes through the event loop: the
+        // picture without its texts.
+        QVERIFY(bild->pixmap().isNull());
+        QCOMPARE(bild->text(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!bild->pixmap().isNull(), 15000);
+        QVERIFY2(spitze_kb() - vorher < 48 * 1024, qPrintable(QString::number(spitze_kb() - vorher)));
+
+        // While the helper holds the file's decode, the window's loop turns: its timer ticks
+        // before the answer is let through, and the picture follows the release.
+        testbib::Ersatzdekoder ersatz("*=halten");
+        QFile wieder(bilder::_dateiname(adresse));
+        QVERIFY(wieder.open(QIODevice::WriteOnly));
+        wieder.write(feindlich);
+        wieder.close();
         int takte = 0;
         QTimer takt;
         QObject::connect(&takt, &QTimer::timeout, [&] { ++takte; });
         takt.start(5);
         st.bereich->_bild_zeigen(adresse, QString());
         QVERIFY(bild->pixmap().isNull());
-        QCOMPARE(bild->text(), QString());
-        // The answer comes through the event loop, and the window's timer ticks meanwhile: the
-        // picture without its texts.
-        QTRY_VERIFY_WITH_TIMEOUT(!bild->pixmap().isNull(), 15000);
-        QVERIFY(takte > 0);
-        QVERIFY2(spitze_kb() - vorher < 48 * 1024, qPrintable(QString::number(spitze_kb() - vorher)));
+        QTRY_VERIFY(ersatz.auftraege().size() == 1 && bilder::in_arbeit() == 1);
+        const int vor_der_freigabe = takte;
+        QTRY_VERIFY(takte > vor_der_freigabe);
+        QVERIFY(bild->pixmap().isNull());
+        ersatz.freigeben();
+        QTRY_VERIFY_WITH_TIMEOUT(!bild->pixmap().isNull(), 5000);
     }
 
     // A load asked for A is dropped when B is shown within the 60 ms; also when the card

@@ -6,19 +6,23 @@
 #include "auftraege/ausgang.h"
 #include "bilder/bilder.h"
 #include "bilder/dekoder.h"
+#include "bilder/dekoder_protokoll.h"
 
 #include "bib/bilddatei.h"
 #include "bib/datenordner.h"
 #include "bib/einfarbig_png.h"
 #include "bib/ersatzdekoder.h"
 #include "bib/kindprozess.h"
+#include "bib/webp_flach.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -32,6 +36,27 @@
 namespace {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
+
+// A valid JPEG of `breite` x `hoehe` as a camera or another program stores it, padded by
+// application segments (which every reader skips) to `groesse` bytes at least.
+QByteArray jpeg_mit_beiwerk(int breite, int hoehe, qsizetype groesse) {
+    QImage bild(breite, hoehe, QImage::Format_RGB32);
+    for (int y = 0; y < hoehe; ++y) {
+        QRgb* zeile = reinterpret_cast<QRgb*>(bild.scanLine(y));
+        for (int x = 0; x < breite; ++x) zeile[x] = qRgb(x * 255 / breite, y * 255 / hoehe, 128);
+    }
+    QByteArray bytes;
+    QBuffer puffer(&bytes);
+    puffer.open(QIODevice::WriteOnly);
+    bild.save(&puffer, "JPEG", 90);
+    QByteArray beiwerk;
+    while (bytes.size() + beiwerk.size() < groesse) {
+        QByteArray segment("\xff\xef\xff\xff", 4);
+        segment.append(QByteArray(0xffff - 2, char(0x5a)));
+        beiwerk += segment;
+    }
+    return bytes.left(2) + beiwerk + bytes.mid(2);
+}
 
 QByteArray lesen(const QString& pfad) {
     QFile f(pfad);
@@ -96,6 +121,10 @@ private slots:
         QTest::newRow("kein bild") << kaputt << s("da") << false;
         QTest::newRow("ueber der speichergrenze") << luegt << s("da") << false;
         QTest::newRow("groesser als ein download") << QByteArray(bilder::HOECHSTENS_BYTES + 1, 'x') << s("da") << false;
+        // Another program's file: decoded as far as the helper takes files; one beyond that is
+        // kept as it is, for the size cap to judge.
+        QTest::newRow("so gross wie der dekoder nimmt") << QByteArray(bilder::protokoll::EINGABE_MAX_BYTES, 'x') << s("da") << false;
+        QTest::newRow("groesser als der dekoder nimmt") << QByteArray(bilder::protokoll::EINGABE_MAX_BYTES + 1, 'x') << s("da") << true;
         for (const char* helfer : {"fehlt", "nicht ausfuehrbar", "endet sofort", "angehalten", "xcpu vor dem lesen"}) {
             QTest::addRow("gueltig, helfer %s", helfer) << gueltig << s(helfer) << true;
             QTest::addRow("kein bild, helfer %s", helfer) << kaputt << s(helfer) << true;
@@ -116,10 +145,78 @@ private slots:
         QCOMPARE(ergebnis, bleibt ? pfad : QString());
         QCOMPARE(QFileInfo::exists(pfad), bleibt);
         if (!bleibt) return;
-        if (helfer == u"da")
+        if (helfer == u"da" && inhalt.size() <= bilder::protokoll::EINGABE_MAX_BYTES)
             QCOMPARE(QImage(pfad).size(), QSize(320, 160));
         else
             QCOMPARE(lesen(pfad), inhalt);  // untouched
+    }
+
+    // Valid pictures too big for the helper's room, as a user's cache may hold them (put there
+    // by another program, or fetched by an older version): the decoder refuses them by their
+    // header as too big, never as no picture, and neither the clean-up nor the pane (whose
+    // files go when condemned) deletes one. What fits, read scaled or whole with the shrink's
+    // copy at the edge asked, is decoded; a JPEG above the download cap is re-encoded by the
+    // clean-up. Small on disk, whatever they name.
+    void gross_aber_gueltig_data() {
+        QTest::addColumn<QByteArray>("inhalt");
+        QTest::addColumn<int>("kante");
+        QTest::addColumn<QSize>("gezeigt");    // null: refused as too big
+        QTest::addColumn<QSize>("bereinigt");  // null: kept untouched
+        using testbib::Pngfarbe;
+        const QSize zu_gross;
+        QTest::newRow("png 16 bit rgba 8000x8000")
+            << testbib::png_flach(8000, 8000, Pngfarbe::rgba, 16) << 320 << zu_gross << zu_gross;
+        QTest::newRow("png 16 bit zeilensprung 8000x8000, kante 1024")
+            << testbib::png_flach(8000, 8000, Pngfarbe::rgb, 16, true) << 1024 << zu_gross << zu_gross;
+        QTest::newRow("png 8 bit zeilensprung 8000x8000, kante 1024")
+            << testbib::png_flach(8000, 8000, Pngfarbe::rgb, 8, true) << 1024 << QSize(1024, 1024) << QSize(320, 320);
+        QTest::newRow("webp 16000x9000") << testbib::webp_flach(16000, 9000, qRgb(30, 200, 60), false) << 320 << zu_gross << zu_gross;
+        QTest::newRow("webp verlustfrei mit alpha 10000x10000")
+            << testbib::webp_flach(10000, 10000, qRgba(30, 200, 60, 128), true) << 320 << zu_gross << zu_gross;
+        QTest::newRow("webp verlustfrei mit alpha 4000x4000")
+            << testbib::webp_flach(4000, 4000, qRgba(30, 200, 60, 128), true) << 320 << QSize(320, 320) << QSize(320, 320);
+        QTest::newRow("jpeg 8000x5000 von 3,6 MB")
+            << jpeg_mit_beiwerk(8000, 5000, 3600 * 1024) << 320 << QSize(320, 200) << QSize(320, 200);
+    }
+    void gross_aber_gueltig() {
+        QFETCH(QByteArray, inhalt);
+        QFETCH(int, kante);
+        QFETCH(QSize, gezeigt);
+        QFETCH(QSize, bereinigt);
+        if (inhalt.startsWith("RIFF") && !QImageReader::supportedImageFormats().contains("webp"))
+            QSKIP("Qt hat hier keinen WebP-Leser (Paket qt6-image-formats-plugins).");
+        QVERIFY(inhalt.size() <= 4 * 1024 * 1024);
+        const QString adresse = s("https://x.test/gross.jpg");
+        const QString pfad = bilder::_dateiname(adresse);
+        schreiben(pfad, inhalt);
+
+        const bilder::Dekodiert d = bilder::dekodieren(inhalt, kante);
+        QCOMPARE(d.befund, gezeigt.isValid() ? bilder::Befund::bild : bilder::Befund::zu_gross);
+        QVERIFY(d.beurteilt() && !d.verworfen());
+        if (gezeigt.isValid()) QCOMPARE(d.bild.size(), gezeigt);
+
+        // The pane (its own bounds): a file the decoder condemns would go; this one stays.
+        QObject kontext;
+        bool fertig = false;
+        QImage bild;
+        bilder::Ansicht ansicht;
+        ansicht.kante = kante;
+        bilder::zeigen(pfad, &kontext, [&](const QImage& b) { bild = b; fertig = true; }, ansicht);
+        QTRY_VERIFY_WITH_TIMEOUT(fertig, 15000);
+        QCOMPARE(bild.isNull(), !gezeigt.isValid());
+        if (gezeigt.isValid()) QCOMPARE(bild.size(), gezeigt);
+        QCOMPARE(lesen(pfad), inhalt);
+
+        // The clean-up: kept as it is, or re-encoded.
+        const bilder::Bereinigung b = bilder::bereinigen({adresse});
+        QVERIFY(b.vollstaendig);
+        QVERIFY(QFileInfo::exists(pfad));
+        if (bereinigt.isValid()) {
+            QCOMPARE(QImage(pfad).size(), bereinigt);
+            QVERIFY(QFileInfo(pfad).size() < bilder::HOECHSTENS_BYTES);
+        } else {
+            QCOMPARE(lesen(pfad), inhalt);
+        }
     }
 
     // With a missing helper the clean-up still removes what no address names, and keeps every

@@ -165,15 +165,16 @@ private slots:
         QTest::newRow("speicher knapp ueber der grenze des kopfes")
             << testbib::ico_mit(zeilensprung_mib(102), 16, 16) << ohne << Befund::unlesbar << nichts << nichts;
         // What the helper may hold at all: a picture whose honest header names more is given
-        // that much, and one whose decode needs more is refused.
+        // that much, and one whose decode needs more is refused as too big, not as no picture.
         QTest::newRow("ueber der obersten grenze") << zeilensprung_mib(int(bilder::HELFER_SPEICHER >> 20) + 8) << ohne
-                                                   << Befund::unlesbar << nichts << nichts;
+                                                   << Befund::zu_gross << nichts << nichts;
         // A grey JPEG whose whole decode, at a byte a pixel, is beyond the bound: shrunk while read.
         QTest::newRow("graues jpeg, beim lesen verkleinert")
             << haelften("JPEG", 12000, 12000, QImage::Format_Grayscale8) << ohne << Befund::bild << QSize(12000, 12000) << QSize(320, 320);
         // Files whose header tells another size than the decoder decodes.
+        // Its frame's coefficients alone (2 bytes a pixel) pass what the helper may hold.
         QTest::newRow("jpeg, rahmen von 16384 hinter gestopftem byte") << testbib::jpeg_verdeckter_rahmen(16384, 16384) << ohne
-                                                                       << Befund::unlesbar << nichts << nichts;
+                                                                       << Befund::zu_gross << nichts << nichts;
         // Where the decoder's own reading names a size its bound holds, the picture is what the
         // decoder reads: a size hidden from another reader is no lie to it.
         QTest::newRow("jpeg, rahmen von 8192 hinter gestopftem byte") << testbib::jpeg_verdeckter_rahmen(8192, 8192) << ohne

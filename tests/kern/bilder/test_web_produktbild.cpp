@@ -14,7 +14,9 @@
 #include "bib/bilddatei.h"
 #include "bib/datenordner.h"
 #include "bib/einfarbig_png.h"
+#include "bib/ersatzdekoder.h"
 #include "bib/jpeg_scans.h"
+#include "bib/kindprozess.h"
 #include "bib/umgebung.h"
 #include "bib/webtest.h"
 
@@ -35,6 +37,8 @@
 namespace {
 
 const QString HOST = QStringLiteral("www.bild-shop.test");
+// Articles of the walk through the pane.
+constexpr int GANG = 20;
 const QString OEFFENTLICH = QStringLiteral("www.oeffentlich.test");
 const QString ANDERER_NAME = QStringLiteral("www.anderer-name.test");
 
@@ -171,6 +175,11 @@ private slots:
               std::pair{"/scans-hinter-laenge-null.jpg", testbib::jpeg_scans_hinter_laenge_null(4096, 4096, 16000)},
               std::pair{"/lzw-bombe.gif", testbib::gif_lzw_bombe(64, 2 * 1024 * 1024)}})
             web.handler(HOST, s(pfad), [bytes = bytes](const testbib::Anfrage&) { return antwort(bytes, "image/png"); });
+        // The pictures of a walk through twenty articles.
+        for (int i = 0; i < GANG; ++i)
+            web.handler(HOST, QStringLiteral("/gang-%1.png").arg(i), [i](const testbib::Anfrage&) {
+                return antwort(bilddatei("PNG", 400 + i, 300), "image/png");
+            });
         web.handler(HOST, s("/gross.jpg"), [](const testbib::Anfrage&) { return antwort(bilddatei("JPEG", 1600, 900), "image/jpeg"); });
         // No extension: the response's type names the reader.
         web.handler(HOST, s("/tga"), [](const testbib::Anfrage&) { return antwort(testbib::tga_bild(640, 400), "image/x-tga"); });
@@ -537,8 +546,8 @@ private slots:
         QCOMPARE(a.kopf.wert(QStringLiteral("Accept")), s("image/*"));
     }
 
-    // The pane: "lädt …", then the picture; a failed fetch gives "kein Bild"; an answer for
-    // an address no longer shown is dropped.
+    // The pane: "lädt …", then the picture; a failed fetch gives "kein Bild"; a fetch for an
+    // address no longer shown is withdrawn.
     void im_detailbereich() {
         db::Datenbank datenbank(ordner->datei(s("roaming/bild.db")));
         Pruefbereich bereich(datenbank, theme::palette(false));
@@ -553,15 +562,80 @@ private slots:
         bereich._bild_zeigen(adresse("/seite.jpg"), QString());
         QTRY_COMPARE_WITH_TIMEOUT(bild->text(), s("kein\nBild"), 8000);
 
-        // A slow picture, then a cached one: the slow one's answer does not replace it.
+        // A slow picture, then a cached one: the slow one's fetch is withdrawn with the pane's
+        // wait, its transfer ends, and nothing replaces the picture shown. Asked for again by
+        // someone who waits, it is fetched anew.
         bereich._bild_zeigen(adresse("/langsam.png"), QString());
         QTRY_COMPARE_WITH_TIMEOUT(testbib::testweb().anzahl(HOST, s("/langsam.png")), 1, 5000);
         bereich._bild_zeigen(adresse("/breit.png"), QString());
         QTRY_VERIFY(!bild->pixmap().isNull());
-        QTRY_VERIFY_WITH_TIMEOUT(!bilder::vorhanden(adresse("/langsam.png")).isEmpty(), 8000);
-        // An answer asked for now is posted after the pane's own.
-        QCOMPARE(holen_und_warten(adresse("/langsam.png")), bilder::vorhanden(adresse("/langsam.png")));
+        QCOMPARE(holen_und_warten(adresse("/langsam.png")), bilder::_dateiname(adresse("/langsam.png")));
+        QCOMPARE(testbib::testweb().anzahl(HOST, s("/langsam.png")), 2);
         QCOMPARE(bild->pixmap().size(), QSize(68, 34));
+
+        // The same picture asked for again while it is on its way (the card filled anew)
+        // keeps its fetch: one request, and the picture.
+        bereich._bild_zeigen(adresse("/kopf.png"), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(testbib::testweb().anzahl(HOST, s("/kopf.png")), 1, 5000);
+        bereich._bild_zeigen(adresse("/kopf.png"), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!bild->pixmap().isNull(), 8000);
+        QCOMPARE(testbib::testweb().anzahl(HOST, s("/kopf.png")), 1);
+    }
+
+    // The user walks through twenty articles whose pictures are not cached yet, the helper
+    // holding every decode it takes, and stops at the last: every fetch the pane left is
+    // withdrawn, its decode included, so once the helper lets go the last picture waits for
+    // none of them; only a fetch ahead of time (here for the sixth) goes on, and is decoded
+    // before it. Without the withdrawal all twenty would be decoded and stored first.
+    void gang_durch_artikel() {
+        db::Datenbank datenbank(ordner->datei(s("roaming/bild.db")));
+        Pruefbereich bereich(datenbank, theme::palette(false));
+        QLabel* bild = bereich.findChild<QLabel*>(s("artikelbild"));
+        basis::TestUhr uhr;
+        testbib::Ersatzdekoder ersatz("*=halten");
+        const auto url = [](int i) { return adresse("/gang-") + QString::number(i) + s(".png"); };
+        const auto pfad_von = [](int i) { return QStringLiteral("/gang-%1.png").arg(i); };
+        constexpr int VORAUS = 5;
+        for (int i = 0; i < GANG; ++i) {
+            bereich._bild_zeigen(url(i), QString());
+            QCOMPARE(bild->text(), s("lädt …"));
+            uhr.vorspulen(60);
+            if (i == VORAUS) bilder::holen(url(i));
+            QTRY_COMPARE_WITH_TIMEOUT(testbib::testweb().anzahl(HOST, pfad_von(i)), 1, 5000);
+        }
+        // The last one's decode waits behind the one fetched ahead of time, which the helper
+        // holds; nothing else is queued.
+        QTRY_VERIFY(bilder::in_arbeit() == 1);
+        ersatz.freigeben();
+        QTRY_VERIFY_WITH_TIMEOUT(!bild->pixmap().isNull(), 8000);
+        QStringList erwartet{QFileInfo(bilder::_dateiname(url(VORAUS))).fileName(), QFileInfo(bilder::_dateiname(url(GANG - 1))).fileName()};
+        erwartet.sort();
+        QStringList da = QDir(bilder::_ordner()).entryList(QDir::Files);
+        da.sort();
+        QCOMPARE(da, erwartet);
+        // Taken by the helper at most: the first six (each ended once left) and the last, for
+        // its fetch and for the pane.
+        QVERIFY2(ersatz.auftraege().size() <= VORAUS + 3, qPrintable(ersatz.auftraege().join(u'|')));
+        // Asked for once each.
+        for (int i = 0; i < GANG; ++i) QCOMPARE(testbib::testweb().anzahl(HOST, pfad_von(i)), 1);
+    }
+
+    // A pane that closes while its picture is being decoded withdraws the fetch: the helper at
+    // work on it is ended, and nothing is stored for it.
+    void bereich_geschlossen() {
+        db::Datenbank datenbank(ordner->datei(s("roaming/bild.db")));
+        auto bereich = std::make_unique<Pruefbereich>(datenbank, theme::palette(false));
+        basis::TestUhr uhr;
+        testbib::Ersatzdekoder ersatz("*=halten");
+        const QString url = adresse("/gang-0.png");
+        bereich->_bild_zeigen(url, QString());
+        uhr.vorspulen(60);
+        QTRY_VERIFY_WITH_TIMEOUT(ersatz.auftraege().size() == 1 && bilder::in_arbeit() == 1, 5000);
+        const qint64 helfer = bilder::helfer_pid();
+        bereich.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(testbib::prozess_beendet(helfer), 2000);
+        QTRY_COMPARE(bilder::in_arbeit(), 0);
+        QVERIFY(!QFileInfo::exists(bilder::_dateiname(url)));
     }
 
     void bereinigen() {
