@@ -5,6 +5,7 @@
 #include "basis/anzeige.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
+#include "db/zuverlaessigkeit_quellen.h"
 #include "tabellen/tabellenklassen.h"
 #include "theme/tooltip.h"
 #include "zuverlaessigkeit/balkendiagramm.h"
@@ -77,7 +78,7 @@ void ZuverlaessigkeitsDialog::_anzeigen(const db::Zuverlaessigkeit& e) {
     for (std::size_t i = 0; i < _shopdaten.size(); ++i) {
         const auto& fach = _shopdaten[i];
         const int zeile = static_cast<int>(i);
-        const std::array<QString, 9> texte = {fach.shop,
+        const std::array<QString, 9> texte = {db::haendler_gezeigt(fach.shop),
                                               basis::ganz_anzeige(fach.artikel),
                                               basis::ganz_anzeige(fach.gesamt),
                                               basis::ganz_anzeige(fach.ok),
@@ -95,7 +96,7 @@ void ZuverlaessigkeitsDialog::_anzeigen(const db::Zuverlaessigkeit& e) {
     }
 
     QStringList haendler_namen;
-    for (const auto& fach : _shopdaten) haendler_namen << fach.shop;
+    for (const auto& fach : _shopdaten) haendler_namen << db::haendler_gezeigt(fach.shop);
     tabellen::haendlernamen_setzen(shoptabelle->model(), 0, haendler_namen);
 
     // The pane must describe row 0 also when row 0 was selected already (no signal then).

@@ -81,7 +81,7 @@ void ZuverlaessigkeitsDialog::_reparatur_aktualisieren() {
             liste += t(" und {zahl} weitere", {{u"zahl", basis::ganz_anzeige(quellen.size() - HOECHSTENS_GENANNT)}});
         reparatur_hinweis->setText(t("{shop} · Quellen ohne Händleradresse: {quellen} · Bitte bei diesen Quellen die "
                                      "Adresse der Produktseite eintragen.",
-                                     {{u"shop", fach->shop}, {u"quellen", liste}}));
+                                     {{u"shop", db::haendler_gezeigt(fach->shop)}, {u"quellen", liste}}));
         return;
     }
     const auto [aktion, empfehlung] = _reparatur_fuer(*fach);
