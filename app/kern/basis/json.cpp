@@ -1,8 +1,10 @@
 #include "basis/json.h"
 #include "basis/json_puffer.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/zahlen.h"
+#include "sprache/sprache.h"
 
 #include <algorithm>
 #include <charconv>
@@ -182,7 +184,7 @@ private:
             case Json::value_t::binary:
             case Json::value_t::discarded: break;
         }
-        throw Eingabefehler(QStringLiteral("Dieser Wert lässt sich nicht als JSON schreiben."));
+        throw Eingabefehler(sprache::t("Dieser Wert lässt sich nicht als JSON schreiben."));
     }
 
     void liste(const Json& w, int ebene) {
@@ -243,7 +245,7 @@ class Leser {
 public:
     Leser(std::string_view text, const JsonLesen& optionen) : t_(text), max_tiefe_(optionen.max_tiefe) {
         if (t_.substr(0, 3) == "\xEF\xBB\xBF") {
-            if (optionen.bom_ablehnen) fehler("Byte-Order-Mark am Anfang nicht erlaubt", 0);
+            if (optionen.bom_ablehnen) fehler(sprache::t("Byte-Order-Mark am Anfang nicht erlaubt"), 0);
             p_ = 3;
         }
     }
@@ -252,12 +254,12 @@ public:
         leer();
         Json w = wert(0);
         leer();
-        if (p_ < t_.size()) fehler("weitere Daten nach dem Wert", p_);
+        if (p_ < t_.size()) fehler(sprache::t("weitere Daten nach dem Wert"), p_);
         return w;
     }
 
 private:
-    [[noreturn]] void fehler(const char* was, size_t wo) const {
+    [[noreturn]] void fehler(const QString& beschreibung, size_t wo) const {
         size_t zeile = 1, spalte = 1;
         for (size_t i = 0; i < wo && i < t_.size(); ++i) {
             const auto c = static_cast<unsigned char>(t_[i]);
@@ -268,10 +270,11 @@ private:
                 ++spalte;
             }
         }
-        const QString beschreibung = QString::fromUtf8(was);
-        throw JsonLesefehler(
-            QStringLiteral("Ungültiges JSON: %1 (Zeile %2, Spalte %3).").arg(beschreibung).arg(zeile).arg(spalte),
-            zeile, spalte, beschreibung);
+        throw JsonLesefehler(sprache::t("Ungültiges JSON: {beschreibung} (Zeile {zeile}, Spalte {spalte}).",
+                                        {{u"beschreibung", beschreibung},
+                                         {u"zeile", ganz_anzeige(static_cast<qint64>(zeile))},
+                                         {u"spalte", ganz_anzeige(static_cast<qint64>(spalte))}}),
+                             zeile, spalte, beschreibung);
     }
 
     void leer() {
@@ -281,7 +284,7 @@ private:
     bool folgt(std::string_view wort) const { return t_.substr(p_, wort.size()) == wort; }
 
     Json wert(int tiefe) {
-        if (p_ >= t_.size()) fehler("Wert erwartet, Text zu Ende", p_);
+        if (p_ >= t_.size()) fehler(sprache::t("Wert erwartet, Text zu Ende"), p_);
         switch (t_[p_]) {
             case '"': return Json(zeichenkette());
             case '{': return objekt(tiefe + 1);
@@ -298,7 +301,7 @@ private:
     }
 
     void tiefe_pruefen(int tiefe) const {
-        if (tiefe > max_tiefe_) fehler("zu tief verschachtelt", p_);
+        if (tiefe > max_tiefe_) fehler(sprache::t("zu tief verschachtelt"), p_);
     }
 
     Json liste(int tiefe) {
@@ -322,7 +325,7 @@ private:
                 ++p_;
                 return liste;
             }
-            fehler("',' oder ']' erwartet", p_);
+            fehler(sprache::t("',' oder ']' erwartet"), p_);
         }
     }
 
@@ -341,10 +344,10 @@ private:
         }
         while (true) {
             leer();
-            if (p_ >= t_.size() || t_[p_] != '"') fehler("Schlüssel in Anführungszeichen erwartet", p_);
+            if (p_ >= t_.size() || t_[p_] != '"') fehler(sprache::t("Schlüssel in Anführungszeichen erwartet"), p_);
             std::string schluessel = zeichenkette();
             leer();
-            if (p_ >= t_.size() || t_[p_] != ':') fehler("':' erwartet", p_);
+            if (p_ >= t_.size() || t_[p_] != ':') fehler(sprache::t("':' erwartet"), p_);
             ++p_;
             leer();
             Json w = wert(tiefe);
@@ -373,7 +376,7 @@ private:
                 ++p_;
                 return objekt;
             }
-            fehler("',' oder '}' erwartet", p_);
+            fehler(sprache::t("',' oder '}' erwartet"), p_);
         }
     }
 
@@ -401,15 +404,15 @@ private:
         ++p_;
         std::string aus;
         while (true) {
-            if (p_ >= t_.size()) fehler("Zeichenkette nicht abgeschlossen", anfang);
+            if (p_ >= t_.size()) fehler(sprache::t("Zeichenkette nicht abgeschlossen"), anfang);
             const auto c = static_cast<unsigned char>(t_[p_]);
             if (c == '"') {
                 ++p_;
                 return aus;
             }
-            if (c < 0x20) fehler("Steuerzeichen in Zeichenkette", p_);
+            if (c < 0x20) fehler(sprache::t("Steuerzeichen in Zeichenkette"), p_);
             if (c == '\\') {
-                if (p_ + 1 >= t_.size()) fehler("Zeichenkette nicht abgeschlossen", anfang);
+                if (p_ + 1 >= t_.size()) fehler(sprache::t("Zeichenkette nicht abgeschlossen"), anfang);
                 const char e = t_[p_ + 1];
                 switch (e) {
                     case '"': aus.push_back('"'); break;
@@ -422,7 +425,7 @@ private:
                     case 't': aus.push_back('\t'); break;
                     case 'u': {
                         long einheit = vier_hex(p_ + 2);
-                        if (einheit < 0) fehler("ungültige \\u-Folge", p_);
+                        if (einheit < 0) fehler(sprache::t("ungültige \\u-Folge"), p_);
                         p_ += 6;
                         char32_t punkt = static_cast<char32_t>(einheit);
                         if (einheit >= 0xD800 && einheit <= 0xDBFF && folgt("\\u")) {
@@ -438,14 +441,14 @@ private:
                         utf8_anhaengen(aus, punkt);
                         continue;
                     }
-                    default: fehler("ungültige Escape-Folge", p_);
+                    default: fehler(sprache::t("ungültige Escape-Folge"), p_);
                 }
                 p_ += 2;
                 continue;
             }
             char32_t punkt;
             const int n = utf8_folge(t_, p_, punkt);
-            if (n == 0) fehler("ungültiges UTF-8", p_);
+            if (n == 0) fehler(sprache::t("ungültiges UTF-8"), p_);
             aus.append(t_.substr(p_, static_cast<size_t>(n)));
             p_ += static_cast<size_t>(n);
         }
@@ -460,7 +463,7 @@ private:
         size_t i = p_;
         const bool negativ = i < t_.size() && t_[i] == '-';
         if (negativ) ++i;
-        if (!ziffer_bei(i)) fehler("Wert erwartet", anfang);
+        if (!ziffer_bei(i)) fehler(sprache::t("Wert erwartet"), anfang);
         const size_t ganz_anfang = i;
         if (t_[i] == '0')
             ++i;
@@ -512,7 +515,7 @@ private:
             d = stelle + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
             if (negativ) d = -d;
         } else if (r.ec != std::errc()) {
-            fehler("ungültige Zahl", anfang);
+            fehler(sprache::t("ungültige Zahl"), anfang);
         }
         return Json(d);
     }
