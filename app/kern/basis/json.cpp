@@ -1,7 +1,6 @@
 #include "basis/json.h"
 #include "basis/json_puffer.h"
 
-#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/zahlen.h"
 #include "sprache/sprache.h"
@@ -241,11 +240,17 @@ private:
 
 // ---------------------------------------------------------------- reader
 
+// What a silent reading throws: the text does not read.
+struct Unlesbar {};
+
 class Leser {
 public:
-    Leser(std::string_view text, const JsonLesen& optionen) : t_(text), max_tiefe_(optionen.max_tiefe) {
+    // `still`: only whether the text reads is asked, so no message is worded (and no miss of
+    // the catalogue recorded while the catalogue itself is read).
+    Leser(std::string_view text, const JsonLesen& optionen, bool still = false)
+        : t_(text), max_tiefe_(optionen.max_tiefe), still_(still) {
         if (t_.substr(0, 3) == "\xEF\xBB\xBF") {
-            if (optionen.bom_ablehnen) fehler(sprache::t("Byte-Order-Mark am Anfang nicht erlaubt"), 0);
+            if (optionen.bom_ablehnen) fehler("Byte-Order-Mark am Anfang nicht erlaubt", 0);
             p_ = 3;
         }
     }
@@ -254,12 +259,14 @@ public:
         leer();
         Json w = wert(0);
         leer();
-        if (p_ < t_.size()) fehler(sprache::t("weitere Daten nach dem Wert"), p_);
+        if (p_ < t_.size()) fehler("weitere Daten nach dem Wert", p_);
         return w;
     }
 
 private:
-    [[noreturn]] void fehler(const QString& beschreibung, size_t wo) const {
+    // `was`: the reason in German, worded in the interface language here.
+    [[noreturn]] void fehler(const char* was, size_t wo) const {
+        if (still_) throw Unlesbar{};
         size_t zeile = 1, spalte = 1;
         for (size_t i = 0; i < wo && i < t_.size(); ++i) {
             const auto c = static_cast<unsigned char>(t_[i]);
@@ -270,10 +277,11 @@ private:
                 ++spalte;
             }
         }
+        const QString beschreibung = sprache::t(was);
         throw JsonLesefehler(sprache::t("Ungültiges JSON: {beschreibung} (Zeile {zeile}, Spalte {spalte}).",
                                         {{u"beschreibung", beschreibung},
-                                         {u"zeile", ganz_anzeige(static_cast<qint64>(zeile))},
-                                         {u"spalte", ganz_anzeige(static_cast<qint64>(spalte))}}),
+                                         {u"zeile", QString::number(zeile)},
+                                         {u"spalte", QString::number(spalte)}}),
                              zeile, spalte, beschreibung);
     }
 
@@ -284,7 +292,7 @@ private:
     bool folgt(std::string_view wort) const { return t_.substr(p_, wort.size()) == wort; }
 
     Json wert(int tiefe) {
-        if (p_ >= t_.size()) fehler(sprache::t("Wert erwartet, Text zu Ende"), p_);
+        if (p_ >= t_.size()) fehler("Wert erwartet, Text zu Ende", p_);
         switch (t_[p_]) {
             case '"': return Json(zeichenkette());
             case '{': return objekt(tiefe + 1);
@@ -301,7 +309,7 @@ private:
     }
 
     void tiefe_pruefen(int tiefe) const {
-        if (tiefe > max_tiefe_) fehler(sprache::t("zu tief verschachtelt"), p_);
+        if (tiefe > max_tiefe_) fehler("zu tief verschachtelt", p_);
     }
 
     Json liste(int tiefe) {
@@ -325,7 +333,7 @@ private:
                 ++p_;
                 return liste;
             }
-            fehler(sprache::t("',' oder ']' erwartet"), p_);
+            fehler("',' oder ']' erwartet", p_);
         }
     }
 
@@ -344,10 +352,10 @@ private:
         }
         while (true) {
             leer();
-            if (p_ >= t_.size() || t_[p_] != '"') fehler(sprache::t("Schlüssel in Anführungszeichen erwartet"), p_);
+            if (p_ >= t_.size() || t_[p_] != '"') fehler("Schlüssel in Anführungszeichen erwartet", p_);
             std::string schluessel = zeichenkette();
             leer();
-            if (p_ >= t_.size() || t_[p_] != ':') fehler(sprache::t("':' erwartet"), p_);
+            if (p_ >= t_.size() || t_[p_] != ':') fehler("':' erwartet", p_);
             ++p_;
             leer();
             Json w = wert(tiefe);
@@ -376,7 +384,7 @@ private:
                 ++p_;
                 return objekt;
             }
-            fehler(sprache::t("',' oder '}' erwartet"), p_);
+            fehler("',' oder '}' erwartet", p_);
         }
     }
 
@@ -404,15 +412,15 @@ private:
         ++p_;
         std::string aus;
         while (true) {
-            if (p_ >= t_.size()) fehler(sprache::t("Zeichenkette nicht abgeschlossen"), anfang);
+            if (p_ >= t_.size()) fehler("Zeichenkette nicht abgeschlossen", anfang);
             const auto c = static_cast<unsigned char>(t_[p_]);
             if (c == '"') {
                 ++p_;
                 return aus;
             }
-            if (c < 0x20) fehler(sprache::t("Steuerzeichen in Zeichenkette"), p_);
+            if (c < 0x20) fehler("Steuerzeichen in Zeichenkette", p_);
             if (c == '\\') {
-                if (p_ + 1 >= t_.size()) fehler(sprache::t("Zeichenkette nicht abgeschlossen"), anfang);
+                if (p_ + 1 >= t_.size()) fehler("Zeichenkette nicht abgeschlossen", anfang);
                 const char e = t_[p_ + 1];
                 switch (e) {
                     case '"': aus.push_back('"'); break;
@@ -425,7 +433,7 @@ private:
                     case 't': aus.push_back('\t'); break;
                     case 'u': {
                         long einheit = vier_hex(p_ + 2);
-                        if (einheit < 0) fehler(sprache::t("ungültige \\u-Folge"), p_);
+                        if (einheit < 0) fehler("ungültige \\u-Folge", p_);
                         p_ += 6;
                         char32_t punkt = static_cast<char32_t>(einheit);
                         if (einheit >= 0xD800 && einheit <= 0xDBFF && folgt("\\u")) {
@@ -441,14 +449,14 @@ private:
                         utf8_anhaengen(aus, punkt);
                         continue;
                     }
-                    default: fehler(sprache::t("ungültige Escape-Folge"), p_);
+                    default: fehler("ungültige Escape-Folge", p_);
                 }
                 p_ += 2;
                 continue;
             }
             char32_t punkt;
             const int n = utf8_folge(t_, p_, punkt);
-            if (n == 0) fehler(sprache::t("ungültiges UTF-8"), p_);
+            if (n == 0) fehler("ungültiges UTF-8", p_);
             aus.append(t_.substr(p_, static_cast<size_t>(n)));
             p_ += static_cast<size_t>(n);
         }
@@ -463,7 +471,7 @@ private:
         size_t i = p_;
         const bool negativ = i < t_.size() && t_[i] == '-';
         if (negativ) ++i;
-        if (!ziffer_bei(i)) fehler(sprache::t("Wert erwartet"), anfang);
+        if (!ziffer_bei(i)) fehler("Wert erwartet", anfang);
         const size_t ganz_anfang = i;
         if (t_[i] == '0')
             ++i;
@@ -515,7 +523,7 @@ private:
             d = stelle + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
             if (negativ) d = -d;
         } else if (r.ec != std::errc()) {
-            fehler(sprache::t("ungültige Zahl"), anfang);
+            fehler("ungültige Zahl", anfang);
         }
         return Json(d);
     }
@@ -523,6 +531,7 @@ private:
     std::string_view t_;
     size_t p_ = 0;
     int max_tiefe_;
+    bool still_;
 };
 
 }  // namespace
@@ -574,7 +583,9 @@ Json json_lesen(std::string_view text, JsonLesen optionen) { return Leser(text, 
 
 std::optional<Json> json_versuchen(std::string_view text, JsonLesen optionen) {
     try {
-        return json_lesen(text, optionen);
+        return Leser(text, optionen, true).dokument();
+    } catch (const Unlesbar&) {
+        return std::nullopt;
     } catch (const Eingabefehler&) {
         return std::nullopt;
     }
