@@ -121,16 +121,16 @@ Anzeige anzeige(db::Datenbank& db) {
     if (!g.an) return {t("Automatik aus"), t("Automatische Abfrage: aus")};
     // A value the schedule cannot read plans no run (a restored backup, an older store): the
     // label says off, and the tool tip why, instead of a rhythm that never comes.
+    QString grund;
     if (g.taeglich && !g.uhrzeit)
-        return {t("Automatik aus: Uhrzeit ungültig"),
-                t("Automatische Abfrage: aus – die gespeicherte Uhrzeit „{wert}“ ist keine Uhrzeit (erwartet: HH:MM). "
+        grund = t("Automatische Abfrage: aus – die gespeicherte Uhrzeit „{wert}“ ist keine Uhrzeit (erwartet: HH:MM). "
                   "Bitte in den Einstellungen unter „Automatik“ neu wählen.",
-                  {{u"wert", g.uhrzeit_roh}})};
-    if (!g.taeglich && !g.stunden)
-        return {t("Automatik aus: Abstand ungültig"),
-                t("Automatische Abfrage: aus – der gespeicherte Abstand „{wert}“ ist keine Stundenzahl von 1 bis 168. "
+                  {{u"wert", g.uhrzeit_roh}});
+    else if (!g.taeglich && !g.stunden)
+        grund = t("Automatische Abfrage: aus – der gespeicherte Abstand „{wert}“ ist keine Stundenzahl von 1 bis 168. "
                   "Bitte in den Einstellungen unter „Automatik“ neu wählen.",
-                  {{u"wert", g.stunden_roh}})};
+                  {{u"wert", g.stunden_roh}});
+    if (!grund.isEmpty()) return {t("Automatik aus: ungültig"), grund};
     const auto naechster = naechster_lauf(db);
     const QString zeit = naechster ? basis::tag_monat_anzeige(naechster->date()) + u' ' +
                                          naechster->toString(QStringLiteral("HH:mm"))

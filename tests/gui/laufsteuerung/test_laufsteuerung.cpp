@@ -752,7 +752,7 @@ private slots:
         QTest::newRow("leerer modus") << s("1") << QString() << s("06:00") << s("8") << false << s("Alle 8 Std.");
         // A stored interval the schedule cannot read runs nothing, and the label says so.
         QTest::newRow("abstand 0") << s("1") << s("intervall") << s("06:00") << s("0") << false
-                                   << s("Automatik aus: Abstand ungültig");
+                                   << s("Automatik aus: ungültig");
     }
     void zeitplan_anzeige() {
         QFETCH(QString, aktiv);

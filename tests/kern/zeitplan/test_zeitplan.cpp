@@ -200,9 +200,9 @@ private slots:
         QTest::newRow("taeglich-abstand-0") << "1" << "taeglich" << "0" << "06:00" << "2026-03-10T07:00:00"
                                             << "Täglich 06:00"
                                             << "Automatische Abfrage: täglich um 06:00 (nächster Lauf 11.03. 06:00)";
-        QTest::newRow("taeglich-25:00") << "1" << "taeglich" << "24" << "25:00" << "" << "Automatik aus: Uhrzeit ungültig"
+        QTest::newRow("taeglich-25:00") << "1" << "taeglich" << "24" << "25:00" << "" << "Automatik aus: ungültig"
                                         << uhrzeit.arg("25:00");
-        QTest::newRow("taeglich-leer") << "1" << "taeglich" << "24" << "" << "" << "Automatik aus: Uhrzeit ungültig"
+        QTest::newRow("taeglich-leer") << "1" << "taeglich" << "24" << "" << "" << "Automatik aus: ungültig"
                                        << uhrzeit.arg("");
         QTest::newRow("intervall") << "1" << "intervall" << "12" << "06:00" << "2026-12-31T20:05:00" << "Alle 12 Std."
                                    << "Automatische Abfrage: alle 12 Std. (nächster Lauf 01.01. 08:05)";
@@ -214,7 +214,7 @@ private slots:
                                        << "Alle 168 Std." << "Automatische Abfrage: alle 168 Std. (nächster Lauf 17.03. 09:00)";
         for (const char* wert : {"0", "169", "", "-1", "1.5", "zwölf", "00", "+0"})
             QTest::newRow(qPrintable(QStringLiteral("intervall-unlesbar-„%1“").arg(wert)))
-                << "1" << "intervall" << wert << "06:00" << "" << "Automatik aus: Abstand ungültig"
+                << "1" << "intervall" << wert << "06:00" << "" << "Automatik aus: ungültig"
                 << abstand.arg(QString::fromUtf8(wert));
     }
     void anzeige() {
