@@ -8,6 +8,7 @@
 #include "db/zuverlaessigkeit_quellen.h"
 #include "tabellen/tabellenklassen.h"
 #include "theme/tooltip.h"
+#include "vokabular/vokabular.h"
 #include "zuverlaessigkeit/balkendiagramm.h"
 #include "zuverlaessigkeit/trenddiagramm.h"
 
@@ -108,9 +109,11 @@ void ZuverlaessigkeitsDialog::_anzeigen(const db::Zuverlaessigkeit& e) {
     fehlerliste->setRowCount(static_cast<int>(gruende));
     for (qsizetype i = 0; i < gruende; ++i) {
         const auto& grund = e.fehlergruende[static_cast<std::size_t>(i)];
-        auto* text = new QTableWidgetItem(grund.grund);
-        // Stored reasons come from pages: shown literally.
-        text->setToolTip(theme::fremdtext_tooltip(grund.grund));
+        // A state the price run stores shows in the interface language; a reason a page gave
+        // shows literally.
+        const QString gezeigt = vokabular::status_gezeigt(grund.grund);
+        auto* text = new QTableWidgetItem(gezeigt);
+        text->setToolTip(theme::fremdtext_tooltip(gezeigt));
         fehlerliste->setItem(static_cast<int>(i), 0, text);
         auto* anzahl = new QTableWidgetItem(basis::ganz_anzeige(grund.anzahl));
         anzahl->setTextAlignment(RECHTS);

@@ -7,6 +7,7 @@
 #include "basis/text.h"
 #include "db/zuverlaessigkeit_quellen.h"
 #include "sprache/sprache.h"
+#include "vokabular/vokabular.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -85,7 +86,8 @@ void ZuverlaessigkeitsDialog::_reparatur_aktualisieren() {
         return;
     }
     const auto [aktion, empfehlung] = _reparatur_fuer(*fach);
-    const QString grund = fach->hauptgrund.isEmpty() ? t("kein Fehler im gewählten Zeitraum") : fach->hauptgrund;
+    const QString grund =
+        fach->hauptgrund.isEmpty() ? t("kein Fehler im gewählten Zeitraum") : vokabular::status_gezeigt(fach->hauptgrund);
     // One pass: a domain or reason that happens to hold "{grund}" stays as it is.
     reparatur_hinweis->setText(t("{shop} · Empfehlung: {empfehlung} · Häufigster Fehler: {grund}",
                                  {{u"shop", fach->shop}, {u"empfehlung", empfehlung}, {u"grund", grund}}));

@@ -563,6 +563,30 @@ private slots:
         QVERIFY(d.reparatur_hinweis->text().endsWith(s("Häufigster Fehler: Zeitüberschreitung")));
     }
 
+    // The reasons a price run stores show in the interface language, in the reasons' table and
+    // in the repair frame; a page's own text stays as the page gave it.
+    void gruende_in_sprache_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("gezeigt");
+        QTest::newRow("deutsch") << s("de") << s("Zeitüberschreitung") << s("Zeitüberschreitung");
+        QTest::newRow("englisch") << s("en") << s("Zeitüberschreitung") << s("Time-out");
+        QTest::newRow("englisch 404") << s("en") << s("Produktseite nicht gefunden (HTTP 404)")
+                                      << s("Product page not found (HTTP 404)");
+        QTest::newRow("seitentext") << s("en") << s("Artikel derzeit nicht lieferbar") << s("Artikel derzeit nicht lieferbar");
+    }
+    void gruende_in_sprache() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, status);
+        QFETCH(QString, gezeigt);
+        const testbib::Sprache gewaehlt(sprache);
+        const QByteArray roh = status.toUtf8();
+        lesungen("https://www.eins.test/p", 1, 3, roh.constData());
+        ZuverlaessigkeitsDialog d(*db, false);
+        QCOMPARE(d.fehlerliste->item(0, 0)->text(), gezeigt);
+        QVERIFY2(d.reparatur_hinweis->text().endsWith(s(": ") + gezeigt), qPrintable(d.reparatur_hinweis->text()));
+    }
+
     void quote_farben_data() {
         QTest::addColumn<int>("ok");
         QTest::addColumn<int>("schlecht");
