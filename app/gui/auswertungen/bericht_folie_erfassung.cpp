@@ -6,6 +6,7 @@
 #include "auswertungen/kacheln_kennzahlen.h"
 #include "auswertungen/zahltexte.h"
 #include "basis/anzeige.h"
+#include "db/zuverlaessigkeit_quellen.h"
 #include "haendler/katalog.h"
 #include "sprache/sprache.h"
 
@@ -45,7 +46,7 @@ void Berichtschreiber::folie_erfassung() {
     QList<QStringList> quellzeilen;
     for (size_t i = 0; i < std::min<size_t>(9, health.shops.size()); ++i) {
         const db::ZuverlaessigkeitShop& z = health.shops[i];
-        quellzeilen.append({haendler::anzeigename(z.shop), AuswertungenFenster::_relativ(z.letzte), prozent(z.quote),
+        quellzeilen.append({haendler::anzeigename(db::haendler_gezeigt(z.shop)), AuswertungenFenster::_relativ(z.letzte), prozent(z.quote),
                             basis::ganz_anzeige(static_cast<long long>(z.artikel)),
                             basis::ganz_anzeige(static_cast<long long>(z.gesamt)), quellenstatus_wort(z.quote)});
     }

@@ -1,6 +1,5 @@
 #include "einstellungen/zeitplanbereich.h"
 
-#include "basis/anzeige.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 #include "zeitplan/zeitplan.h"
@@ -57,8 +56,7 @@ void zeitfelder_zeigen(const Zeitfelder& f) {
     zeigen(f.uhrzeit);
     if (f.rhythmus_hinweis)
         f.rhythmus_hinweis->setText(zeitplan::zustand_texte(!f.an || f.an->isChecked(), modus_von(f),
-                                                            basis::ganz_anzeige(f.stunden ? f.stunden->value() : 0),
-                                                            uhrzeit_von(f))
+                                                            f.stunden ? f.stunden->value() : 0, uhrzeit_von(f))
                                         .hinweis);
 }
 

@@ -3,6 +3,7 @@
 #include "db/feldliste.h"
 #include "sprache/sprache.h"
 #include "theme/fluss.h"
+#include "vokabular/feldwerte.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -18,6 +19,7 @@ namespace felderwahl {
 namespace {
 
 const char* const IST_PREIS = "ist_preis";
+const char* const NAME = "name";
 const QString HINWEIS = QStringLiteral("hinweis");
 
 }  // namespace
@@ -38,7 +40,8 @@ FelderWaehlenDialog::FelderWaehlenDialog(QWidget* parent, const QStringList& vor
     setSizeGripEnabled(true);
     setMinimumWidth(420);
 
-    for (const QString& name : vorhanden) vorhanden_klein_ << name.toLower();
+    // A field counts by the name it has and by the one the interface shows for it.
+    for (const QString& name : vorhanden) vorhanden_klein_ << name.toLower() << vokabular::feldname_gezeigt(name).toLower();
     if (!fabrik) fabrik = [](const QString& text, const QString& rolle) { return beschriftung(text, rolle); };
 
     auto* aussen = new QVBoxLayout(this);
@@ -56,10 +59,11 @@ FelderWaehlenDialog::FelderWaehlenDialog(QWidget* parent, const QStringList& vor
     vorschlaege_innen->setContentsMargins(10, 6, 10, 8);
     auto* fluss = new Flussbereich(vorschlaege, 0, 14);
     for (const auto& [name, ist_preis] : db::FELD_VORSCHLAEGE()) {
-        // Field names stay as stored: the box's text is the name the new field gets.
-        auto* k = new QCheckBox(name);
+        // The box shows the name in the interface language; the field gets the stored one.
+        auto* k = new QCheckBox(vokabular::feldname_gezeigt(name));
         k->setProperty(IST_PREIS, ist_preis);
-        if (vorhanden_klein_.contains(name.toLower())) {
+        k->setProperty(NAME, name);
+        if (ist_vorhanden(name)) {
             k->setChecked(true);
             k->setEnabled(false);
             k->setToolTip(t("Dieses Feld ist bereits angelegt. Entfernen lässt es sich in der Feldliste über „Feld entfernen“."));
@@ -123,8 +127,12 @@ FelderWaehlenDialog::FelderWaehlenDialog(QWidget* parent, const QStringList& vor
 
 QCheckBox* FelderWaehlenDialog::kaestchen_von(const QString& name) const {
     for (QCheckBox* k : kaestchen_)
-        if (k->text() == name) return k;
+        if (k->property(NAME).toString() == name) return k;
     return nullptr;
+}
+
+bool FelderWaehlenDialog::ist_vorhanden(const QString& name) const {
+    return vorhanden_klein_.contains(name.toLower()) || vorhanden_klein_.contains(vokabular::feldname_gezeigt(name).toLower());
 }
 
 void FelderWaehlenDialog::_staffelmenge_bei_preis(bool an) {
@@ -151,21 +159,43 @@ void FelderWaehlenDialog::nur_preisfelder() {
 }
 
 basis::Json FelderWaehlenDialog::auswahl() const {
-    basis::Json liste = basis::Json::array();
+    return wahl().felder;
+}
+
+Wahl FelderWaehlenDialog::wahl() const {
+    Wahl w;
     QStringList gewaehlt;
+    const auto nehmen = [&](const QString& name, bool ist_preis) {
+        w.felder.push_back({{"name", name.toStdString()}, {"selektor", ""}, {"ist_preis", ist_preis}});
+        gewaehlt << name.toLower();
+    };
     for (QCheckBox* k : kaestchen_) {
-        if (!k->isEnabled() || !k->isChecked()) continue;
-        liste.push_back({{"name", k->text().toStdString()}, {"selektor", ""}, {"ist_preis", k->property(IST_PREIS).toBool()}});
-        gewaehlt << k->text().toLower();
+        if (!k->isChecked()) continue;
+        if (!k->isEnabled()) {
+            w.schon_da << k->text();
+            continue;
+        }
+        nehmen(k->property(NAME).toString(), k->property(IST_PREIS).toBool());
     }
     for (const QString& teil : eigene_->text().split(QLatin1Char(','))) {
-        const QString name = teil.trimmed();
-        const QString klein = name.toLower();
-        if (name.isEmpty() || vorhanden_klein_.contains(klein) || gewaehlt.contains(klein)) continue;
-        liste.push_back({{"name", name.toStdString()}, {"selektor", ""}, {"ist_preis", false}});
-        gewaehlt << klein;
+        QString name = teil.trimmed();
+        bool ist_preis = false;
+        // A suggestion typed by its shown name is that suggestion.
+        for (QCheckBox* k : kaestchen_)
+            if (name.compare(k->text(), Qt::CaseInsensitive) == 0 ||
+                name.compare(k->property(NAME).toString(), Qt::CaseInsensitive) == 0) {
+                name = k->property(NAME).toString();
+                ist_preis = k->property(IST_PREIS).toBool();
+            }
+        if (name.isEmpty() || gewaehlt.contains(name.toLower()) || w.schon_da.contains(vokabular::feldname_gezeigt(name)))
+            continue;
+        if (ist_vorhanden(name)) {
+            w.schon_da << vokabular::feldname_gezeigt(name);
+            continue;
+        }
+        nehmen(name, ist_preis);
     }
-    return liste;
+    return w;
 }
 
 }  // namespace felderwahl

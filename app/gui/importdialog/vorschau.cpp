@@ -25,7 +25,6 @@ namespace importdialog {
 namespace {
 
 const QString FEHLT = QStringLiteral("—");
-const QString BLEIBT = QStringLiteral("— (bleibt)");
 
 // Every decimal the file gave is shown, as it will be stored ("0,899"); an amount has at least
 // two ("14,99", "12,50"), a VAT rate one ("19,0").
@@ -34,6 +33,11 @@ QString zahl(const std::optional<double>& wert, int mindest_stellen) {
 }
 QString text_oder_fehlt(const QString& wert) { return wert.isEmpty() ? FEHLT : wert; }
 // The stored key of a price basis in the interface language.
+// An update row's cell whose column the file left empty: the stored value stays.
+QString bleibt() {
+    return t("— (bleibt)");
+}
+
 QString basis_text(const std::optional<QString>& wert) {
     return wert ? text_oder_fehlt(vokabular::preisbasis_gezeigt(*wert)) : FEHLT;
 }
@@ -126,9 +130,9 @@ void ImportDialog::_tabelle_fuellen() {
             text_oder_fehlt(e.bezeichnung),
             text_oder_fehlt(e.bereich),
             zahl(e.eigener_preis, 2),
-            update && !e.hat_vk_preisbasis ? BLEIBT : basis_text(e.vk_preisbasis),
-            update && !e.hat_mwst_satz ? BLEIBT : zahl(e.mwst_satz, 1),
-            update && !e.hat_quell_preisbasis ? BLEIBT : basis_text(e.quell_preisbasis),
+            update && !e.hat_vk_preisbasis ? bleibt() : basis_text(e.vk_preisbasis),
+            update && !e.hat_mwst_satz ? bleibt() : zahl(e.mwst_satz, 1),
+            update && !e.hat_quell_preisbasis ? bleibt() : basis_text(e.quell_preisbasis),
             e.url,
             status_anzeige(e),
         };

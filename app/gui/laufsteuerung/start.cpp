@@ -251,8 +251,7 @@ void Laufsteuerung::_zeitplan_pruefen() {
 void Laufsteuerung::zeitplan_anzeigen() {
     if (!a_.db || !a_.zeitplananzeige) return;
     db::Datenbank& db = *a_.db;
-    QString tipp = zeitplan::beschreibung(db);
-    QString kurz = zeitplan::zustand_texte(db).kurz;
+    auto [kurz, tipp] = zeitplan::anzeige(db);
     // The system's own task component, in its own words.
     if (zeitplan::aufgabe_vorhanden()) {
         kurz += zeitplan::aufgabe_kurzhinweis();

@@ -11,6 +11,7 @@
 #include "db/wert.h"
 #include "haendler/katalog.h"
 #include "haendler/markt.h"
+#include "haendler/suchadresse.h"
 #include "rueckfrage/rueckfrage.h"
 #include "rundgang/tour_knopf.h"
 #include "sprache/sprache.h"
@@ -404,8 +405,10 @@ void MarktOnboarding::_eigener_haendler() {
     rueckfrage::Eingabe adressfrage;
     adressfrage.titel = t("Eigener Händler");
     adressfrage.beschriftung =
-        t("Adresse der Suchseite dieses Händlers – mit {suche} anstelle des Suchbegriffs.") + QStringLiteral("\n\n") +
-        t("Beispiel: {adresse}", {{u"adresse", QStringLiteral("https://www.mein-shop.example/suche?q={suche}")}}) +
+        t("Adresse der Suchseite dieses Händlers – mit {suche} anstelle des Suchbegriffs.", {{u"suche", haendler::platzhalter_gezeigt()}}) +
+        QStringLiteral("\n\n") +
+        t("Beispiel: {adresse}",
+          {{u"adresse", QStringLiteral("https://www.mein-shop.example/suche?q=") + haendler::platzhalter_gezeigt()}}) +
         QStringLiteral("\n\n") + t("Oder einfach die Startseite; das Programm liest die Suche dann selbst aus dem Suchformular.");
     adressfrage.vorgabe = QStringLiteral("https://");
     adressfrage.echo = QLineEdit::Normal;
@@ -441,7 +444,7 @@ void MarktOnboarding::_eigener_haendler() {
     if (!name_eingabe) return;
 
     // A start page identifies the retailer by its domain only; the search reads its form.
-    const QString such_url = adresse.contains(QStringLiteral("{suche}")) ? adresse : QString();
+    const QString such_url = haendler::hat_platzhalter(adresse) ? haendler::platzhalter_speichern(adresse) : QString();
     QString name = basis::trimmen(*name_eingabe);
     if (name.isEmpty()) name = domain;
 

@@ -9,6 +9,7 @@
 #include "db/datenbank.h"
 #include "db/zeilen.h"
 #include "haendler/katalog.h"
+#include "haendler/suchadresse.h"
 #include "sprache/sprache.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ bool Marktlauf::_kein_suchweg(QString* adresse) {
 void Marktlauf::_shop_variante_laden() {
     QString adresse;
     if (_kein_suchweg(&adresse)) return;
-    adresse.replace(QStringLiteral("{suche}"), basis::form_kodieren(suchvarianten_.at(such_index_)));
+    adresse = haendler::platzhalter_fuellen(adresse, basis::form_kodieren(suchvarianten_.at(such_index_)));
     if (such_index_ > 0) {
         _fortschritt(t("{shop}: weitere Suchvariante wird versucht …", {{u"shop", haendler::anzeigename(_aktuell())}}));
         if (!_haendler_offen()) return;

@@ -8,6 +8,7 @@
 #include "db/datenbank.h"
 #include "db/wert.h"
 #include "haendler/katalog.h"
+#include "haendler/suchadresse.h"
 #include "sprache/sprache.h"
 #include "theme/statuszeile.h"
 
@@ -159,9 +160,9 @@ void MarktSucheDialog::_ampel(const QString& domain, const QString& zeichen, con
 QString MarktSucheDialog::_such_url(const QString& domain) {
     const auto vorlage = db.suchvorlage_holen(domain);
     if (!vorlage || !vorlage->hat("such_url")) return QString();
-    QString adresse = db::als_text(vorlage->wert("such_url"));
-    if (!adresse.contains(QStringLiteral("{suche}"))) return QString();
-    return adresse.replace(QStringLiteral("{suche}"), basis::form_kodieren(_begriff));
+    const QString adresse = db::als_text(vorlage->wert("such_url"));
+    if (!haendler::hat_platzhalter(adresse)) return QString();
+    return haendler::platzhalter_fuellen(adresse, basis::form_kodieren(_begriff));
 }
 
 void MarktSucheDialog::_status_geklickt(QListWidgetItem* eintrag) {

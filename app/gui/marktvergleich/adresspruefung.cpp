@@ -88,7 +88,8 @@ void MarktvergleichDialog::_suchformular_da(const QVariant& rohdaten) {
             this, t("Kein Suchformular gefunden"),
             t("Auf der Startseite war kein Suchfeld zu erkennen.\n\nDann hilft der andere Weg: beim Händler von Hand "
               "nach irgendetwas suchen, die Adresse der Ergebnisseite kopieren und über „Händler hinzufügen“ eintragen – "
-              "mit {suche} anstelle des Suchbegriffs."));
+              "mit {suche} anstelle des Suchbegriffs.",
+              {{u"suche", haendler::platzhalter_gezeigt()}}));
         _melden(t("Kein Suchformular gefunden."), QStringLiteral("warnung"));
         return;
     }

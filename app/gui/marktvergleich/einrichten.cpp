@@ -10,6 +10,7 @@
 #include "db/datenbank.h"
 #include "db/wert.h"
 #include "haendler/markt.h"
+#include "haendler/suchadresse.h"
 #include "shopfenster/shopfenster.h"
 #include "sprache/sprache.h"
 #include "theme/farben.h"
@@ -70,7 +71,7 @@ void MarktvergleichDialog::_shop_einrichten(QListWidgetItem* eintrag) {
 
     QString start = vorlage.isEmpty() ? QStringLiteral("https://www.") + domain + QStringLiteral("/") : vorlage;
     // The term goes into an address: encoded, so "&" or "#" in it cannot change the query.
-    start.replace(QStringLiteral("{suche}"), basis::form_kodieren(begriff));
+    start = haendler::platzhalter_fuellen(start, basis::form_kodieren(begriff));
     start = basis::adresse_ergaenzen(start);
     if (!basis::ist_web_adresse(start)) {
         _melden(t("Die gespeicherte Suchadresse von {name} ist keine Webadresse und wird nicht geöffnet.",

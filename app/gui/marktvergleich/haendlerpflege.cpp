@@ -7,6 +7,7 @@
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "haendler/katalog.h"
+#include "haendler/suchadresse.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 
@@ -18,8 +19,6 @@ namespace marktvergleich {
 using sprache::t;
 
 namespace {
-
-const QString PLATZHALTER = QStringLiteral("{suche}");
 
 // Only web addresses are searched; the test ignores letter case ("HTTP://" stays as typed).
 bool web_schema(const QString& adresse) {
@@ -41,8 +40,9 @@ void MarktvergleichDialog::haendler_hinzufuegen() {
     frage_adresse.titel = t("Händler hinzufügen");
     frage_adresse.beschriftung =
         t("Adresse der Suchseite dieses Händlers.\n\nAm einfachsten: beim Händler nach irgendetwas suchen, die Adresse "
-          "aus der Adresszeile\nkopieren und den Suchbegriff darin durch {suche} ersetzen.\n\nBeispiel:") +
-        QStringLiteral("  https://www.beispiel-shop.example/suche?q={suche}");
+          "aus der Adresszeile\nkopieren und den Suchbegriff darin durch {suche} ersetzen.\n\nBeispiel:",
+          {{u"suche", haendler::platzhalter_gezeigt()}}) +
+        QStringLiteral("  https://www.beispiel-shop.example/suche?q=") + haendler::platzhalter_gezeigt();
     frage_adresse.vorgabe = QStringLiteral("https://");
     QPointer<MarktvergleichDialog> selbst(this);
     const std::optional<QString> eingabe = rueckfrage::dienst().text_eingabe(this, frage_adresse);
@@ -50,12 +50,14 @@ void MarktvergleichDialog::haendler_hinzufuegen() {
     QString adresse = basis::trimmen(*eingabe);
     if (adresse.isEmpty()) return;
 
-    if (!adresse.contains(PLATZHALTER)) {
+    if (!haendler::hat_platzhalter(adresse)) {
         rueckfrage::information(this, t("Platzhalter fehlt"),
                                 t("In der Adresse muss {suche} vorkommen – an der Stelle setzt das Programm den "
-                                  "Suchbegriff ein.\n\nAus\n  …/suche?q=vollmilch\nwird also\n  …/suche?q={suche}"));
+                                  "Suchbegriff ein.\n\nAus\n  …/suche?q=vollmilch\nwird also\n  …/suche?q={suche}",
+                                  {{u"suche", haendler::platzhalter_gezeigt()}}));
         return;
     }
+    adresse = haendler::platzhalter_speichern(adresse);
     // A typed address without a scheme could never be loaded as stored: it gets "https://".
     // Any other scheme (ftp:, file:, javascript:) is no shop's search page.
     adresse = basis::adresse_ergaenzen(adresse);

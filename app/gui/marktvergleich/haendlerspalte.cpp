@@ -6,6 +6,7 @@
 #include "basis/fehler.h"
 #include "db/datenbank.h"
 #include "haendler/markt.h"
+#include "haendler/suchadresse.h"
 #include "sprache/sprache.h"
 #include "symbole/symbole.h"
 #include "theme/einrichtung.h"
@@ -79,7 +80,8 @@ void MarktvergleichDialog::_haendlerspalte_bauen() {
 
     auto* pflegebereich = new Flussbereich(nullptr, 0, 6);
     btn_haendler_neu = _knopf(t("Hinzufügen …"), t("Einen weiteren Händler in den Vergleich aufnehmen – Adresse der\n"
-                                                  "Suchseite eintragen, den Suchbegriff durch {suche} ersetzen."));
+                                                  "Suchseite eintragen, den Suchbegriff durch {suche} ersetzen.",
+                                                  {{u"suche", haendler::platzhalter_gezeigt()}}));
     btn_adresse = _knopf(t("Adresse prüfen …"), t("Ruft die Startseite des Händlers auf und liest aus seinem eigenen\n"
                                                  "Suchformular ab, welchen Parameter die Suche erwartet.\n"
                                                  "Damit lässt sich eine veraltete Suchadresse reparieren."));

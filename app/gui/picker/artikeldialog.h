@@ -23,6 +23,7 @@
 #include "basis/json.h"
 #include "browser/stempel.h"
 #include "db/zeile.h"
+#include "felderwahl/felderwahl.h"
 #include "theme/farben.h"
 
 #include <QDialog>
@@ -386,10 +387,11 @@ private:
     friend class TestWebArtikeldialogFelder;
 
 public:
-    // Opens the field chooser with the names already there; the chosen records, or nullopt
-    // when it was cancelled. Empty: the chooser runs modally. Tests replace it so that no
-    // modal dialog runs.
-    using Felderwahl = std::function<std::optional<basis::Json>(ArtikelDialog& dialog, const QStringList& vorhanden)>;
+    // Opens the field chooser with the names already there; what was chosen, or nullopt when
+    // it was cancelled. Empty: the chooser runs modally. Tests replace it so that no modal
+    // dialog runs.
+    using Felderwahl =
+        std::function<std::optional<felderwahl::Wahl>(ArtikelDialog& dialog, const QStringList& vorhanden)>;
     Felderwahl felderwahl_oeffnen;
 
 private:

@@ -260,7 +260,7 @@ void ArtikelDialog::feld_menue() {
     QStringList vorhanden;
     for (const auto& feld : felder) vorhanden << _eintragstext(feld, "name");
 
-    std::optional<basis::Json> auswahl;
+    std::optional<felderwahl::Wahl> auswahl;
     if (felderwahl_oeffnen) {
         auswahl = felderwahl_oeffnen(*this, vorhanden);
     } else {
@@ -271,13 +271,27 @@ void ArtikelDialog::feld_menue() {
             this, vorhanden, [](const QString& text, const QString& rolle) { return beschriftung(text, rolle); });
         const bool angenommen = wahl->exec() == QDialog::Accepted;
         if (!selbst || !wahl) return;
-        if (angenommen) auswahl = wahl->auswahl();
+        if (angenommen) auswahl = wahl->wahl();
         delete wahl.data();
     }
-    if (!auswahl || !auswahl->is_array() || auswahl->empty()) return;
+    if (!auswahl) return;
+    // What was ticked or typed but is there already, so the box says why it was not created.
+    const QStringList& schon_da = auswahl->schon_da;
+    const QString schon_da_satz =
+        schon_da.isEmpty() ? QString()
+                           : sprache::t_n("Schon vorhanden, nicht erneut angelegt: {namen}.",
+                                          "Schon vorhanden, nicht erneut angelegt: {namen}.", schon_da.size(),
+                                          {{u"namen", schon_da.join(QStringLiteral(", "))}});
+    const basis::Json& gewaehlt = auswahl->felder;
+    if (!gewaehlt.is_array() || gewaehlt.empty()) {
+        // Only what is there already: nothing was created, and the box says so.
+        if (!schon_da.isEmpty()) _melden(t("Kein Feld angelegt.") + u' ' + schon_da_satz);
+        return;
+    }
 
     QStringList namen;
-    for (const auto& eintrag : *auswahl) {
+    QStringList gezeigt;
+    for (const auto& eintrag : gewaehlt) {
         const QString name = basis::trimmen(_eintragstext(eintrag, "name"));
         if (name.isEmpty()) continue;
         felder.push_back({{"name", utf8(name)},
@@ -286,14 +300,16 @@ void ArtikelDialog::feld_menue() {
                           {"ist_preis", _eintrag_wahr(eintrag, "ist_preis")},
                           {"wert", ""}});
         namen << name;
+        gezeigt << vokabular::feldname_gezeigt(name);
     }
     if (namen.isEmpty()) return;
     _felder_geaendert();
     tabelle_fuellen();
     if (tabelle) tabelle->selectRow(static_cast<int>(felder.size()) - 1);
-    _melden(sprache::t_n("{n} Feld angelegt: {namen}. Jetzt „Felder erkennen und testen“ drücken oder einzeln markieren.",
-                         "{n} Felder angelegt: {namen}. Jetzt „Felder erkennen und testen“ drücken oder einzeln markieren.",
-                         namen.size(), {{u"namen", namen.join(QStringLiteral(", "))}}));
+    QString meldung = sprache::t_n("{n} Feld angelegt: {namen}.", "{n} Felder angelegt: {namen}.", namen.size(),
+                                   {{u"namen", gezeigt.join(QStringLiteral(", "))}});
+    if (!schon_da_satz.isEmpty()) meldung += u' ' + schon_da_satz;
+    _melden(meldung + u' ' + t("Jetzt „Felder erkennen und testen“ drücken oder einzeln markieren."));
 }
 
 void ArtikelDialog::feld_umbenennen() {

@@ -1,6 +1,7 @@
 // The search run of the competitor search: address, load, settle, hit reading and scoring.
 #include "suchen/suchdialog.h"
 #include "basis/anzeige.h"
+#include "haendler/suchadresse.h"
 #include "suchen/suchdialog_felder.h"
 
 #include "basis/text.h"
@@ -46,8 +47,7 @@ basis::Json vorlage_als_json(const db::Zeile& zeile) {
 }  // namespace
 
 QString suchadresse(const QString& such_url, const QString& begriff) {
-    QString adresse = such_url;
-    return adresse.replace(QStringLiteral("{suche}"), basis::form_kodieren(begriff));
+    return haendler::platzhalter_fuellen(such_url, basis::form_kodieren(begriff));
 }
 
 int SuchDialog::_warte_ms() const {

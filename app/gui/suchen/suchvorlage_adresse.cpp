@@ -6,6 +6,7 @@
 
 #include "basis/text.h"
 #include "basis/url.h"
+#include "haendler/suchadresse.h"
 #include "sprache/sprache.h"
 
 #include <QHostAddress>
@@ -19,8 +20,6 @@ namespace suchen {
 using sprache::t;
 
 namespace {
-
-const QString PLATZHALTER = QStringLiteral("{suche}");
 
 // Square brackets in an authority must enclose an IPv6 address, as a URL parser demands.
 bool klammern_gueltig(const QString& netzort) {
@@ -42,7 +41,7 @@ QString nur_web(const QString& adresse) {
 QString startadresse(const QString& eingabe, const QString& domain) {
     const QString text = basis::trimmen(eingabe);
     if (!text.isEmpty()) {
-        const qsizetype platz = text.indexOf(PLATZHALTER);
+        const qsizetype platz = haendler::platzhalter_stelle(text);
         QString vorne = platz < 0 ? text : text.left(platz);
         if (!vorne.contains(QStringLiteral("://"))) vorne.prepend(QStringLiteral("https://"));
         const basis::UrlTeile teile = basis::url_teilen(vorne);
@@ -64,7 +63,7 @@ std::optional<QString> adresse_lernen(const QString& adresse, const QString& wor
         QString(wort).replace(u' ', u'-'),
     };
     for (const QString& form : formen)
-        if (adresse.contains(form)) return QString(adresse).replace(form, PLATZHALTER);
+        if (adresse.contains(form)) return QString(adresse).replace(form, haendler::platzhalter_gezeigt());
     return std::nullopt;
 }
 
@@ -134,14 +133,16 @@ void SuchvorlageDialog::beispiel_laden() {
         _laden(adresse);
         return;
     }
-    if (!eingabe.contains(PLATZHALTER)) {
+    if (!haendler::hat_platzhalter(eingabe)) {
         _melden(t("In der Adresse fehlt der Platzhalter {suche}. Bitte den Suchbegriff in der Adresse durch {suche} "
-                  "ersetzen."),
+                  "ersetzen.",
+                  {{u"suche", haendler::platzhalter_gezeigt()}}),
                 QStringLiteral("warnung"));
         return;
     }
     const QString adresse = basis::adresse_ergaenzen(eingabe);
-    const QString ziel = QString(adresse).replace(PLATZHALTER, basis::form_kodieren(QString::fromLatin1(BEISPIELBEGRIFF)));
+    const QString ziel =
+        haendler::platzhalter_fuellen(adresse, basis::form_kodieren(QString::fromLatin1(BEISPIELBEGRIFF)));
     if (!basis::ist_web_adresse(ziel)) {
         _melden(nur_web(adresse), QStringLiteral("warnung"));
         return;

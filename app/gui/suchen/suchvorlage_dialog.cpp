@@ -5,6 +5,7 @@
 #include "browser/seite.h"
 #include "db/datenbank.h"
 #include "fenster/rollrahmen.h"
+#include "haendler/suchadresse.h"
 #include "layouthilfe/layouthilfe.h"
 #include "picker/beschriftung.h"
 #include "sprache/sprache.h"
@@ -116,7 +117,7 @@ SuchvorlageDialog::SuchvorlageDialog(db::Datenbank& datenbank, const QString& do
     zeile_probe->addStretch(1);
     s1->addLayout(zeile_probe);
     s1->addWidget(picker::beschriftung(
-        t("Oder die Adresse von Hand eintragen und den Suchbegriff durch {suche} ersetzen:"), QStringLiteral("hinweis")));
+        t("Oder die Adresse von Hand eintragen und den Suchbegriff durch {suche} ersetzen:", {{u"suche", haendler::platzhalter_gezeigt()}}), QStringLiteral("hinweis")));
     auto* zeile_url = new QHBoxLayout;
     feld_url = new QLineEdit(schritt1);
     btn_laden = knopf(t("Beispielsuche laden"), schritt1, QStringLiteral("haupt"));
@@ -131,7 +132,7 @@ SuchvorlageDialog::SuchvorlageDialog(db::Datenbank& datenbank, const QString& do
         const auto text = [&](const char* spalte) {
             return satz->hat(spalte) ? db::als_text(satz->wert(spalte)) : QString();
         };
-        feld_url->setText(text("such_url"));
+        feld_url->setText(haendler::platzhalter_zeigen(text("such_url")));
         karte = text("treffer_selektor");
         suchfeld_selektor = text("suchfeld_selektor");
         // A missing or unknown kind selects the first entry, "url".
@@ -236,8 +237,9 @@ void SuchvorlageDialog::_art_gewechselt() {
         btn_laden->setText(t("Startseite laden"));
     } else {
         hinweis_art->setText(t("Beim Händler einmal nach irgendetwas suchen, dann die Adresse der Ergebnisseite hier "
-                               "einfügen und den Suchbegriff durch {suche} ersetzen. Das ist der zuverlässigere Weg."));
-        feld_url->setPlaceholderText(t("https://www.beispiel-shop.de/suche?q={suche}"));
+                               "einfügen und den Suchbegriff durch {suche} ersetzen. Das ist der zuverlässigere Weg.",
+                               {{u"suche", haendler::platzhalter_gezeigt()}}));
+        feld_url->setPlaceholderText(t("https://www.beispiel-shop.de/suche?q={suche}", {{u"suche", haendler::platzhalter_gezeigt()}}));
         btn_laden->setText(t("Beispielsuche laden"));
     }
     _stand_zeigen();

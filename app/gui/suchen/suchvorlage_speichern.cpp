@@ -5,6 +5,7 @@
 #include "basis/json.h"
 #include "basis/text.h"
 #include "db/datenbank.h"
+#include "haendler/suchadresse.h"
 #include "sprache/sprache.h"
 
 #include <QComboBox>
@@ -16,8 +17,8 @@ using sprache::t;
 
 QString vorlage_pruefen(const QString& art, const QString& adresse, const QString& suchfeld_selektor,
                         const QString& karte, const QString& titel_selektor) {
-    if (art == QLatin1String("url") && !adresse.contains(QStringLiteral("{suche}")))
-        return t("In der Adresse fehlt der Platzhalter {suche}.");
+    if (art == QLatin1String("url") && !haendler::hat_platzhalter(adresse))
+        return t("In der Adresse fehlt der Platzhalter {suche}.", {{u"suche", haendler::platzhalter_gezeigt()}});
     if (art == QLatin1String("feld") && suchfeld_selektor.isEmpty()) return t("Bitte das Suchfeld des Händlers markieren.");
     if (karte.isEmpty() || titel_selektor.isEmpty()) return t("Bitte mindestens den Titel eines Treffers markieren.");
     return QString();
@@ -32,7 +33,7 @@ void SuchvorlageDialog::speichern() {
         return;
     }
     basis::Json werte = basis::Json::object();
-    werte["such_url"] = basis::trimmen(feld_url->text()).toStdString();
+    werte["such_url"] = haendler::platzhalter_speichern(basis::trimmen(feld_url->text())).toStdString();
     werte["such_art"] = gewaehlt.toStdString();
     werte["suchfeld_selektor"] = suchfeld_selektor.toStdString();
     werte["treffer_selektor"] = karte.toStdString();

@@ -5,8 +5,10 @@
 #include "basis/anzeige.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
+#include "db/zuverlaessigkeit_quellen.h"
 #include "tabellen/tabellenklassen.h"
 #include "theme/tooltip.h"
+#include "vokabular/vokabular.h"
 #include "zuverlaessigkeit/balkendiagramm.h"
 #include "zuverlaessigkeit/trenddiagramm.h"
 
@@ -77,7 +79,7 @@ void ZuverlaessigkeitsDialog::_anzeigen(const db::Zuverlaessigkeit& e) {
     for (std::size_t i = 0; i < _shopdaten.size(); ++i) {
         const auto& fach = _shopdaten[i];
         const int zeile = static_cast<int>(i);
-        const std::array<QString, 9> texte = {fach.shop,
+        const std::array<QString, 9> texte = {db::haendler_gezeigt(fach.shop),
                                               basis::ganz_anzeige(fach.artikel),
                                               basis::ganz_anzeige(fach.gesamt),
                                               basis::ganz_anzeige(fach.ok),
@@ -95,7 +97,7 @@ void ZuverlaessigkeitsDialog::_anzeigen(const db::Zuverlaessigkeit& e) {
     }
 
     QStringList haendler_namen;
-    for (const auto& fach : _shopdaten) haendler_namen << fach.shop;
+    for (const auto& fach : _shopdaten) haendler_namen << db::haendler_gezeigt(fach.shop);
     tabellen::haendlernamen_setzen(shoptabelle->model(), 0, haendler_namen);
 
     // The pane must describe row 0 also when row 0 was selected already (no signal then).
@@ -107,9 +109,11 @@ void ZuverlaessigkeitsDialog::_anzeigen(const db::Zuverlaessigkeit& e) {
     fehlerliste->setRowCount(static_cast<int>(gruende));
     for (qsizetype i = 0; i < gruende; ++i) {
         const auto& grund = e.fehlergruende[static_cast<std::size_t>(i)];
-        auto* text = new QTableWidgetItem(grund.grund);
-        // Stored reasons come from pages: shown literally.
-        text->setToolTip(theme::fremdtext_tooltip(grund.grund));
+        // A state the price run stores shows in the interface language; a reason a page gave
+        // shows literally.
+        const QString gezeigt = vokabular::status_gezeigt(grund.grund);
+        auto* text = new QTableWidgetItem(gezeigt);
+        text->setToolTip(theme::fremdtext_tooltip(gezeigt));
         fehlerliste->setItem(static_cast<int>(i), 0, text);
         auto* anzahl = new QTableWidgetItem(basis::ganz_anzeige(grund.anzahl));
         anzahl->setTextAlignment(RECHTS);

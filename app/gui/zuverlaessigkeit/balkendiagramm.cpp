@@ -2,6 +2,7 @@
 #include "zuverlaessigkeit/balkendiagramm.h"
 
 #include "basis/zahlen.h"
+#include "db/zuverlaessigkeit_quellen.h"
 #include "vokabular/vokabular.h"
 #include "zuverlaessigkeit/malen.h"
 
@@ -46,7 +47,7 @@ QSize Balkendiagramm::sizeHint() const {
 void Balkendiagramm::setzen(const std::vector<db::ZuverlaessigkeitShop>& neu) {
     daten.assign(neu.begin(), neu.begin() + static_cast<std::ptrdiff_t>(std::min(neu.size(), HOECHSTENS)));
     QStringList namen;
-    for (const auto& fach : daten) namen << fach.shop;
+    for (const auto& fach : daten) namen << db::haendler_gezeigt(fach.shop);
     nachbarn = vokabular::haendler_nachbarn(std::move(namen));
     // Every bar at the least row height: the chart grows with its window from there, and a
     // window lower than that scrolls.
@@ -56,7 +57,7 @@ void Balkendiagramm::setzen(const std::vector<db::ZuverlaessigkeitShop>& neu) {
 }
 
 QString Balkendiagramm::name_gezeigt(std::size_t zeile, const QFontMetrics& masse) const {
-    return vokabular::haendler_gekuerzt(daten.at(zeile).shop, masse, NAMENSPALTE - NAMENSABSTAND, nachbarn);
+    return vokabular::haendler_gekuerzt(db::haendler_gezeigt(daten.at(zeile).shop), masse, NAMENSPALTE - NAMENSABSTAND, nachbarn);
 }
 
 void Balkendiagramm::farben_setzen(const theme::Palette& neue) {

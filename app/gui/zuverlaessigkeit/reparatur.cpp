@@ -7,6 +7,7 @@
 #include "basis/text.h"
 #include "db/zuverlaessigkeit_quellen.h"
 #include "sprache/sprache.h"
+#include "vokabular/vokabular.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -81,11 +82,12 @@ void ZuverlaessigkeitsDialog::_reparatur_aktualisieren() {
             liste += t(" und {zahl} weitere", {{u"zahl", basis::ganz_anzeige(quellen.size() - HOECHSTENS_GENANNT)}});
         reparatur_hinweis->setText(t("{shop} · Quellen ohne Händleradresse: {quellen} · Bitte bei diesen Quellen die "
                                      "Adresse der Produktseite eintragen.",
-                                     {{u"shop", fach->shop}, {u"quellen", liste}}));
+                                     {{u"shop", db::haendler_gezeigt(fach->shop)}, {u"quellen", liste}}));
         return;
     }
     const auto [aktion, empfehlung] = _reparatur_fuer(*fach);
-    const QString grund = fach->hauptgrund.isEmpty() ? t("kein Fehler im gewählten Zeitraum") : fach->hauptgrund;
+    const QString grund =
+        fach->hauptgrund.isEmpty() ? t("kein Fehler im gewählten Zeitraum") : vokabular::status_gezeigt(fach->hauptgrund);
     // One pass: a domain or reason that happens to hold "{grund}" stays as it is.
     reparatur_hinweis->setText(t("{shop} · Empfehlung: {empfehlung} · Häufigster Fehler: {grund}",
                                  {{u"shop", fach->shop}, {u"empfehlung", empfehlung}, {u"grund", grund}}));

@@ -5,6 +5,7 @@
 #include "basis/uhr.h"
 #include "basis/zahlen.h"
 #include "basis/zeit.h"
+#include "db/zuverlaessigkeit_quellen.h"
 #include "haendler/katalog.h"
 #include "sprache/sprache.h"
 
@@ -69,7 +70,7 @@ QList<Quellenzeile> quellenstatus_zeilen(const db::Zuverlaessigkeit& health) {
     const size_t n = std::min<size_t>(health.shops.size(), 8);
     for (size_t i = 0; i < n; ++i) {
         const auto& shop = health.shops[i];
-        zeilen.append({haendler::anzeigename(shop.shop), relativ(shop.letzte), shop.quote, shop.artikel,
+        zeilen.append({haendler::anzeigename(db::haendler_gezeigt(shop.shop)), relativ(shop.letzte), shop.quote, shop.artikel,
                        quellenstatus_wort(shop.quote)});
     }
     return zeilen;

@@ -10,7 +10,7 @@ namespace basis {
 
 class Abgebrochen : public Fehler {
 public:
-    Abgebrochen() : Fehler(QStringLiteral("Abgebrochen.")) {}
+    Abgebrochen() : Fehler(intern("Abgebrochen.")) {}
 };
 
 // Throws Abgebrochen once `*abbruch` is set; a null flag never cancels.

@@ -30,6 +30,14 @@ public:
     using Fehler::Fehler;
 };
 
+// Marks a message no user meets: a fault of the program itself (a broken invariant, a call out
+// of order, a pattern of its own that does not compile) or one caught before anything shows
+// it. It stays German, outside the catalogue; every other message a user can meet goes
+// through `sprache::t` where it is made.
+inline QString intern(const char* text_utf8) {
+    return QString::fromUtf8(text_utf8);
+}
+
 // The German text of any exception, for reports.
 QString fehlertext(const std::exception& e);
 

@@ -3,6 +3,7 @@
 
 #include "basis/fehler.h"
 #include "basis/zahlen.h"
+#include "sprache/sprache.h"
 
 #include <algorithm>
 #include <charconv>
@@ -182,7 +183,7 @@ private:
             case Json::value_t::binary:
             case Json::value_t::discarded: break;
         }
-        throw Eingabefehler(QStringLiteral("Dieser Wert lässt sich nicht als JSON schreiben."));
+        throw Eingabefehler(sprache::t("Dieser Wert lässt sich nicht als JSON schreiben."));
     }
 
     void liste(const Json& w, int ebene) {
@@ -239,9 +240,15 @@ private:
 
 // ---------------------------------------------------------------- reader
 
+// What a silent reading throws: the text does not read.
+struct Unlesbar {};
+
 class Leser {
 public:
-    Leser(std::string_view text, const JsonLesen& optionen) : t_(text), max_tiefe_(optionen.max_tiefe) {
+    // `still`: only whether the text reads is asked, so no message is worded (and no miss of
+    // the catalogue recorded while the catalogue itself is read).
+    Leser(std::string_view text, const JsonLesen& optionen, bool still = false)
+        : t_(text), max_tiefe_(optionen.max_tiefe), still_(still) {
         if (t_.substr(0, 3) == "\xEF\xBB\xBF") {
             if (optionen.bom_ablehnen) fehler("Byte-Order-Mark am Anfang nicht erlaubt", 0);
             p_ = 3;
@@ -257,7 +264,9 @@ public:
     }
 
 private:
+    // `was`: the reason in German, worded in the interface language here.
     [[noreturn]] void fehler(const char* was, size_t wo) const {
+        if (still_) throw Unlesbar{};
         size_t zeile = 1, spalte = 1;
         for (size_t i = 0; i < wo && i < t_.size(); ++i) {
             const auto c = static_cast<unsigned char>(t_[i]);
@@ -268,10 +277,12 @@ private:
                 ++spalte;
             }
         }
-        const QString beschreibung = QString::fromUtf8(was);
-        throw JsonLesefehler(
-            QStringLiteral("Ungültiges JSON: %1 (Zeile %2, Spalte %3).").arg(beschreibung).arg(zeile).arg(spalte),
-            zeile, spalte, beschreibung);
+        const QString beschreibung = sprache::t(was);
+        throw JsonLesefehler(sprache::t("Ungültiges JSON: {beschreibung} (Zeile {zeile}, Spalte {spalte}).",
+                                        {{u"beschreibung", beschreibung},
+                                         {u"zeile", QString::number(zeile)},
+                                         {u"spalte", QString::number(spalte)}}),
+                             zeile, spalte, beschreibung);
     }
 
     void leer() {
@@ -520,6 +531,7 @@ private:
     std::string_view t_;
     size_t p_ = 0;
     int max_tiefe_;
+    bool still_;
 };
 
 }  // namespace
@@ -571,7 +583,9 @@ Json json_lesen(std::string_view text, JsonLesen optionen) { return Leser(text, 
 
 std::optional<Json> json_versuchen(std::string_view text, JsonLesen optionen) {
     try {
-        return json_lesen(text, optionen);
+        return Leser(text, optionen, true).dokument();
+    } catch (const Unlesbar&) {
+        return std::nullopt;
     } catch (const Eingabefehler&) {
         return std::nullopt;
     }

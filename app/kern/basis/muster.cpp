@@ -11,7 +11,7 @@ QRegularExpression suchmuster(const QString& muster, QStringView erkennung, Schr
     QRegularExpression re(muster, optionen);
     if (!re.isValid())
         throw Laufzeitfehler(
-            QStringLiteral("Interner Fehler der %1: Suchmuster nicht verwendbar (%2).")
+            intern("Interner Fehler der %1: Suchmuster nicht verwendbar (%2).")
                 .arg(erkennung, re.errorString()));
     re.optimize();
     return re;

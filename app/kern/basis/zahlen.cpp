@@ -34,7 +34,7 @@ double zurueck_lesen(const std::string& text) {
     double wert = 0.0;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), wert);
     if (r.ec == std::errc::result_out_of_range)
-        throw Eingabefehler(QStringLiteral("Der gerundete Wert ist zu groß."));
+        throw Eingabefehler(sprache::t("Der gerundete Wert ist zu groß."));
     return wert;
 }
 
@@ -172,13 +172,13 @@ bool preise_gleich(double a, double b) { return std::abs(a - b) <= 0.0001 + 1e-9
 
 long long runden_ganz(double x) {
     if (!std::isfinite(x))
-        throw Eingabefehler(QStringLiteral("Der Wert %1 lässt sich nicht zu einer ganzen Zahl runden.")
-                                .arg(float_text(x)));
+        throw Eingabefehler(
+            sprache::t("Der Wert {wert} lässt sich nicht zu einer ganzen Zahl runden.", {{u"wert", float_text(x)}}));
     double r = std::round(x);
     if (std::fabs(x - r) == 0.5) r = 2.0 * std::round(x / 2.0);
     // -2^63 is representable, 2^63 is not.
     if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
-        throw Eingabefehler(QStringLiteral("Der Wert %1 ist für eine ganze Zahl zu groß.").arg(float_text(x)));
+        throw Eingabefehler(sprache::t("Der Wert {wert} ist für eine ganze Zahl zu groß.", {{u"wert", float_text(x)}}));
     return static_cast<long long>(r);
 }
 

@@ -47,11 +47,11 @@ QString eintrag_text(const basis::Json& satz, const char* schluessel) {
     return it == satz.end() ? QString() : basis::json_wert_text(*it, basis::JsonStil::python_roh);
 }
 
-// A number argument: NULL (or empty text) gives `leer`; anything else must read as a number.
-double zahl_argument(const Wert& w, double leer, const QString& bezeichnung) {
+// A number argument: NULL (or empty text) gives `leer`; anything else must read as a number,
+// else nothing.
+std::optional<double> zahl_argument(const Wert& w, double leer) {
     if (ist_null(w) || (ist_text(w) && std::get<QString>(w).isEmpty())) return leer;
-    if (const auto z = als_zahl(w)) return *z;
-    throw basis::Eingabefehler(QStringLiteral("%1 „%2“ ist keine Zahl.").arg(bezeichnung, als_text(w)));
+    return als_zahl(w);
 }
 
 Wert als_wert(const std::optional<double>& z) { return z ? Wert(*z) : Wert(); }
@@ -216,9 +216,14 @@ qint64 Datenbank::artikel_anlegen(const NeuerArtikel& neu) {
 
     // Address and numbers are checked before anything is written.
     adresse_pruefen(w.url);
-    double faktor = zahl_argument(w.faktor, 1.0, QStringLiteral("Der Faktor"));
-    if (faktor == 0.0) faktor = 1.0;
-    const double mwst = zahl_argument(w.mwst_satz, 19.0, QStringLiteral("Der MwSt.-Satz"));
+    const std::optional<double> faktor_zahl = zahl_argument(w.faktor, 1.0);
+    if (!faktor_zahl)
+        throw basis::Eingabefehler(sprache::t("Der Faktor „{wert}“ ist keine Zahl.", {{u"wert", als_text(w.faktor)}}));
+    const double faktor = *faktor_zahl == 0.0 ? 1.0 : *faktor_zahl;
+    const std::optional<double> mwst_zahl = zahl_argument(w.mwst_satz, 19.0);
+    if (!mwst_zahl)
+        throw basis::Eingabefehler(sprache::t("Der MwSt.-Satz „{wert}“ ist keine Zahl.", {{u"wert", als_text(w.mwst_satz)}}));
+    const double mwst = *mwst_zahl;
 
     const auto getrimmt = [](const QString& t) { return basis::trimmen(t); };
     const QString vk = (w.vk_preisbasis == u"netto" || w.vk_preisbasis == u"brutto") ? w.vk_preisbasis
@@ -305,7 +310,7 @@ void Datenbank::felder_ersetzen(qint64 artikel_id, const basis::Json& liste, boo
     for (const basis::Json& eintrag : ergaenzt) {
         const auto name_it = eintrag.find("name");
         if (name_it == eintrag.end() || name_it->is_null())
-            throw basis::Eingabefehler(QStringLiteral("Ein Feld der Feldliste hat keinen Namen."));
+            throw basis::Eingabefehler(sprache::t("Ein Feld der Feldliste hat keinen Namen."));
         const QString name = eintrag_text(eintrag, "name");
         const QString selektor = eintrag_text(eintrag, "selektor");
         const auto alt_it = vorher.find({name, selektor});

@@ -10,6 +10,7 @@
 #include "basis/zahlen.h"
 #include "basis/zeit.h"
 #include "plattform/ordner.h"
+#include "sprache/sprache.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,9 +81,9 @@ QString ordner_anlegen(const QString& ordner) {
     std::filesystem::create_directories(fs_pfad(ordner), fehler);
     if (fehler || !QFileInfo(ordner).isDir()) {
         const QString grund = fehler ? QString::fromLocal8Bit(fehler.message().c_str())
-                                     : QStringLiteral("An seiner Stelle liegt eine Datei.");
-        throw basis::Laufzeitfehler(
-            QStringLiteral("Der Programmordner „%1“ lässt sich nicht anlegen: %2").arg(QDir::toNativeSeparators(ordner), grund));
+                                     : sprache::t("An seiner Stelle liegt eine Datei.");
+        throw basis::Laufzeitfehler(sprache::t("Der Programmordner „{ordner}“ lässt sich nicht anlegen: {grund}",
+                                               {{u"ordner", QDir::toNativeSeparators(ordner)}, {u"grund", grund}}));
     }
     return ordner;
 }
@@ -107,9 +108,9 @@ QString oeffnungsgrund(const SqlFehler& f) {
 SqlFehler oeffnungsfehler(const QString& pfad, const SqlFehler& f) {
     const QString grund = oeffnungsgrund(f);
     const QString text = grund.isEmpty() ? f.meldung() : QStringLiteral("%1 (%2)").arg(grund, f.meldung());
-    return SqlFehler(
-        QStringLiteral("Die Datenbank „%1“ konnte nicht geöffnet werden: %2").arg(QDir::toNativeSeparators(pfad), text),
-        f.code());
+    return SqlFehler(sprache::t("Die Datenbank „{datei}“ konnte nicht geöffnet werden: {grund}",
+                                {{u"datei", QDir::toNativeSeparators(pfad)}, {u"grund", text}}),
+                     f.code());
 }
 
 struct Nachtrag {

@@ -8,6 +8,7 @@
 #include "basis/json.h"
 #include "basis/text.h"
 #include "preise/preistext.h"
+#include "sprache/sprache.h"
 
 #include <map>
 #include <utility>
@@ -49,7 +50,7 @@ void Datenbank::erstwerte_uebernehmen(qint64 artikel_id, const basis::Json& list
         const QString wert = basis::trimmen(text_von(eintrag, "wert"));
         if (wert.isEmpty()) continue;
         if (!eintrag.contains("name"))
-            throw basis::Eingabefehler(QStringLiteral("Ein Feld der Feldliste hat keinen Namen."));
+            throw basis::Eingabefehler(sprache::t("Ein Feld der Feldliste hat keinen Namen."));
         const QString name = text_von(eintrag, "name");
         const auto stelle = gespeichert.find({name, text_von(eintrag, "selektor")});
         if (stelle == gespeichert.end()) continue;

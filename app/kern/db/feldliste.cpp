@@ -4,6 +4,7 @@
 
 #include "basis/fehler.h"
 #include "basis/text.h"
+#include "sprache/sprache.h"
 
 namespace db {
 
@@ -54,9 +55,9 @@ const basis::Json& pruefen(const basis::Json& felder) {
     static const basis::Json leer = basis::Json::array();
     if (felder.is_null()) return leer;
     if (!felder.is_array())
-        throw basis::Eingabefehler(QStringLiteral("Die Feldliste ist keine Liste von Feldern."));
+        throw basis::Eingabefehler(sprache::t("Die Feldliste ist keine Liste von Feldern."));
     for (const basis::Json& f : felder)
-        if (!f.is_object()) throw basis::Eingabefehler(QStringLiteral("Die Feldliste enthält einen Eintrag, der kein Feld ist."));
+        if (!f.is_object()) throw basis::Eingabefehler(sprache::t("Die Feldliste enthält einen Eintrag, der kein Feld ist."));
     return felder;
 }
 

@@ -123,7 +123,7 @@ bool gesetzt(const Wert& w) {
 
 qint64 quell_id(Spalten& sp, const Zeile& a) {
     const auto id = als_ganz(sp.pflicht(a, S::id));
-    if (!id) throw basis::Laufzeitfehler(QStringLiteral("Artikelquelle ohne gültige Nummer (id)."));
+    if (!id) throw basis::Laufzeitfehler(basis::intern("Artikelquelle ohne gültige Nummer (id)."));
     return *id;
 }
 

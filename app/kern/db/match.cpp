@@ -7,6 +7,7 @@
 #include "basis/fehler.h"
 #include "basis/zahlen.h"
 #include "basis/zeit.h"
+#include "sprache/sprache.h"
 
 #include <cmath>
 
@@ -23,7 +24,7 @@ qint64 punktzahl(std::optional<double> punkte) {
     constexpr double grenze = 9223372036854775808.0;
     if (!std::isfinite(ganz) || ganz >= grenze || ganz < -grenze)
         throw basis::Eingabefehler(
-            QStringLiteral("Die Punktzahl „%1“ ist keine ganze Zahl.").arg(basis::float_text(*punkte)));
+            sprache::t("Die Punktzahl „{wert}“ ist keine ganze Zahl.", {{u"wert", basis::float_text(*punkte)}}));
     return static_cast<qint64>(ganz);
 }
 

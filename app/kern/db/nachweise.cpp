@@ -7,6 +7,7 @@
 #include "basis/text.h"
 #include "basis/zahlen.h"
 #include "db/zeilen.h"
+#include "sprache/sprache.h"
 
 #include <cmath>
 #include <limits>
@@ -51,7 +52,7 @@ std::vector<qint64> Datenbank::_id_liste(const std::vector<Wert>& artikel_ids) {
         } else if (ist_text(w)) {
             if (const auto g = basis::ganzzahl_lesen(basis::trimmen(std::get<QString>(w)))) id = *g;
         }
-        if (!id) throw basis::Eingabefehler(QStringLiteral("„%1“ ist keine gültige Artikel-ID.").arg(als_text(w)));
+        if (!id) throw basis::Eingabefehler(sprache::t("„{wert}“ ist keine gültige Artikel-ID.", {{u"wert", als_text(w)}}));
         if (gesehen.insert(*id).second) ids.push_back(*id);
     }
     return ids;

@@ -6,6 +6,7 @@
 #include "basis/text.h"
 #include "basis/zahlen.h"
 #include "db/domain.h"
+#include "sprache/sprache.h"
 
 namespace db {
 
@@ -39,7 +40,7 @@ double faktor(double satz) { return 1.0 + satz / 100.0; }
 
 double preis_zahl(const Wert& preis) {
     if (const std::optional<double> p = zahl_aus(preis)) return *p;
-    throw basis::Eingabefehler(QStringLiteral("Der Preis „%1“ ist keine Zahl.").arg(als_text(preis)));
+    throw basis::Eingabefehler(sprache::t("Der Preis „{wert}“ ist keine Zahl.", {{u"wert", als_text(preis)}}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "basis/text.h"
 #include "basis/zeit.h"
 #include "db/zeilen.h"
+#include "sprache/sprache.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -86,7 +87,8 @@ double zahl_aus(const basis::Json& beleg, const char* schluessel) {
     // SQLite keeps NaN as NULL): refuse it before anything is written.
     if (!zahl || !std::isfinite(*zahl))
         throw basis::Eingabefehler(
-            QStringLiteral("Der Preisbeleg hat keinen gültigen Wert für „%1“.").arg(QString::fromLatin1(schluessel)));
+            sprache::t("Der Preisbeleg hat keinen gültigen Wert für „{schluessel}“.",
+                       {{u"schluessel", QString::fromLatin1(schluessel)}}));
     return *zahl;
 }
 
@@ -176,7 +178,7 @@ void Datenbank::preisbelegdateien_nachholen() {
 
 qint64 Datenbank::preisbeleg_speichern(qint64 artikel_id, const basis::Json& beleg, const QByteArray& bild,
                                        qint64 hoechstens, qint64 speicher_mb) {
-    if (!beleg.is_object()) throw basis::Eingabefehler(QStringLiteral("Der Preisbeleg ist kein Datensatz."));
+    if (!beleg.is_object()) throw basis::Eingabefehler(sprache::t("Der Preisbeleg ist kein Datensatz."));
     const double alter_preis = zahl_aus(beleg, "alter_preis");
     const double neuer_preis = zahl_aus(beleg, "neuer_preis");
     const double aenderung = zahl_aus(beleg, "aenderung_prozent");

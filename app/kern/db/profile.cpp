@@ -120,9 +120,9 @@ QString Datenbank::profil_ordner(const QString& name) {
     const QString ordner = als_text(zeile->wert(0));
     if (!profilordner_gueltig(ordner))
         throw basis::Eingabefehler(
-            QStringLiteral("Das Browserprofil „%1“ hat keinen gültigen Speicherordner („%2“). "
-                           "Die Profildaten sind beschädigt.")
-                .arg(name, ordner));
+            sprache::t("Das Browserprofil „{name}“ hat keinen gültigen Speicherordner („{ordner}“). "
+                       "Die Profildaten sind beschädigt.",
+                       {{u"name", name}, {u"ordner", ordner}}));
     return ordner;
 }
 

@@ -8,6 +8,7 @@
 #include "basis/fehler.h"
 #include "basis/json.h"
 #include "basis/zeit.h"
+#include "sprache/sprache.h"
 
 namespace db {
 
@@ -36,14 +37,15 @@ constexpr Vorlagenschluessel VORLAGENSCHLUESSEL[] = {
 Wert spaltenwert(const basis::Json& wert, const char* schluessel) {
     if (std::optional<Wert> w = json_als_wert(wert)) return *w;
     throw basis::Eingabefehler(
-        QStringLiteral("Der Wert „%1“ der Suchvorlage ist weder Text noch Zahl.").arg(QString::fromUtf8(schluessel)));
+        sprache::t("Der Wert „{schluessel}“ der Suchvorlage ist weder Text noch Zahl.",
+                   {{u"schluessel", QString::fromUtf8(schluessel)}}));
 }
 
 // Inserts or replaces the domain's search template without committing; display name and
 // flags of an existing row stay. Every value is converted before the statement runs.
 void vorlage_schreiben(Verbindung& con, const QString& domain, const basis::Json& werte) {
     if (!werte.is_null() && !werte.is_object())
-        throw basis::Eingabefehler(QStringLiteral("Die Suchvorlage ist keine Zuordnung von Schlüsseln zu Werten."));
+        throw basis::Eingabefehler(sprache::t("Die Suchvorlage ist keine Zuordnung von Schlüsseln zu Werten."));
     std::vector<Wert> parameter{domain};
     for (const auto& [name, standard] : VORLAGENSCHLUESSEL) {
         const auto it = werte.is_object() ? werte.find(name) : werte.end();

@@ -10,6 +10,7 @@
 #include "basis/json.h"
 #include "basis/text.h"
 #include "basis/zeit.h"
+#include "sprache/sprache.h"
 #include "steuer/steuer.h"
 
 #include <QSet>
@@ -126,7 +127,7 @@ int Datenbank::gruppen_stammdaten_setzen(const QString& alte_nummer, const std::
     const Wert* nummer_wert = finden(werte, QStringLiteral("eigene_nummer"));
     const QString neue_nummer = nummer_wert ? basis::trimmen(als_text(*nummer_wert)) : QString();
     if (neue_nummer.isEmpty())
-        throw basis::Eingabefehler(QStringLiteral("Die eigene Artikelnummer darf nicht leer sein."));
+        throw basis::Eingabefehler(sprache::t("Die eigene Artikelnummer darf nicht leer sein."));
 
     const QString alter_schluessel = nummer_schluessel(alte_nummer);
     const QString neuer_schluessel = nummer_schluessel(neue_nummer);
@@ -134,7 +135,7 @@ int Datenbank::gruppen_stammdaten_setzen(const QString& alte_nummer, const std::
         u"SELECT 1 FROM artikel WHERE nummer_schluessel = ? AND nummer_schluessel <> ? LIMIT 1",
         {neuer_schluessel, alter_schluessel}));
     if (kollision)
-        throw basis::Eingabefehler(QStringLiteral("Diese Artikelnummer wird bereits verwendet."));
+        throw basis::Eingabefehler(sprache::t("Diese Artikelnummer wird bereits verwendet."));
 
     // An empty old number names no group: nothing to update (not the sources without number).
     if (alter_schluessel.isEmpty())
@@ -358,7 +359,7 @@ int Datenbank::preisangaben_gruppen_setzen(const QStringList& eigene_nummern, co
         const auto satz = als_zahl(mwst_satz);
         if (!satz)
             throw basis::Eingabefehler(
-                QStringLiteral("Der MwSt-Satz „%1“ ist keine Zahl.").arg(als_text(mwst_satz)));
+                sprache::t("Der MwSt.-Satz „{wert}“ ist keine Zahl.", {{u"wert", als_text(mwst_satz)}}));
         zuweisungen << QStringLiteral("mwst_satz = ?");
         parameter.emplace_back(begrenzt(*satz));
     }

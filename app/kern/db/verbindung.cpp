@@ -165,7 +165,7 @@ const std::vector<Wert>& Zeile::werte() const { return werte_ ? *werte_ : leere_
 
 const Wert& Zeile::wert(int stelle) const {
     if (stelle < 0 || stelle >= groesse())
-        throw basis::Laufzeitfehler(QStringLiteral("Die Zeile hat keine Spalte an Stelle %1 (sie hat %2 Spalten).")
+        throw basis::Laufzeitfehler(basis::intern("Die Zeile hat keine Spalte an Stelle %1 (sie hat %2 Spalten).")
                                         .arg(stelle)
                                         .arg(groesse()));
     return (*werte_)[static_cast<size_t>(stelle)];
@@ -179,7 +179,7 @@ int Zeile::stelle_von(QAnyStringView name) const {
 const Wert& Zeile::wert(QAnyStringView name) const {
     const int i = stelle_von(name);
     if (i < 0)
-        throw basis::Laufzeitfehler(QStringLiteral("Die Zeile hat keine Spalte „%1“.").arg(name.toString()));
+        throw basis::Laufzeitfehler(basis::intern("Die Zeile hat keine Spalte „%1“.").arg(name.toString()));
     return (*werte_)[static_cast<size_t>(i)];
 }
 
@@ -522,7 +522,7 @@ sqlite3_stmt* vorbereiten(Zustand& z, QStringView sql, bool dauerhaft) {
     const size_t uebrig = static_cast<size_t>(text.constData() + text.size() - rest);
     if (st && vorspann(rest, uebrig) < uebrig) {
         sqlite3_finalize(st);
-        throw SqlFehler(QStringLiteral("Es kann nur eine SQL-Anweisung auf einmal ausgeführt werden."), SQLITE_MISUSE);
+        throw SqlFehler(basis::intern("Es kann nur eine SQL-Anweisung auf einmal ausgeführt werden."), SQLITE_MISUSE);
     }
     return st;
 }
@@ -606,7 +606,7 @@ private:
 void positionell_binden(sqlite3* db, sqlite3_stmt* st, const std::vector<Wert>& parameter) {
     const int n = sqlite3_bind_parameter_count(st);
     if (static_cast<size_t>(n) != parameter.size())
-        throw SqlFehler(QStringLiteral("Falsche Anzahl von Parametern: die Anweisung braucht %1, übergeben wurden %2.")
+        throw SqlFehler(basis::intern("Falsche Anzahl von Parametern: die Anweisung braucht %1, übergeben wurden %2.")
                             .arg(n)
                             .arg(parameter.size()),
                         SQLITE_RANGE);
@@ -619,11 +619,11 @@ void benannt_binden(sqlite3* db, sqlite3_stmt* st, const Benannt& parameter) {
     for (int i = 1; i <= n; ++i) {
         const char* name = sqlite3_bind_parameter_name(st, i);
         if (!name || name[0] == '?')
-            throw SqlFehler(QStringLiteral("Die Anweisung hat Parameter ohne Namen; sie braucht Werte nach Position."),
+            throw SqlFehler(basis::intern("Die Anweisung hat Parameter ohne Namen; sie braucht Werte nach Position."),
                             SQLITE_RANGE);
         const QString schluessel = QString::fromUtf8(name + 1);
         const Wert* w = parameter.finden(schluessel);
-        if (!w) throw SqlFehler(QStringLiteral("Für den Parameter „%1“ fehlt ein Wert.").arg(schluessel), SQLITE_RANGE);
+        if (!w) throw SqlFehler(basis::intern("Für den Parameter „%1“ fehlt ein Wert.").arg(schluessel), SQLITE_RANGE);
         if (binden(st, i, *w) != SQLITE_OK) werfen(db);
     }
 }
@@ -814,7 +814,7 @@ void viele(Zustand& z, QStringView sql, const std::vector<P>& saetze) {
     z.geaendert = -1;
     if (!a.st) return;
     if (!a.dml)
-        throw SqlFehler(QStringLiteral("Mehrfach ausführen lässt sich nur INSERT, UPDATE, DELETE oder REPLACE."),
+        throw SqlFehler(basis::intern("Mehrfach ausführen lässt sich nur INSERT, UPDATE, DELETE oder REPLACE."),
                         SQLITE_MISUSE);
     bool begonnen = vielleicht_beginnen(z, a);
     int summe = 0;
@@ -910,7 +910,7 @@ Verbindung::Verbindung(const QString& anzeige, const QString& ziel, const Option
     auto fehlschlag = [&](const QString& grund) {
         sqlite3_close_v2(db);
         return basis::Laufzeitfehler(
-            QStringLiteral("Die Datenbank „%1“ konnte nicht geöffnet werden: %2").arg(anzeige, grund));
+            sprache::t("Die Datenbank „{datei}“ konnte nicht geöffnet werden: {grund}", {{u"datei", anzeige}, {u"grund", grund}}));
     };
     if (rc != SQLITE_OK)
         throw fehlschlag(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
@@ -953,9 +953,9 @@ Verbindung& Verbindung::operator=(Verbindung&& andere) noexcept {
 }
 
 detail::Zustand& Verbindung::zustand() const {
-    if (!z_ || !z_->db) throw basis::Laufzeitfehler(QStringLiteral("Die Datenbankverbindung ist geschlossen."));
+    if (!z_ || !z_->db) throw basis::Laufzeitfehler(basis::intern("Die Datenbankverbindung ist geschlossen."));
     if (std::this_thread::get_id() != z_->thread)
-        throw basis::Laufzeitfehler(QStringLiteral(
+        throw basis::Laufzeitfehler(basis::intern(
             "Die Datenbankverbindung wurde in einem anderen Thread geöffnet und darf nur dort benutzt werden."));
     return *z_;
 }
@@ -1001,7 +1001,7 @@ void Verbindung::abfrage_stroemen(QStringView sql, const std::vector<Wert>& para
     z.geaendert = -1;
     if (!a.st) return;
     if (a.dml)
-        throw SqlFehler(QStringLiteral("Zeilenweise lesen lässt sich nur eine Abfrage."), SQLITE_MISUSE);
+        throw SqlFehler(basis::intern("Zeilenweise lesen lässt sich nur eine Abfrage."), SQLITE_MISUSE);
     positionell_binden(z.db, a.st, parameter);
     const bool texte_utf8 = utf8(z);
     std::optional<Zeilenblick> zeile;

@@ -15,6 +15,7 @@
 #include "basis/zeit.h"
 #include "preise/preistext.h"
 #include "preise/staffeln.h"
+#include "sprache/sprache.h"
 
 #include <QRegularExpression>
 
@@ -36,7 +37,8 @@ struct Unlesbar {};
 QString periodenbeginn(std::optional<double> seit_tagen) {
     if (!seit_tagen) return QString();
     if (!std::isfinite(*seit_tagen) || std::fabs(*seit_tagen) > 3.0e6)
-        throw basis::Eingabefehler(QStringLiteral("Der Zeitraum „%1“ ist keine Zahl von Tagen.").arg(*seit_tagen));
+        throw basis::Eingabefehler(sprache::t("Der Zeitraum „{wert}“ ist keine Zahl von Tagen.",
+                                              {{u"wert", basis::float_text(*seit_tagen)}}));
     const auto tage = static_cast<qint64>(std::trunc(*seit_tagen));
     if (tage == 0) return QString();
     const QDateTime beginn = basis::jetzt().addDays(-tage);
@@ -49,7 +51,7 @@ double faktor_von(const Zeile& artikel) {
     if (ist_text(w) && basis::trimmen(std::get<QString>(w)).isEmpty()) return 1.0;
     const auto zahl = als_zahl(w);
     if (!zahl || !std::isfinite(*zahl))
-        throw basis::Eingabefehler(QStringLiteral("Der Faktor „%1“ ist keine Zahl.").arg(als_text(w)));
+        throw basis::Eingabefehler(sprache::t("Der Faktor „{wert}“ ist keine Zahl.", {{u"wert", als_text(w)}}));
     return *zahl == 0.0 ? 1.0 : *zahl;
 }
 

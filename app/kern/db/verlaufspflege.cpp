@@ -35,7 +35,8 @@ void Datenbank::verlauf_zeitindex_anlegen() {
 
 void Datenbank::verlauf_zeitindex_aussetzen() {
     if (!con.in_transaktion())
-        throw basis::Laufzeitfehler(QStringLiteral("Der Zeitindex des Verlaufs lässt sich nur in einer offenen Transaktion aussetzen."));
+        throw basis::Laufzeitfehler(
+            basis::intern("Der Zeitindex des Verlaufs lässt sich nur in einer offenen Transaktion aussetzen."));
     con.ausfuehren(u"DROP INDEX IF EXISTS idx_verlauf_zeitfolge");
 }
 

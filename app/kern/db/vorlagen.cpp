@@ -10,6 +10,7 @@
 #include "db/domain.h"
 #include "db/feldliste.h"
 #include "db/zeilen.h"
+#include "sprache/sprache.h"
 
 #include <algorithm>
 #include <map>
@@ -45,7 +46,7 @@ basis::Json schlank_aus(const basis::Json& ergaenzt) {
     for (const basis::Json& feld : ergaenzt) {
         const auto name = feld.find("name");
         if (name == feld.end() || name->is_null())
-            throw basis::Eingabefehler(QStringLiteral("Ein Feld der Feldliste hat keinen Namen."));
+            throw basis::Eingabefehler(sprache::t("Ein Feld der Feldliste hat keinen Namen."));
         basis::Json satz = basis::Json::object();
         satz["name"] = *name;
         const auto selektor = feld.find("selektor");

@@ -8,6 +8,7 @@
 #include "basis/text.h"
 #include "basis/zeit.h"
 #include "db/zeilen.h"
+#include "sprache/sprache.h"
 
 #include <QSet>
 
@@ -149,7 +150,7 @@ Json Datenbank::varianten_zusammenfuehrungsplan_aus(const Json& alle) {
 
 Json Datenbank::varianten_zusammenfuehren(const QString& domain, const Json& gruppen) {
     if (!gruppen.is_null() && !gruppen.is_array())
-        throw basis::Eingabefehler(QStringLiteral("Die Gruppen zum Zusammenführen sind keine Liste."));
+        throw basis::Eingabefehler(sprache::t("Die Gruppen zum Zusammenführen sind keine Liste."));
     const Json liste = gruppen.is_null() || gruppen.empty() ? varianten_zusammenfuehrungsplan(domain) : gruppen;
 
     qint64 entfernt = 0;

@@ -9,6 +9,7 @@
 #include "basis/text.h"
 #include "db/feldliste.h"
 #include "preisstellen_reparatur/preisstellen_reparatur.h"
+#include "sprache/sprache.h"
 
 #include <QRegularExpression>
 
@@ -297,7 +298,7 @@ std::pair<bool, QStringList> Datenbank::_varianten_technisch_aehnlich(const Json
 
 Json Datenbank::_variantenfelder_vereinen(const Json& varianten, const QString& zielname) {
     if (!varianten.is_array() || varianten.empty())
-        throw basis::Eingabefehler(QStringLiteral("Keine Varianten zum Vereinen."));
+        throw basis::Eingabefehler(sprache::t("Keine Varianten zum Vereinen."));
 
     size_t fuehrend = 0;
     for (size_t i = 0; i < varianten.size(); ++i) {
@@ -321,7 +322,7 @@ Json Datenbank::_variantenfelder_vereinen(const Json& varianten, const QString& 
     for (size_t v = 0; v < geordnet.size(); ++v) {
         const Json& felder = eintrag(*geordnet[v], "felder");
         if (!felder.is_array())
-            throw basis::Eingabefehler(QStringLiteral("Eine Variante hat keine Feldliste."));
+            throw basis::Eingabefehler(sprache::t("Eine Variante hat keine Feldliste."));
         for (const Json& feld : felder) {
             const QString rolle = _technische_feldrolle(feld);
             Gruppe& g = rollen[rolle];

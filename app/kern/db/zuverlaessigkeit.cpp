@@ -18,6 +18,7 @@
 #include "basis/text.h"
 #include "basis/uhr.h"
 #include "basis/zeit.h"
+#include "sprache/sprache.h"
 
 #include <algorithm>
 #include <array>
@@ -429,6 +430,10 @@ Zuverlaessigkeit Datenbank::zuverlaessigkeit_auswerten(std::optional<qint64> sei
     sql += QStringLiteral(" ORDER BY zeitpunkt ASC");
     con.abfrage_stroemen(sql, parameter, [&](const Zeilenblick& z) { zaehlung.zeile(z.ganz(0), z.text(1), z.text(2)); });
     return zaehlung.ergebnis();
+}
+
+QString haendler_gezeigt(const QString& shop) {
+    return shop == OHNE_HAENDLER ? sprache::t("unbekannt") : shop;
 }
 
 std::vector<std::pair<QString, QString>> quellen_ohne_haendler(Datenbank& db, const QString& bereich,

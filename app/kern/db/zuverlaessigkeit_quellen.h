@@ -11,8 +11,12 @@ namespace db {
 
 class Datenbank;
 
-// The retailer key of the sources whose address names no retailer.
+// The retailer key of the sources whose address names no retailer. It is a key, never shown
+// as it stands: haendler_gezeigt words it in the interface language.
 inline const QString OHNE_HAENDLER = QStringLiteral("unbekannt");
+
+// A retailer key of the reliability figures as the screen shows it.
+QString haendler_gezeigt(const QString& shop);
 
 // Own number and description of the active sources in scope (area and profile as for
 // Datenbank::zuverlaessigkeit_auswerten) whose address names no retailer, in id order.

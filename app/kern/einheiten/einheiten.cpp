@@ -5,6 +5,7 @@
 #include "basis/muster.h"
 #include "basis/text.h"
 #include "basis/zahlen.h"
+#include "sprache/sprache.h"
 
 #include <QChar>
 
@@ -44,8 +45,8 @@ QRegularExpressionMatch suche(const QRegularExpression& muster, QStringView text
                                              QRegularExpression::DontCheckSubjectStringMatchOption);
     if (!m.isValid())
         throw basis::Laufzeitfehler(
-            QStringLiteral("Interner Fehler der Inhaltserkennung: Suche mit dem Muster „%1“ abgebrochen.")
-                .arg(muster.pattern().left(60)));
+            sprache::t("Interner Fehler der Inhaltserkennung: Suche mit dem Muster „{muster}“ abgebrochen.",
+                       {{u"muster", muster.pattern().left(60)}}));
     return m;
 }
 

@@ -1,8 +1,13 @@
 #include "haendler/suchadresse.h"
 
 #include "basis/url.h"
+#include "sprache/sprache.h"
 
 #include <QByteArray>
+#include <QStringView>
+
+#include <tuple>
+#include <utility>
 
 namespace haendler {
 
@@ -27,6 +32,52 @@ QString name_sichern(const QString& name) {
 }
 
 }  // namespace
+
+QString platzhalter_gezeigt() {
+    return sprache::aktuell() == u"de" ? PLATZHALTER : PLATZHALTER_ENGLISCH;
+}
+
+namespace {
+
+// The first token at or after `ab`: its position and length, or -1.
+std::pair<qsizetype, qsizetype> naechster_platzhalter(const QString& adresse, qsizetype ab) {
+    const qsizetype deutsch = adresse.indexOf(PLATZHALTER, ab);
+    const qsizetype englisch = adresse.indexOf(PLATZHALTER_ENGLISCH, ab);
+    if (englisch < 0 || (deutsch >= 0 && deutsch < englisch)) return {deutsch, PLATZHALTER.size()};
+    return {englisch, PLATZHALTER_ENGLISCH.size()};
+}
+
+}  // namespace
+
+qsizetype platzhalter_stelle(const QString& adresse) {
+    return naechster_platzhalter(adresse, 0).first;
+}
+
+bool hat_platzhalter(const QString& adresse) {
+    return platzhalter_stelle(adresse) >= 0;
+}
+
+QString platzhalter_fuellen(const QString& adresse, const QString& wert) {
+    // One pass from the left: a term that itself reads "{query}" is not filled again.
+    QString aus;
+    qsizetype i = 0;
+    for (auto [stelle, laenge] = naechster_platzhalter(adresse, 0); stelle >= 0;
+         std::tie(stelle, laenge) = naechster_platzhalter(adresse, i)) {
+        aus += QStringView(adresse).mid(i, stelle - i);
+        aus += wert;
+        i = stelle + laenge;
+    }
+    aus += QStringView(adresse).mid(i);
+    return aus;
+}
+
+QString platzhalter_speichern(const QString& adresse) {
+    return platzhalter_fuellen(adresse, PLATZHALTER);
+}
+
+QString platzhalter_zeigen(const QString& adresse) {
+    return platzhalter_fuellen(adresse, platzhalter_gezeigt());
+}
 
 std::optional<QString> suchadresse_aus_formular(const QString& ziel, const QString& parameter) {
     if (parameter.isEmpty()) return std::nullopt;

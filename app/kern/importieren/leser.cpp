@@ -22,8 +22,7 @@ Tabelle datei_lesen(const QString& pfad, const Lesegrenzen& grenzen) {
     const bool mappe = endung == u".xlsx" || endung == u".xlsm";
     const bool text = endung == u".csv" || endung == u".txt";
     if (!mappe && !text)
-        // Stays German in every interface language.
-        throw basis::Laufzeitfehler(QStringLiteral("Nicht unterstütztes Dateiformat. Erwartet: .xlsx oder .csv"));
+        throw basis::Laufzeitfehler(sprache::t("Nicht unterstütztes Dateiformat. Erwartet: .xlsx oder .csv"));
 
     QFile datei(pfad);
     if (!datei.open(QIODevice::ReadOnly))

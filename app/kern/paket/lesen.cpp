@@ -420,9 +420,10 @@ QString beschreibung(std::string_view text) {
         {"invalid literal", "ungültiger Wert"},
         {"unexpected '", "unerwartetes Zeichen"},
     };
+    // The package box shows it as its technical detail, in the interface language.
     for (const auto& [muster, deutsch] : TABELLE)
-        if (text.find(muster) != std::string_view::npos) return QString::fromUtf8(deutsch);
-    return QStringLiteral("Syntaxfehler");
+        if (text.find(muster) != std::string_view::npos) return sprache::t(deutsch);
+    return sprache::t("Syntaxfehler");
 }
 
 enum class Rolle { sonst, wurzel, artikelliste, satz, verlauf };

@@ -5,6 +5,7 @@
 #include "basis/muster.h"
 #include "basis/text.h"
 #include "basis/zahlen.h"
+#include "sprache/sprache.h"
 
 #include <algorithm>
 #include <vector>
@@ -30,8 +31,8 @@ constexpr auto OHNE_GK = basis::Schreibung::ohne_gross_klein;
 
 [[noreturn]] void suchfehler(const QRegularExpression& muster) {
     throw basis::Laufzeitfehler(
-        QStringLiteral("Interner Fehler der Preiserkennung: Suche mit dem Muster „%1“ abgebrochen.")
-            .arg(muster.pattern().left(60)));
+        sprache::t("Interner Fehler der Preiserkennung: Suche mit dem Muster „{muster}“ abgebrochen.",
+                   {{u"muster", muster.pattern().left(60)}}));
 }
 
 // UTF-16 index -> code point index; positions and distances of the rules count code points.

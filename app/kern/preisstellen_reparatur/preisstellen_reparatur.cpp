@@ -7,6 +7,7 @@
 #include "produktintelligenz/identitaet.h"
 #include "produktintelligenz/inhalt.h"
 #include "ressourcen/skript.h"
+#include "sprache/sprache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +74,7 @@ const Json& feld_id(const Json& feld) {
         const auto it = feld.find("id");
         if (it != feld.end()) return *it;
     }
-    throw basis::Eingabefehler(QStringLiteral("Feld ohne id"));
+    throw basis::Eingabefehler(sprache::t("Ein Feld hat keine Kennung (id)."));
 }
 
 // Results by feld_id; the later of two results with the same id wins.

@@ -3,6 +3,7 @@
 #include "basis/fremdhosts.h"
 #include "basis/text.h"
 #include "basis/url.h"
+#include "haendler/suchadresse.h"
 #include "suchmaschine/links.h"
 #include "suchmaschine/seite.h"
 #include "websuche/websuche.h"
@@ -62,7 +63,7 @@ QStringList sammeln(const QStringList& quelle, const Seiten& seiten, int limit, 
 QString _such_url(const QString& vorlage, const QString& begriff) {
     if (vorlage.isEmpty()) return {};
     const QString kodiert = basis::form_kodieren(basis::trimmen(begriff));
-    if (vorlage.contains(QStringLiteral("{suche}"))) return QString(vorlage).replace(QStringLiteral("{suche}"), kodiert);
+    if (haendler::hat_platzhalter(vorlage)) return haendler::platzhalter_fuellen(vorlage, kodiert);
     return vorlage + (vorlage.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?")) +
            QStringLiteral("q=") + kodiert;
 }

@@ -14,7 +14,7 @@ QRegularExpression seitenmuster(const QString& muster, bool punkt_alles) {
     QRegularExpression re(muster, optionen);
     if (!re.isValid())
         throw basis::Laufzeitfehler(
-            QStringLiteral("Interner Fehler der Produktseitenerkennung: Suchmuster nicht verwendbar (%1).")
+            basis::intern("Interner Fehler der Produktseitenerkennung: Suchmuster nicht verwendbar (%1).")
                 .arg(re.errorString()));
     re.optimize();
     return re;

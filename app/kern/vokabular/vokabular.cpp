@@ -94,7 +94,7 @@ const QStringList& GRUPPEN_SPALTEN_DEUTSCH() {
 int _g(const QString& name) {
     const qsizetype stelle = GRUPPEN_SPALTEN().indexOf(name);
     if (stelle < 0)
-        throw basis::Eingabefehler(QStringLiteral("Unbekannte Spalte der Gruppenansicht: ") + name);
+        throw basis::Eingabefehler(sprache::t("Unbekannte Spalte der Gruppenansicht: {name}", {{u"name", name}}));
     return static_cast<int>(stelle);
 }
 
@@ -433,7 +433,7 @@ QString prozent_de(double wert, bool mit_vorzeichen) {
     const auto [ende, fehler] = std::to_chars(puffer.data(), puffer.data() + puffer.size(), wert,
                                               std::chars_format::fixed, 1);
     if (fehler != std::errc())
-        throw basis::Eingabefehler(QStringLiteral("Prozentwert nicht darstellbar."));
+        throw basis::Eingabefehler(sprache::t("Prozentwert nicht darstellbar."));
     QString text = QString::fromLatin1(puffer.data(), ende - puffer.data());
     // A negative value keeps its sign even when it rounds to zero ("-0.0").
     if (mit_vorzeichen && !text.startsWith(u'-')) text.prepend(u'+');

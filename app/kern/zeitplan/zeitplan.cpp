@@ -87,37 +87,79 @@ void lauf_vermerken(db::Datenbank& db) {
     db.einstellung_setzen(QStringLiteral("letzter_lauf"), basis::iso_jetzt());
 }
 
-QString beschreibung(db::Datenbank& db) {
-    const auto naechster = naechster_lauf(db);
-    if (!naechster) return t("Automatische Abfrage: aus");
-    const QString zeit = basis::tag_monat_anzeige(naechster->date()) + u' ' + naechster->toString(QStringLiteral("HH:mm"));
-    if (ist_taeglich(db))
-        return t("Automatische Abfrage: täglich um ") +
-               db.einstellung(QStringLiteral("zeitplan_uhrzeit"), QStringLiteral("06:00")) + t(" (nächster Lauf ") +
-               zeit + QLatin1Char(')');
-    return t("Automatische Abfrage: alle ") + db.einstellung(QStringLiteral("zeitplan_stunden"), QStringLiteral("24")) +
-           t(" Std. (nächster Lauf ") + zeit + QLatin1Char(')');
+namespace {
+
+// The stored schedule read once, for the label and its tool tip alike.
+struct Gelesen {
+    bool an = false;
+    bool taeglich = false;
+    QString stunden_roh;
+    QString uhrzeit_roh;
+    std::optional<int> stunden;
+    std::optional<QTime> uhrzeit;
+};
+
+Gelesen lesen(db::Datenbank& db) {
+    Gelesen g;
+    g.an = ist_an(db);
+    g.taeglich = ist_taeglich(db);
+    g.stunden_roh = db.einstellung(QStringLiteral("zeitplan_stunden"), QStringLiteral("24"));
+    g.uhrzeit_roh = db.einstellung(QStringLiteral("zeitplan_uhrzeit"), QStringLiteral("06:00"));
+    g.stunden = stunden_lesen(g.stunden_roh);
+    g.uhrzeit = uhrzeit_lesen(g.uhrzeit_roh);
+    return g;
 }
 
-Zustandstexte zustand_texte(bool aktiv, const QString& modus, const QString& stunden, const QString& uhrzeit) {
+QString intervall_kurz(int stunden) {
+    return sprache::t_n("Jede Stunde", "Alle {n} Std.", stunden);
+}
+
+}  // namespace
+
+Anzeige anzeige(db::Datenbank& db) {
+    const Gelesen g = lesen(db);
+    if (!g.an) return {t("Automatik aus"), t("Automatische Abfrage: aus")};
+    // A value the schedule cannot read plans no run (a restored backup, an older store): the
+    // label says off, and the tool tip why, instead of a rhythm that never comes.
+    QString grund;
+    if (g.taeglich && !g.uhrzeit)
+        grund = t("Automatische Abfrage: aus – die gespeicherte Uhrzeit „{wert}“ ist keine Uhrzeit (erwartet: HH:MM). "
+                  "Bitte in den Einstellungen unter „Automatik“ neu wählen.",
+                  {{u"wert", g.uhrzeit_roh}});
+    else if (!g.taeglich && !g.stunden)
+        grund = t("Automatische Abfrage: aus – der gespeicherte Abstand „{wert}“ ist keine Stundenzahl von 1 bis 168. "
+                  "Bitte in den Einstellungen unter „Automatik“ neu wählen.",
+                  {{u"wert", g.stunden_roh}});
+    if (!grund.isEmpty()) return {t("Automatik aus: ungültig"), grund};
+    const auto naechster = naechster_lauf(db);
+    const QString zeit = naechster ? basis::tag_monat_anzeige(naechster->date()) + u' ' +
+                                         naechster->toString(QStringLiteral("HH:mm"))
+                                   : QString();
+    if (g.taeglich)
+        return {t("Täglich {zeit}", {{u"zeit", g.uhrzeit_roh}}),
+                t("Automatische Abfrage: täglich um {uhrzeit} (nächster Lauf {zeit})",
+                  {{u"uhrzeit", g.uhrzeit_roh}, {u"zeit", zeit}})};
+    return {intervall_kurz(*g.stunden),
+            sprache::t_n("Automatische Abfrage: jede Stunde (nächster Lauf {zeit})",
+                         "Automatische Abfrage: alle {n} Std. (nächster Lauf {zeit})", *g.stunden, {{u"zeit", zeit}})};
+}
+
+QString beschreibung(db::Datenbank& db) {
+    return anzeige(db).tipp;
+}
+
+Zustandstexte zustand_texte(bool aktiv, const QString& modus, int stunden, const QString& uhrzeit) {
     if (!aktiv)
         return {t("Automatik aus"), t("Aus: Solange das Programm läuft, startet keine Abfrage von selbst.")};
     if (modus == QLatin1String("taeglich"))
         return {t("Täglich {zeit}", {{u"zeit", uhrzeit}}),
                 t("Aktiv: Die Abfrage startet jeden Tag um {zeit} Uhr.", {{u"zeit", uhrzeit}})};
-    return {t("Alle {stunden} Std.", {{u"stunden", stunden}}),
-            t("Aktiv: Die Abfrage wiederholt sich alle {stunden} Stunden. Für einen festen täglichen Startzeitpunkt "
-              "wählen Sie „einmal täglich“.",
-              {{u"stunden", stunden}})};
-}
-
-Zustandstexte zustand_texte(db::Datenbank& db) {
-    const QString stunden = db.einstellung(QStringLiteral("zeitplan_stunden"), QStringLiteral("24"));
-    const std::optional<int> zahl = stunden_lesen(stunden);
-    // The same reading of the switch and the mode as the schedule's own (ist_an, ist_taeglich).
-    return zustand_texte(ist_an(db), ist_taeglich(db) ? QStringLiteral("taeglich") : QStringLiteral("intervall"),
-                         zahl ? basis::ganz_anzeige(*zahl) : stunden,
-                         db.einstellung(QStringLiteral("zeitplan_uhrzeit"), QStringLiteral("06:00")));
+    return {intervall_kurz(stunden),
+            sprache::t_n("Aktiv: Die Abfrage wiederholt sich jede Stunde. Für einen festen täglichen Startzeitpunkt "
+                         "wählen Sie „einmal täglich“.",
+                         "Aktiv: Die Abfrage wiederholt sich alle {n} Stunden. Für einen festen täglichen Startzeitpunkt "
+                         "wählen Sie „einmal täglich“.",
+                         stunden)};
 }
 
 std::pair<bool, QString> aufgabe_einrichten(const QString& modus, int stunden, const QString& uhrzeit) {
@@ -152,8 +194,9 @@ std::pair<bool, QString> aufgabe_einrichten(const QString& modus, int stunden, c
     if (plan.taeglich)
         return {true, t("Die Aufgabe wurde eingerichtet: täglich um {zeit} Uhr, erster Start am {start}.",
                         {{u"zeit", plan.uhrzeit.toString(QStringLiteral("HH:mm"))}, {u"start", start}})};
-    return {true, t("Die Aufgabe wurde eingerichtet: alle {stunden} Std., erster Start am {start}.",
-                    {{u"stunden", basis::ganz_anzeige(plan.stunden)}, {u"start", start}})};
+    return {true, sprache::t_n("Die Aufgabe wurde eingerichtet: jede Stunde, erster Start am {start}.",
+                               "Die Aufgabe wurde eingerichtet: alle {n} Std., erster Start am {start}.", plan.stunden,
+                               {{u"start", start}})};
 }
 
 std::pair<bool, QString> aufgabe_entfernen() {

@@ -30,21 +30,26 @@ bool ist_faellig(db::Datenbank& db);
 // Stores now as `letzter_lauf` (ISO, to the second). Only automatic runs call this.
 void lauf_vermerken(db::Datenbank& db);
 
-// One line for the window's schedule label tool tip.
+// The main window's schedule label: its text ("Automatik aus", "Täglich 06:00", "Alle 24 Std.")
+// and its tool tip (the next run), both from one reading of the stored settings. A switched-on
+// schedule whose interval or time cannot be read plans no run, so it shows as off, with the
+// reason in the tool tip.
+struct Anzeige {
+    QString kurz;
+    QString tipp;
+};
+Anzeige anzeige(db::Datenbank& db);
+// The tool tip alone.
 QString beschreibung(db::Datenbank& db);
 
-// The state of the automatic runs while the program runs, in two lengths from the same
-// values: `kurz` for the main window's schedule label ("Automatik aus", "Täglich 06:00",
-// "Alle 24 Std."), `hinweis` for the note under the settings' schedule controls. `modus`
-// "taeglich" is daily at `uhrzeit`, anything else every `stunden` hours; off says so whatever
-// the rhythm.
+// The state of the automatic runs as the settings' controls stand, for the note under them:
+// `kurz` as the label would say it, `hinweis` one sentence. `modus` "taeglich" is daily at
+// `uhrzeit`, anything else every `stunden` hours; off says so whatever the rhythm.
 struct Zustandstexte {
     QString kurz;
     QString hinweis;
 };
-Zustandstexte zustand_texte(bool aktiv, const QString& modus, const QString& stunden, const QString& uhrzeit);
-// The same from the stored settings.
-Zustandstexte zustand_texte(db::Datenbank& db);
+Zustandstexte zustand_texte(bool aktiv, const QString& modus, int stunden, const QString& uhrzeit);
 
 // Sets up the system task that starts the program with "--auto", replacing an existing one.
 // `modus` "taeglich" or "intervall", `stunden` 1..168, `uhrzeit` "H:mm" / "HH:mm" (optional

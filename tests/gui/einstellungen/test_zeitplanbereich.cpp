@@ -90,7 +90,11 @@ private slots:
         QTest::newRow("täglich 06:00") << true << 1 << 24 << QTime(6, 0)
                                        << s("Aktiv: Die Abfrage startet jeden Tag um 06:00 Uhr.");
         QTest::newRow("24 Stunden") << true << 0 << 24 << QTime(6, 0) << abstand.arg(24);
-        QTest::newRow("eine Stunde, Mehrzahl bleibt") << true << 0 << 1 << QTime(6, 0) << abstand.arg(1);
+        // The count and its word agree.
+        QTest::newRow("eine Stunde") << true << 0 << 1 << QTime(6, 0)
+                                     << s("Aktiv: Die Abfrage wiederholt sich jede Stunde. Für einen festen täglichen "
+                                          "Startzeitpunkt wählen Sie „einmal täglich“.");
+        QTest::newRow("zwei Stunden") << true << 0 << 2 << QTime(6, 0) << abstand.arg(2);
         // Unticked, the note says what the main window says: no automatic runs.
         QTest::newRow("aus, in Abständen") << false << 0 << 24 << QTime(6, 0) << aus;
         QTest::newRow("aus, täglich") << false << 1 << 24 << QTime(6, 0) << aus;

@@ -4,6 +4,7 @@
 
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/sprache.h"
 #include "bib/webtest.h"
 #include "felderwahl/felderwahl.h"
 #include "picker/artikeldialog.h"
@@ -433,8 +434,8 @@ private slots:
         QCOMPARE(marke->textFormat(), Qt::PlainText);
     }
 
-    // In English the dialog's texts are translated; the suggestion names are the names the
-    // new fields get and stay as stored.
+    // In English the dialog's texts and the suggestions' names are translated; the fields they
+    // make get the program's own names.
     void felderwahl_englisch() {
         sprache::programmordner_setzen(QString());
         sprache::waehlen(s("en"));
@@ -450,8 +451,9 @@ private slots:
         QCOMPARE(titel, s("Add fields"));
         QCOMPARE(gruppe, s("Suggestions"));
         QCOMPARE(ok, s("Add"));
-        QCOMPARE(namen.value(0), s("Preis"));
-        QCOMPARE(namen.value(7), s("Verfügbarkeit"));
+        QCOMPARE(namen, (QStringList{s("Price"), s("Unit price"), s("Tier price"), s("Tier quantity"),
+                                     s("Name at the retailer"), s("Retailer's article number"), s("Content / unit"),
+                                     s("Availability")}));
         QCOMPARE(gewaehlt, Json::parse("[{\"name\": \"Preis\", \"selektor\": \"\", \"ist_preis\": true}]"));
         QVERIFY2(fehlend.isEmpty(), qPrintable(fehlend.join(s(" | "))));
     }
@@ -539,12 +541,12 @@ private slots:
     void feld_menue() {
         auto d = dialog();
         QStringList gesehen;
-        d->felderwahl_oeffnen = [&](ArtikelDialog& eltern, const QStringList& vorhanden) -> std::optional<Json> {
+        d->felderwahl_oeffnen = [&](ArtikelDialog& eltern, const QStringList& vorhanden) -> std::optional<felderwahl::Wahl> {
             gesehen = vorhanden;
             felderwahl::FelderWaehlenDialog w(&eltern, vorhanden);
             if (!w.kaestchen_von(s("Preis"))->isChecked() || w.kaestchen_von(s("Preis"))->isEnabled()) return std::nullopt;
             w.kaestchen_von(s("Staffelpreis"))->setChecked(true);
-            return w.auswahl();
+            return w.wahl();
         };
         d->feld_menue();
         QCOMPARE(gesehen, (QStringList{s("Preis"), s("Produktbild")}));
@@ -554,7 +556,8 @@ private slots:
         QCOMPARE(d->tabelle->rowCount(), 4);
         QCOMPARE(d->_gewaehlte_zeile(), std::optional<int>(3));
         QCOMPARE(d->_felder_stand, quint64(1));
-        meldung_pruefen(*d, s("2 Felder angelegt: Staffelpreis, Staffelmenge. Jetzt „Felder erkennen und testen“ drücken oder einzeln markieren."));
+        meldung_pruefen(*d, s("2 Felder angelegt: Staffelpreis, Staffelmenge. Schon vorhanden, nicht erneut angelegt: "
+                              "Preis. Jetzt „Felder erkennen und testen“ drücken oder einzeln markieren."));
     }
 
     // Without a replacement the menu runs the chooser modally over the dialog and takes what
@@ -593,13 +596,66 @@ private slots:
     void feld_menue_ohne_wahl() {
         QFETCH(bool, abgebrochen);
         auto d = dialog();
-        d->felderwahl_oeffnen = [&](ArtikelDialog&, const QStringList&) -> std::optional<Json> {
+        d->felderwahl_oeffnen = [&](ArtikelDialog&, const QStringList&) -> std::optional<felderwahl::Wahl> {
             if (abgebrochen) return std::nullopt;
-            return Json::array();
+            return felderwahl::Wahl{};
         };
         d->feld_menue();
         QCOMPARE(d->felder, standardfelder());
         QCOMPARE(d->_felder_stand, quint64(0));
+    }
+
+    // What the box says after "Hinzufügen": every field it created and every ticked or typed
+    // one it did not, as the interface names them; the fields get the program's own names.
+    void feld_menue_meldung_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QStringList>("angehakt");   // stored names of the boxes ticked
+        QTest::addColumn<QString>("eigene");
+        QTest::addColumn<QStringList>("angelegt");   // stored names of the new fields
+        QTest::addColumn<QString>("meldung");
+        const QString weiter_de = s(" Jetzt „Felder erkennen und testen“ drücken oder einzeln markieren.");
+        const QString weiter_en = s(" Now press “Detect and test fields” or mark them one by one.");
+        const QStringList zwei{s("Grundpreis"), s("Staffelpreis")};
+        QTest::newRow("englisch, drei angehakt")
+            << "en" << zwei << "" << zwei
+            << s("2 fields created: Unit price, Tier price. Already there, so not created again: Price.") + weiter_en;
+        QTest::newRow("deutsch, drei angehakt")
+            << "de" << zwei << "" << zwei
+            << s("2 Felder angelegt: Grundpreis, Staffelpreis. Schon vorhanden, nicht erneut angelegt: Preis.") + weiter_de;
+        // A suggestion typed by its English name is that suggestion; an existing one typed
+        // again is named with the one ticked.
+        QTest::newRow("englisch getippt")
+            << "en" << QStringList{} << s("unit price, Price, Lieferzeit") << QStringList{s("Grundpreis"), s("Lieferzeit")}
+            << s("2 fields created: Unit price, Lieferzeit. Already there, so not created again: Price.") + weiter_en;
+        QTest::newRow("eins") << "en" << QStringList{s("Verfügbarkeit")} << "" << QStringList{s("Verfügbarkeit")}
+                              << s("1 field created: Availability. Already there, so not created again: Price.") + weiter_en;
+        QTest::newRow("nur vorhandenes") << "en" << QStringList{} << s("price") << QStringList{}
+                                         << s("No field created. Already there, so not created again: Price.");
+    }
+    void feld_menue_meldung() {
+        QFETCH(QString, sprache);
+        QFETCH(QStringList, angehakt);
+        QFETCH(QString, eigene);
+        QFETCH(QStringList, angelegt);
+        QFETCH(QString, meldung);
+        sprache::programmordner_setzen(QString());
+        const testbib::Sprache gewaehlt(sprache);
+        auto d = dialog();
+        d->felderwahl_oeffnen = [&](ArtikelDialog& eltern, const QStringList& vorhanden) -> std::optional<felderwahl::Wahl> {
+            felderwahl::FelderWaehlenDialog w(&eltern, vorhanden);
+            w.keine_waehlen();
+            for (const QString& name : angehakt) w.kaestchen_von(name)->setChecked(true);
+            // Ticking the tier price ticks its quantities; this user does not want them.
+            if (QCheckBox* menge = w.kaestchen_von(s("Staffelmenge")); !angehakt.contains(s("Staffelmenge")))
+                menge->setChecked(false);
+            w.eigene()->setText(eigene);
+            return w.wahl();
+        };
+        d->feld_menue();
+        QStringList namen;
+        for (size_t i = 2; i < d->felder.size(); ++i) namen << name_von(*d, int(i));
+        QCOMPARE(namen, angelegt);
+        meldung_pruefen(*d, meldung);
     }
 
     void umbenennen() {

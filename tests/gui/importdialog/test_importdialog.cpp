@@ -10,6 +10,7 @@
 
 #include "bib/antworten.h"
 #include "bib/sichtbar.h"
+#include "bib/sprache.h"
 #include "kern/importieren/importdaten.h"
 #include "importieren/leser.h"
 #include "importieren/spalten.h"
@@ -629,6 +630,27 @@ private slots:
         QCOMPARE(QStringList(z.mid(3, 4) + z.mid(8)).join(u'|'), erwartet);
         QCOMPARE(grau(d->tabelle, 0, 8), grau_);
         QCOMPARE(d->btn_import->isEnabled(), !grau_);
+    }
+
+    // An update row in English: every cell the file left empty says the stored value stays,
+    // in the interface language.
+    void zellen_englisch() {
+        const testbib::Sprache englisch(s("en"));
+        Fenster f;
+        auto* d = f.dialog.get();
+        Importeintrag e;
+        e.eigene_nummer = s("N");
+        e.url = s("https://www.shop-c.test/n");
+        e.eigener_preis = 1234.5;
+        e.vk_preisbasis = s("netto");
+        e.hat_vk_preisbasis = true;
+        e.mwst_satz = 19.0;
+        e.quell_preisbasis = s("auto");
+        e.status = s("wird aktualisiert");
+        d->eintraege = {e};
+        d->_tabelle_fuellen();
+        const QStringList z = zeile(d->tabelle, 0).split(u'|');
+        QCOMPARE(QStringList(z.mid(3, 4) + z.mid(8)).join(u'|'), s("1,234.50|net|— (unchanged)|— (unchanged)|will be updated"));
     }
 
     void importieren_und_zuruecknehmen() {

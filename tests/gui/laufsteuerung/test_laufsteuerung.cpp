@@ -750,6 +750,9 @@ private slots:
         QTest::newRow("taeglich wie gespeichert") << s("1") << s("taeglich") << s("6:30") << s("24") << false << s("Täglich 6:30");
         QTest::newRow("intervall 12 mit aufgabe") << s("1") << s("intervall") << s("06:00") << s("12") << true << s("Alle 12 Std. · systemd");
         QTest::newRow("leerer modus") << s("1") << QString() << s("06:00") << s("8") << false << s("Alle 8 Std.");
+        // A stored interval the schedule cannot read runs nothing, and the label says so.
+        QTest::newRow("abstand 0") << s("1") << s("intervall") << s("06:00") << s("0") << false
+                                   << s("Automatik aus: ungültig");
     }
     void zeitplan_anzeige() {
         QFETCH(QString, aktiv);

@@ -3,6 +3,7 @@
 // address, the window filled from a stored template, the kind switch, the status line, the
 // card answers taken over, and addresses of other schemes refused.
 #include "basis/uhr.h"
+#include "bib/sprache.h"
 #include "bib/webtest.h"
 #include "db/datenbank.h"
 #include "suchen/suchvorlage_dialog.h"
@@ -291,6 +292,45 @@ private slots:
         QCOMPARE(gespeichert("such_art"), s("feld"));
         QCOMPARE(gespeichert("anzeige_name"), s("Vorlagen-Shop"));
         QCOMPARE(gespeichert("geaendert_am"), s("2026-03-02T09:31:05"));
+    }
+
+    // The term's token in the interface language: the window names and offers it, a typed
+    // token of either language is taken, the store keeps "{suche}", and the address comes back
+    // with the token of the language the window is opened in.
+    void platzhalter_in_sprache_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("getippt");
+        QTest::addColumn<QString>("gezeigt");
+        QTest::addColumn<QString>("fehlt");
+        const QString fehlt_en = s("The placeholder {query} is missing in the address.");
+        QTest::newRow("deutsch") << "de" << "{suche}" << "{suche}" << s(PLATZHALTER_FEHLT);
+        QTest::newRow("deutsch, englisch getippt") << "de" << "{query}" << "{suche}" << s(PLATZHALTER_FEHLT);
+        QTest::newRow("englisch") << "en" << "{query}" << "{query}" << fehlt_en;
+        QTest::newRow("englisch, deutsch getippt") << "en" << "{suche}" << "{query}" << fehlt_en;
+    }
+    void platzhalter_in_sprache() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, getippt);
+        QFETCH(QString, gezeigt);
+        QFETCH(QString, fehlt);
+        const testbib::Sprache gewaehlt(sprache);
+        auto d = dialog();
+        QVERIFY2(d->feld_url->placeholderText().endsWith(gezeigt), qPrintable(d->feld_url->placeholderText()));
+        QVERIFY2(d->hinweis_art->text().contains(gezeigt), qPrintable(d->hinweis_art->text()));
+        QCOMPARE(suchen::vorlage_pruefen(s("url"), s("https://x.test/?q=milch"), {}, s("li"), s("h3")), fehlt);
+
+        d->feld_url->setText(s("https://www.vorlagen-shop.test/s?q=") + getippt);
+        d->karte = s("li");
+        d->felder[s("titel_selektor")] = s("h3");
+        d->speichern();
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(gespeichert("such_url"), s("https://www.vorlagen-shop.test/s?q={suche}"));
+
+        // Opened again and saved untouched: the store holds what it held.
+        auto wieder = dialog();
+        QCOMPARE(wieder->feld_url->text(), s("https://www.vorlagen-shop.test/s?q=") + gezeigt);
+        wieder->speichern();
+        QCOMPARE(gespeichert("such_url"), s("https://www.vorlagen-shop.test/s?q={suche}"));
     }
 
     // A new domain's row gets the retailer entry's defaults.

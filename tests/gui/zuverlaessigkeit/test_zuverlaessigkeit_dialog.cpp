@@ -7,6 +7,7 @@
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "db/datenbank.h"
+#include "db/zuverlaessigkeit_quellen.h"
 #include "haendlerseite/haendlerseite.h"
 #include "mainwindow/hauptfenster.h"
 #include "sprache/sprache.h"
@@ -20,6 +21,7 @@
 #include "bib/antworten.h"
 #include "bib/auswertungen_fixture.h"
 #include "bib/datenordner.h"
+#include "bib/sprache.h"
 #include "bib/zellen.h"
 
 #include <QComboBox>
@@ -561,6 +563,30 @@ private slots:
         QVERIFY(d.reparatur_hinweis->text().endsWith(s("Häufigster Fehler: Zeitüberschreitung")));
     }
 
+    // The reasons a price run stores show in the interface language, in the reasons' table and
+    // in the repair frame; a page's own text stays as the page gave it.
+    void gruende_in_sprache_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("gezeigt");
+        QTest::newRow("deutsch") << s("de") << s("Zeitüberschreitung") << s("Zeitüberschreitung");
+        QTest::newRow("englisch") << s("en") << s("Zeitüberschreitung") << s("Time-out");
+        QTest::newRow("englisch 404") << s("en") << s("Produktseite nicht gefunden (HTTP 404)")
+                                      << s("Product page not found (HTTP 404)");
+        QTest::newRow("seitentext") << s("en") << s("Artikel derzeit nicht lieferbar") << s("Artikel derzeit nicht lieferbar");
+    }
+    void gruende_in_sprache() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, status);
+        QFETCH(QString, gezeigt);
+        const testbib::Sprache gewaehlt(sprache);
+        const QByteArray roh = status.toUtf8();
+        lesungen("https://www.eins.test/p", 1, 3, roh.constData());
+        ZuverlaessigkeitsDialog d(*db, false);
+        QCOMPARE(d.fehlerliste->item(0, 0)->text(), gezeigt);
+        QVERIFY2(d.reparatur_hinweis->text().endsWith(s(": ") + gezeigt), qPrintable(d.reparatur_hinweis->text()));
+    }
+
     void quote_farben_data() {
         QTest::addColumn<int>("ok");
         QTest::addColumn<int>("schlecht");
@@ -621,9 +647,25 @@ private slots:
         QCOMPARE(d.property("reparatur").toStringList(), (QStringList{s("suche"), s("shop-b.test")}));
     }
 
-    // Sources without an address of a retailer are counted as "unbekannt": no retailer to
-    // repair, so the frame names those sources and offers no retailer step.
+    // Sources without an address of a retailer are counted under one key: no retailer to
+    // repair, so the frame names those sources and offers no retailer step. The table, the
+    // bars and the frame name the key in the interface language.
+    void unbekannt_nennt_die_quellen_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("hinweis");
+        QTest::newRow("deutsch") << s("de") << s("unbekannt")
+                                 << s("unbekannt · Quellen ohne Händleradresse: U-1 Honig, U-2 Senf · Bitte bei diesen "
+                                      "Quellen die Adresse der Produktseite eintragen.");
+        QTest::newRow("englisch") << s("en") << s("unknown")
+                                  << s("unknown · Sources without a retailer address: U-1 Honig, U-2 Senf · Please enter "
+                                       "the product page address of these sources.");
+    }
     void unbekannt_nennt_die_quellen() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, name);
+        QFETCH(QString, hinweis);
+        const testbib::Sprache gewaehlt(sprache);
         lesungen("https://www.gut.test/p", 3, 0);
         for (const auto& [nummer, name] : {std::pair{"U-1", "Honig"}, std::pair{"U-2", "Senf"}}) {
             const qint64 id = testfixture::quelle(*db, nummer, name, "Obst", "", "Standard", 1, db::Wert(), 1.0);
@@ -636,12 +678,12 @@ private slots:
         d.show();
         int zeile_unbekannt = -1;
         for (int r = 0; r < d.shoptabelle->rowCount(); ++r)
-            if (d.shoptabelle->item(r, 0)->text() == s("unbekannt")) zeile_unbekannt = r;
+            if (d.shoptabelle->item(r, 0)->text() == name) zeile_unbekannt = r;
         QVERIFY(zeile_unbekannt >= 0);
+        QCOMPARE(d.balken->daten.at(std::size_t(zeile_unbekannt)).shop, db::OHNE_HAENDLER);
+        QCOMPARE(d.balken->name_gezeigt(std::size_t(zeile_unbekannt), QFontMetrics(d.balken->font())), name);
         d.shoptabelle->selectRow(zeile_unbekannt);
-        QCOMPARE(d.reparatur_hinweis->text(),
-                 s("unbekannt · Quellen ohne Händleradresse: U-1 Honig, U-2 Senf · Bitte bei diesen Quellen die "
-                   "Adresse der Produktseite eintragen."));
+        QCOMPARE(d.reparatur_hinweis->text(), hinweis);
         for (QPushButton* k : std::as_const(d.reparatur_knoepfe)) {
             QVERIFY(!k->isEnabled());
             QVERIFY(!k->isDefault());

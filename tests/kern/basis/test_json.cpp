@@ -1,6 +1,7 @@
 // JSON writer and reader: the five styles byte for byte, escapes, number forms, and the
 // reader's rules (duplicate keys, BOM, depth, NaN/Infinity, strict syntax).
 #include "basis/fehler.h"
+#include "bib/sprache.h"
 #include "basis/json.h"
 
 #include <QtTest>
@@ -294,6 +295,43 @@ private slots:
             QVERIFY2(e.meldung().startsWith(QStringLiteral("Ungültiges JSON: ")), qPrintable(e.meldung()));
         }
         QVERIFY(!json_versuchen(text).has_value());
+    }
+
+    // The reader's reasons in the English interface, each with its catalogue entry; the quiet
+    // test of a text words nothing, so it records no miss either.
+    void ungueltig_englisch_data() {
+        QTest::addColumn<QByteArray>("eingabe");
+        QTest::addColumn<QString>("meldung");
+        QTest::newRow("bom") << QByteArray("\xEF\xBB\xBF[]") << "Invalid JSON: byte order mark not allowed at the start (line 1, column 1).";
+        QTest::newRow("danach") << QByteArray("[] x") << "Invalid JSON: more data after the value (line 1, column 4).";
+        QTest::newRow("zu ende") << QByteArray("[1,") << "Invalid JSON: value expected, text ended (line 1, column 4).";
+        QTest::newRow("liste") << QByteArray("[1 2]") << "Invalid JSON: ',' or ']' expected (line 1, column 4).";
+        QTest::newRow("schluessel") << QByteArray("{1:2}") << "Invalid JSON: key in quotation marks expected (line 1, column 2).";
+        QTest::newRow("doppelpunkt") << QByteArray("{\"a\" 2}") << "Invalid JSON: ':' expected (line 1, column 6).";
+        QTest::newRow("objekt") << QByteArray("{\"a\":1 \"b\"}") << "Invalid JSON: ',' or '}' expected (line 1, column 8).";
+        QTest::newRow("offen") << QByteArray("\n\"abc") << "Invalid JSON: string not closed (line 2, column 1).";
+        QTest::newRow("steuerzeichen") << QByteArray("\"a\x01\"") << "Invalid JSON: control character in string (line 1, column 3).";
+        QTest::newRow("u-folge") << QByteArray("\"\\u12\"") << "Invalid JSON: invalid \\u sequence (line 1, column 2).";
+        QTest::newRow("escape") << QByteArray("\"\\q\"") << "Invalid JSON: invalid escape sequence (line 1, column 2).";
+        QTest::newRow("utf8") << QByteArray("\"\xFF\"") << "Invalid JSON: invalid UTF-8 (line 1, column 2).";
+        QTest::newRow("wert") << QByteArray("tru") << "Invalid JSON: value expected (line 1, column 1).";
+        QTest::newRow("tiefe") << QByteArray(300, '[') << "Invalid JSON: nested too deeply (line 1, column 201).";
+    }
+    void ungueltig_englisch() {
+        QFETCH(QByteArray, eingabe);
+        QFETCH(QString, meldung);
+        const testbib::Sprache englisch(QStringLiteral("en"));
+        const std::string text = eingabe.toStdString();
+        const basis::JsonLesen optionen{.bom_ablehnen = true};
+        QVERIFY(!json_versuchen(text, optionen).has_value());
+        QVERIFY2(sprache::fehlende().isEmpty(), qPrintable(sprache::fehlende().join(u'|')));
+        try {
+            json_lesen(text, optionen);
+            QFAIL("accepted");
+        } catch (const Eingabefehler& e) {
+            QCOMPARE(e.meldung(), meldung);
+        }
+        QVERIFY2(sprache::fehlende().isEmpty(), qPrintable(sprache::fehlende().join(u'|')));
     }
 
     void fehlerstelle() {

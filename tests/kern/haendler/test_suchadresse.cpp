@@ -1,5 +1,6 @@
 // The search address derived from a shop's search form: what is kept of the form's target,
 // what is dropped, how the field name goes in, and when there is no address at all.
+#include "bib/sprache.h"
 #include "haendler/suchadresse.h"
 
 #include <QtTest>
@@ -57,6 +58,63 @@ private slots:
             QVERIFY(adresse);
             QCOMPARE(*adresse, erwartet);
         }
+    }
+
+    // The search term's token: both spellings are read in every language, what is stored holds
+    // the German one, and an address field shows the interface language's.
+    void platzhalter_data() {
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<bool>("hat");
+        QTest::addColumn<QString>("gefuellt");     // with "milch+bio"
+        QTest::addColumn<QString>("gespeichert");
+        QTest::addColumn<QString>("englisch");     // as the English interface shows it
+        QTest::newRow("deutsch") << "https://a.test/s?q={suche}" << true << "https://a.test/s?q=milch+bio"
+                                 << "https://a.test/s?q={suche}" << "https://a.test/s?q={query}";
+        QTest::newRow("englisch") << "https://a.test/s?q={query}" << true << "https://a.test/s?q=milch+bio"
+                                  << "https://a.test/s?q={suche}" << "https://a.test/s?q={query}";
+        QTest::newRow("beide, zweimal") << "https://a.test/{query}/s?q={suche}&r={query}" << true
+                                        << "https://a.test/milch+bio/s?q=milch+bio&r=milch+bio"
+                                        << "https://a.test/{suche}/s?q={suche}&r={suche}"
+                                        << "https://a.test/{query}/s?q={query}&r={query}";
+        QTest::newRow("keiner") << "https://a.test/s?q=milch" << false << "https://a.test/s?q=milch"
+                                << "https://a.test/s?q=milch" << "https://a.test/s?q=milch";
+        // Only the exact tokens count.
+        QTest::newRow("gross geschrieben") << "https://a.test/s?q={Query}&r={SUCHE}" << false
+                                           << "https://a.test/s?q={Query}&r={SUCHE}"
+                                           << "https://a.test/s?q={Query}&r={SUCHE}"
+                                           << "https://a.test/s?q={Query}&r={SUCHE}";
+        QTest::newRow("verschachtelt") << "https://a.test/s?q={{query}}" << true << "https://a.test/s?q={milch+bio}"
+                                       << "https://a.test/s?q={{suche}}" << "https://a.test/s?q={{query}}";
+        QTest::newRow("leer") << "" << false << "" << "" << "";
+    }
+    void platzhalter() {
+        QFETCH(QString, adresse);
+        QFETCH(bool, hat);
+        QFETCH(QString, gefuellt);
+        QFETCH(QString, gespeichert);
+        QFETCH(QString, englisch);
+        QCOMPARE(haendler::hat_platzhalter(adresse), hat);
+        QCOMPARE(haendler::platzhalter_fuellen(adresse, QStringLiteral("milch+bio")), gefuellt);
+        QCOMPARE(haendler::platzhalter_speichern(adresse), gespeichert);
+        // German shows what is stored.
+        QCOMPARE(haendler::platzhalter_zeigen(adresse), gespeichert);
+        const testbib::Sprache en(QStringLiteral("en"));
+        QCOMPARE(haendler::platzhalter_zeigen(adresse), englisch);
+        // Shown, then stored again: the stored form comes back.
+        QCOMPARE(haendler::platzhalter_speichern(haendler::platzhalter_zeigen(adresse)), gespeichert);
+    }
+
+    // A term that itself reads like a token is inserted once, never filled again.
+    void begriff_mit_platzhalter() {
+        QCOMPARE(haendler::platzhalter_fuellen(QStringLiteral("https://a.test/s?q={suche}&r={query}"),
+                                               QStringLiteral("{query}")),
+                 QStringLiteral("https://a.test/s?q={query}&r={query}"));
+    }
+
+    void gezeigt() {
+        QCOMPARE(haendler::platzhalter_gezeigt(), QStringLiteral("{suche}"));
+        const testbib::Sprache en(QStringLiteral("en"));
+        QCOMPARE(haendler::platzhalter_gezeigt(), QStringLiteral("{query}"));
     }
 };
 

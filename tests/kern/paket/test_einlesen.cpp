@@ -11,6 +11,7 @@
 #include "db/datenbank.h"
 
 #include "bib/datenordner.h"
+#include "bib/sprache.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,6 +158,36 @@ class TestEinlesen : public QObject {
 private slots:
     void init() { ordner_ = std::make_unique<testbib::Datenordner>(); }
     void cleanup() { ordner_.reset(); }
+
+    // A damaged package in the English interface: both readers give the whole box in English,
+    // the technical detail included, and nothing they say lacks its catalogue entry.
+    void beschaedigt_englisch_data() {
+        QTest::addColumn<QByteArray>("inhalt");
+        QTest::addColumn<QString>("ganz");   // the detail after "line N, " of each reader
+        QTest::addColumn<QString>("strom");
+        QTest::newRow("falscher wert") << QByteArray(R"({"art": tru})") << s("1, value expected") << s("1, invalid value");
+        QTest::newRow("abgeschnitten") << QByteArray("{\n\"art\": \"kelvaro-artikelpaket\",\n\"artikel\": [")
+                                       << s("3, value expected, text ended") << s("3, text ended early");
+        QTest::newRow("nach dem wert") << QByteArray(R"({"art": "kelvaro-artikelpaket", "artikel": []} x)")
+                                       << s("1, more data after the value") << s("1, more data after the value");
+        QTest::newRow("steuerzeichen") << QByteArray("{\"art\": \"a\x01\"}") << s("1, control character in string")
+                                       << s("1, control character in string");
+    }
+    void beschaedigt_englisch() {
+        QFETCH(QByteArray, inhalt);
+        QFETCH(QString, ganz);
+        QFETCH(QString, strom);
+        const QString pfad = datei(QStringLiteral("p.kvpaket"));
+        schreiben(pfad, inhalt);
+        const testbib::Sprache englisch(s("en"));
+        const QString anfang =
+            s("The file could not be read – it is damaged or not a package file at all.\n\nTechnical detail: line ");
+        const Ausgang a = ausgang([&] { return paket::paket_lesen(pfad); });
+        QCOMPARE(a.meldung, anfang + ganz);
+        const Ausgang b = ausgang([&] { return paket::paket_einlesen(pfad).daten; });
+        QCOMPARE(b.meldung, anfang + strom);
+        QVERIFY2(sprache::fehlende().isEmpty(), qPrintable(sprache::fehlende().join(u'|')));
+    }
 
     void wie_paket_lesen_data() {
         QTest::addColumn<QByteArray>("inhalt");

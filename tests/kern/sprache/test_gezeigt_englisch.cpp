@@ -73,8 +73,10 @@ const std::map<QString, std::function<QString(const QString&)>>& faelle() {
          }},
         {s("gelesen"), [](const QString& basis) { return vokabular::gelesen_zeile(133.99, s("EUR"), basis); }},
         {s("zeitplan"),
-         [](const QString& an) {
-             const zeitplan::Zustandstexte z = zeitplan::zustand_texte(an == u"an", s("intervall"), s("24"), s("06:00"));
+         // "aus", or the interval in hours of a switched-on schedule.
+         [](const QString& stunden) {
+             const zeitplan::Zustandstexte z =
+                 zeitplan::zustand_texte(stunden != u"aus", s("intervall"), stunden.toInt(), s("06:00"));
              return z.kurz + u'|' + z.hinweis;
          }},
         {s("text"), [](const QString& text) { return sprache::t(text); }},
@@ -183,8 +185,19 @@ private slots:
             << s("zeitplan") << s("aus")
             << s("Automatik aus|Aus: Solange das Programm läuft, startet keine Abfrage von selbst.")
             << s("Automation off|Off: no check starts by itself while the program runs.");
+        // The count and its word agree at one hour and beyond.
+        QTest::newRow("zeitplan eine stunde")
+            << s("zeitplan") << s("1")
+            << s("Jede Stunde|Aktiv: Die Abfrage wiederholt sich jede Stunde. Für einen festen täglichen "
+                 "Startzeitpunkt wählen Sie „einmal täglich“.")
+            << s("Every hour|Active: the check repeats every hour. For a fixed daily start time choose “once a day”.");
+        QTest::newRow("zeitplan zwei stunden")
+            << s("zeitplan") << s("2")
+            << s("Alle 2 Std.|Aktiv: Die Abfrage wiederholt sich alle 2 Stunden. Für einen festen täglichen "
+                 "Startzeitpunkt wählen Sie „einmal täglich“.")
+            << s("Every 2 h|Active: the check repeats every 2 hours. For a fixed daily start time choose “once a day”.");
         QTest::newRow("zeitplan an")
-            << s("zeitplan") << s("an")
+            << s("zeitplan") << s("24")
             << s("Alle 24 Std.|Aktiv: Die Abfrage wiederholt sich alle 24 Stunden. Für einen festen täglichen "
                  "Startzeitpunkt wählen Sie „einmal täglich“.")
             << s("Every 24 h|Active: the check repeats every 24 hours. For a fixed daily start time choose “once a "

@@ -291,12 +291,12 @@ QList<Anzeigefund> gespeichert_ohne_muster(const QString& datei, const QString& 
 //
 // A kern error carries the finished user message, and the window shows it as it comes: the
 // failure of a document fetch reaches the notices button's box through its job as the text the
-// unit made. So a unit that fetches a document of the maker's service words its messages
-// through `t` where it makes them. The rule: in app/kern, in a file that fetches such a
-// document (signatur::abrufen) and in the fetch itself, the arguments of a thrown error
-// (Eingabefehler, Laufzeitfehler, Fehler) or of the refusal helper (ungueltig) and the texts
-// of the fetch's messages (.unerreichbar, .zu_gross, .status_anfang, .nicht_gefunden) hold no
-// German literal outside `t`.
+// unit made, a damaged package's detail the import's box. So every unit words its messages
+// through `t` where it makes them. The rule: in app/kern, the arguments of a thrown error
+// (Eingabefehler, Laufzeitfehler, Fehler, SqlFehler) or of the refusal helper (ungueltig) and
+// the texts of the document fetch's messages (.unerreichbar, .zu_gross, .status_anfang,
+// .nicht_gefunden) hold no German literal outside `t`. A message no user meets (a fault of the
+// program itself) is marked with `basis::intern` and stays as it is.
 // The value of an initialiser's member that begins at `anfang`: up to the next member or the
 // end of the initialiser, literals and nested brackets skipped.
 QString initialiserwert(const QString& inhalt, qsizetype anfang) {
@@ -317,12 +317,20 @@ QString initialiserwert(const QString& inhalt, qsizetype anfang) {
     return inhalt.mid(anfang, ende - anfang);
 }
 
+// `text` with every message marked as one no user meets (`intern(…)`) replaced by "I".
+QString ohne_internes(QString text) {
+    static const QRegularExpression intern(QStringLiteral("(?<![\\w.>:])(?:basis::)?intern\\s*\\("));
+    for (QRegularExpressionMatch m = intern.match(text); m.hasMatch(); m = intern.match(text)) {
+        const qsizetype zu = klammer_zu(text, m.capturedEnd() - 1);
+        text = text.left(m.capturedStart()) + u'I' + text.mid(zu + 1);
+    }
+    return text;
+}
+
 QList<Anzeigefund> meldung_ohne_t(const QString& datei, const QString& name) {
     const QString inhalt = quelltext(datei);
-    if (!inhalt.contains(QStringLiteral("signatur::abrufen(")) && !name.startsWith(QStringLiteral("kern/signatur/")))
-        return {};
     static const QRegularExpression meldung(QStringLiteral(
-        "(?<![\\w])(Eingabefehler|Laufzeitfehler|Fehler|ungueltig)\\s*\\(|"
+        "(?<![\\w])(Eingabefehler|Laufzeitfehler|Fehler|SqlFehler|ungueltig)\\s*\\(|"
         "\\.(unerreichbar|zu_gross|status_anfang|nicht_gefunden)\\s*=\\s*"));
     QList<Anzeigefund> funde;
     for (auto it = meldung.globalMatch(inhalt); it.hasNext();) {
@@ -334,7 +342,7 @@ QList<Anzeigefund> meldung_ohne_t(const QString& datei, const QString& name) {
         } else {
             argumente = initialiserwert(inhalt, m.capturedEnd());
         }
-        for (const QString& text : deutsche_literale(ohne_uebersetzte(argumente)))
+        for (const QString& text : deutsche_literale(ohne_internes(ohne_uebersetzte(argumente))))
             funde.append({name + u':' + zeile_von(inhalt, m.capturedStart()), text});
     }
     return funde;
@@ -556,9 +564,15 @@ private slots:
             "throw basis::Eingabefehler(t(\"Der Wert {x} ist keine Zahl.\", {{u\"x\", QStringLiteral(\"für\")}}));\n"
             "ungueltig(t(\"Feld {name} ist ungültig.\", {{u\"name\", s(name)}}));\n"
             "return s(\"sperre\");\n"
-            "melden(QStringLiteral(\"nicht geladen\"));\n");
+            "melden(QStringLiteral(\"nicht geladen\"));\n"
+            "throw basis::Laufzeitfehler(basis::intern(\"Die Verbindung ist geschlossen.\"));\n"
+            "throw Eingabefehler(intern(\"Zeile ohne Spalte %1\").arg(n) + QStringLiteral(\" für den Test\"));\n"
+            "throw db::Fehler(QStringLiteral(\"Die Datei ist beschädigt.\"));\n"
+            "throw SqlFehler(QStringLiteral(\"Die Datenbank ist gesperrt.\"), SQLITE_BUSY);\n");
         QCOMPARE(gelesen, (QStringList{"x.cpp:2|Datei ist ungültig.", "x.cpp:3|Der Ordner für Updates fehlt: ",
-                                       "x.cpp:4|Server antwortet mit Fehler ", "x.cpp:5|Server ist nicht erreichbar."}));
+                                       "x.cpp:4|Server antwortet mit Fehler ", "x.cpp:5|Server ist nicht erreichbar.",
+                                       "x.cpp:12| für den Test", "x.cpp:13|Die Datei ist beschädigt.",
+                                       "x.cpp:14|Die Datenbank ist gesperrt."}));
     }
 
     // Every message a kern error carries goes through `t`.

@@ -216,6 +216,39 @@ private slots:
         QVERIFY(sprache::fehlende().isEmpty());
     }
 
+    // A word told apart by its place: English takes the entry of that place only. Without it
+    // the German word stands, and the place's key is recorded; the plain word's entry, which
+    // means the other sense, is never taken.
+    void bezug_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QByteArray>("katalog");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");
+        QTest::addColumn<QStringList>("fehlend");
+        const QByteArray beide = R"({"Abstand": "Distance", "Abstand|Zeitplan": "Interval"})";
+        const QByteArray nur_wort = R"({"Abstand": "Distance", "Abstand|Markt": "Gap"})";
+        QTest::newRow("eintrag des orts") << "en" << beide << "Abstand" << "Interval" << QStringList{};
+        QTest::newRow("nur das wort") << "en" << nur_wort << "Abstand" << "Abstand" << QStringList{"Abstand|Zeitplan"};
+        QTest::newRow("leerer eintrag") << "en" << QByteArray(R"({"Abstand": "Distance", "Abstand|Zeitplan": " "})")
+                                        << "Abstand" << "Abstand" << QStringList{"Abstand|Zeitplan"};
+        QTest::newRow("kein katalog") << "en" << QByteArray() << "Abstand" << "Abstand" << QStringList{"Abstand|Zeitplan"};
+        QTest::newRow("leerer text") << "en" << beide << "" << "" << QStringList{};
+        // German shows the word as `t` does, and reads no key.
+        QTest::newRow("deutsch") << "de" << beide << "Abstand" << "Abstand" << QStringList{};
+        QTest::newRow("deutsch händler") << "de" << beide << "Shops" << "Händler" << QStringList{};
+    }
+    void bezug() {
+        QFETCH(QString, sprache);
+        QFETCH(QByteArray, katalog);
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        QFETCH(QStringList, fehlend);
+        if (!katalog.isEmpty()) this->katalog(katalog);
+        QCOMPARE(sprache::waehlen(sprache), sprache);
+        QCOMPARE(sprache::t_bei("Zeitplan", text.toUtf8().constData()), erwartet);
+        QCOMPARE(sprache::fehlende(), fehlend);
+    }
+
     void leerer_text_wird_nicht_vermerkt() {
         sprache::waehlen(QStringLiteral("en"));
         QCOMPARE(sprache::t(""), QString());

@@ -173,33 +173,67 @@ private slots:
         QCOMPARE(*zeitplan::naechster_lauf(d), QDateTime(QDate(2026, 3, 11), QTime(6, 0)));
     }
 
-    void beschreibung_data() {
+    // The label and its tool tip from one reading: a schedule the label shows as running has a
+    // next run, and one it cannot plan shows as off with the reason.
+    void anzeige_data() {
         QTest::addColumn<QString>("aktiv");
         QTest::addColumn<QString>("modus");
         QTest::addColumn<QString>("stunden");
         QTest::addColumn<QString>("uhrzeit");
         QTest::addColumn<QString>("letzter");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("aus") << "0" << "taeglich" << "24" << "06:00" << "" << "Automatische Abfrage: aus";
-        QTest::newRow("kein-naechster") << "1" << "taeglich" << "24" << "25:00" << "" << "Automatische Abfrage: aus";
+        QTest::addColumn<QString>("kurz");
+        QTest::addColumn<QString>("tipp");
+        const QString abstand = QStringLiteral(
+            "Automatische Abfrage: aus – der gespeicherte Abstand „%1“ ist keine Stundenzahl von 1 bis 168. Bitte in "
+            "den Einstellungen unter „Automatik“ neu wählen.");
+        const QString uhrzeit = QStringLiteral(
+            "Automatische Abfrage: aus – die gespeicherte Uhrzeit „%1“ ist keine Uhrzeit (erwartet: HH:MM). Bitte in "
+            "den Einstellungen unter „Automatik“ neu wählen.");
+        QTest::newRow("aus") << "0" << "taeglich" << "24" << "06:00" << "" << "Automatik aus" << "Automatische Abfrage: aus";
+        // Off wins over a value it would not read.
+        QTest::newRow("aus-mit-0") << "0" << "intervall" << "0" << "06:00" << "" << "Automatik aus"
+                                   << "Automatische Abfrage: aus";
         QTest::newRow("taeglich-wie-gespeichert") << "1" << "taeglich" << "24" << "6:30" << "2026-03-10T07:00:00"
+                                                  << "Täglich 6:30"
                                                   << "Automatische Abfrage: täglich um 6:30 (nächster Lauf 11.03. 06:30)";
-        QTest::newRow("intervall") << "1" << "intervall" << "12" << "06:00" << "2026-12-31T20:05:00"
+        // Daily ignores the interval, whatever it holds.
+        QTest::newRow("taeglich-abstand-0") << "1" << "taeglich" << "0" << "06:00" << "2026-03-10T07:00:00"
+                                            << "Täglich 06:00"
+                                            << "Automatische Abfrage: täglich um 06:00 (nächster Lauf 11.03. 06:00)";
+        QTest::newRow("taeglich-25:00") << "1" << "taeglich" << "24" << "25:00" << "" << "Automatik aus: ungültig"
+                                        << uhrzeit.arg("25:00");
+        QTest::newRow("taeglich-leer") << "1" << "taeglich" << "24" << "" << "" << "Automatik aus: ungültig"
+                                       << uhrzeit.arg("");
+        QTest::newRow("intervall") << "1" << "intervall" << "12" << "06:00" << "2026-12-31T20:05:00" << "Alle 12 Std."
                                    << "Automatische Abfrage: alle 12 Std. (nächster Lauf 01.01. 08:05)";
-        QTest::newRow("intervall-leerraum-wie-gespeichert") << "1" << "x" << " 3" << "" << ""
-                                                            << "Automatische Abfrage: alle  3 Std. (nächster Lauf 10.03. 09:30)";
+        QTest::newRow("intervall-leerraum") << "1" << "x" << " 3" << "" << "" << "Alle 3 Std."
+                                            << "Automatische Abfrage: alle 3 Std. (nächster Lauf 10.03. 09:30)";
+        QTest::newRow("intervall-1") << "1" << "intervall" << "1" << "06:00" << "" << "Jede Stunde"
+                                     << "Automatische Abfrage: jede Stunde (nächster Lauf 10.03. 09:30)";
+        QTest::newRow("intervall-168") << "1" << "intervall" << "168" << "06:00" << "2026-03-10T09:00:00"
+                                       << "Alle 168 Std." << "Automatische Abfrage: alle 168 Std. (nächster Lauf 17.03. 09:00)";
+        for (const char* wert : {"0", "169", "", "-1", "1.5", "zwölf", "00", "+0"})
+            QTest::newRow(qPrintable(QStringLiteral("intervall-unlesbar-„%1“").arg(wert)))
+                << "1" << "intervall" << wert << "06:00" << "" << "Automatik aus: ungültig"
+                << abstand.arg(QString::fromUtf8(wert));
     }
-    void beschreibung() {
+    void anzeige() {
         QFETCH(QString, aktiv);
         QFETCH(QString, modus);
         QFETCH(QString, stunden);
         QFETCH(QString, uhrzeit);
         QFETCH(QString, letzter);
-        QFETCH(QString, text);
+        QFETCH(QString, kurz);
+        QFETCH(QString, tipp);
         basis::TestUhr uhr(JETZT);
         Datenbank d(ordner->datei(QStringLiteral("k.db")));
         setzen(d, aktiv, modus, stunden, uhrzeit, letzter);
-        QCOMPARE(zeitplan::beschreibung(d), text);
+        const zeitplan::Anzeige a = zeitplan::anzeige(d);
+        QCOMPARE(a.kurz, kurz);
+        QCOMPARE(a.tipp, tipp);
+        QCOMPARE(zeitplan::beschreibung(d), tipp);
+        // What the label says is what the schedule does.
+        QCOMPARE(a.kurz.startsWith(QStringLiteral("Automatik aus")), !zeitplan::naechster_lauf(d).has_value());
     }
 
     void standardwerte_sind_aus() {
@@ -248,6 +282,9 @@ private slots:
         QTest::newRow("intervall") << "intervall" << 36 << "kaputt"
                                    << "Die Aufgabe wurde eingerichtet: alle 36 Std., erster Start am 11.03.2026  21:30."
                                    << "OnUnitActiveSec=36h";
+        QTest::newRow("intervall-1") << "intervall" << 1 << "kaputt"
+                                     << "Die Aufgabe wurde eingerichtet: jede Stunde, erster Start am 10.03.2026  10:30."
+                                     << "OnUnitActiveSec=1h";
     }
     void einrichten() {
         QFETCH(QString, modus);
