@@ -52,7 +52,7 @@ private:
 
 // The lines a state under a retailer's name may take: the program's own states fit in far
 // fewer; a longer one ends at a word with "…", and the tool tip names it whole.
-constexpr int ZUSTAND_HOECHSTENS_ZEILEN = 8;
+constexpr int ZUSTAND_HOECHSTENS_ZEILEN = 12;
 
 int zeilen_fuer(const QString& text, const QFontMetrics& masse, int breite) {
     const int hoehe = masse.boundingRect(QRect(0, 0, breite, 100000), Qt::TextWordWrap, text).height();
@@ -103,8 +103,10 @@ public:
         const QModelIndex zustand = index.siblingAtColumn(Detailbereich::QUELLEN_ZUSTANDSSPALTE);
         // Below the name, with the style's text margin the name has.
         const int rand = stil->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
-        const QRect feld = stil->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget)
-                               .adjusted(rand, opt.fontMetrics.lineSpacing(), -rand, 0);
+        QRect feld = stil->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget)
+                         .adjusted(rand, opt.fontMetrics.lineSpacing(), -rand, 0);
+        // Every line the table gave the row below the name (see zustandszeilen).
+        feld.setBottom(opt.rect.bottom());
         const QVariant farbe = zustand.data(Qt::ForegroundRole);
         maler->save();
         maler->setFont(opt.font);
@@ -477,7 +479,10 @@ void Detailbereich::_quellenspalten_einpassen() {
         quellentabelle_->setColumnWidth(1, boden_preis);
         const int breite_haendler = std::max(boden_haendler, platz - boden_preis);
         quellentabelle_->setColumnWidth(0, breite_haendler);
-        zeilenhoehen(breite_haendler - ZELLRAND);
+        // The painter's margin beside the state too (QuellenHaendlerDelegate), so a row never
+        // has a line less than the painted state takes.
+        const int rand = quellentabelle_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, quellentabelle_) + 1;
+        zeilenhoehen(breite_haendler - ZELLRAND - 2 * rand);
         preistitel_waehlen();
         return;
     }
