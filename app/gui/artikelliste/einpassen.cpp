@@ -151,6 +151,16 @@ void Artikelliste::_spalten_einpassen(const QStringList& spalten, const QSet<QSt
         if (i < anzahl && tabelle_->isColumnHidden(i) && !versteckt.contains(spalten[i])) {
             tabelle_->setColumnHidden(i, false);
             if (!sichtbar.contains(i)) sichtbar << i;
+            // With the width a fill gives a shown column: the one it kept while hidden is that
+            // of a reload that could read none.
+            if (!nutzerbreiten) {
+                const double z = tabelle_->zoom_faktor();
+                const auto* ansicht = static_cast<const QAbstractItemView*>(tabelle_);
+                const int inhalt = std::max(ansicht->sizeHintForColumn(i), kopf->sectionSizeHint(i));
+                tabelle_->setColumnWidth(i, std::min(std::max(inhalt + static_cast<int>(basis::runden_ganz(12 * z)),
+                                                              static_cast<int>(basis::runden_ganz(70 * z))),
+                                                     static_cast<int>(basis::runden_ganz(420 * z))));
+            }
         }
     QList<int> grenzen = _untergrenzen(spalten);
 
