@@ -114,9 +114,11 @@ void Hauptfenster::showEvent(QShowEvent* ereignis) {
     // window (the terms, a restored package's report) runs those timers while nothing of the
     // window is visible, and the column then kept the width it was built with. Now, before the
     // first paint, with the least width of this screen; and once more when the layout has
-    // settled at the window's final size.
-    _detailbreite_sicherstellen();
-    if (startplan_) basis::einmal(0, startplan_, [this] { _detailbreite_sicherstellen(); });
+    // settled at the window's final size. Without a remembered position the column takes its
+    // default share, as when the user shows the details again.
+    const bool ohne_stand = db->einstellung(QStringLiteral("teiler_stand"), QString()).isEmpty();
+    _detailbreite_sicherstellen(ohne_stand);
+    if (startplan_) basis::einmal(0, startplan_, [this, ohne_stand] { _detailbreite_sicherstellen(ohne_stand); });
 }
 
 void Hauptfenster::_detailbreite_sicherstellen(bool erzwingen) {

@@ -7,6 +7,7 @@
 // retailer page, as the last session left it, so the list is filled behind it and shown later.
 #include "agb/agb.h"
 #include "db/datenbank.h"
+#include "detailbereich/detailbereich.h"
 #include "mainwindow/hauptfenster.h"
 #include "start/start.h"
 #include "mainwindow/rahmen.h"
@@ -197,6 +198,10 @@ inline void erster_start_wie_spaeter(int schirm) {
     }
     QVERIFY(mit_vorgabe_zeigen(fenster, bildschirm));
     QTRY_COMPARE(listenstand(fenster), spaeter);
+    // Nothing remembered: the column's default share, its least width on these screens.
+    const auto* detail = fenster.findChild<QWidget*>(QStringLiteral("detailspalte"));
+    QVERIFY(detail);
+    QCOMPARE(detail->width(), detailbereich::Detailbereich::mindestbreite_fuer(bildschirm->availableGeometry().width()));
 }
 
 }  // namespace testbib
