@@ -52,7 +52,7 @@ private:
 
 // The lines a state under a retailer's name may take: the program's own states fit in far
 // fewer; a longer one ends at a word with "…", and the tool tip names it whole.
-constexpr int ZUSTAND_HOECHSTENS_ZEILEN = 12;
+constexpr int ZUSTAND_HOECHSTENS_ZEILEN = 16;
 
 int zeilen_fuer(const QString& text, const QFontMetrics& masse, int breite) {
     const int hoehe = masse.boundingRect(QRect(0, 0, breite, 100000), Qt::TextWordWrap, text).height();
