@@ -459,7 +459,6 @@ void Detailbereich::_quellenspalten_einpassen() {
     // Where the three do not fit side by side, the state goes under the retailer's name.
     const bool darunter = boden_haendler + boden_preis + boden_zustand > platz;
     quellentabelle_->setColumnHidden(QUELLEN_ZUSTANDSSPALTE, darunter);
-    if (titel && darunter) titel->setText(t("Händler / Zustand"));
     QHeaderView* zeilen = quellentabelle_->verticalHeader();
     const auto zeilenhoehen = [&](int textbreite) {
         const QFontMetrics masse = quellentabelle_->fontMetrics();
@@ -472,6 +471,12 @@ void Detailbereich::_quellenspalten_einpassen() {
     };
     const auto preistitel_waehlen = [&] {
         if (preistitel && quellentabelle_->columnWidth(1) < kopf->sectionSizeHint(1)) preistitel->setText(preis_kurz);
+        // With the state under the name, the caption says so where it fits whole; the plain
+        // one otherwise, never a cut one.
+        if (titel && darunter) {
+            titel->setText(t("Händler / Zustand"));
+            if (quellentabelle_->columnWidth(0) < kopf->sectionSizeHint(0)) titel->setText(t("Händler"));
+        }
     };
     if (darunter) {
         // The prices whole with their caption, short where need be; the retailer and its state

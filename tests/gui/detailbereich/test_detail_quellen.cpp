@@ -281,6 +281,8 @@ private slots:
                                        "frühestens in sechs Stunden.");
         if (darunter)
             ids << st.quelle(s("A"), s("https://www.c.test/p"), {{s("letzter_preis"), 19.99}, {s("letzter_status"), lang_zustand}});
+        // The least width is the window's to set (by the screen); here the row's width.
+        st.bereich->setMinimumWidth(0);
         st.bereich->resize(breite, 900);
         st.bereich->show();
         QVERIFY(QTest::qWaitForWindowExposed(st.bereich.get()));
@@ -312,7 +314,13 @@ private slots:
         // A cut price says nothing: the values keep their width, only the caption may shorten.
         QVERIFY2(t->columnWidth(1) >= zellen(1), qPrintable(lage()));
         QCOMPARE(t->isColumnHidden(2), darunter);
-        QCOMPARE(t->horizontalHeaderItem(0)->text(), darunter ? sprache::t("Händler / Zustand") : sprache::t("Händler"));
+        // The retailer's caption names the state under it where that fits whole; no caption is cut.
+        const QString haendlertitel = t->horizontalHeaderItem(0)->text();
+        if (darunter)
+            QVERIFY2(haendlertitel == sprache::t("Händler / Zustand") || haendlertitel == sprache::t("Händler"), qPrintable(haendlertitel));
+        else
+            QCOMPARE(haendlertitel, sprache::t("Händler"));
+        QVERIFY2(t->columnWidth(0) >= kopf->sectionSizeHint(0), qPrintable(lage()));
         if (!darunter) {
             // Beside the retailer every state shows whole.
             QVERIFY2(t->columnWidth(2) >= zellen(2), qPrintable(lage()));
