@@ -257,7 +257,7 @@ constexpr qsizetype NUMMERN_PROBE = 8;
 
 std::shared_ptr<const Listenpuffer::Umfang> Listenpuffer::umfang() {
     const auto alle = quellen();
-    if (umfang_ && umfang_quellen_ == alle) return umfang_;
+    if (umfang_ && umfang_quellen_.lock() == alle) return umfang_;
     QSet<QString> haendler, bereiche;
     QStringList nummern;
     const QStringList* spalten = nullptr;

@@ -73,9 +73,10 @@ private:
     // Sources whose groups are to be built again before gruppen_ is given out (ascending).
     std::vector<qint64> gruppen_offen_;
     std::vector<std::shared_ptr<const void>> abgelegt_;
-    // umfang() and the read of the sources it was worked out from.
+    // umfang() and the read of the sources it was worked out from; not held, so that read is
+    // still freed by entsorgen().
     std::shared_ptr<const Umfang> umfang_;
-    std::shared_ptr<const std::vector<db::Zeile>> umfang_quellen_;
+    std::weak_ptr<const std::vector<db::Zeile>> umfang_quellen_;
 };
 
 }  // namespace artikelliste
