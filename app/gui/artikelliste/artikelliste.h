@@ -453,8 +453,12 @@ private:
     // The own-price texts of the grouped view that may be the widest (the largest and the
     // smallest amount with each price-basis word in use): that column is never narrower.
     QStringList vk_breiteste_;
-    // The first words of the areas shown: the area column is never narrower than the widest.
+    // The first words of the areas: the area column is never narrower than the widest.
     QStringList bereich_woerter_;
+    // The retailers of the sources, for the retailer column's cut.
+    QStringList haendlernamen_;
+    // A few of the longest own numbers: the number column shows them whole.
+    QStringList laengste_nummern_;
     // The columns the last fit hid because the room was short (see _spalten_einpassen).
     QSet<int> gewichen_;
     // Whether that fit found the room short: the designation's bound is lower then.

@@ -1,6 +1,8 @@
 // Fitting the visible columns into the table's viewport above per-column lower bounds.
 #include "artikelliste/artikelliste.h"
 
+#include "artikelliste/betonung.h"
+
 #include "basis/zahlen.h"
 #include "tabellen/tabellenklassen.h"
 #include "tabellen/zoomtabelle.h"
@@ -57,6 +59,15 @@ QList<int> Artikelliste::_untergrenzen(const QStringList& spalten, bool knapp) c
             for (const QString& wort : bereich_woerter_)
                 skaliert = std::max(skaliert, std::min(masse.horizontalAdvance(wort + QChar(0x2026)) + ZELLRAND,
                                                        static_cast<int>(basis::runden_ganz(180 * z))));
+        }
+        // The own number is what a user finds an article by: whole, up to a bound, before the
+        // designation takes the free width.
+        if (i == (gruppe ? GRUPPE_NUMMER() : SPALTE_NUMMER) && tabelle_ && farben_) {
+            // In the number's own font, as its cells show it.
+            const QFontMetrics masse(betonung_fuer(SPALTE_NUMMER, tabelle_->font(), *farben_).schrift.value_or(tabelle_->font()));
+            for (const QString& nummer : laengste_nummern_)
+                skaliert = std::max(skaliert, std::min(masse.horizontalAdvance(nummer) + ZELLRAND,
+                                                       static_cast<int>(basis::runden_ganz(160 * z))));
         }
         if (gruppe && i == GRUPPE_VK() && tabelle_ && !vk_breiteste_.isEmpty()) {
             // As the cells show it: bold, equally wide digits, the table's font at this zoom,
@@ -132,19 +143,29 @@ void Artikelliste::_spalten_einpassen(const QStringList& spalten, const QSet<QSt
     for (int i = 0; i < anzahl; ++i)
         if (!versteckt.contains(spalten[i]) || spalten[i].isEmpty()) sichtbar << i;
     knapp_ = false;
-    QList<int> grenzen = _untergrenzen(spalten);
-
-    if (sichtbar.contains(vokabular::SPALTE_HAKEN))
-        tabelle_->setColumnWidth(vokabular::SPALTE_HAKEN, grenzen[vokabular::SPALTE_HAKEN]);
     const QHeaderView* kopf = tabelle_->horizontalHeader();
 
     // The columns an earlier fit hid come back first; they give way again below if still
-    // needed.
+    // needed. Before the bounds are taken: a hidden section tells no caption width.
     for (const int i : std::exchange(gewichen_, {}))
         if (i < anzahl && tabelle_->isColumnHidden(i) && !versteckt.contains(spalten[i])) {
             tabelle_->setColumnHidden(i, false);
             if (!sichtbar.contains(i)) sichtbar << i;
+            // With the width a fill gives a shown column: the one it kept while hidden is that
+            // of a reload that could read none.
+            if (!nutzerbreiten) {
+                const double z = tabelle_->zoom_faktor();
+                const auto* ansicht = static_cast<const QAbstractItemView*>(tabelle_);
+                const int inhalt = std::max(ansicht->sizeHintForColumn(i), kopf->sectionSizeHint(i));
+                tabelle_->setColumnWidth(i, std::min(std::max(inhalt + static_cast<int>(basis::runden_ganz(12 * z)),
+                                                              static_cast<int>(basis::runden_ganz(70 * z))),
+                                                     static_cast<int>(basis::runden_ganz(420 * z))));
+            }
         }
+    QList<int> grenzen = _untergrenzen(spalten);
+
+    if (sichtbar.contains(vokabular::SPALTE_HAKEN))
+        tabelle_->setColumnWidth(vokabular::SPALTE_HAKEN, grenzen[vokabular::SPALTE_HAKEN]);
     if (!nutzerbreiten) {
         const bool gruppe = _ansicht() == QLatin1String("gruppe");
         // Read least where the question is where an article is cheaper: the spread follows

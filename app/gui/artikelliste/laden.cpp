@@ -96,31 +96,6 @@ struct Feldstellen {
 const db::Wert& wert_an(const db::Zeile& zeile, int stelle) { return stelle < 0 ? NULLWERT : zeile.wert(stelle); }
 QString text_an(const db::Zeile& zeile, int stelle) { return db::als_text(wert_an(zeile, stelle)); }
 
-// The retailers of the sources behind a fill, once per fill: the retailer column's cut keeps
-// them apart in either view.
-void haendler_der_quellen(tabellen::ZoomTabelle& tabelle, int spalte, const std::vector<db::Zeile>& daten) {
-    QSet<QString> namen;
-    Quellstellen st;
-    for (const db::Zeile& s : daten) {
-        st.fuer(s);
-        namen.insert(db::domain_von(text_an(s, st.url)));
-    }
-    tabellen::haendlernamen_setzen(tabelle.model(), spalte, QStringList(namen.cbegin(), namen.cend()));
-}
-
-// The first word of each area of the sources, each once.
-QStringList erste_woerter_der_bereiche(const std::vector<db::Zeile>& daten) {
-    QSet<QString> woerter;
-    Quellstellen st;
-    for (const db::Zeile& s : daten) {
-        st.fuer(s);
-        const QString bereich = text_an(s, st.bereich).trimmed();
-        woerter.insert(bereich.section(u' ', 0, 0, QString::SectionSkipEmpty));
-    }
-    woerter.remove(QString());
-    return QStringList(woerter.cbegin(), woerter.cend());
-}
-
 qint64 id_von(const db::Zeile& zeile, int stelle) { return db::als_ganz(wert_an(zeile, stelle)).value_or(0); }
 
 bool ziffern(QStringView text, qsizetype von, qsizetype anzahl) {
@@ -273,6 +248,12 @@ void Artikelliste::_tabelle_laden() {
     if (zaehler_) zaehler_->setText(zaehler_text(stand, _ansicht()));
 
     if (!tabelle_) return;
+    // Of every source, not only of those shown: kept with the read, and a filter changes
+    // neither a retailer's cut nor a column's bound.
+    const auto spaltenumfang = puffer_.umfang();
+    haendlernamen_ = spaltenumfang->haendler;
+    bereich_woerter_ = spaltenumfang->bereichswoerter;
+    laengste_nummern_ = spaltenumfang->laengste_nummern;
     if (_ansicht() == u"gruppe") {
         _gruppen_zeigen(gefiltert);
         return;
@@ -461,8 +442,7 @@ void Artikelliste::_einzeln_zeigen(const std::vector<db::Zeile>& daten) {
     tabelle_->setColumnCount(anzahl);
     tabelle_->setHorizontalHeaderLabels(spalten);
     tabelle_->haendlerspalten_setzen({SPALTE_SHOP});
-    haendler_der_quellen(*tabelle_, SPALTE_SHOP, daten);
-    bereich_woerter_ = erste_woerter_der_bereiche(daten);
+    tabellen::haendlernamen_setzen(tabelle_->model(), SPALTE_SHOP, haendlernamen_);
     tabelle_->setRowCount(static_cast<int>(daten.size()));
 
     auto fuellung = std::make_shared<Einzelfuellung>();
@@ -608,8 +588,7 @@ void Artikelliste::_gruppen_zeigen(const std::vector<db::Zeile>& daten) {
     tabelle_->setColumnCount(static_cast<int>(spalten.size()));
     tabelle_->setHorizontalHeaderLabels(spalten);
     tabelle_->haendlerspalten_setzen({GRUPPE_SHOP()});
-    haendler_der_quellen(*tabelle_, GRUPPE_SHOP(), daten);
-    bereich_woerter_ = erste_woerter_der_bereiche(daten);
+    tabellen::haendlernamen_setzen(tabelle_->model(), GRUPPE_SHOP(), haendlernamen_);
     for (const auto& [name, anzeige] : GRUPPEN_ANZEIGENAMEN()) {
         const int stelle = static_cast<int>(spalten.indexOf(name));
         if (stelle < 0) continue;

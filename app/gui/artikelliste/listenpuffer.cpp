@@ -1,7 +1,10 @@
 #include "artikelliste/listenpuffer.h"
 
 #include "db/datenbank.h"
+#include "db/domain.h"
 #include "db/nebenher.h"
+
+#include <QSet>
 
 #include <QThreadPool>
 
@@ -243,6 +246,51 @@ std::shared_ptr<const std::vector<db::Gruppe>> Listenpuffer::_gruppen_nachbauen(
         (*neu)[g] = std::move(gebaut.front());
     }
     return neu;
+}
+
+namespace {
+
+// The few longest own numbers kept for the number column's bound.
+constexpr qsizetype NUMMERN_PROBE = 8;
+
+}  // namespace
+
+std::shared_ptr<const Listenpuffer::Umfang> Listenpuffer::umfang() {
+    const auto alle = quellen();
+    if (umfang_ && umfang_quellen_.lock() == alle) return umfang_;
+    QSet<QString> haendler, bereiche;
+    QStringList nummern;
+    const QStringList* spalten = nullptr;
+    int url = -1, bereich = -1, nummer = -1;
+    const auto text = [](const db::Zeile& z, int stelle) { return stelle < 0 ? QString() : db::als_text(z.wert(stelle)); };
+    for (const db::Zeile& quelle : *alle) {
+        if (spalten != &quelle.spalten()) {
+            spalten = &quelle.spalten();
+            url = quelle.stelle_von(u"url");
+            bereich = quelle.stelle_von(u"bereich");
+            nummer = quelle.stelle_von(u"eigene_nummer");
+        }
+        haendler.insert(db::domain_von(text(quelle, url)));
+        // Far fewer areas than sources: the first word is cut out once per area below.
+        bereiche.insert(text(quelle, bereich));
+        const QString n = text(quelle, nummer);
+        const qsizetype laenge = nummern.isEmpty() ? 0 : nummern.front().size();
+        if (n.size() > laenge)
+            nummern = {n};
+        else if (n.size() == laenge && laenge > 0 && nummern.size() < NUMMERN_PROBE)
+            nummern << n;
+    }
+    QSet<QString> woerter;
+    for (const QString& b : std::as_const(bereiche))
+        woerter.insert(b.trimmed().section(u' ', 0, 0, QString::SectionSkipEmpty));
+    woerter.remove(QString());
+    auto neu = std::make_shared<Umfang>();
+    neu->haendler = QStringList(haendler.cbegin(), haendler.cend());
+    neu->bereichswoerter = QStringList(woerter.cbegin(), woerter.cend());
+    neu->laengste_nummern = std::move(nummern);
+    umfang_quellen_ = alle;
+    umfang_ = std::move(neu);
+    return umfang_;
 }
 
 }  // namespace artikelliste

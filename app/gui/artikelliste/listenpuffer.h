@@ -12,6 +12,8 @@
 #include "db/verbindung.h"
 #include "db/zeile.h"
 
+#include <QStringList>
+
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -32,6 +34,17 @@ public:
     // The groups of `auswahl`, rows taken from quellen(); kept for the same sources in the
     // same order.
     std::shared_ptr<const std::vector<db::Gruppe>> gruppen(const std::vector<db::Zeile>& auswahl);
+
+    // What the columns' bounds need of every source: the retailers (the retailer column's cut
+    // keeps them apart), the first word of each area, and a few of the own numbers with the
+    // most characters (the widest number is one of them). Worked out once per read of the
+    // sources, so a reload that reads nothing anew walks no row for them.
+    struct Umfang {
+        QStringList haendler;
+        QStringList bereichswoerter;
+        QStringList laengste_nummern;
+    };
+    std::shared_ptr<const Umfang> umfang();
 
     // Frees what was read before the last change on a worker thread, once a fill has let go
     // of it: tens of thousands of records take a while to free, and the window need not wait.
@@ -60,6 +73,10 @@ private:
     // Sources whose groups are to be built again before gruppen_ is given out (ascending).
     std::vector<qint64> gruppen_offen_;
     std::vector<std::shared_ptr<const void>> abgelegt_;
+    // umfang() and the read of the sources it was worked out from; not held, so that read is
+    // still freed by entsorgen().
+    std::shared_ptr<const Umfang> umfang_;
+    std::weak_ptr<const std::vector<db::Zeile>> umfang_quellen_;
 };
 
 }  // namespace artikelliste

@@ -78,9 +78,15 @@ void Artikelliste::spaltenmenue(const QPoint& punkt, QHeaderView* menue_kopf) {
 
     ueberschrift(menue, t("Angezeigte Spalten"));
     menue.addSeparator();
-    for (const QString& spalte : spalten) {
+    for (int i = 0; i < spalten.size(); ++i) {
+        const QString& spalte = spalten[i];
         if (spalte.isEmpty()) continue;
-        QAction* eintrag = menue.addAction(_anzeigename(spalte));
+        // A column that gave way stays wanted (ticked) and comes back with the room; the entry
+        // says that it is not in the list now, so unticking it reads as what it does.
+        const bool gewichen = gewichen_.contains(i) && !versteckt.contains(spalte);
+        QAction* eintrag = menue.addAction(
+            gewichen ? t("{spalte} – ausgewichen, kommt mit mehr Platz zurück", {{u"spalte", _anzeigename(spalte)}})
+                     : _anzeigename(spalte));
         eintrag->setCheckable(true);
         const bool sichtbar = !versteckt.contains(spalte);
         eintrag->setChecked(sichtbar);

@@ -50,12 +50,32 @@ private:
     std::function<void()> klick_;
 };
 
+// The lines a state under a retailer's name may take: the program's own states fit in far
+// fewer; a longer one ends at a word with "…", and the tool tip names it whole.
+constexpr int ZUSTAND_HOECHSTENS_ZEILEN = 16;
+
+int zeilen_fuer(const QString& text, const QFontMetrics& masse, int breite) {
+    const int hoehe = masse.boundingRect(QRect(0, 0, breite, 100000), Qt::TextWordWrap, text).height();
+    return std::max(1, (hoehe + masse.lineSpacing() - 1) / masse.lineSpacing());
+}
+
 // How many lines a state under a retailer's name takes at `breite` pixels of text: as many as
-// its words need, at most three (the tool tip names it whole).
+// its words need.
 int zustandszeilen(const QString& zustand, const QFontMetrics& masse, int breite) {
     if (breite <= 0) return 1;
-    const int hoehe = masse.boundingRect(QRect(0, 0, breite, 100000), Qt::TextWordWrap, zustand).height();
-    return std::clamp((hoehe + masse.lineSpacing() - 1) / masse.lineSpacing(), 1, 3);
+    return std::min(zeilen_fuer(zustand, masse, breite), ZUSTAND_HOECHSTENS_ZEILEN);
+}
+
+// The state as painted in `zeilen` lines: whole, or ended at a word with "…", never cut
+// through a line.
+QString zustand_in_zeilen(const QString& zustand, const QFontMetrics& masse, int breite, int zeilen) {
+    if (breite <= 0 || zeilen_fuer(zustand, masse, breite) <= zeilen) return zustand;
+    const QString auslassung(QChar(0x2026));
+    for (qsizetype ende = zustand.lastIndexOf(u' '); ende > 0; ende = zustand.lastIndexOf(u' ', ende - 1)) {
+        const QString vorn = zustand.left(ende).trimmed() + auslassung;
+        if (zeilen_fuer(vorn, masse, breite) <= zeilen) return vorn;
+    }
+    return masse.elidedText(zustand, Qt::ElideRight, breite);
 }
 
 // The sources table's retailer column. While the state column is hidden (a pane too narrow
@@ -83,15 +103,19 @@ public:
         const QModelIndex zustand = index.siblingAtColumn(Detailbereich::QUELLEN_ZUSTANDSSPALTE);
         // Below the name, with the style's text margin the name has.
         const int rand = stil->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
-        const QRect feld = stil->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget)
-                               .adjusted(rand, opt.fontMetrics.lineSpacing(), -rand, 0);
+        QRect feld = stil->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget)
+                         .adjusted(rand, opt.fontMetrics.lineSpacing(), -rand, 0);
+        // Every line the table gave the row below the name (see zustandszeilen).
+        feld.setBottom(opt.rect.bottom());
         const QVariant farbe = zustand.data(Qt::ForegroundRole);
         maler->save();
         maler->setFont(opt.font);
         // The theme's selected rows keep the text colour, as the name above does.
         maler->setPen(farbe.canConvert<QBrush>() ? farbe.value<QBrush>().color() : opt.palette.color(QPalette::Text));
         maler->setClipRect(feld, Qt::IntersectClip);
-        maler->drawText(feld, int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextWordWrap, zustand.data().toString());
+        const int zeilen = std::max(1, feld.height() / opt.fontMetrics.lineSpacing());
+        maler->drawText(feld, int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextWordWrap,
+                        zustand_in_zeilen(zustand.data().toString(), opt.fontMetrics, feld.width(), zeilen));
         maler->restore();
     }
 };
@@ -407,6 +431,16 @@ void Detailbereich::_quellenspalten_einpassen() {
     // not depend on itself.
     QTableWidgetItem* titel = quellentabelle_->horizontalHeaderItem(0);
     if (titel && titel->text() != t("Händler")) titel->setText(t("Händler"));
+    // The price's caption is never cut: where its full wording does not fit, a short one
+    // stands, whole; so the short one's width is the column's floor.
+    QTableWidgetItem* preistitel = quellentabelle_->horizontalHeaderItem(1);
+    const QString preis_lang = t("Preis (brutto Vgl.)"), preis_kurz = t("Preis brutto");
+    int kurz_titel = 0;
+    if (preistitel) {
+        preistitel->setText(preis_kurz);
+        kurz_titel = kopf->sectionSizeHint(1);
+        preistitel->setText(preis_lang);
+    }
     // The widest cell of a column (public in the view base only).
     const QAbstractItemView* ansicht = quellentabelle_;
     const auto zellen = [ansicht](int spalte) { return std::max(0, ansicht->sizeHintForColumn(spalte)); };
@@ -420,12 +454,11 @@ void Detailbereich::_quellenspalten_einpassen() {
     // The floors: a retailer name's start; the prices whole, as a cut price says nothing; the
     // states whole, as "! …" says nothing either.
     const int boden_haendler = std::min(haendler, QUELLEN_HAENDLER_ZEICHEN * zeichen + ZELLRAND);
-    const int boden_preis = std::min(preis, std::max(4 * zeichen + ZELLRAND, zellen(1)));
+    const int boden_preis = std::max(std::min(preis, std::max(4 * zeichen + ZELLRAND, zellen(1))), kurz_titel);
     const int boden_zustand = std::min(zustand, std::max(4 * zeichen + ZELLRAND, zellen(QUELLEN_ZUSTANDSSPALTE)));
     // Where the three do not fit side by side, the state goes under the retailer's name.
     const bool darunter = boden_haendler + boden_preis + boden_zustand > platz;
     quellentabelle_->setColumnHidden(QUELLEN_ZUSTANDSSPALTE, darunter);
-    if (titel && darunter) titel->setText(t("Händler / Zustand"));
     QHeaderView* zeilen = quellentabelle_->verticalHeader();
     const auto zeilenhoehen = [&](int textbreite) {
         const QFontMetrics masse = quellentabelle_->fontMetrics();
@@ -436,12 +469,26 @@ void Detailbereich::_quellenspalten_einpassen() {
             if (zeilen->sectionSize(zeile) != hoehe) zeilen->resizeSection(zeile, hoehe);
         }
     };
+    const auto preistitel_waehlen = [&] {
+        if (preistitel && quellentabelle_->columnWidth(1) < kopf->sectionSizeHint(1)) preistitel->setText(preis_kurz);
+        // With the state under the name, the caption says so where it fits whole; the plain
+        // one otherwise, never a cut one.
+        if (titel && darunter) {
+            titel->setText(t("Händler / Zustand"));
+            if (quellentabelle_->columnWidth(0) < kopf->sectionSizeHint(0)) titel->setText(t("Händler"));
+        }
+    };
     if (darunter) {
-        // The prices whole, their caption cut first; the retailer and its state the rest.
+        // The prices whole with their caption, short where need be; the retailer and its state
+        // the rest.
         quellentabelle_->setColumnWidth(1, boden_preis);
         const int breite_haendler = std::max(boden_haendler, platz - boden_preis);
         quellentabelle_->setColumnWidth(0, breite_haendler);
-        zeilenhoehen(breite_haendler - ZELLRAND);
+        // The painter's margin beside the state too (QuellenHaendlerDelegate), so a row never
+        // has a line less than the painted state takes.
+        const int rand = quellentabelle_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, quellentabelle_) + 1;
+        zeilenhoehen(breite_haendler - ZELLRAND - 2 * rand);
+        preistitel_waehlen();
         return;
     }
     zeilenhoehen(0);
@@ -462,6 +509,7 @@ void Detailbereich::_quellenspalten_einpassen() {
     quellentabelle_->setColumnWidth(1, breite_preis);
     quellentabelle_->setColumnWidth(QUELLEN_ZUSTANDSSPALTE, breite_zustand);
     quellentabelle_->setColumnWidth(0, std::max(boden_haendler, platz - breite_preis - breite_zustand));
+    preistitel_waehlen();
 }
 
 bool Detailbereich::eventFilter(QObject* objekt, QEvent* ereignis) {

@@ -188,7 +188,6 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     }
 
     _fenstergroesse_anwenden();
-    basis::einmal(0, startplan_, [this] { _detailbreite_sicherstellen(); });
     // The engine's processes start now, not with the first run's first page.
     basis::einmal(0, startplan_, [] { browser::motor_vorwaermen(); });
 

@@ -6,6 +6,7 @@
 #include "artikelbefehle/artikelbefehle.h"
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
+#include "basis/uhr.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "einstellungen/befehl.h"
@@ -15,6 +16,7 @@
 #include "sprache/sprache.h"
 
 #include <QScreen>
+#include <QShowEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -102,6 +104,21 @@ void Hauptfenster::_oberflaeche_anpassen() {
     liste_->_details_knopf_aktualisieren();
     _detailbreite_sicherstellen();
     if (!hat_daten && start_begriff) start_begriff->setFocus();
+}
+
+void Hauptfenster::showEvent(QShowEvent* ereignis) {
+    QMainWindow::showEvent(ereignis);
+    if (ereignis->spontaneous() || _erstmals_gezeigt) return;
+    _erstmals_gezeigt = true;
+    // Fitted once the window is shown, not on a timer of the construction: a dialog before the
+    // window (the terms, a restored package's report) runs those timers while nothing of the
+    // window is visible, and the column then kept the width it was built with. Now, before the
+    // first paint, with the least width of this screen; and once more when the layout has
+    // settled at the window's final size. Without a remembered position the column takes its
+    // default share, as when the user shows the details again.
+    const bool ohne_stand = db->einstellung(QStringLiteral("teiler_stand"), QString()).isEmpty();
+    _detailbreite_sicherstellen(ohne_stand);
+    if (startplan_) basis::einmal(0, startplan_, [this, ohne_stand] { _detailbreite_sicherstellen(ohne_stand); });
 }
 
 void Hauptfenster::_detailbreite_sicherstellen(bool erzwingen) {

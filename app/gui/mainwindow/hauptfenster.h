@@ -191,6 +191,8 @@ protected:
     void closeEvent(QCloseEvent* ereignis) override;
     // A low window folds what stands above the list (kompakt.cpp).
     void resizeEvent(QResizeEvent* ereignis) override;
+    // The first show fits the detail column to the screen (filterleiste.cpp).
+    void showEvent(QShowEvent* ereignis) override;
 
 private:
     // Construction section by section, one file each; timers and wiring (aufbau.cpp, verdrahtung.cpp).
@@ -351,6 +353,8 @@ private:
     // while the window is lower than KOMPAKT_UNTER, and back (kompakt.cpp).
     void _kompakt_setzen(bool kompakt);
     std::optional<bool> _kompakt;
+    // Set at the first show (showEvent).
+    bool _erstmals_gezeigt = false;
     // The close rules behind closeEvent (rahmen.cpp).
     void _schliessen(QCloseEvent* ereignis);
     // After a quiet run only: quits with `code` after the delay, once per process.

@@ -259,6 +259,37 @@ private slots:
 
     // The groups are kept for one choice of sources: another choice builds its own groups,
     // the same choice again finds the kept ones.
+    // What the columns' bounds need of every source: each retailer once, the first word of each
+    // area once, the own numbers with the most characters. Kept while nothing was written, and
+    // worked out anew from what a write changed.
+    void umfang_der_quellen() {
+        testbib::Datenordner ordner;
+        db::Datenbank datenbank;
+        const qint64 erste = quelle(datenbank, "A-1", 10.0);
+        quelle(datenbank, "B-22", 7.0);
+        quelle(datenbank, "C-33", 7.0);
+        datenbank.con.ausfuehren(u"UPDATE artikel SET bereich = '  Obst & Gemüse' WHERE id = ?", {erste});
+        datenbank.con.ausfuehren(u"UPDATE artikel SET bereich = 'Obst', url = 'https://shop-b.test/x' WHERE id <> ?", {erste});
+        datenbank.con.commit();
+        Listenpuffer puffer(datenbank);
+        const auto umfang = puffer.umfang();
+        const auto sortiert = [](QStringList liste) {
+            liste.sort();
+            return liste;
+        };
+        QCOMPARE(sortiert(umfang->haendler), (QStringList{s("beispiel.de"), s("shop-b.test")}));
+        QCOMPARE(umfang->bereichswoerter, QStringList{s("Obst")});
+        QCOMPARE(sortiert(umfang->laengste_nummern), (QStringList{s("B-22"), s("C-33")}));
+        QCOMPARE(puffer.umfang(), umfang);
+        datenbank.con.ausfuehren(u"UPDATE artikel SET bereich = 'Tiefkühlung Pommes', eigene_nummer = 'A-100' WHERE id = ?",
+                                 {erste});
+        datenbank.con.commit();
+        const auto neu = puffer.umfang();
+        QVERIFY(neu != umfang);
+        QCOMPARE(sortiert(neu->bereichswoerter), (QStringList{s("Obst"), s("Tiefkühlung")}));
+        QCOMPARE(neu->laengste_nummern, QStringList{s("A-100")});
+    }
+
     void gruppen_je_auswahl() {
         testbib::Datenordner ordner;
         db::Datenbank datenbank;

@@ -519,6 +519,27 @@ private slots:
         QCOMPARE(breiten, nachher);
     }
 
+    // A column that gave way comes back with the room at no less than its caption and its
+    // cells need, also after reloads while it was away (a hidden column reads no width).
+    void gewichene_spalte_kommt_ganz_zurueck() {
+        Aufbau a(QSize(560, 500));
+        a.inhalt[vokabular::SPALTE_NUMMER] = s("EIGEN-2026-00417");
+        a.inhalt[vokabular::SPALTE_BEZEICHNUNG] = s("Pommes frites");
+        a.speichern(satz(LEISE));
+        a.zeigen();
+        a.ansicht("einzeln");
+        QTRY_VERIFY(a.tabelle->isColumnHidden(vokabular::SPALTE_NUMMER));
+        a.laden();
+        a.laden();
+        QVERIFY(a.tabelle->isColumnHidden(vokabular::SPALTE_NUMMER));
+        a.breite_setzen(2400);
+        QTRY_VERIFY(!a.tabelle->isColumnHidden(vokabular::SPALTE_NUMMER));
+        const int breite = a.tabelle->columnWidth(vokabular::SPALTE_NUMMER);
+        const int kopf = a.tabelle->horizontalHeader()->sectionSizeHint(vokabular::SPALTE_NUMMER);
+        const int zellen = static_cast<const QAbstractItemView*>(a.tabelle)->sizeHintForColumn(vokabular::SPALTE_NUMMER);
+        QVERIFY2(breite >= kopf && breite >= zellen, qPrintable(s("%1 px for a caption of %2 and cells of %3").arg(breite).arg(kopf).arg(zellen)));
+    }
+
     void einpassen_grenzfaelle() {
         Aufbau a;
         a.zeigen();

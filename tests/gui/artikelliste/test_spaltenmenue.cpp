@@ -204,6 +204,41 @@ private slots:
         QVERIFY(a.meldungen.isEmpty());
     }
 
+    // Where the room is short the own number gives way: its entry stays ticked (it comes back
+    // with the room) and says that it is not in the list now. Unticking it hides it for good,
+    // also once the room is back; with the room back an entry that gave way reads plainly.
+    void gewichene_spalte_sagt_es() {
+        const QString gewichen = s("[x] Eigene Nr. – ausgewichen, kommt mit mehr Platz zurück");
+        {
+            Aufbau a;
+            a.speichern(satz(LEISE));
+            a.halter.resize(560, 400);
+            a.ansicht("einzeln");
+            QTRY_VERIFY(a.tabelle->isColumnHidden(vokabular::SPALTE_NUMMER));
+            a.rechtsklick(-1);
+            QVERIFY2(a.menue.zeilen.contains(gewichen), qPrintable(a.menue.zeilen.join(u'|')));
+            QVERIFY(a.menue.zeilen.contains(s("[x] Bezeichnung")));
+            // Wider, it comes back, and the entry reads as every shown one.
+            a.halter.resize(2400, 400);
+            QTRY_VERIFY(!a.tabelle->isColumnHidden(vokabular::SPALTE_NUMMER));
+            a.rechtsklick(-1);
+            QVERIFY(a.menue.zeilen.contains(s("[x] Eigene Nr.")));
+        }
+        Aufbau a;
+        a.speichern(satz(LEISE));
+        a.halter.resize(560, 400);
+        a.ansicht("einzeln");
+        QTRY_VERIFY(a.tabelle->isColumnHidden(vokabular::SPALTE_NUMMER));
+        a.rechtsklick(-1, nullptr, gewichen.mid(4));
+        QVERIFY(a.gespeichert().contains(s("\"Eigene Nr.\"")));
+        a.halter.resize(2400, 400);
+        QTRY_VERIFY(!a.tabelle->isColumnHidden(vokabular::SPALTE_BEZEICHNUNG) && a.tabelle->viewport()->width() > 2000);
+        a.liste->tabelle_laden();
+        QVERIFY(a.tabelle->isColumnHidden(vokabular::SPALTE_NUMMER));
+        a.rechtsklick(-1);
+        QVERIFY(a.menue.zeilen.contains(s("[ ] Eigene Nr.")));
+    }
+
     void gruppe_zeigt_anzeigenamen_und_sortiert_nach_beschriftung() {
         Aufbau a;
         a.ansicht("gruppe");

@@ -274,7 +274,16 @@ private slots:
         ids << st.quelle(s("A"), s("https://www.kuechenprofi-grosshandel.test/p"),
                          {{s("letzter_preis"), 9.99}, {s("letzter_status"), s("ok")}});
         ids << st.quelle(s("A"), s("https://www.b.test/p"));
-        st.bereich->resize(breite, 700);
+        // A state of many words, as the account protection writes one: under the retailer where
+        // the pane is narrow (beside it no pane holds it whole).
+        const QString lang_zustand = s("Lokaler Kontoschutz pausiert diesen Händler nach einer Sicherheitsseite: Die Seite "
+                                       "des Händlers hat eine Sicherheitsabfrage gezeigt; der nächste Versuch folgt "
+                                       "frühestens in sechs Stunden.");
+        if (darunter)
+            ids << st.quelle(s("A"), s("https://www.c.test/p"), {{s("letzter_preis"), 19.99}, {s("letzter_status"), lang_zustand}});
+        // The least width is the window's to set (by the screen); here the row's width.
+        st.bereich->setMinimumWidth(0);
+        st.bereich->resize(breite, 900);
         st.bereich->show();
         QVERIFY(QTest::qWaitForWindowExposed(st.bereich.get()));
         st.bereich->findChild<QTabWidget*>(s("detail_reiter"))->setCurrentIndex(1);
@@ -284,8 +293,11 @@ private slots:
         const auto zellen = [view = static_cast<const QAbstractItemView*>(t)](int spalte) { return view->sizeHintForColumn(spalte); };
         QTRY_VERIFY(t->isVisible() && t->viewport()->width() > 0);
         QCoreApplication::processEvents();
-        QCOMPARE(t->horizontalHeaderItem(1)->text(), sprache::t("Preis (brutto Vgl.)"));
         const QHeaderView* kopf = t->horizontalHeader();
+        // The price's caption whole: the full one where the room holds it, else the short one.
+        QCOMPARE(t->horizontalHeaderItem(1)->text(), alles_ganz ? sprache::t("Preis (brutto Vgl.)") : sprache::t("Preis brutto"));
+        QVERIFY2(t->columnWidth(1) >= kopf->sectionSizeHint(1),
+                 qPrintable(s("price %1 px for a caption of %2").arg(t->columnWidth(1)).arg(kopf->sectionSizeHint(1))));
         const auto lage = [&] {
             return s("columns %1 + %2 + %3%4 in a viewport of %5 px")
                 .arg(t->columnWidth(0))
@@ -302,7 +314,13 @@ private slots:
         // A cut price says nothing: the values keep their width, only the caption may shorten.
         QVERIFY2(t->columnWidth(1) >= zellen(1), qPrintable(lage()));
         QCOMPARE(t->isColumnHidden(2), darunter);
-        QCOMPARE(t->horizontalHeaderItem(0)->text(), darunter ? sprache::t("Händler / Zustand") : sprache::t("Händler"));
+        // The retailer's caption names the state under it where that fits whole; no caption is cut.
+        const QString haendlertitel = t->horizontalHeaderItem(0)->text();
+        if (darunter)
+            QVERIFY2(haendlertitel == sprache::t("Händler / Zustand") || haendlertitel == sprache::t("Händler"), qPrintable(haendlertitel));
+        else
+            QCOMPARE(haendlertitel, sprache::t("Händler"));
+        QVERIFY2(t->columnWidth(0) >= kopf->sectionSizeHint(0), qPrintable(lage()));
         if (!darunter) {
             // Beside the retailer every state shows whole.
             QVERIFY2(t->columnWidth(2) >= zellen(2), qPrintable(lage()));
@@ -312,7 +330,16 @@ private slots:
             const QImage bild = t->viewport()->grab().toImage();
             const QColor fehler(theme::farbtext(theme::palette(false), "fehler"));
             for (int r = 0; r < t->rowCount(); ++r) {
-                QVERIFY(t->rowHeight(r) >= t->verticalHeader()->defaultSectionSize() + t->fontMetrics().lineSpacing());
+                // As many lines as the state's words need, at the most the retailer's cell gives
+                // its text.
+                const int textbreite = t->columnWidth(0) - 22;
+                const QFontMetrics masse = t->fontMetrics();
+                const int zeilen = (masse.boundingRect(QRect(0, 0, textbreite, 100000), Qt::TextWordWrap, t->item(r, 2)->text())
+                                        .height() + masse.lineSpacing() - 1) / masse.lineSpacing();
+                if (t->item(r, 2)->text().contains(s("Kontoschutz")) || t->item(r, 2)->text().contains(s("account protection")))
+                    QVERIFY2(zeilen >= 4, qPrintable(QString::number(zeilen)));
+                QVERIFY2(t->rowHeight(r) >= t->verticalHeader()->defaultSectionSize() + zeilen * masse.lineSpacing(),
+                         qPrintable(s("row %1: %2 px for %3 lines").arg(r).arg(t->rowHeight(r)).arg(zeilen)));
                 const QRect zelle = t->visualRect(t->model()->index(r, 0));
                 const QRect unten(zelle.left(), zelle.center().y() + 2, zelle.width(), zelle.bottom() - zelle.center().y() - 2);
                 const QColor grund = bild.pixelColor(unten.topLeft());
@@ -324,7 +351,8 @@ private slots:
                         rot += punkt == fehler;
                     }
                 QVERIFY2(schrift > 20, qPrintable(s("row %1: nothing painted under the retailer").arg(r)));
-                QCOMPARE(rot > 0, t->item(r, 2)->text().contains(s("Zeitüberschreitung")));
+                // Set on the state's cell for a state that is neither "ok" nor new.
+                QCOMPARE(rot > 0, t->item(r, 2)->foreground().style() != Qt::NoBrush);
             }
         }
         if (alles_ganz) {

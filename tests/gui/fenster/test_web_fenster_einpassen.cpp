@@ -454,6 +454,17 @@ private slots:
         testbib::guenstigster_im_blick(schirm, vom_haendlerreiter, nach_nutzerbreite);
     }
 
+    void erster_start_wie_spaeter_data() {
+        QTest::addColumn<int>("schirm");
+        QTest::newRow("1024x600 de") << 0;
+        QTest::newRow("1366x768 de") << 1;
+    }
+    void erster_start_wie_spaeter() {
+        QFETCH(int, schirm);
+        const MitStil stil(s("de"));
+        testbib::erster_start_wie_spaeter(schirm);
+    }
+
     // Markets and logins: the advice reads whole with the dialog's one scroll, no box of its
     // own scrolls inside it, and the command row and the note under it are reachable.
     void maerkte_ein_rollbereich_data() {

@@ -50,6 +50,16 @@ private slots:
         QFETCH(bool, nach_nutzerbreite);
         testbib::guenstigster_im_blick(schirm, vom_haendlerreiter, nach_nutzerbreite);
     }
+
+    void erster_start_wie_spaeter_data() {
+        QTest::addColumn<int>("schirm");
+        QTest::newRow("1024x600 en") << 0;
+        QTest::newRow("1366x768 en") << 1;
+    }
+    void erster_start_wie_spaeter() {
+        QFETCH(int, schirm);
+        testbib::erster_start_wie_spaeter(schirm);
+    }
 };
 
 int main(int argc, char** argv) { return testbib::mit_zwei_schirmen<TestWebHauptlisteEnglisch>(argc, argv); }

@@ -89,15 +89,15 @@ private slots:
         QTest::addColumn<QString>("tour");  // "-": setting removed
         QTest::addColumn<QList<int>>("erwartet");
         // The 0 ms timer after the first is the column set-up's second fit: construction
-        // loads the list once. The 2000 ms one tidies leftovers of an ended process; the last two
-        // are the detail pane's width and the engine's warm-up.
-        const QList<int> interaktiv{1500, 0, 2500, 3000, 4500, 7500, 8500, 1200, 1500, 11000, 2000, 0, 0};
+        // loads the list once. The 2000 ms one tidies leftovers of an ended process; the last one
+        // is the engine's warm-up. The detail pane's width waits for the window's first show.
+        const QList<int> interaktiv{1500, 0, 2500, 3000, 4500, 7500, 8500, 1200, 1500, 11000, 2000, 0};
         QTest::newRow("erster-start") << false << "-" << (interaktiv + QList<int>{1400});
         QTest::newRow("tour-0") << false << "0" << (interaktiv + QList<int>{1400});
         QTest::newRow("tour-gemacht") << false << "1" << interaktiv;
         QTest::newRow("tour-mit-leerzeichen") << false << "1 " << (interaktiv + QList<int>{1400});
-        QTest::newRow("still-erster-start") << true << "-" << QList<int>{1500, 0, 1500, 11000, 2000, 0, 0};
-        QTest::newRow("still-tour-gemacht") << true << "1" << QList<int>{1500, 0, 1500, 11000, 2000, 0, 0};
+        QTest::newRow("still-erster-start") << true << "-" << QList<int>{1500, 0, 1500, 11000, 2000, 0};
+        QTest::newRow("still-tour-gemacht") << true << "1" << QList<int>{1500, 0, 1500, 11000, 2000, 0};
     }
     void zeitgeber() {
         QFETCH(bool, still);

@@ -5,9 +5,11 @@
 
 #include "basis/fehler.h"
 #include "db/datenbank.h"
+#include "marktposition/abweichungsmodell.h"
 #include "marktposition/bereichsdiagramm.h"
 #include "marktposition/marktposition_dialog.h"
 #include "sprache/sprache.h"
+#include "tabellen/tabellenklassen.h"
 #include "theme/farben.h"
 #include "theme/tooltip.h"
 
@@ -317,6 +319,29 @@ private slots:
         QCOMPARE(d.auswertungen(), 2);
         d.findChild<QPushButton*>(s("aktualisieren"))->click();
         QCOMPARE(d.auswertungen(), 3);
+    }
+
+    // A column that gives way is titled by a short form of its own title: the short title is the
+    // start or the end of one of the title's words, on the column of that title.
+    void kurztitel_gehoeren_zu_ihren_spalten() {
+        marktposition::Abweichungsmodell modell;
+        int kurze = 0;
+        for (int spalte = 0; spalte < modell.columnCount(); ++spalte) {
+            const QString kurz = modell.headerData(spalte, Qt::Horizontal, tabellen::KURZTITEL_ROLLE).toString();
+            if (kurz.isEmpty()) continue;
+            ++kurze;
+            const QString titel = modell.headerData(spalte, Qt::Horizontal, Qt::DisplayRole).toString();
+            QString stamm = kurz;
+            if (stamm.endsWith(u'.')) stamm.chop(1);
+            bool gehoert = false;
+            for (const QString& wort : titel.split(u' ', Qt::SkipEmptyParts))
+                gehoert = gehoert || wort.startsWith(stamm, Qt::CaseInsensitive) || wort.endsWith(stamm, Qt::CaseInsensitive);
+            QVERIFY2(gehoert, qPrintable(QStringLiteral("column %1 \"%2\" titled short \"%3\"").arg(spalte).arg(titel, kurz)));
+        }
+        // The article number, the market centre and the position have one.
+        QVERIFY(kurze >= 3);
+        QCOMPARE(modell.headerData(8, Qt::Horizontal, Qt::DisplayRole).toString(), sprache::t("Position"));
+        QCOMPARE(modell.headerData(8, Qt::Horizontal, tabellen::KURZTITEL_ROLLE).toString(), sprache::t("Pos."));
     }
 
     void inhalt() {

@@ -19,6 +19,11 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTableWidgetItem>
+#include <QHeaderView>
+#include <QStyleOptionHeader>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QAbstractTableModel>
 #include <QtTest>
 
 #include <algorithm>
@@ -123,6 +128,45 @@ struct KopfAufbau {
 };
 
 } // namespace
+
+namespace {
+
+// Three columns with titles of several words and cells of a few characters; the middle ones
+// have short titles.
+class Kurztitelmodell final : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    int rowCount(const QModelIndex& = {}) const override { return 3; }
+    int columnCount(const QModelIndex& = {}) const override { return 4; }
+    QVariant data(const QModelIndex& index, int rolle) const override {
+        if (rolle != Qt::DisplayRole) return {};
+        return index.column() == 0 ? QStringLiteral("Pommes frites 2,5 kg") : QStringLiteral("12");
+    }
+    QVariant headerData(int abschnitt, Qt::Orientation richtung, int rolle) const override {
+        if (richtung != Qt::Horizontal) return {};
+        static const QStringList titel{QStringLiteral("Bezeichnung"), QStringLiteral("Artikelnummer beim Hersteller"),
+                                       QStringLiteral("Position im Markt"), QStringLiteral("Abstand")};
+        static const QStringList kurz{QString(), QStringLiteral("Nummer"), QStringLiteral("Pos."), QString()};
+        if (rolle == Qt::DisplayRole) return titel.value(abschnitt);
+        if (rolle == tabellen::KURZTITEL_ROLLE && !kurz.value(abschnitt).isEmpty()) return kurz.value(abschnitt);
+        return {};
+    }
+};
+
+// The header's caption of a column as it paints it.
+class Kopfsonde final : public tabellen::Umbruchkopf {
+public:
+    using Umbruchkopf::Umbruchkopf;
+    QString gezeigt(int nummer) const {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        initStyleOptionForIndex(&option, nummer);
+        return option.text;
+    }
+    int voll(int nummer) const { return sectionSizeFromContents(nummer).width(); }
+};
+
+}  // namespace
 
 class TestTabellenklassen : public QObject {
     Q_OBJECT
@@ -239,6 +283,77 @@ private slots:
     }
 
     // A price's mark loses whole words, never letters of one; the amount stays.
+    // A column shows its short title only while it is narrower than its whole title needs; a
+    // column without one keeps its title (cut) however narrow.
+    void kurztitel_nur_wo_der_titel_nicht_passt_data() {
+        QTest::addColumn<int>("spalte");
+        QTest::addColumn<int>("weniger");  // pixels below the whole title's width
+        QTest::addColumn<QString>("erwartet");  // empty: the whole title, in its two lines
+        QTest::newRow("Nummer ganz") << 1 << 0 << QString();
+        QTest::newRow("Nummer knapp") << 1 << 1 << QStringLiteral("Nummer");
+        QTest::newRow("Position ganz") << 2 << 0 << QString();
+        QTest::newRow("Position knapp") << 2 << 1 << QStringLiteral("Pos.");
+        QTest::newRow("ohne Kurztitel knapp") << 3 << 1 << QString();
+    }
+    void kurztitel_nur_wo_der_titel_nicht_passt() {
+        QFETCH(int, spalte);
+        QFETCH(int, weniger);
+        QFETCH(QString, erwartet);
+        QTableView tabelle;
+        Kurztitelmodell modell;
+        auto* kopf = new Kopfsonde(&tabelle);
+        tabelle.setHorizontalHeader(kopf);
+        tabelle.setModel(&modell);
+        kopf->resizeSection(spalte, kopf->voll(spalte) - weniger);
+        const QString ganz = tabellen::Umbruchkopf::zweizeilig(modell.headerData(spalte, Qt::Horizontal, Qt::DisplayRole).toString(),
+                                                               kopf->fontMetrics());
+        QCOMPARE(kopf->gezeigt(spalte), erwartet.isEmpty() ? ganz : erwartet);
+    }
+
+    // The columns that give way narrow from their titles' widths down to their cells' (or their
+    // short titles'), the first before the next, where the stretched column would fall below its
+    // floor, and widen back to their titles as the room returns.
+    void spalten_weichen_der_reihe_nach() {
+        QWidget halter;
+        auto* rahmen = new QVBoxLayout(&halter);
+        rahmen->setContentsMargins(0, 0, 0, 0);
+        auto* tabelle = new QTableView(&halter);
+        rahmen->addWidget(tabelle);
+        Kurztitelmodell modell;
+        auto* kopf = new tabellen::Umbruchkopf(tabelle);
+        tabelle->setHorizontalHeader(kopf);
+        tabelle->setModel(&modell);
+        tabelle->verticalHeader()->hide();
+        const int boden = 200;
+        tabellen::dehnspalte_mit_boden(tabelle, 0, boden, {1, 2});
+        halter.resize(1200, 300);
+        halter.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&halter));
+        const auto* ansicht = static_cast<const QAbstractItemView*>(tabelle);
+        const auto inhalt = [&](int spalte) { return std::max(ansicht->sizeHintForColumn(spalte), kopf->titel_mindestbreite(spalte)); };
+        const auto titel = [&](int spalte) { return std::max(inhalt(spalte), kopf->sectionSizeHint(spalte)); };
+        const auto breiten = [&] {
+            return QStringLiteral("%1 %2 %3 %4 in %5")
+                .arg(kopf->sectionSize(0)).arg(kopf->sectionSize(1)).arg(kopf->sectionSize(2)).arg(kopf->sectionSize(3))
+                .arg(tabelle->viewport()->width());
+        };
+        QTRY_VERIFY2(kopf->sectionSize(1) == titel(1) && kopf->sectionSize(2) == titel(2), qPrintable(breiten()));
+        QVERIFY(titel(1) > inhalt(1) && titel(2) > inhalt(2));
+        const int rest = kopf->sectionSize(3);
+        // Room for the floor and both titles but a few pixels: the first one gives them.
+        const auto sicht_setzen = [&](int breite) {
+            halter.resize(breite + (tabelle->width() - tabelle->viewport()->width()), 300);
+        };
+        sicht_setzen(boden + titel(1) + titel(2) + rest - 5);
+        QTRY_VERIFY2(kopf->sectionSize(1) == titel(1) - 5 && kopf->sectionSize(2) == titel(2), qPrintable(breiten()));
+        // Less than the first can give: it is down to its cells, the next one gives the rest.
+        sicht_setzen(boden + inhalt(1) + titel(2) + rest - 3);
+        QTRY_VERIFY2(kopf->sectionSize(1) == inhalt(1) && kopf->sectionSize(2) == titel(2) - 3, qPrintable(breiten()));
+        // The room back: both at their titles again.
+        sicht_setzen(1200);
+        QTRY_VERIFY2(kopf->sectionSize(1) == titel(1) && kopf->sectionSize(2) == titel(2), qPrintable(breiten()));
+    }
+
     void wortweise_gekuerzt_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("bis");  // the widest text that must be cut to

@@ -21,6 +21,7 @@
 #include "bib/antworten.h"
 #include "bib/auswertungen_fixture.h"
 #include "bib/datenordner.h"
+#include "bib/haendlerzelle.h"
 #include "bib/sprache.h"
 #include "bib/zellen.h"
 
@@ -28,6 +29,7 @@
 #include <QCursor>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -490,6 +492,23 @@ private slots:
         QCOMPARE(d.fehlerliste->item(0, 0)->toolTip(), theme::fremdtext_tooltip(s("Preis nicht gefunden")));
         QVERIFY(!d.reparatur);
         QCOMPARE(d.property("reparatur").toStringList(), QStringList{});
+    }
+
+    // The retailer table cuts two long names that share their start apart, as every list does:
+    // the names are set with their neighbours.
+    void tabelle_haelt_nachbarn_auseinander() {
+        lesungen("https://www.gastronomie-grosshandel-einkaufsgemeinschaft-nord-mitte.de/p", 3, 0);
+        lesungen("https://www.gastronomie-grosshandel-einkaufsgemeinschaft-sued-mitte.de/p", 2, 1);
+        ZuverlaessigkeitsDialog d(*db, false);
+        QCOMPARE(d.shoptabelle->rowCount(), 2);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        // As narrow as a small window squeezes the column.
+        d.shoptabelle->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
+        d.shoptabelle->setColumnWidth(0, 170);
+        const QString erster = testbib::gezeigter_haendler(d.shoptabelle, d.shoptabelle->model()->index(0, 0));
+        const QString zweiter = testbib::gezeigter_haendler(d.shoptabelle, d.shoptabelle->model()->index(1, 0));
+        QVERIFY2(erster.contains(QChar(0x2026)) && erster != zweiter, qPrintable(erster + s(" / ") + zweiter));
     }
 
     void filter_wechseln() {
