@@ -437,17 +437,27 @@ void Datenpflegebefehle::_verdichten_nebenher(std::function<void()> erledigt, st
     melden(t("Speicherpflege: Die Datenbank wird verdichtet …"));
     auto v = std::make_shared<Verdichtung>();
     v->haken = _im_verdichten;
+    v->teil_haken = _im_zurueckschreiben;
     verdichtet_ = v;
     verdichtung_belassen_ = false;
     verdichtung_erledigt_ = std::move(erledigt);
     verdichtung_misslungen_ = std::move(misslungen);
     verdichtung_ = std::thread([this, v, pfad = db_.pfad] {
         try {
-            v->frei = db::Datenbank::verdichten_nebenher(pfad, v->abbruch, [v] {
-                          if (v->haken) v->haken(v->abbruch);
-                      }).frei;
+            const db::Groessen g = db::Datenbank::verdichten_nebenher(
+                pfad, v->abbruch,
+                [v] {
+                    if (v->haken) v->haken(v->abbruch);
+                },
+                [v] {
+                    if (v->teil_haken) v->teil_haken(v->abbruch);
+                });
+            v->frei = g.frei;
+            v->log_leer = g.log_leer;
         } catch (const db::Verdichtungsabbruch&) {
             v->abgebrochen = true;
+        } catch (const db::Verdichtung_verschoben&) {
+            v->verschoben = true;
         } catch (...) {
             v->fehler = std::current_exception();
         }
@@ -479,8 +489,16 @@ void Datenpflegebefehle::_verdichtung_auswerten(bool melden_wenn_ruhig) {
                 melden(t("Speicherpflege unterbrochen; sie wird beim nächsten Start nachgeholt."));
                 return;
             }
+            if (v->verschoben) {
+                melden(t("Speicherpflege verschoben: Die Datenbank wurde währenddessen geändert; sie wird beim nächsten Start nachgeholt."));
+                return;
+            }
             verdichtung_erledigt_();
-            melden(t("Speicherpflege abgeschlossen, {groesse} freigegeben.", {{u"groesse", speicher::lesbar(double(v->frei))}}));
+            // A log another program's reader kept is emptied here once it is free; what the
+            // store gave back is told either way.
+            if (!v->log_leer) db_.log_leeren();
+            melden(t("Speicherpflege abgeschlossen, {groesse} freigegeben.",
+                     {{u"groesse", speicher::lesbar(double(v->frei))}}));
         } catch (const std::exception& e) {
             verdichtung_misslungen_(basis::fehlertext(e));
         }
@@ -501,9 +519,10 @@ void Datenpflegebefehle::programmende() {
 void Datenpflegebefehle::beim_beenden() {
     if (!verdichtung_.joinable() || verdichtung_belassen_) return;
     verdichtet_->abbruch = true;
-    // Amid its rows the rebuild stops within moments; once SQLite writes the rebuilt file back
-    // it runs to its end, which the close does not wait for.
-    if (verdichtet_->geendet.wait_for(std::chrono::milliseconds(250)) != std::future_status::ready) {
+    // The copy and the write-back stop between two of their steps, within moments; the log of
+    // a finished write-back is copied into the file to its end, which the close waits for no
+    // longer than this.
+    if (verdichtet_->geendet.wait_for(std::chrono::milliseconds(1500)) != std::future_status::ready) {
         verdichtung_belassen_ = true;
         return;
     }

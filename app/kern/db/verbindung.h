@@ -271,6 +271,12 @@ private:
     detail::Zustand& zustand() const;  // checks open and thread
 };
 
+namespace detail {
+// Whether a connection of the program (one on a thread that holds no Nebenarbeit) waits for a
+// locked file right now: a worker that holds the lock in parts gives way to it between them.
+bool schreiber_wartet();
+}  // namespace detail
+
 // Marks, while it lives, that a worker of this process writes the store on a connection of its
 // own (a long import, a compaction): a connection that finds the file locked meanwhile waits
 // until the lock ends instead of failing after its wait time (the worker's own connections
