@@ -10,6 +10,7 @@
 #include "basis/zahlen.h"
 #include "basis/zeit.h"
 #include "plattform/ordner.h"
+#include "sprache/sprache.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,9 +19,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <thread>
 
 namespace db {
 
@@ -87,29 +90,48 @@ QString ordner_anlegen(const QString& ordner) {
     return ordner;
 }
 
-// The German reason for an SQLite error met while opening.
+// The reason for an SQLite error met while opening, in the interface language; empty where
+// SQLite's own words are all there is.
 QString oeffnungsgrund(const SqlFehler& f) {
     switch (f.grundcode()) {
-    case SQLITE_NOTADB: return QStringLiteral("Die Datei ist keine Datenbank oder ist beschädigt.");
-    case SQLITE_CORRUPT: return QStringLiteral("Die Datenbank ist beschädigt.");
+    case SQLITE_NOTADB: return sprache::t("Die Datei ist keine Datenbank oder ist beschädigt.");
+    case SQLITE_CORRUPT: return sprache::t("Die Datenbank ist beschädigt.");
     case SQLITE_READONLY:
     case SQLITE_PERM:
-    case SQLITE_AUTH: return QStringLiteral("Die Datei darf nicht geändert werden (fehlende Schreibrechte).");
-    case SQLITE_CANTOPEN: return QStringLiteral("Die Datei oder ihr Journal lässt sich nicht öffnen.");
+    case SQLITE_AUTH: return sprache::t("Die Datei darf nicht geändert werden (fehlende Schreibrechte).");
+    case SQLITE_CANTOPEN: return sprache::t("Die Datei oder ihr Journal lässt sich nicht öffnen.");
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return QStringLiteral("Die Datenbank wird von einem anderen Programm gesperrt.");
-    case SQLITE_FULL: return QStringLiteral("Der Datenträger ist voll.");
-    case SQLITE_IOERR: return QStringLiteral("Beim Lesen oder Schreiben der Datei trat ein Fehler auf.");
+    case SQLITE_LOCKED: return sprache::t("Die Datenbank wird von einem anderen Programm gesperrt.");
+    case SQLITE_FULL: return sprache::t("Der Datenträger ist voll.");
+    case SQLITE_IOERR: return sprache::t("Beim Lesen oder Schreiben der Datei trat ein Fehler auf.");
     default: return QString();
     }
 }
 
+// The reason is said once: the program's own message where the error carries one (a lock, a
+// write of the file that failed: with its file and the system's reason), else the reason for
+// its code, else SQLite's words.
 SqlFehler oeffnungsfehler(const QString& pfad, const SqlFehler& f) {
     const QString grund = oeffnungsgrund(f);
-    const QString text = grund.isEmpty() ? f.meldung() : QStringLiteral("%1 (%2)").arg(grund, f.meldung());
-    return SqlFehler(
-        QStringLiteral("Die Datenbank „%1“ konnte nicht geöffnet werden: %2").arg(QDir::toNativeSeparators(pfad), text),
-        f.code());
+    const QString text = f.deutsch() ? f.meldung() : grund.isEmpty() ? f.meldung() : grund;
+    return SqlFehler(oeffnungsmeldung(QDir::toNativeSeparators(pfad), text), f.code(), f.systemnummer(), f.roh());
+}
+
+// Switching the journal needs the file to itself, and SQLite answers a lock with SQLITE_BUSY at
+// once, without its busy handler: tried again within the connection's wait, as any statement
+// waits for a lock.
+void journal_setzen(Verbindung& con, QStringView sql) {
+    const auto bis = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, con.wartezeit()));
+    for (;;) {
+        try {
+            con.wert(sql);
+            return;
+        } catch (const SqlFehler& f) {
+            if (!f.ist_busy() || std::chrono::steady_clock::now() >= bis) throw;
+        }
+        if (detail::beim_journal_warten) detail::beim_journal_warten();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 struct Nachtrag {
@@ -227,6 +249,7 @@ bool quelle_ohne_produktbild(Verbindung& con) {
 namespace detail {
 
 std::function<bool(const QString&, const QString&)> umbenennen = echt_umbenennen;
+std::function<void()> beim_journal_warten;
 
 QString _ordner_mit_umzug(const QString& basis) {
     const QDir eltern(basis);
@@ -347,7 +370,7 @@ Datenbank::Datenbank(const QString& pfad_) : pfad(pfad_.isEmpty() ? _datenbankpf
         // deleting a rollback journal each time. Closing returns the file to the plain
         // journal, so a closed database is one file that readers can open without writing.
         // A file system that cannot hold a log keeps the journal it has.
-        con.wert(u"PRAGMA journal_mode = WAL");
+        journal_setzen(con, u"PRAGMA journal_mode = WAL");
         oeffnungspflege();
         wiederhergestellte_preise = letzte_werte_wiederherstellen();
         bereinigte_seitenhinweise = seitenhinweise_bereinigen();

@@ -66,6 +66,10 @@ QString _ordner_mit_umzug(const QString& basis);
 // Renames a file or folder (a file already at `nach` is replaced); false on an
 // operating-system error. The takeovers use it; tests put a failing one in its place.
 extern std::function<bool(const QString& von, const QString& nach)> umbenennen;
+
+// Runs in each round of the opening's wait for the file to itself (the switch to the log),
+// before the pause: a test releases its lock there. Empty in the program.
+extern std::function<void()> beim_journal_warten;
 }  // namespace detail
 
 // The schema script: CREATE TABLE/INDEX IF NOT EXISTS statements, run at every opening.

@@ -921,8 +921,7 @@ Verbindung::Verbindung(const QString& anzeige, const QString& ziel, const Option
     const int rc = sqlite3_open_v2(ziel.toUtf8().constData(), &db, flags, nullptr);
     auto fehlschlag = [&](const QString& grund) {
         sqlite3_close_v2(db);
-        return basis::Laufzeitfehler(
-            QStringLiteral("Die Datenbank „%1“ konnte nicht geöffnet werden: %2").arg(anzeige, grund));
+        return basis::Laufzeitfehler(oeffnungsmeldung(anzeige, grund));
     };
     if (rc != SQLITE_OK)
         throw fehlschlag(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
@@ -935,6 +934,10 @@ Verbindung::Verbindung(const QString& anzeige, const QString& ziel, const Option
     sqlite3_rollback_hook(db, beim_rollback, z_.get());
     sqlite3_update_hook(db, beim_aendern, z_.get());
     z_->db = db;
+}
+
+QString oeffnungsmeldung(const QString& datei, const QString& grund) {
+    return sprache::t("Die Datenbank „{datei}“ konnte nicht geöffnet werden: {grund}", {{u"datei", datei}, {u"grund", grund}});
 }
 
 QString datei_uri(const QString& pfad) {

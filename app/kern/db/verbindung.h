@@ -147,6 +147,9 @@ private:
     bool utf8_;  // the file keeps its texts in UTF-8
 };
 
+// "The database „datei“ could not be opened: grund", in the interface language.
+QString oeffnungsmeldung(const QString& datei, const QString& grund);
+
 // The SQLite URI of a file path, without a query: encoded, so that '?', '#' and '%' stay in
 // the name part of the path.
 QString datei_uri(const QString& pfad);

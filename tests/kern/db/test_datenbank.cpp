@@ -5,6 +5,7 @@
 #include "bib/werte.h"
 #include "basis/uhr.h"
 #include "bib/datenordner.h"
+#include "bib/sprache.h"
 #include "db/datenbank.h"
 
 #include <QDir>
@@ -328,6 +329,54 @@ private slots:
         QVERIFY2(meldung.contains(s("„") + pfad + s("“")), qPrintable(meldung));
         QVERIFY2(meldung.contains(s("konnte nicht geöffnet werden")), qPrintable(meldung));
         QVERIFY2(meldung.contains(grund), qPrintable(meldung));
+    }
+
+    // Another program holds the write lock of a closed store (a sync tool: BEGIN IMMEDIATE and a
+    // write) when the program starts: the opening waits for it as any statement does, and opens
+    // once it is gone; a lock kept beyond the wait fails with the reason said once, in the
+    // interface language.
+    void oeffnen_unter_sperre_data() {
+        QTest::addColumn<bool>("losgelassen");
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("losgelassen") << true << "de" << "";
+        QTest::newRow("gehalten") << false << "de" << "Die Datenbank wird von einem anderen Programm gesperrt.";
+        QTest::newRow("gehalten, englisch") << false << "en" << "The database is locked by another program.";
+    }
+    void oeffnen_unter_sperre() {
+        QFETCH(bool, losgelassen);
+        QFETCH(QString, sprache);
+        QFETCH(QString, grund);
+        const QString pfad = ordner->datei(s("t.db"));
+        Datenbank(pfad).schliessen();
+        QCOMPARE(db::als_text(Verbindung(pfad).wert(u"PRAGMA journal_mode")), s("delete"));
+        Verbindung anderer(pfad);
+        anderer.skript(u"BEGIN IMMEDIATE; UPDATE einstellungen SET wert = 'x' WHERE schluessel = 'user_agent'");
+        int runden = 0;
+        db::detail::beim_journal_warten = [&] {
+            if (++runden == 3 && losgelassen) anderer.commit();
+        };
+        const testbib::Sprache gewaehlt(sprache);
+        QString meldung;
+        try {
+            Datenbank d(pfad);
+            QCOMPARE(d.einstellung(s("user_agent")), s("x"));
+            QCOMPARE(db::als_text(d.con.wert(u"PRAGMA journal_mode")), s("wal"));
+        } catch (const basis::Laufzeitfehler& f) {
+            meldung = f.meldung();
+        }
+        db::detail::beim_journal_warten = {};
+        anderer.rollback();
+        QVERIFY(runden >= 3);
+        if (losgelassen) {
+            QVERIFY2(meldung.isEmpty(), qPrintable(meldung));
+            return;
+        }
+        QVERIFY2(meldung.contains(pfad), qPrintable(meldung));
+        QCOMPARE(meldung.count(grund), 1);
+        // Nothing of the other language in it.
+        QVERIFY2(!meldung.contains(sprache == u"de" ? s("locked") : s("gesperrt")), qPrintable(meldung));
+        QVERIFY2(!meldung.contains(sprache == u"de" ? s("could not") : s("konnte")), qPrintable(meldung));
     }
 
     void einstellung_setzen_textformen_data() {
