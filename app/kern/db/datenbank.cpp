@@ -117,11 +117,14 @@ SqlFehler oeffnungsfehler(const QString& pfad, const SqlFehler& f) {
     return SqlFehler(oeffnungsmeldung(QDir::toNativeSeparators(pfad), text), f.code(), f.systemnummer(), f.roh());
 }
 
+// How long a close waits for the file to itself.
+constexpr int SCHLIESSEN_WARTEN_MS = 1000;
+
 // Switching the journal needs the file to itself, and SQLite answers a lock with SQLITE_BUSY at
 // once, without its busy handler: tried again within the connection's wait, as any statement
 // waits for a lock.
-void journal_setzen(Verbindung& con, QStringView sql) {
-    const auto bis = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, con.wartezeit()));
+void journal_setzen(Verbindung& con, QStringView sql, int wartezeit_ms) {
+    const auto bis = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, wartezeit_ms));
     for (;;) {
         try {
             con.wert(sql);
@@ -370,7 +373,7 @@ Datenbank::Datenbank(const QString& pfad_) : pfad(pfad_.isEmpty() ? _datenbankpf
         // deleting a rollback journal each time. Closing returns the file to the plain
         // journal, so a closed database is one file that readers can open without writing.
         // A file system that cannot hold a log keeps the journal it has.
-        journal_setzen(con, u"PRAGMA journal_mode = WAL");
+        journal_setzen(con, u"PRAGMA journal_mode = WAL", con.wartezeit());
         oeffnungspflege();
         wiederhergestellte_preise = letzte_werte_wiederherstellen();
         bereinigte_seitenhinweise = seitenhinweise_bereinigen();
@@ -434,9 +437,10 @@ void Datenbank::_journal_zurueck() {
         // Closing discards what was not committed; the journal can only change outside a
         // transaction.
         con.rollback();
-        // Needs the file to itself: while another connection has it open the log stays,
-        // and the last one to close takes it along.
-        con.wert(u"PRAGMA journal_mode = DELETE");
+        // Needs the file to itself. A connection of this program that the quit has stopped (a
+        // worker, a backup) closes within moments and is waited for that long; while another
+        // program keeps the file open the log stays, and the last one to close takes it along.
+        journal_setzen(con, u"PRAGMA journal_mode = DELETE", std::min(con.wartezeit(), SCHLIESSEN_WARTEN_MS));
     } catch (const std::exception&) {
     }
 }

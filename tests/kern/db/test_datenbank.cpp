@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -469,6 +470,53 @@ private slots:
         d.schliessen();
         QVERIFY(!d.con.offen());
         anderer.rollback();
+    }
+
+    // The close leaves one file in the plain journal, also beside a connection of the program's
+    // that closes meanwhile (a worker stopped by the quit: it lets go when the close waits for
+    // it). Beside one that stays (another program) the close ends all the same and the log
+    // stays with that one.
+    void schliessen_laesst_eine_datei_data() {
+        QTest::addColumn<QString>("neben");
+        QTest::newRow("allein") << "";
+        QTest::newRow("neben einem Arbeiter") << "arbeiter";
+        QTest::newRow("neben einem anderen Programm") << "programm";
+    }
+    void schliessen_laesst_eine_datei() {
+        QFETCH(QString, neben);
+        const QString pfad = ordner->datei(s("t.db"));
+        Datenbank d(pfad);
+        d.einstellung_setzen(s("user_agent"), s("vor dem Schliessen"));
+        QSemaphore offen, zu;
+        std::jthread arbeiter;
+        if (!neben.isEmpty()) {
+            arbeiter = std::jthread([&] {
+                Verbindung eigene(pfad);
+                eigene.wert(u"SELECT COUNT(*) FROM einstellungen");
+                offen.release();
+                zu.tryAcquire(1, neben == u"arbeiter" ? 60000 : 20000);
+            });
+            QVERIFY(offen.tryAcquire(1, 20000));
+        }
+        int runden = 0;
+        db::detail::beim_journal_warten = [&] {
+            if (++runden == 2 && neben == u"arbeiter") zu.release();
+        };
+        d.schliessen();
+        db::detail::beim_journal_warten = {};
+        const bool eine_datei = !QFileInfo::exists(pfad + s("-wal")) && !QFileInfo::exists(pfad + s("-shm"));
+        if (neben == u"programm") {
+            QVERIFY(runden > 0);
+            QVERIFY(!eine_datei);
+            zu.release();
+        }
+        if (arbeiter.joinable()) arbeiter.join();
+        if (neben != u"programm") {
+            QVERIFY(eine_datei);
+            QCOMPARE(db::als_text(Verbindung::nur_lesen(pfad).wert(u"PRAGMA journal_mode")), s("delete"));
+        }
+        QCOMPARE(db::als_text(Verbindung::nur_lesen(pfad).wert(u"SELECT wert FROM einstellungen WHERE schluessel = 'user_agent'")),
+                 s("vor dem Schliessen"));
     }
 
     void schliessen_verwirft_offene_aenderungen() {
