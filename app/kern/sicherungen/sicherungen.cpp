@@ -177,7 +177,8 @@ int grenze(const QString& maximum) {
     return std::clamp(n, KLEINSTES_MAXIMUM, GROESSTES_MAXIMUM);
 }
 
-QString datei_sichern(const QString& quelle, const QString& ziel, const std::atomic<bool>* abbruch) {
+QString datei_sichern(const QString& quelle, const QString& ziel, const std::atomic<bool>* abbruch,
+                      const QString& anzeige) {
     const QString ordner_pfad = QFileInfo(ziel).absolutePath();
     if (!QDir().mkpath(ordner_pfad))
         throw basis::Laufzeitfehler(sprache::t("Der Sicherungsordner kann nicht angelegt werden: {pfad}", {{u"pfad", ordner_pfad}}));
@@ -205,7 +206,8 @@ QString datei_sichern(const QString& quelle, const QString& ziel, const std::ato
                 kopie.wert(u"PRAGMA journal_mode = DELETE");
             } catch (const db::SqlFehler& f) {
                 // Said of the file that could not be written, with the system's reason.
-                if (auto schreibfehler = db::schreibfehler_der_datei(f, tmp, ziel)) throw *schreibfehler;
+                if (auto schreibfehler = db::schreibfehler_der_datei(f, tmp, anzeige.isEmpty() ? ziel : anzeige))
+                    throw *schreibfehler;
                 throw;
             }
         }

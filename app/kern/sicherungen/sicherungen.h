@@ -57,8 +57,10 @@ int grenze(const QString& maximum);
 // On failure nothing is left at the temporary name.
 // Any thread; opens its own read-only connection. Returns `ziel`. With `abbruch`, the pages
 // go over in steps of a few megabytes, one snapshot of the store throughout; once the flag
-// is set, the copy stops after its step with basis::Abgebrochen, nothing left.
-QString datei_sichern(const QString& quelle, const QString& ziel, const std::atomic<bool>* abbruch = nullptr);
+// is set, the copy stops after its step with basis::Abgebrochen, nothing left. A failed write
+// names `anzeige` when given (the file the user chose, where `ziel` is a temporary of its own).
+QString datei_sichern(const QString& quelle, const QString& ziel, const std::atomic<bool>* abbruch = nullptr,
+                      const QString& anzeige = QString());
 
 // Everything a copy needs from the settings, taken on the GUI thread.
 struct Plan {
