@@ -330,7 +330,7 @@ bool Datenpflegebefehle::datenbank_wiederherstellen(const QString& pfad, QWidget
     if (a_.arbeitsfenster_schliessen) a_.arbeitsfenster_schliessen();
     bool kopiert = false;
     try {
-        sicherungen::einspielen(db_, (*vorbereitet)->pfad(), plan.ziel, &kopiert);
+        sicherungen::einspielen(db_, (*vorbereitet)->pfad(), plan.ziel, &kopiert, pfad);
     } catch (const std::exception& e) {
         // Replaced data whose upkeep failed still must not meet the window's old state:
         // undo steps of the replaced rows would write them into the restored ones.

@@ -10,6 +10,7 @@
 #include "db/verbindung.h"
 #include "sprache/sprache.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -864,6 +865,37 @@ QByteArray dateistand(const QString& pfad) {
     return stand;
 }
 
+// A digest of the content of the database `pfad` and its log: what the file's times, which move
+// in coarse steps, cannot tell for certain. The file itself is read through the reader's lock
+// `sperre` when one is held (closing another handle of it would drop that lock).
+QByteArray inhaltsstand(const QString& pfad, const Lesesperre* sperre, const std::atomic<bool>* abbruch) {
+    QCryptographicHash summe(QCryptographicHash::Md5);
+    constexpr qint64 TEIL = qint64(4) << 20;
+    if (sperre) {
+        QByteArray puffer(int(TEIL), Qt::Uninitialized);
+        for (qint64 stelle = 0;;) {
+            basis::abbruch_pruefen(abbruch);
+            const qint64 n = sperre->lesen(puffer.data(), stelle, TEIL);
+            if (n <= 0) break;
+            summe.addData(QByteArrayView(puffer.constData(), n));
+            stelle += n;
+        }
+    }
+    for (const char* endung : {"", "-wal"}) {
+        if (sperre && !*endung) continue;
+        QFile datei(pfad + QLatin1String(endung));
+        summe.addData(QByteArray(endung) + (datei.exists() ? QByteArray("+") : QByteArray("-")));
+        if (!datei.open(QIODevice::ReadOnly)) continue;
+        while (!datei.atEnd()) {
+            basis::abbruch_pruefen(abbruch);
+            const QByteArray teil = datei.read(TEIL);
+            if (teil.isEmpty()) break;
+            summe.addData(teil);
+        }
+    }
+    return summe.result();
+}
+
 // The committed state of the database `pfad`, which another process has open, into the new
 // file `ziel`, as SQLite reads it: one read transaction over every page through its online
 // backup. A writer that keeps SQLite's lock beyond BELEGT_FRIST_MS gives belegt_fehler.
@@ -1081,8 +1113,13 @@ qint64 einlesen(const QString& echt, const QByteArray& kopf, const basis::Arbeit
         // The shared lock keeps out only writers that take it: another program that rewrites the
         // file in place (a sync tool) shows in its state, and what was read meanwhile, a mix or
         // "damaged", is read again.
+        // The file's times move in steps too coarse to show every write: a refusal is the
+        // file's own only when its content stayed the same around a second read.
+        bool inhalt_vergleichen = false;
+        try {
         for (int versuch = 1;; ++versuch) {
             const QByteArray vorher = dateistand(echt);
+            const QByteArray inhalt = inhalt_vergleichen ? inhaltsstand(echt, sperre ? &*sperre : nullptr, abbruch) : QByteArray();
             std::exception_ptr fehler;
             try {
                 ohne_eltern = pruefen_und_aufbauen(echt, kopie.pfad(), true, meldungen, abbruch, seitengroesse);
@@ -1092,10 +1129,15 @@ qint64 einlesen(const QString& echt, const QByteArray& kopf, const basis::Arbeit
                 fehler = std::current_exception();
             }
             if (dateistand(echt) == vorher) {
-                if (fehler) std::rethrow_exception(fehler);
-                break;
+                if (!fehler) break;
+                if (inhalt_vergleichen && inhaltsstand(echt, sperre ? &*sperre : nullptr, abbruch) == inhalt)
+                    std::rethrow_exception(fehler);
+                inhalt_vergleichen = true;
             }
             if (versuch == 3) throw belegt_fehler();
+        }
+        } catch (const basis::Abgebrochen&) {
+            throw db::SqlFehler(QStringLiteral("interrupted"), SQLITE_INTERRUPT);
         }
     } else {
         // No database of SQLite's at all: nothing to copy.
@@ -1105,14 +1147,26 @@ qint64 einlesen(const QString& echt, const QByteArray& kopf, const basis::Arbeit
             // shared lock too (its writer appends, its checkpoints write the file): SQLite reads
             // it. One nobody has open is copied as SQLite would find it; should it change
             // during the copy all the same, the copy is taken again.
+            bool inhalt_vergleichen = false;
             for (int versuch = 1;; ++versuch) {
                 if (log_in_gebrauch(echt)) {
                     gelesen_kopieren(echt, kopie.pfad(), abbruch);
                     break;
                 }
                 const QByteArray vorher = dateistand(echt);
-                mit_log_kopieren(echt, kopie.pfad(), abbruch, meldungen.beschaedigt, *sperre);
-                if (dateistand(echt) == vorher && !log_in_gebrauch(echt)) break;
+                const QByteArray inhalt = inhalt_vergleichen ? inhaltsstand(echt, sperre ? &*sperre : nullptr, abbruch) : QByteArray();
+                std::exception_ptr fehler;
+                try {
+                    mit_log_kopieren(echt, kopie.pfad(), abbruch, meldungen.beschaedigt, *sperre);
+                } catch (const basis::Eingabefehler&) {
+                    fehler = std::current_exception();  // the file's own only when it held still
+                }
+                if (dateistand(echt) == vorher && !log_in_gebrauch(echt)) {
+                    if (!fehler) break;
+                    if (inhalt_vergleichen && inhaltsstand(echt, sperre ? &*sperre : nullptr, abbruch) == inhalt)
+                    std::rethrow_exception(fehler);
+                    inhalt_vergleichen = true;
+                }
                 if (versuch == 3) throw belegt_fehler();
             }
         } catch (const basis::Abgebrochen&) {
@@ -1126,6 +1180,13 @@ qint64 einlesen(const QString& echt, const QByteArray& kopf, const basis::Arbeit
         ohne_eltern = kopie_pruefen(kopie.pfad(), meldungen, abbruch, seitengroesse);
     }
     return ohne_eltern;
+}
+
+// A restore refused before the store changed, said of the backup the user chose.
+basis::Laufzeitfehler einspielfehler(const QString& sicherung, const QString& grund) {
+    return basis::Laufzeitfehler(sprache::t("Die Sicherung {pfad} lässt sich nicht einspielen: {grund} Ihr Datenstand ist "
+                                            "unverändert.",
+                                            {{u"pfad", QDir::toNativeSeparators(sicherung)}, {u"grund", grund}}));
 }
 
 }  // namespace
@@ -1168,9 +1229,7 @@ std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seiteng
     try {
         ohne_eltern = einlesen(echt, kopf, *kopie, meldungen, abbruch, seitengroesse, sperre);
     } catch (const Schreibabbruch& f) {
-        throw basis::Laufzeitfehler(sprache::t("Die Sicherung {pfad} lässt sich nicht einspielen: {grund} Ihr Datenstand ist "
-                                               "unverändert.",
-                                               {{u"pfad", QDir::toNativeSeparators(pfad)}, {u"grund", f.meldung()}}));
+        throw einspielfehler(pfad, f.meldung());
     }
     if (ausgelassen) *ausgelassen = ohne_eltern;
     return kopie;
@@ -1206,7 +1265,8 @@ QString notkopie(db::Datenbank& db, const std::optional<QDateTime>& jetzt) {
 
 int seitengroesse(db::Datenbank& db) { return int(db::als_ganz(db.con.wert(u"PRAGMA page_size")).value_or(0)); }
 
-void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& notkopie, bool* kopiert) {
+void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& notkopie, bool* kopiert,
+                const QString& sicherung) {
     if (kopiert) *kopiert = false;
     db.con.commit();
     QString kopiergrund;
@@ -1221,9 +1281,7 @@ void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& no
         // Only the opening fails so; its text ends in SQLite's words.
         kopiergrund = basis::mit_technischer_angabe(sprache::t("Die Datei lässt sich nicht öffnen"), f.meldung());
     }
-    if (!kopiergrund.isEmpty())
-        throw basis::Laufzeitfehler(
-            sprache::t("Die Sicherung lässt sich nicht einspielen: {grund} Ihr Datenstand ist unverändert.", {{u"grund", kopiergrund}}));
+    if (!kopiergrund.isEmpty()) throw einspielfehler(sicherung.isEmpty() ? vorbereitet : sicherung, kopiergrund);
     if (kopiert) *kopiert = true;
     try {
         db.con.commit();

@@ -193,9 +193,10 @@ int seitengroesse(db::Datenbank& db);
 // was replaced, the emergency copy `notkopie` is put back and the message says where it lies
 // (and whether putting it back worked). Each message gives its German reason first; SQLite's
 // words follow only as a detail. `kopiert`, when given, tells whether the content was
-// replaced, also when it was put back afterwards.
+// replaced, also when it was put back afterwards. A refused copy is said of `sicherung`, the
+// backup the user chose (`vorbereitet` when empty), as vorbereiten says its refusals.
 void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& notkopie = QString(),
-                bool* kopiert = nullptr);
+                bool* kopiert = nullptr, const QString& sicherung = QString());
 // The result line of a restore: that it is done, and how many rows were left out for want of
 // their parent row when there were any.
 QString wiederhergestellt_meldung(qint64 ausgelassen);

@@ -1237,15 +1237,17 @@ private slots:
         QTest::newRow("pruefen eines ordners") << "pruefen ordner" << s("Die ausgewählte Sicherungsdatei ist nicht mehr vorhanden.");
         QTest::newRow("einspielen einer fehlenden datei")
             << "einspielen fehlt"
-            << s("Die Sicherung lässt sich nicht einspielen: Die Datei lässt sich nicht öffnen (technische Angabe: ");
+            << s("Die Sicherung %1 lässt sich nicht einspielen: Die Datei lässt sich nicht öffnen (technische Angabe: ");
         QTest::newRow("einspielen einer datei ohne datenbank")
             << "einspielen text"
-            << s("Die Sicherung lässt sich nicht einspielen: Die Datenbank ist beschädigt (technische Angabe: ");
+            << s("Die Sicherung %1 lässt sich nicht einspielen: Die Datenbank ist beschädigt (technische Angabe: ");
     }
     void deutscher_grund_zuerst() {
         QFETCH(QString, art);
         QFETCH(QString, anfang);
         QString pfad = ordner->datei(s("gibt es nicht.db"));
+        // The one wording of a refused restore names the backup.
+        if (anfang.contains(u"%1")) anfang = anfang.arg(QDir::toNativeSeparators(pfad));
         if (art.endsWith(u" ordner")) {
             QVERIFY(QDir().mkpath(pfad));
         } else if (art.endsWith(u" text")) {
