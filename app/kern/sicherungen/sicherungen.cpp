@@ -43,6 +43,8 @@
 
 namespace sicherungen {
 
+std::function<void()> detail::nach_kopierschritt;
+
 namespace {
 
 // A copy on its way ("kelvaro-auto-….db.tmp", datei_sichern) and the restore's check copy in
@@ -115,6 +117,7 @@ void seiten_kopieren(sqlite3* ziel, sqlite3* quelle, const std::atomic<bool>* ab
             throw basis::Abgebrochen();
         }
         rc = sqlite3_backup_step(b, abbruch ? SCHRITT_SEITEN : -1);
+        if (detail::nach_kopierschritt) detail::nach_kopierschritt();
     } while (rc == SQLITE_OK);
     sqlite3_backup_finish(b);
     int nummer = 0;

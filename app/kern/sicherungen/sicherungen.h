@@ -17,6 +17,7 @@
 #include "basis/reste.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,6 +28,11 @@ class SqlFehler;
 }
 
 namespace sicherungen {
+
+namespace detail {
+// Runs after each step of a copy's pages (a test's look at a known point); empty in the program.
+extern std::function<void()> nach_kopierschritt;
+}  // namespace detail
 
 // How many automatic copies a folder keeps when nothing usable is set, and the bounds.
 inline constexpr int STANDARD_MAXIMUM = 14;
