@@ -70,6 +70,9 @@ extern std::function<bool(const QString& von, const QString& nach)> umbenennen;
 // Runs in each round of the opening's wait for the file to itself (the switch to the log),
 // before the pause: a test releases its lock there. Empty in the program.
 extern std::function<void()> beim_journal_warten;
+// Runs in each round of the compaction's wait for the readers to leave the log, before the
+// pause. Empty in the program.
+extern std::function<void()> beim_log_leeren;
 }  // namespace detail
 
 // The schema script: CREATE TABLE/INDEX IF NOT EXISTS statements, run at every opening.

@@ -13,6 +13,8 @@
 
 namespace db {
 
+std::function<void()> detail::beim_log_leeren;
+
 namespace {
 
 // Pages of the compacted copy written back between two looks at the program's writes: a few
@@ -58,6 +60,7 @@ bool log_zurueckschreiben(Verbindung& con, const std::atomic<bool>* abbruch = nu
                 leer = zeile && als_ganz(zeile->wert(u"busy")).value_or(1) == 0;
             }
             if (leer || std::chrono::steady_clock::now() >= bis || (abbruch && *abbruch)) break;
+            if (detail::beim_log_leeren) detail::beim_log_leeren();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     } catch (...) {
@@ -70,12 +73,19 @@ bool log_zurueckschreiben(Verbindung& con, const std::atomic<bool>* abbruch = nu
 
 // What the compaction freed. A log that could not be emptied yet (a reader of another program
 // keeps it) holds nothing the store needs once copied back, and goes at the next emptying or
-// the close: the store itself and its index tell what was freed.
-Groessen gemessen(const QString& pfad, qint64 vorher, bool log_leer = true) {
+// the close: the store is then measured as its pages tell (`con`'s page count), the size the
+// file has once its log is copied back.
+Groessen gemessen(const QString& pfad, qint64 vorher, Verbindung& con, bool log_leer) {
     Groessen g;
     g.vorher = vorher;
     g.log_leer = log_leer;
-    g.nachher = log_leer ? dateigroesse(pfad) : dateigroesse(pfad) - QFileInfo(pfad + QStringLiteral("-wal")).size();
+    if (log_leer) {
+        g.nachher = dateigroesse(pfad);
+    } else {
+        const qint64 seiten = als_ganz(con.wert(u"PRAGMA page_count")).value_or(0);
+        const qint64 groesse = als_ganz(con.wert(u"PRAGMA page_size")).value_or(0);
+        g.nachher = seiten * groesse + QFileInfo(pfad + QStringLiteral("-shm")).size();
+    }
     g.frei = std::max<qint64>(0, g.vorher - g.nachher);
     return g;
 }
@@ -87,7 +97,8 @@ Groessen Datenbank::datenbank_optimieren() {
     const qint64 vorher = dateigroesse(pfad);
     con.ausfuehren(u"PRAGMA optimize");
     neu_aufbauen(con);
-    return gemessen(pfad, vorher, log_zurueckschreiben(con));
+    const bool log_leer = log_zurueckschreiben(con);
+    return gemessen(pfad, vorher, con, log_leer);
 }
 
 bool Datenbank::verdichten_nebenher_vorbereiten() {
@@ -223,7 +234,7 @@ Groessen Datenbank::verdichten_nebenher(const QString& pfad, const std::atomic<b
     // Committed: the copy of the log is not stopped, the program's connection would have to
     // make it at its close.
     const bool log_leer = log_zurueckschreiben(d.con, &abbruch);
-    return gemessen(pfad, vorher, log_leer);
+    return gemessen(pfad, vorher, d.con, log_leer);
 }
 
 bool Datenbank::log_leeren() {

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTimer>
 #include <QtTest>
@@ -326,6 +327,51 @@ private slots:
         if (schluessel.isEmpty()) QSKIP("only as a child process");
         Datenbank d(qEnvironmentVariable("KELVARO_KIND_DATEN"));
         QCOMPARE(d.einstellung(schluessel), s("1"));
+    }
+
+    // A reader of another connection that holds the log when the compaction has written back
+    // (its snapshot older than every page of the log, so nothing can be copied into the file
+    // under it): the log is emptied once the reader has gone, and the sizes tell the compacted
+    // store; a reader that stays keeps the log, and what was freed is the store's shrink all the
+    // same, the log emptied later on the program's connection.
+    void verdichten_leert_log_nach_dem_leser_data() {
+        QTest::addColumn<bool>("geht");
+        QTest::newRow("Leser geht") << true;
+        QTest::newRow("Leser bleibt") << false;
+    }
+    void verdichten_leert_log_nach_dem_leser() {
+        QFETCH(bool, geht);
+        Datenbank d(datei);
+        ballast_anlegen(d);
+        QVERIFY(d.verdichten_nebenher_vorbereiten());
+        QVERIFY(d.log_leeren());
+        QCOMPARE(QFileInfo(datei + s("-wal")).size(), 0);
+        const qint64 datei_vorher = QFileInfo(datei).size();
+        Verbindung leser = Verbindung::nur_lesen(datei);
+        leser.ausfuehren(u"BEGIN");
+        QCOMPARE(anzahl(leser, s("SELECT COUNT(*) FROM ballast")), 10000);
+        int runden = 0;
+        db::detail::beim_log_leeren = [&] {
+            if (++runden == 5 && geht) leser.rollback();
+        };
+        const auto weg = qScopeGuard([] { db::detail::beim_log_leeren = {}; });
+        std::atomic<bool> abbruch = false;
+        const db::Groessen g = Datenbank::verdichten_nebenher(datei, abbruch);
+        QCOMPARE(g.log_leer, geht);
+        if (geht) {
+            QCOMPARE(runden, 5);
+            QCOMPARE(QFileInfo(datei + s("-wal")).size(), 0);
+        } else {
+            QVERIFY(runden >= 5);
+            QVERIFY(QFileInfo(datei + s("-wal")).size() > 0);
+            leser.rollback();
+        }
+        QCOMPARE(g.frei, g.vorher - g.nachher);
+        QVERIFY(d.log_leeren());
+        QCOMPARE(QFileInfo(datei + s("-wal")).size(), 0);
+        // Told as the store is once its log is gone.
+        QVERIFY(QFileInfo(datei).size() < datei_vorher / 2);
+        QCOMPARE(g.nachher, QFileInfo(datei).size() + QFileInfo(datei + s("-shm")).size());
     }
 
     // A store that is no file, and one where rebuilding is not worth it, are done on the
