@@ -1,6 +1,7 @@
 // Upkeep of the whole database file: compacting it, and deleting all of the user's data.
 
 #include "db/datenbank.h"
+#include "sprache/sprache.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -148,9 +149,12 @@ Rueckschrift zurueckschreiben(const QString& pfad, const QString& kopie, Verbind
             if (b) sqlite3_backup_finish(b);  // rolls an unfinished write-back back
         }
     } ende{b};
-    // The first page takes the store's write lock.
+    // The first page takes the store's write lock, waited for as any write waits: a lock kept
+    // beyond that (another program's) fails the compaction as it fails a write.
     int rc = sqlite3_backup_step(b, 1);
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return Rueckschrift::ausgewichen;
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        throw SqlFehler(sprache::t("Die Datenbank wird von einem anderen Programm gesperrt."), rc, 0,
+                        QString::fromUtf8(sqlite3_errstr(rc)));
     if (rc != SQLITE_OK && rc != SQLITE_DONE) {
         sqlite3_backup_finish(b);
         b = nullptr;
