@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -1041,7 +1042,9 @@ private slots:
         }
         QSemaphore haelt, los;
         std::atomic<bool> von_selbst = false;
-        std::thread arbeiter([&] {
+        // A failed check lets the worker go before it is joined.
+        const auto ende = qScopeGuard([&] { los.release(); });
+        std::jthread arbeiter([&] {
             const db::Nebenarbeit neben;
             Verbindung eigene(datei);
             eigene.ausfuehren(u"BEGIN IMMEDIATE");
@@ -1063,12 +1066,12 @@ private slots:
         if (wartezeit == 0) {
             QVERIFY(f && f->ist_busy());
             QCOMPARE(runden, 0);
-            los.release();
         } else {
             QVERIFY2(!f, f ? qPrintable(f->meldung()) : "");
             QCOMPARE(runden, 200);
             con.commit();
         }
+        los.release();
         arbeiter.join();
         QVERIFY(!von_selbst);
         QCOMPARE(anzahl(con), wartezeit == 0 ? 1 : 2);
