@@ -333,7 +333,7 @@ bool Datenpflegebefehle::datenbank_wiederherstellen(const QString& pfad, QWidget
     if (a_.arbeitsfenster_schliessen) a_.arbeitsfenster_schliessen();
     bool kopiert = false;
     try {
-        sicherungen::einspielen(db_, (*vorbereitet)->pfad(), plan.ziel, &kopiert);
+        sicherungen::einspielen(db_, (*vorbereitet)->pfad(), plan.ziel, &kopiert, pfad);
     } catch (const std::exception& e) {
         // Replaced data whose upkeep failed still must not meet the window's old state:
         // undo steps of the replaced rows would write them into the restored ones.
@@ -464,17 +464,27 @@ void Datenpflegebefehle::_verdichten_nebenher(std::function<void()> erledigt, st
     melden(t("Speicherpflege: Die Datenbank wird verdichtet …"));
     auto v = std::make_shared<Verdichtung>();
     v->haken = _im_verdichten;
+    v->teil_haken = _im_zurueckschreiben;
     verdichtet_ = v;
     verdichtung_belassen_ = false;
     verdichtung_erledigt_ = std::move(erledigt);
     verdichtung_misslungen_ = std::move(misslungen);
     verdichtung_ = std::thread([this, v, pfad = db_.pfad] {
         try {
-            v->frei = db::Datenbank::verdichten_nebenher(pfad, v->abbruch, [v] {
-                          if (v->haken) v->haken(v->abbruch);
-                      }).frei;
+            const db::Groessen g = db::Datenbank::verdichten_nebenher(
+                pfad, v->abbruch,
+                [v] {
+                    if (v->haken) v->haken(v->abbruch);
+                },
+                [v] {
+                    if (v->teil_haken) v->teil_haken(v->abbruch);
+                });
+            v->frei = g.frei;
+            v->log_leer = g.log_leer;
         } catch (const db::Verdichtungsabbruch&) {
             v->abgebrochen = true;
+        } catch (const db::Verdichtung_verschoben&) {
+            v->verschoben = true;
         } catch (...) {
             v->fehler = std::current_exception();
         }
@@ -506,7 +516,14 @@ void Datenpflegebefehle::_verdichtung_auswerten(bool melden_wenn_ruhig) {
                 melden(t("Speicherpflege unterbrochen; sie wird beim nächsten Start nachgeholt."));
                 return;
             }
+            if (v->verschoben) {
+                melden(t("Speicherpflege verschoben: Die Datenbank wurde währenddessen geändert; sie wird beim nächsten Start nachgeholt."));
+                return;
+            }
             verdichtung_erledigt_();
+            // A log another program's reader kept is emptied here once it is free; what the
+            // store gave back is told either way.
+            if (!v->log_leer) db_.log_leeren();
             const QString text = t("Speicherpflege abgeschlossen, {groesse} freigegeben.", {{u"groesse", speicher::lesbar(double(v->frei))}});
             // The picture step the decoder stopped is said with it, once.
             const QString hinweis = std::exchange(speicherhinweis_, QString());
@@ -534,9 +551,10 @@ void Datenpflegebefehle::programmende() {
 void Datenpflegebefehle::beim_beenden() {
     if (!verdichtung_.joinable() || verdichtung_belassen_) return;
     verdichtet_->abbruch = true;
-    // Amid its rows the rebuild stops within moments; once SQLite writes the rebuilt file back
-    // it runs to its end, which the close does not wait for.
-    if (verdichtet_->geendet.wait_for(std::chrono::milliseconds(250)) != std::future_status::ready) {
+    // The copy and the write-back stop between two of their steps, within moments; the log of
+    // a finished write-back is copied into the file to its end, which the close waits for no
+    // longer than this.
+    if (verdichtet_->geendet.wait_for(std::chrono::milliseconds(1500)) != std::future_status::ready) {
         verdichtung_belassen_ = true;
         return;
     }

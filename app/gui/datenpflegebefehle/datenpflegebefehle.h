@@ -141,10 +141,11 @@ public:
     void _automatische_speicherpflege_pruefen();
     // The program quits: a running compaction is stopped and rolled back, and the upkeep is not
     // recorded (the next start tries it again); one that ended before the stop is told and
-    // recorded as it ended. One that no longer stops (SQLite writes the rebuilt file back) is
-    // left to finish: its end is told as usual while the program runs on (the tray), and a
-    // quit does not wait for it (programmende). Returns once its worker has ended or was left;
-    // nothing while none runs.
+    // recorded as it ended. Its copy and its write-back stop between two of their steps; one
+    // that no longer stops (the log of a finished write-back is being copied into the file) is
+    // left to finish after a while: its end is told as usual while the program runs on (the
+    // tray), and a quit does not wait for it (programmende). Returns once its worker has ended
+    // or was left; nothing while none runs.
     void beim_beenden();
     // The program ends: a running automatic backup stops after its current step, its
     // temporary removed and nothing recorded, so that the exit's wait for the pool is short.
@@ -154,6 +155,8 @@ public:
     // For a test: runs in the compaction's worker every few thousand steps of its rebuild, with
     // the flag that stops it.
     std::function<void(const std::atomic<bool>& abbruch)> _im_verdichten;
+    // The same before each part of the compaction's write-back.
+    std::function<void(const std::atomic<bool>& abbruch)> _im_zurueckschreiben;
 
     // Whether automatic work is ahead or under way: the first backup check (at start) has
     // not run yet, or a copy or the upkeep has not reported.
@@ -214,8 +217,11 @@ private:
     struct Verdichtung {
         std::atomic<bool> abbruch{false};
         std::function<void(const std::atomic<bool>&)> haken;  // _im_verdichten at the start
+        std::function<void(const std::atomic<bool>&)> teil_haken;  // _im_zurueckschreiben at the start
         qint64 frei = 0;                                        // bytes the file gave back
+        bool log_leer = true;                                   // its write-ahead log emptied
         bool abgebrochen = false;                               // stopped by the flag, rolled back
+        bool verschoben = false;                                // gave way to the program's writes
         std::exception_ptr fehler;
         std::promise<void> ende;  // set by the worker when it is through
         std::shared_future<void> geendet = ende.get_future().share();

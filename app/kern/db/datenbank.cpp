@@ -19,9 +19,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <thread>
 
 namespace db {
 
@@ -88,29 +90,51 @@ QString ordner_anlegen(const QString& ordner) {
     return ordner;
 }
 
-// The German reason for an SQLite error met while opening.
+// The reason for an SQLite error met while opening, in the interface language; empty where
+// SQLite's own words are all there is.
 QString oeffnungsgrund(const SqlFehler& f) {
     switch (f.grundcode()) {
-    case SQLITE_NOTADB: return QStringLiteral("Die Datei ist keine Datenbank oder ist beschädigt.");
-    case SQLITE_CORRUPT: return QStringLiteral("Die Datenbank ist beschädigt.");
+    case SQLITE_NOTADB: return sprache::t("Die Datei ist keine Datenbank oder ist beschädigt.");
+    case SQLITE_CORRUPT: return sprache::t("Die Datenbank ist beschädigt.");
     case SQLITE_READONLY:
     case SQLITE_PERM:
-    case SQLITE_AUTH: return QStringLiteral("Die Datei darf nicht geändert werden (fehlende Schreibrechte).");
-    case SQLITE_CANTOPEN: return QStringLiteral("Die Datei oder ihr Journal lässt sich nicht öffnen.");
+    case SQLITE_AUTH: return sprache::t("Die Datei darf nicht geändert werden (fehlende Schreibrechte).");
+    case SQLITE_CANTOPEN: return sprache::t("Die Datei oder ihr Journal lässt sich nicht öffnen.");
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return QStringLiteral("Die Datenbank wird von einem anderen Programm gesperrt.");
-    case SQLITE_FULL: return QStringLiteral("Der Datenträger ist voll.");
-    case SQLITE_IOERR: return QStringLiteral("Beim Lesen oder Schreiben der Datei trat ein Fehler auf.");
+    case SQLITE_LOCKED: return sprache::t("Die Datenbank wird von einem anderen Programm gesperrt.");
+    case SQLITE_FULL: return sprache::t("Der Datenträger ist voll.");
+    case SQLITE_IOERR: return sprache::t("Beim Lesen oder Schreiben der Datei trat ein Fehler auf.");
     default: return QString();
     }
 }
 
+// The reason is said once: the program's own message where the error carries one (a lock, a
+// write of the file that failed: with its file and the system's reason), else the reason for
+// its code, else SQLite's words.
 SqlFehler oeffnungsfehler(const QString& pfad, const SqlFehler& f) {
     const QString grund = oeffnungsgrund(f);
-    const QString text = grund.isEmpty() ? f.meldung() : QStringLiteral("%1 (%2)").arg(grund, f.meldung());
-    return SqlFehler(sprache::t("Die Datenbank „{datei}“ konnte nicht geöffnet werden: {grund}",
-                                {{u"datei", QDir::toNativeSeparators(pfad)}, {u"grund", text}}),
-                     f.code());
+    const QString text = f.deutsch() ? f.meldung() : grund.isEmpty() ? f.meldung() : grund;
+    return SqlFehler(oeffnungsmeldung(QDir::toNativeSeparators(pfad), text), f.code(), f.systemnummer(), f.roh());
+}
+
+// How long a close waits for the file to itself.
+constexpr int SCHLIESSEN_WARTEN_MS = 1000;
+
+// Switching the journal needs the file to itself, and SQLite answers a lock with SQLITE_BUSY at
+// once, without its busy handler: tried again within the connection's wait, as any statement
+// waits for a lock.
+void journal_setzen(Verbindung& con, QStringView sql, int wartezeit_ms) {
+    const auto bis = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, wartezeit_ms));
+    for (;;) {
+        try {
+            con.wert(sql);
+            return;
+        } catch (const SqlFehler& f) {
+            if (!f.ist_busy() || std::chrono::steady_clock::now() >= bis) throw;
+        }
+        if (detail::beim_journal_warten) detail::beim_journal_warten();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 struct Nachtrag {
@@ -228,6 +252,7 @@ bool quelle_ohne_produktbild(Verbindung& con) {
 namespace detail {
 
 std::function<bool(const QString&, const QString&)> umbenennen = echt_umbenennen;
+std::function<void()> beim_journal_warten;
 
 QString _ordner_mit_umzug(const QString& basis) {
     const QDir eltern(basis);
@@ -348,7 +373,7 @@ Datenbank::Datenbank(const QString& pfad_) : pfad(pfad_.isEmpty() ? _datenbankpf
         // deleting a rollback journal each time. Closing returns the file to the plain
         // journal, so a closed database is one file that readers can open without writing.
         // A file system that cannot hold a log keeps the journal it has.
-        con.wert(u"PRAGMA journal_mode = WAL");
+        journal_setzen(con, u"PRAGMA journal_mode = WAL", con.wartezeit());
         oeffnungspflege();
         wiederhergestellte_preise = letzte_werte_wiederherstellen();
         bereinigte_seitenhinweise = seitenhinweise_bereinigen();
@@ -412,9 +437,10 @@ void Datenbank::_journal_zurueck() {
         // Closing discards what was not committed; the journal can only change outside a
         // transaction.
         con.rollback();
-        // Needs the file to itself: while another connection has it open the log stays,
-        // and the last one to close takes it along.
-        con.wert(u"PRAGMA journal_mode = DELETE");
+        // Needs the file to itself. A connection of this program that the quit has stopped (a
+        // worker, a backup) closes within moments and is waited for that long; while another
+        // program keeps the file open the log stays, and the last one to close takes it along.
+        journal_setzen(con, u"PRAGMA journal_mode = DELETE", std::min(con.wartezeit(), SCHLIESSEN_WARTEN_MS));
     } catch (const std::exception&) {
     }
 }

@@ -66,6 +66,13 @@ QString _ordner_mit_umzug(const QString& basis);
 // Renames a file or folder (a file already at `nach` is replaced); false on an
 // operating-system error. The takeovers use it; tests put a failing one in its place.
 extern std::function<bool(const QString& von, const QString& nach)> umbenennen;
+
+// Runs in each round of the opening's wait for the file to itself (the switch to the log),
+// before the pause: a test releases its lock there. Empty in the program.
+extern std::function<void()> beim_journal_warten;
+// Runs in each round of the compaction's wait for the readers to leave the log, before the
+// pause. Empty in the program.
+extern std::function<void()> beim_log_leeren;
 }  // namespace detail
 
 // The schema script: CREATE TABLE/INDEX IF NOT EXISTS statements, run at every opening.
@@ -81,11 +88,17 @@ struct Groessen {
     qint64 vorher = 0;
     qint64 nachher = 0;
     qint64 frei = 0;
+    // The write-ahead log was emptied; when not (a reader of another program held it), the
+    // sizes after are those of the store without it, and Datenbank::log_leeren empties it later.
+    bool log_leer = true;
 };
 
 // Thrown by Datenbank::verdichten_nebenher when its stop flag ended the compaction: the rebuild
 // was rolled back, the file holds what it held before.
 struct Verdichtungsabbruch {};
+// Thrown by Datenbank::verdichten_nebenher when the program's writes came between each of its
+// copies and their write-back: nothing of the file changed, the compaction is for a later start.
+struct Verdichtung_verschoben {};
 
 struct WoerterbuchEintrag {
     QString kurz;
@@ -169,18 +182,28 @@ public:
     // nothing to rebuild, a store that is no file, or a transaction that a unit of work keeps
     // open.
     bool verdichten_nebenher_vorbereiten();
-    // The rebuild of datenbank_optimieren (VACUUM, then the log copied back into the file) on a
-    // connection of its own to the store file `pfad` (Nebenschreiber, holding a Nebenarbeit), for
-    // a worker thread: the program's connection and window go on meanwhile, its writes wait for
-    // the end. `abbruch`, set from any thread, ends the VACUUM within a few thousand of its
-    // steps while it copies the rows into its temporary copy: it rolls back, nothing of the file
-    // changes, and this throws Verdichtungsabbruch. Once SQLite writes that copy back into the
-    // file (one step of the VACUUM) and the log back into the file, the work runs to its end,
-    // which is then waited for. The sizes are those of the file and its companions before and
-    // after. `je_schritt` runs in the worker at each look at the flag during the VACUUM (a test's
-    // stop at a known point), may be empty.
+    // The rebuild of datenbank_optimieren for a worker thread, on connections of its own to the
+    // store file `pfad` (Nebenschreiber, holding a Nebenarbeit), so that the program's
+    // connection and window go on meanwhile. The rows go into a compacted copy beside the store
+    // (VACUUM INTO) on a read alone: the program writes on meanwhile. The copy is then written
+    // back into the store in parts of a few milliseconds under the store's write lock (one
+    // transaction), giving way between the parts to a write of the program's that waits: that
+    // write goes first, the unfinished write-back rolls back. A copy that missed a write of
+    // another connection (the store's data version moved) is not written back but made anew;
+    // after three such tries this throws Verdichtung_verschoben and nothing changed. `abbruch`,
+    // set from any thread, ends the copy within a few thousand of its steps and the write-back
+    // between two parts: nothing of the file changes, and this throws Verdichtungsabbruch.
+    // Once written back, the log is copied into the file and emptied (log_leer in the sizes),
+    // which is not stopped. The sizes are those of the file and its companions before and
+    // after. `je_schritt` runs in the worker at each look at the flag during the copy,
+    // `je_teil` before each part of the write-back (a test's stop at a known point); both may
+    // be empty.
     static Groessen verdichten_nebenher(const QString& pfad, const std::atomic<bool>& abbruch,
-                                        const std::function<void()>& je_schritt = {});
+                                        const std::function<void()>& je_schritt = {},
+                                        const std::function<void()>& je_teil = {});
+    // Empties the write-ahead log on the program's connection without waiting for anyone (a
+    // reader of another connection holds it: false, tried again later). True when it is empty.
+    bool log_leeren();
     QMap<QString, qint64> alles_loeschen(bool auch_einstellungen = true);
 
     // Start-up repairs and receipts of the reading store.

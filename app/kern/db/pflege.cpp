@@ -1,7 +1,9 @@
 // Upkeep of the whole database file: compacting it, and deleting all of the user's data.
 
 #include "db/datenbank.h"
+#include "sprache/sprache.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -12,7 +14,16 @@
 
 namespace db {
 
+std::function<void()> detail::beim_log_leeren;
+
 namespace {
+
+// Pages of the compacted copy written back between two looks at the program's writes: a few
+// milliseconds of work.
+constexpr int TEIL_SEITEN = 256;
+// Copies made before the compaction gives way to the program's writes until the next start.
+constexpr int VERDICHTUNGSVERSUCHE = 3;
+constexpr auto LOG_LEEREN_HOECHSTENS = std::chrono::seconds(3);
 
 // The file and the companion files SQLite may keep beside it; what is missing adds nothing.
 qint64 dateigroesse(const QString& pfad) {
@@ -31,23 +42,51 @@ void neu_aufbauen(Verbindung& con) {
 }
 
 // The rebuilt pages are in the write-ahead log until they are copied back: the log would
-// hold a second copy of the whole file. A reader of another connection that holds on to the
-// log keeps it from being emptied (SQLite reports it busy): tried again for a while, so that
-// the sizes told afterwards are those of the compacted store, not of the store and its log.
-void log_zurueckschreiben(Verbindung& con, const std::atomic<bool>* abbruch = nullptr) {
-    const auto bis = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    for (;;) {
-        const auto zeile = con.erste(u"PRAGMA wal_checkpoint(TRUNCATE)");
-        const bool besetzt = zeile && als_ganz(zeile->wert(0)).value_or(0) != 0;
-        if (!besetzt || std::chrono::steady_clock::now() >= bis || (abbruch && *abbruch)) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// hold a second copy of the whole file. First copied back beside the readers and writers of
+// the other connections (a passive checkpoint takes no lock of theirs), then emptied: that
+// needs every reader to have left the log, so it is tried again for a while, without waiting
+// in SQLite (which would hold the write lock against the program's writes meanwhile) and
+// giving way to a write of the program's that waits. True when the log is empty.
+bool log_zurueckschreiben(Verbindung& con, const std::atomic<bool>* abbruch = nullptr) {
+    const int wartezeit = con.wartezeit();
+    con.wartezeit_setzen(0);
+    const auto bis = std::chrono::steady_clock::now() + LOG_LEEREN_HOECHSTENS;
+    bool leer = false;
+    try {
+        con.erste(u"PRAGMA wal_checkpoint(PASSIVE)");
+        for (;;) {
+            if (!detail::schreiber_wartet()) {
+                // Its row: busy (0 when the log could be emptied), frames in the log, frames copied.
+                const auto zeile = con.erste(u"PRAGMA wal_checkpoint(TRUNCATE)");
+                leer = zeile && als_ganz(zeile->wert(u"busy")).value_or(1) == 0;
+            }
+            if (leer || std::chrono::steady_clock::now() >= bis || (abbruch && *abbruch)) break;
+            if (detail::beim_log_leeren) detail::beim_log_leeren();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    } catch (...) {
+        con.wartezeit_setzen(wartezeit);
+        throw;
     }
+    con.wartezeit_setzen(wartezeit);
+    return leer;
 }
 
-Groessen gemessen(const QString& pfad, qint64 vorher) {
+// What the compaction freed. A log that could not be emptied yet (a reader of another program
+// keeps it) holds nothing the store needs once copied back, and goes at the next emptying or
+// the close: the store is then measured as its pages tell (`con`'s page count), the size the
+// file has once its log is copied back.
+Groessen gemessen(const QString& pfad, qint64 vorher, Verbindung& con, bool log_leer) {
     Groessen g;
     g.vorher = vorher;
-    g.nachher = dateigroesse(pfad);
+    g.log_leer = log_leer;
+    if (log_leer) {
+        g.nachher = dateigroesse(pfad);
+    } else {
+        const qint64 seiten = als_ganz(con.wert(u"PRAGMA page_count")).value_or(0);
+        const qint64 groesse = als_ganz(con.wert(u"PRAGMA page_size")).value_or(0);
+        g.nachher = seiten * groesse + QFileInfo(pfad + QStringLiteral("-shm")).size();
+    }
     g.frei = std::max<qint64>(0, g.vorher - g.nachher);
     return g;
 }
@@ -59,8 +98,8 @@ Groessen Datenbank::datenbank_optimieren() {
     const qint64 vorher = dateigroesse(pfad);
     con.ausfuehren(u"PRAGMA optimize");
     neu_aufbauen(con);
-    log_zurueckschreiben(con);
-    return gemessen(pfad, vorher);
+    const bool log_leer = log_zurueckschreiben(con);
+    return gemessen(pfad, vorher, con, log_leer);
 }
 
 bool Datenbank::verdichten_nebenher_vorbereiten() {
@@ -77,38 +116,144 @@ bool Datenbank::verdichten_nebenher_vorbereiten() {
     return true;
 }
 
+namespace {
+
+// The compacted copy beside the store while the compaction runs.
+QString kopie_von(const QString& pfad) { return pfad + QStringLiteral(".verdichtet"); }
+
+void kopie_entfernen(const QString& kopie) {
+    QFile::remove(kopie);
+    begleiter_entfernen(kopie);
+}
+
+// How a write-back ended.
+enum class Rueckschrift { fertig, veraltet, ausgewichen };
+
+// Copies the compacted copy `kopie` into the store, page by page in parts of TEIL_SEITEN, as
+// one transaction of the store (SQLite's online backup keeps the store's write lock from its
+// first part to its commit). `neben` is the connection that made the copy: when the store's
+// data changed after `stand` (its data version before the copy), a write of another
+// connection came in between and the copy lacks it, so nothing is written back. Between the
+// parts the write-back gives way to a write of the program's that waits (rolled back, which
+// costs nothing of the store) and looks at `abbruch`.
+Rueckschrift zurueckschreiben(const QString& pfad, const QString& kopie, Verbindung& neben, qint64 stand,
+                              const std::atomic<bool>& abbruch, const std::function<void()>& je_teil) {
+    Verbindung quelle = Verbindung::nur_lesen(kopie);
+    Verbindung ziel(pfad);
+    sqlite3* z = ziel.roh();
+    sqlite3_backup* b = sqlite3_backup_init(z, "main", quelle.roh(), "main");
+    if (!b) throw sql_fehler(z);
+    struct Ende {
+        sqlite3_backup*& b;
+        ~Ende() {
+            if (b) sqlite3_backup_finish(b);  // rolls an unfinished write-back back
+        }
+    } ende{b};
+    // The first page takes the store's write lock, waited for as any write waits: a lock kept
+    // beyond that (another program's) fails the compaction as it fails a write.
+    int rc = sqlite3_backup_step(b, 1);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        throw SqlFehler(sprache::t("Die Datenbank wird von einem anderen Programm gesperrt."), rc, 0,
+                        QString::fromUtf8(sqlite3_errstr(rc)));
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        sqlite3_backup_finish(b);
+        b = nullptr;
+        throw sql_fehler(z);
+    }
+    // Under the lock: what was committed meanwhile is the last thing that could be missed.
+    if (als_ganz(neben.wert(u"PRAGMA data_version")).value_or(-1) != stand) return Rueckschrift::veraltet;
+    while (rc == SQLITE_OK) {
+        if (je_teil) je_teil();
+        if (abbruch) throw Verdichtungsabbruch{};
+        if (detail::schreiber_wartet()) return Rueckschrift::ausgewichen;
+        rc = sqlite3_backup_step(b, TEIL_SEITEN);
+    }
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return Rueckschrift::ausgewichen;
+    rc = sqlite3_backup_finish(b);
+    b = nullptr;
+    if (rc != SQLITE_OK) throw sql_fehler(z);
+    return Rueckschrift::fertig;
+}
+
+}  // namespace
+
 Groessen Datenbank::verdichten_nebenher(const QString& pfad, const std::atomic<bool>& abbruch,
-                                        const std::function<void()>& je_schritt) {
+                                        const std::function<void()>& je_schritt,
+                                        const std::function<void()>& je_teil) {
     const Nebenarbeit neben;
     Datenbank d(Nebenschreiber{}, pfad);
     const qint64 vorher = dateigroesse(pfad);
+    const QString kopie = kopie_von(pfad);
+    struct Aufraeumen {
+        const QString& kopie;
+        ~Aufraeumen() { kopie_entfernen(kopie); }
+    } aufraeumen{kopie};
     struct Blick {
         const std::atomic<bool>& abbruch;
         const std::function<void()>& je_schritt;
     } blick{abbruch, je_schritt};
-    try {
+    // The rows are copied into a compacted copy beside the store on a read of the store alone:
+    // the program writes on meanwhile. Only the copy's write-back takes the write lock, and it
+    // gives way to the program's writes; a copy that missed one of them is made again.
+    for (int versuch = 0;; ++versuch) {
         if (abbruch) throw Verdichtungsabbruch{};
-        if (je_schritt) {
-            // As Verbindung::abbruch_bei, with the caller's look first.
-            sqlite3_progress_handler(d.con.roh(), 4096, [](void* p) {
-                auto* b = static_cast<Blick*>(p);
-                b->je_schritt();
-                return b->abbruch.load() ? 1 : 0;
-            }, &blick);
-        } else {
-            d.con.abbruch_bei(&abbruch);
+        kopie_entfernen(kopie);
+        const qint64 stand = als_ganz(d.con.wert(u"PRAGMA data_version")).value_or(-1);
+        try {
+            if (je_schritt) {
+                // As Verbindung::abbruch_bei, with the caller's look first.
+                sqlite3_progress_handler(d.con.roh(), 4096, [](void* p) {
+                    auto* b = static_cast<Blick*>(p);
+                    b->je_schritt();
+                    return b->abbruch.load() ? 1 : 0;
+                }, &blick);
+            } else {
+                d.con.abbruch_bei(&abbruch);
+            }
+            d.con.ausfuehren(u"VACUUM INTO ?", {kopie});
+            d.con.abbruch_bei(nullptr);
+        } catch (const SqlFehler& f) {
+            d.con.abbruch_bei(nullptr);
+            if (f.grundcode() == SQLITE_INTERRUPT && abbruch) throw Verdichtungsabbruch{};
+            // The copy's own file names the reason, the store is what the user knows.
+            if (auto schreibfehler = schreibfehler_der_datei(f, kopie, pfad)) throw *schreibfehler;
+            throw;
         }
-        neu_aufbauen(d.con);
-    } catch (const SqlFehler& f) {
-        // Interrupted, the VACUUM has rolled back.
-        if (f.grundcode() == SQLITE_INTERRUPT && abbruch) throw Verdichtungsabbruch{};
-        throw;
+        Rueckschrift r = Rueckschrift::ausgewichen;
+        try {
+            r = zurueckschreiben(pfad, kopie, d.con, stand, abbruch, je_teil);
+        } catch (const SqlFehler& f) {
+            if (auto schreibfehler = schreibfehler_der_datei(f, pfad)) throw *schreibfehler;
+            throw;
+        }
+        if (r == Rueckschrift::fertig) break;
+        if (versuch + 1 >= VERDICHTUNGSVERSUCHE) throw Verdichtung_verschoben{};
+        // The program's writes first: the next copy begins once none has waited for a moment.
+        while (detail::schreiber_wartet()) {
+            if (abbruch) throw Verdichtungsabbruch{};
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
+    kopie_entfernen(kopie);
     // Committed: the copy of the log is not stopped, the program's connection would have to
     // make it at its close.
-    d.con.abbruch_bei(nullptr);
-    log_zurueckschreiben(d.con, &abbruch);
-    return gemessen(pfad, vorher);
+    const bool log_leer = log_zurueckschreiben(d.con, &abbruch);
+    return gemessen(pfad, vorher, d.con, log_leer);
+}
+
+bool Datenbank::log_leeren() {
+    if (con.in_transaktion()) return false;
+    const int wartezeit = con.wartezeit();
+    con.wartezeit_setzen(0);
+    bool leer = false;
+    try {
+        const auto zeile = con.erste(u"PRAGMA wal_checkpoint(TRUNCATE)");
+        leer = zeile && als_ganz(zeile->wert(u"busy")).value_or(1) == 0;
+    } catch (const SqlFehler&) {
+        // Locked right now: as busy, tried again later.
+    }
+    con.wartezeit_setzen(wartezeit);
+    return leer;
 }
 
 bool Datenbank::verdichten_lohnt() {

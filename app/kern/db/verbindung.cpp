@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <list>
 #include <string>
 #include <string_view>
@@ -865,6 +866,13 @@ std::atomic<int> nebenarbeiten{0};
 // Those of this thread: a worker's own connection waits only its wait time, so that a lock
 // another connection keeps cannot hold the worker, and with it its starter, for good.
 thread_local int eigene_nebenarbeiten = 0;
+// When a connection outside the workers last waited for a lock (steady clock, nanoseconds).
+std::atomic<qint64> zuletzt_gewartet{std::numeric_limits<qint64>::min() / 2};
+
+qint64 jetzt_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // SQLite's busy handler: retries while the file is locked, within the connection's wait time,
 // and beyond it for as long as a worker of this process writes the store (Nebenarbeit): its
@@ -877,6 +885,7 @@ int gesperrt_warten(void* zustand, int versuch) {
     if (versuch == 0) z->wartet_seit = jetzt;
     const bool neben = nebenarbeiten.load() > eigene_nebenarbeiten;
     if (!neben && jetzt - z->wartet_seit >= std::chrono::milliseconds(std::max(z->wartezeit_ms, 0))) return 0;
+    if (eigene_nebenarbeiten == 0) zuletzt_gewartet.store(jetzt_ns());
     if (z->beim_warten) z->beim_warten();
     // Short steps first, as SQLite's own wait takes them: most locks last a commit.
     static constexpr int SCHRITTE_MS[] = {1, 2, 5, 10, 15, 20, 25};
@@ -886,6 +895,9 @@ int gesperrt_warten(void* zustand, int versuch) {
 }
 
 }  // namespace
+
+// A wait's rounds come at most 25 ms apart: a mark younger than this is a wait going on.
+bool detail::schreiber_wartet() { return jetzt_ns() - zuletzt_gewartet.load() < 60'000'000; }
 
 Verbindung::Verbindung(const QString& pfad, const Optionen& optionen)
     : Verbindung(pfad,
@@ -909,8 +921,7 @@ Verbindung::Verbindung(const QString& anzeige, const QString& ziel, const Option
     const int rc = sqlite3_open_v2(ziel.toUtf8().constData(), &db, flags, nullptr);
     auto fehlschlag = [&](const QString& grund) {
         sqlite3_close_v2(db);
-        return basis::Laufzeitfehler(
-            sprache::t("Die Datenbank „{datei}“ konnte nicht geöffnet werden: {grund}", {{u"datei", anzeige}, {u"grund", grund}}));
+        return basis::Laufzeitfehler(oeffnungsmeldung(anzeige, grund));
     };
     if (rc != SQLITE_OK)
         throw fehlschlag(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
@@ -923,6 +934,10 @@ Verbindung::Verbindung(const QString& anzeige, const QString& ziel, const Option
     sqlite3_rollback_hook(db, beim_rollback, z_.get());
     sqlite3_update_hook(db, beim_aendern, z_.get());
     z_->db = db;
+}
+
+QString oeffnungsmeldung(const QString& datei, const QString& grund) {
+    return sprache::t("Die Datenbank „{datei}“ konnte nicht geöffnet werden: {grund}", {{u"datei", datei}, {u"grund", grund}});
 }
 
 QString datei_uri(const QString& pfad) {

@@ -147,6 +147,9 @@ private:
     bool utf8_;  // the file keeps its texts in UTF-8
 };
 
+// "The database „datei“ could not be opened: grund", in the interface language.
+QString oeffnungsmeldung(const QString& datei, const QString& grund);
+
 // The SQLite URI of a file path, without a query: encoded, so that '?', '#' and '%' stay in
 // the name part of the path.
 QString datei_uri(const QString& pfad);
@@ -270,6 +273,12 @@ private:
 
     detail::Zustand& zustand() const;  // checks open and thread
 };
+
+namespace detail {
+// Whether a connection of the program (one on a thread that holds no Nebenarbeit) waits for a
+// locked file right now: a worker that holds the lock in parts gives way to it between them.
+bool schreiber_wartet();
+}  // namespace detail
 
 // Marks, while it lives, that a worker of this process writes the store on a connection of its
 // own (a long import, a compaction): a connection that finds the file locked meanwhile waits

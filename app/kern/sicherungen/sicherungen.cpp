@@ -10,6 +10,7 @@
 #include "db/verbindung.h"
 #include "sprache/sprache.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +42,8 @@
 #endif
 
 namespace sicherungen {
+
+std::function<void()> detail::nach_kopierschritt;
 
 namespace {
 
@@ -114,6 +117,7 @@ void seiten_kopieren(sqlite3* ziel, sqlite3* quelle, const std::atomic<bool>* ab
             throw basis::Abgebrochen();
         }
         rc = sqlite3_backup_step(b, abbruch ? SCHRITT_SEITEN : -1);
+        if (detail::nach_kopierschritt) detail::nach_kopierschritt();
     } while (rc == SQLITE_OK);
     sqlite3_backup_finish(b);
     int nummer = 0;
@@ -177,7 +181,8 @@ int grenze(const QString& maximum) {
     return std::clamp(n, KLEINSTES_MAXIMUM, GROESSTES_MAXIMUM);
 }
 
-QString datei_sichern(const QString& quelle, const QString& ziel, const std::atomic<bool>* abbruch) {
+QString datei_sichern(const QString& quelle, const QString& ziel, const std::atomic<bool>* abbruch,
+                      const QString& anzeige) {
     const QString ordner_pfad = QFileInfo(ziel).absolutePath();
     if (!QDir().mkpath(ordner_pfad))
         throw basis::Laufzeitfehler(sprache::t("Der Sicherungsordner kann nicht angelegt werden: {pfad}", {{u"pfad", ordner_pfad}}));
@@ -205,7 +210,8 @@ QString datei_sichern(const QString& quelle, const QString& ziel, const std::ato
                 kopie.wert(u"PRAGMA journal_mode = DELETE");
             } catch (const db::SqlFehler& f) {
                 // Said of the file that could not be written, with the system's reason.
-                if (auto schreibfehler = db::schreibfehler_der_datei(f, tmp, ziel)) throw *schreibfehler;
+                if (auto schreibfehler = db::schreibfehler_der_datei(f, tmp, anzeige.isEmpty() ? ziel : anzeige))
+                    throw *schreibfehler;
                 throw;
             }
         }
@@ -862,6 +868,37 @@ QByteArray dateistand(const QString& pfad) {
     return stand;
 }
 
+// A digest of the content of the database `pfad` and its log: what the file's times, which move
+// in coarse steps, cannot tell for certain. The file itself is read through the reader's lock
+// `sperre` when one is held (closing another handle of it would drop that lock).
+QByteArray inhaltsstand(const QString& pfad, const Lesesperre* sperre, const std::atomic<bool>* abbruch) {
+    QCryptographicHash summe(QCryptographicHash::Md5);
+    constexpr qint64 TEIL = qint64(4) << 20;
+    if (sperre) {
+        QByteArray puffer(int(TEIL), Qt::Uninitialized);
+        for (qint64 stelle = 0;;) {
+            basis::abbruch_pruefen(abbruch);
+            const qint64 n = sperre->lesen(puffer.data(), stelle, TEIL);
+            if (n <= 0) break;
+            summe.addData(QByteArrayView(puffer.constData(), n));
+            stelle += n;
+        }
+    }
+    for (const char* endung : {"", "-wal"}) {
+        if (sperre && !*endung) continue;
+        QFile datei(pfad + QLatin1String(endung));
+        summe.addData(QByteArray(endung) + (datei.exists() ? QByteArray("+") : QByteArray("-")));
+        if (!datei.open(QIODevice::ReadOnly)) continue;
+        while (!datei.atEnd()) {
+            basis::abbruch_pruefen(abbruch);
+            const QByteArray teil = datei.read(TEIL);
+            if (teil.isEmpty()) break;
+            summe.addData(teil);
+        }
+    }
+    return summe.result();
+}
+
 // The committed state of the database `pfad`, which another process has open, into the new
 // file `ziel`, as SQLite reads it: one read transaction over every page through its online
 // backup. A writer that keeps SQLite's lock beyond BELEGT_FRIST_MS gives belegt_fehler.
@@ -1079,8 +1116,13 @@ qint64 einlesen(const QString& echt, const QByteArray& kopf, const basis::Arbeit
         // The shared lock keeps out only writers that take it: another program that rewrites the
         // file in place (a sync tool) shows in its state, and what was read meanwhile, a mix or
         // "damaged", is read again.
+        // The file's times move in steps too coarse to show every write: a refusal is the
+        // file's own only when its content stayed the same around a second read.
+        bool inhalt_vergleichen = false;
+        try {
         for (int versuch = 1;; ++versuch) {
             const QByteArray vorher = dateistand(echt);
+            const QByteArray inhalt = inhalt_vergleichen ? inhaltsstand(echt, sperre ? &*sperre : nullptr, abbruch) : QByteArray();
             std::exception_ptr fehler;
             try {
                 ohne_eltern = pruefen_und_aufbauen(echt, kopie.pfad(), true, meldungen, abbruch, seitengroesse);
@@ -1090,10 +1132,15 @@ qint64 einlesen(const QString& echt, const QByteArray& kopf, const basis::Arbeit
                 fehler = std::current_exception();
             }
             if (dateistand(echt) == vorher) {
-                if (fehler) std::rethrow_exception(fehler);
-                break;
+                if (!fehler) break;
+                if (inhalt_vergleichen && inhaltsstand(echt, sperre ? &*sperre : nullptr, abbruch) == inhalt)
+                    std::rethrow_exception(fehler);
+                inhalt_vergleichen = true;
             }
             if (versuch == 3) throw belegt_fehler();
+        }
+        } catch (const basis::Abgebrochen&) {
+            throw db::SqlFehler(QStringLiteral("interrupted"), SQLITE_INTERRUPT);
         }
     } else {
         // No database of SQLite's at all: nothing to copy.
@@ -1103,14 +1150,26 @@ qint64 einlesen(const QString& echt, const QByteArray& kopf, const basis::Arbeit
             // shared lock too (its writer appends, its checkpoints write the file): SQLite reads
             // it. One nobody has open is copied as SQLite would find it; should it change
             // during the copy all the same, the copy is taken again.
+            bool inhalt_vergleichen = false;
             for (int versuch = 1;; ++versuch) {
                 if (log_in_gebrauch(echt)) {
                     gelesen_kopieren(echt, kopie.pfad(), abbruch);
                     break;
                 }
                 const QByteArray vorher = dateistand(echt);
-                mit_log_kopieren(echt, kopie.pfad(), abbruch, meldungen.beschaedigt, *sperre);
-                if (dateistand(echt) == vorher && !log_in_gebrauch(echt)) break;
+                const QByteArray inhalt = inhalt_vergleichen ? inhaltsstand(echt, sperre ? &*sperre : nullptr, abbruch) : QByteArray();
+                std::exception_ptr fehler;
+                try {
+                    mit_log_kopieren(echt, kopie.pfad(), abbruch, meldungen.beschaedigt, *sperre);
+                } catch (const basis::Eingabefehler&) {
+                    fehler = std::current_exception();  // the file's own only when it held still
+                }
+                if (dateistand(echt) == vorher && !log_in_gebrauch(echt)) {
+                    if (!fehler) break;
+                    if (inhalt_vergleichen && inhaltsstand(echt, sperre ? &*sperre : nullptr, abbruch) == inhalt)
+                    std::rethrow_exception(fehler);
+                    inhalt_vergleichen = true;
+                }
                 if (versuch == 3) throw belegt_fehler();
             }
         } catch (const basis::Abgebrochen&) {
@@ -1124,6 +1183,13 @@ qint64 einlesen(const QString& echt, const QByteArray& kopf, const basis::Arbeit
         ohne_eltern = kopie_pruefen(kopie.pfad(), meldungen, abbruch, seitengroesse);
     }
     return ohne_eltern;
+}
+
+// A restore refused before the store changed, said of the backup the user chose.
+basis::Laufzeitfehler einspielfehler(const QString& sicherung, const QString& grund) {
+    return basis::Laufzeitfehler(sprache::t("Die Sicherung {pfad} lässt sich nicht einspielen: {grund} Ihr Datenstand ist "
+                                            "unverändert.",
+                                            {{u"pfad", QDir::toNativeSeparators(sicherung)}, {u"grund", grund}}));
 }
 
 }  // namespace
@@ -1166,9 +1232,7 @@ std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seiteng
     try {
         ohne_eltern = einlesen(echt, kopf, *kopie, meldungen, abbruch, seitengroesse, sperre);
     } catch (const Schreibabbruch& f) {
-        throw basis::Laufzeitfehler(sprache::t("Die Sicherung {pfad} lässt sich nicht einspielen: {grund} Ihr Datenstand ist "
-                                               "unverändert.",
-                                               {{u"pfad", QDir::toNativeSeparators(pfad)}, {u"grund", f.meldung()}}));
+        throw einspielfehler(pfad, f.meldung());
     }
     if (ausgelassen) *ausgelassen = ohne_eltern;
     return kopie;
@@ -1204,7 +1268,8 @@ QString notkopie(db::Datenbank& db, const std::optional<QDateTime>& jetzt) {
 
 int seitengroesse(db::Datenbank& db) { return int(db::als_ganz(db.con.wert(u"PRAGMA page_size")).value_or(0)); }
 
-void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& notkopie, bool* kopiert) {
+void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& notkopie, bool* kopiert,
+                const QString& sicherung) {
     if (kopiert) *kopiert = false;
     db.con.commit();
     QString kopiergrund;
@@ -1219,9 +1284,7 @@ void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& no
         // Only the opening fails so; its text ends in SQLite's words.
         kopiergrund = basis::mit_technischer_angabe(sprache::t("Die Datei lässt sich nicht öffnen"), f.meldung());
     }
-    if (!kopiergrund.isEmpty())
-        throw basis::Laufzeitfehler(
-            sprache::t("Die Sicherung lässt sich nicht einspielen: {grund} Ihr Datenstand ist unverändert.", {{u"grund", kopiergrund}}));
+    if (!kopiergrund.isEmpty()) throw einspielfehler(sicherung.isEmpty() ? vorbereitet : sicherung, kopiergrund);
     if (kopiert) *kopiert = true;
     try {
         db.con.commit();

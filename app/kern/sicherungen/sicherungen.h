@@ -17,6 +17,7 @@
 #include "basis/reste.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,6 +28,11 @@ class SqlFehler;
 }
 
 namespace sicherungen {
+
+namespace detail {
+// Runs after each step of a copy's pages (a test's look at a known point); empty in the program.
+extern std::function<void()> nach_kopierschritt;
+}  // namespace detail
 
 // How many automatic copies a folder keeps when nothing usable is set, and the bounds.
 inline constexpr int STANDARD_MAXIMUM = 14;
@@ -57,8 +63,10 @@ int grenze(const QString& maximum);
 // On failure nothing is left at the temporary name.
 // Any thread; opens its own read-only connection. Returns `ziel`. With `abbruch`, the pages
 // go over in steps of a few megabytes, one snapshot of the store throughout; once the flag
-// is set, the copy stops after its step with basis::Abgebrochen, nothing left.
-QString datei_sichern(const QString& quelle, const QString& ziel, const std::atomic<bool>* abbruch = nullptr);
+// is set, the copy stops after its step with basis::Abgebrochen, nothing left. A failed write
+// names `anzeige` when given (the file the user chose, where `ziel` is a temporary of its own).
+QString datei_sichern(const QString& quelle, const QString& ziel, const std::atomic<bool>* abbruch = nullptr,
+                      const QString& anzeige = QString());
 
 // Everything a copy needs from the settings, taken on the GUI thread.
 struct Plan {
@@ -191,9 +199,10 @@ int seitengroesse(db::Datenbank& db);
 // was replaced, the emergency copy `notkopie` is put back and the message says where it lies
 // (and whether putting it back worked). Each message gives its German reason first; SQLite's
 // words follow only as a detail. `kopiert`, when given, tells whether the content was
-// replaced, also when it was put back afterwards.
+// replaced, also when it was put back afterwards. A refused copy is said of `sicherung`, the
+// backup the user chose (`vorbereitet` when empty), as vorbereiten says its refusals.
 void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& notkopie = QString(),
-                bool* kopiert = nullptr);
+                bool* kopiert = nullptr, const QString& sicherung = QString());
 // The result line of a restore: that it is done, and how many rows were left out for want of
 // their parent row when there were any.
 QString wiederhergestellt_meldung(qint64 ausgelassen);

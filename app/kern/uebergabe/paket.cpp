@@ -96,20 +96,22 @@ void sammeln(const QString& ordner, const QString& praefix, std::vector<Packdate
     }
 }
 
-// The error of the archive being written, in the operating system's words when it has some.
-[[noreturn]] void schreibfehler(QuaZip& zip, int code) {
+// The error of the archive being written, in the operating system's words when it has some,
+// said of `anzeige`, the package the user named (the archive is written under a name of its own).
+[[noreturn]] void schreibfehler(QuaZip& zip, int code, const QString& anzeige) {
     const int nummer = errno;
     if (const auto* datei = qobject_cast<const QFileDevice*>(zip.getIoDevice()))
-        throw basis::Laufzeitfehler(basis::schreibfehler_text(*datei, nummer, zip.getZipName()));
+        throw basis::Laufzeitfehler(basis::schreibfehler_text(*datei, nummer, anzeige));
     QString grund = zip.getIoDevice() ? zip.getIoDevice()->errorString() : QString();
     if (grund.isEmpty() || grund == u"Unknown error") grund = t("ZIP-Fehler {code}", {{u"code", QString::number(code)}});
-    throw basis::schreibfehler(zip.getZipName(), basis::schreibnummer(nummer, QFileInfo(zip.getZipName()).size()), grund);
+    throw basis::schreibfehler(anzeige, basis::schreibnummer(nummer, QFileInfo(zip.getZipName()).size()), grund);
 }
 
 class Schreiber {
 public:
-    Schreiber(QuaZip& zip, qint64 gesamt, const Fortschritt& fortschritt, const std::atomic<bool>* abbruch)
-        : zip_(zip), gesamt_(gesamt), fortschritt_(fortschritt), abbruch_(abbruch) {}
+    Schreiber(QuaZip& zip, const QString& anzeige, qint64 gesamt, const Fortschritt& fortschritt,
+              const std::atomic<bool>* abbruch)
+        : zip_(zip), anzeige_(anzeige), gesamt_(gesamt), fortschritt_(fortschritt), abbruch_(abbruch) {}
 
     void bytes(const QString& name, const QByteArray& inhalt, const QString& zeit_von = QString()) {
         QuaZipNewInfo info = zeit_von.isEmpty() ? QuaZipNewInfo(name) : QuaZipNewInfo(name, zeit_von);
@@ -160,14 +162,14 @@ private:
     }
 
     void oeffnen(QuaZipFile& aus, const QuaZipNewInfo& info) {
-        if (!aus.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, STUFE)) schreibfehler(zip_, aus.getZipError());
+        if (!aus.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, STUFE)) schreibfehler(zip_, aus.getZipError(), anzeige_);
     }
 
     void schreiben(QuaZipFile& aus, const char* daten, qint64 n) {
         for (qint64 ab = 0; ab < n;) {
             basis::abbruch_pruefen(abbruch_);
             const qint64 stueck = std::min<qint64>(BLOCK, n - ab);
-            if (aus.write(daten + ab, stueck) != stueck) schreibfehler(zip_, aus.getZipError());
+            if (aus.write(daten + ab, stueck) != stueck) schreibfehler(zip_, aus.getZipError(), anzeige_);
             ab += stueck;
             fertig_ += stueck;
             if (fortschritt_) fortschritt_(std::min(fertig_, gesamt_), gesamt_);
@@ -176,10 +178,11 @@ private:
 
     void schliessen(QuaZipFile& aus) {
         aus.close();
-        if (aus.getZipError() != ZIP_OK) schreibfehler(zip_, aus.getZipError());
+        if (aus.getZipError() != ZIP_OK) schreibfehler(zip_, aus.getZipError(), anzeige_);
     }
 
     QuaZip& zip_;
+    QString anzeige_;
     qint64 gesamt_;
     qint64 fertig_ = 0;
     const Fortschritt& fortschritt_;
@@ -332,7 +335,7 @@ QString paket_schreiben(const Bauplan& plan, const Fortschritt& fortschritt, con
     const basis::Arbeitsrest kopie_rest(plan.datenordner, BAU_STAMM, BAU_DB_ENDUNG);
 
     const QString kopie = kopie_rest.pfad();
-    sicherungen::datei_sichern(plan.datenbank, kopie);
+    sicherungen::datei_sichern(plan.datenbank, kopie, nullptr, plan.ziel);
     basis::abbruch_pruefen(abbruch);
     // The estimate counted the live file; the copy is what goes in.
     gesamt += QFileInfo(kopie).size() - QFileInfo(plan.datenbank).size();
@@ -342,13 +345,13 @@ QString paket_schreiben(const Bauplan& plan, const Fortschritt& fortschritt, con
         QuaZip zip(archiv.pfad());
         zip.setUtf8Enabled(true);
         zip.setZip64Enabled(plan.zip64 || gesamt >= ZIP64_AB);
-        if (!zip.open(QuaZip::mdCreate)) schreibfehler(zip, zip.getZipError());
-        Schreiber schreiber(zip, gesamt, fortschritt, abbruch);
+        if (!zip.open(QuaZip::mdCreate)) schreibfehler(zip, zip.getZipError(), plan.ziel);
+        Schreiber schreiber(zip, plan.ziel, gesamt, fortschritt, abbruch);
         schreiber.bytes(_MANIFEST, manifest_text);
         schreiber.pflichtdatei({kopie, _DB_NAME, QFileInfo(kopie).size()});
         for (const Packdatei& d : dateien) schreiber.datei(d);
         zip.close();
-        if (zip.getZipError() != ZIP_OK) schreibfehler(zip, zip.getZipError());
+        if (zip.getZipError() != ZIP_OK) schreibfehler(zip, zip.getZipError(), plan.ziel);
     }
     basis::abbruch_pruefen(abbruch);
 

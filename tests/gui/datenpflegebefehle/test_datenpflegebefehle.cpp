@@ -678,9 +678,16 @@ private slots:
         QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM artikel")), 2);
     }
 
-    // A quit amid the rebuild ends it at once: rolled back, the file as it was, and the upkeep
-    // not recorded, so that the next start tries it again; nothing of it arrives afterwards.
+    // A quit amid the rebuild (its copy, or its write-back under the write lock) ends it at
+    // once: rolled back, the file as it was, and the upkeep not recorded, so that the next start
+    // tries it again; nothing of it arrives afterwards, and the store's close leaves one file.
+    void speicherpflege_beim_beenden_data() {
+        QTest::addColumn<bool>("im_zurueckschreiben");
+        QTest::newRow("in der Kopie") << false;
+        QTest::newRow("im Zurückschreiben") << true;
+    }
     void speicherpflege_beim_beenden() {
+        QFETCH(bool, im_zurueckschreiben);
         fuellung_mit_luecken(150);
         db->einstellung_setzen(s("speicher_auto_zuletzt"), s("2025-11-01T08:00:00"));
         QSemaphore im_vacuum;
@@ -692,16 +699,20 @@ private slots:
         std::thread wache([&] {
             if (!aufgeben.tryAcquire(1, 60000)) losgelassen = true;
         });
-        befehle->_im_verdichten = [&](const std::atomic<bool>& abbruch) {
+        const auto halten = [&](const std::atomic<bool>& abbruch) {
             if (!erster) return;
             erster = false;
             im_vacuum.release();
             // The rebuild stays amid its work until the quit's flag.
             while (!abbruch && !losgelassen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         };
+        (im_zurueckschreiben ? befehle->_im_zurueckschreiben : befehle->_im_verdichten) = halten;
         const auto ende = qScopeGuard([&] {
-            befehle->beim_beenden();
-            befehle->_im_verdichten = {};
+            if (befehle) {
+                befehle->beim_beenden();
+                befehle->_im_verdichten = {};
+                befehle->_im_zurueckschreiben = {};
+            }
             aufgeben.release();
             wache.join();
         });
@@ -733,6 +744,12 @@ private slots:
         QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM artikel")), 2);
         // Nothing left to stop.
         befehle->beim_beenden();
+        befehle.reset();
+        const QString pfad = db->pfad;
+        db->schliessen();
+        QVERIFY(!QFileInfo::exists(pfad + s("-wal")));
+        QVERIFY(!QFileInfo::exists(pfad + s(".verdichtet")));
+        QCOMPARE(db::als_text(Verbindung::nur_lesen(pfad).wert(u"PRAGMA journal_mode")), s("delete"));
     }
 
     // A decoder that cannot decode at all stops the pictures' clean-up, not the upkeep: the

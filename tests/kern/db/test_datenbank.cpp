@@ -5,11 +5,13 @@
 #include "bib/werte.h"
 #include "basis/uhr.h"
 #include "bib/datenordner.h"
+#include "bib/sprache.h"
 #include "db/datenbank.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -330,6 +332,54 @@ private slots:
         QVERIFY2(meldung.contains(grund), qPrintable(meldung));
     }
 
+    // Another program holds the write lock of a closed store (a sync tool: BEGIN IMMEDIATE and a
+    // write) when the program starts: the opening waits for it as any statement does, and opens
+    // once it is gone; a lock kept beyond the wait fails with the reason said once, in the
+    // interface language.
+    void oeffnen_unter_sperre_data() {
+        QTest::addColumn<bool>("losgelassen");
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("losgelassen") << true << "de" << "";
+        QTest::newRow("gehalten") << false << "de" << "Die Datenbank wird von einem anderen Programm gesperrt.";
+        QTest::newRow("gehalten, englisch") << false << "en" << "The database is locked by another program.";
+    }
+    void oeffnen_unter_sperre() {
+        QFETCH(bool, losgelassen);
+        QFETCH(QString, sprache);
+        QFETCH(QString, grund);
+        const QString pfad = ordner->datei(s("t.db"));
+        Datenbank(pfad).schliessen();
+        QCOMPARE(db::als_text(Verbindung(pfad).wert(u"PRAGMA journal_mode")), s("delete"));
+        Verbindung anderer(pfad);
+        anderer.skript(u"BEGIN IMMEDIATE; UPDATE einstellungen SET wert = 'x' WHERE schluessel = 'user_agent'");
+        int runden = 0;
+        db::detail::beim_journal_warten = [&] {
+            if (++runden == 3 && losgelassen) anderer.commit();
+        };
+        const testbib::Sprache gewaehlt(sprache);
+        QString meldung;
+        try {
+            Datenbank d(pfad);
+            QCOMPARE(d.einstellung(s("user_agent")), s("x"));
+            QCOMPARE(db::als_text(d.con.wert(u"PRAGMA journal_mode")), s("wal"));
+        } catch (const basis::Laufzeitfehler& f) {
+            meldung = f.meldung();
+        }
+        db::detail::beim_journal_warten = {};
+        anderer.rollback();
+        QVERIFY(runden >= 3);
+        if (losgelassen) {
+            QVERIFY2(meldung.isEmpty(), qPrintable(meldung));
+            return;
+        }
+        QVERIFY2(meldung.contains(pfad), qPrintable(meldung));
+        QCOMPARE(meldung.count(grund), 1);
+        // Nothing of the other language in it.
+        QVERIFY2(!meldung.contains(sprache == u"de" ? s("locked") : s("gesperrt")), qPrintable(meldung));
+        QVERIFY2(!meldung.contains(sprache == u"de" ? s("could not") : s("konnte")), qPrintable(meldung));
+    }
+
     void einstellung_setzen_textformen_data() {
         QTest::addColumn<QString>("art");
         QTest::addColumn<QString>("eingabe");
@@ -420,6 +470,53 @@ private slots:
         d.schliessen();
         QVERIFY(!d.con.offen());
         anderer.rollback();
+    }
+
+    // The close leaves one file in the plain journal, also beside a connection of the program's
+    // that closes meanwhile (a worker stopped by the quit: it lets go when the close waits for
+    // it). Beside one that stays (another program) the close ends all the same and the log
+    // stays with that one.
+    void schliessen_laesst_eine_datei_data() {
+        QTest::addColumn<QString>("neben");
+        QTest::newRow("allein") << "";
+        QTest::newRow("neben einem Arbeiter") << "arbeiter";
+        QTest::newRow("neben einem anderen Programm") << "programm";
+    }
+    void schliessen_laesst_eine_datei() {
+        QFETCH(QString, neben);
+        const QString pfad = ordner->datei(s("t.db"));
+        Datenbank d(pfad);
+        d.einstellung_setzen(s("user_agent"), s("vor dem Schliessen"));
+        QSemaphore offen, zu;
+        std::jthread arbeiter;
+        if (!neben.isEmpty()) {
+            arbeiter = std::jthread([&] {
+                Verbindung eigene(pfad);
+                eigene.wert(u"SELECT COUNT(*) FROM einstellungen");
+                offen.release();
+                zu.tryAcquire(1, neben == u"arbeiter" ? 60000 : 20000);
+            });
+            QVERIFY(offen.tryAcquire(1, 20000));
+        }
+        int runden = 0;
+        db::detail::beim_journal_warten = [&] {
+            if (++runden == 2 && neben == u"arbeiter") zu.release();
+        };
+        d.schliessen();
+        db::detail::beim_journal_warten = {};
+        const bool eine_datei = !QFileInfo::exists(pfad + s("-wal")) && !QFileInfo::exists(pfad + s("-shm"));
+        if (neben == u"programm") {
+            QVERIFY(runden > 0);
+            QVERIFY(!eine_datei);
+            zu.release();
+        }
+        if (arbeiter.joinable()) arbeiter.join();
+        if (neben != u"programm") {
+            QVERIFY(eine_datei);
+            QCOMPARE(db::als_text(Verbindung::nur_lesen(pfad).wert(u"PRAGMA journal_mode")), s("delete"));
+        }
+        QCOMPARE(db::als_text(Verbindung::nur_lesen(pfad).wert(u"SELECT wert FROM einstellungen WHERE schluessel = 'user_agent'")),
+                 s("vor dem Schliessen"));
     }
 
     void schliessen_verwirft_offene_aenderungen() {

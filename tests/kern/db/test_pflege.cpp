@@ -3,11 +3,14 @@
 #include "basis/fehler.h"
 #include "bib/werte.h"
 #include "bib/datenordner.h"
+#include "bib/kindprozess.h"
 #include "db/datenbank.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSemaphore>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -54,6 +57,17 @@ qint64 beleg(Datenbank& d, qint64 artikel, const QString& bild) {
                      u"VALUES (?, '2025-01-01T00:00:00', 1, 2, 100, ?)",
                      {artikel, bild});
     return d.con.letzte_id();
+}
+
+// A store with rows enough for the compaction to look at its flag many times, three quarters
+// of them deleted, so that compacting is worth it.
+void ballast_anlegen(Datenbank& d) {
+    d.con.ausfuehren(u"CREATE TABLE ballast (id INTEGER PRIMARY KEY, x BLOB)");
+    d.con.ausfuehren(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+                     u"INSERT INTO ballast (x) SELECT randomblob(100) FROM n");
+    d.con.commit();
+    d.con.ausfuehren(u"DELETE FROM ballast WHERE id % 4 <> 0");
+    d.con.commit();
 }
 
 // A reader for German price texts, enough for these tests: "2,49 €" gives 2.49.
@@ -225,6 +239,139 @@ private slots:
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
         QCOMPARE(d.con.wert(u"SELECT wert FROM einstellungen WHERE schluessel = 'waehrenddessen'"), Wert(s("1")));
         QVERIFY(anzahl(d.con, s("PRAGMA freelist_count")) <= 1);
+    }
+
+    // A save of the program's connection while the compaction's worker is held (in its copy,
+    // or in its write-back, which holds the write lock): the save returns and the window's
+    // loop turns on while the worker is still held; the value is in the compacted store, also
+    // for the next start, since a copy that missed it is made anew instead of written back.
+    void nebenher_verdichten_speichern_haelt_nicht_auf_data() {
+        QTest::addColumn<bool>("im_zurueckschreiben");
+        QTest::newRow("in der Kopie") << false;
+        QTest::newRow("im Zurückschreiben") << true;
+    }
+    void nebenher_verdichten_speichern_haelt_nicht_auf() {
+        QFETCH(bool, im_zurueckschreiben);
+        Datenbank d(datei);
+        ballast_anlegen(d);
+        QVERIFY(d.verdichten_nebenher_vorbereiten());
+        const qint64 seiten_vorher = anzahl(d.con, s("PRAGMA page_count"));
+        std::atomic<bool> abbruch = false;
+        QSemaphore gehalten, los, im_teil, weiter;
+        std::atomic<int> teile = 0;
+        std::atomic<bool> fertig = false;
+        bool erster_schritt = true, erster_teil = true;
+        QString fehler;
+        std::jthread faden([&] {
+            try {
+                Datenbank::verdichten_nebenher(
+                    datei, abbruch,
+                    [&] {
+                        // In the write-back row the hold is in the second copy, after the
+                        // worker gave way.
+                        if (!erster_schritt || (im_zurueckschreiben && erster_teil)) return;
+                        erster_schritt = false;
+                        gehalten.release();
+                        los.tryAcquire(1, 60000);
+                    },
+                    [&] {
+                        ++teile;
+                        if (!im_zurueckschreiben || !erster_teil) return;
+                        erster_teil = false;
+                        // Holds the write lock until the program's save waits for it.
+                        im_teil.release();
+                        weiter.tryAcquire(1, 60000);
+                    });
+            } catch (const std::exception& e) {
+                fehler = basis::fehlertext(e);
+            }
+            fertig = true;
+        });
+        QVERIFY((im_zurueckschreiben ? im_teil : gehalten).tryAcquire(1, 20000));
+        d.con.beim_warten([&] {
+            if (weiter.available() == 0) weiter.release();
+        });
+
+        int takte = 0;
+        QTimer takt;
+        QObject::connect(&takt, &QTimer::timeout, [&] { ++takte; });
+        takt.start(1);
+        bool gespeichert = false;
+        int takte_beim_speichern = -1;
+        QTimer::singleShot(0, [&] {
+            d.einstellung_setzen(s("waehrenddessen"), s("1"));
+            gespeichert = true;
+            takte_beim_speichern = takte;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(gespeichert, 20000);
+        // The worker is held until the test lets it go: the loop turns on meanwhile.
+        QTRY_VERIFY_WITH_TIMEOUT(takte >= takte_beim_speichern + 3, 20000);
+        if (im_zurueckschreiben) QVERIFY(gehalten.tryAcquire(1, 20000));
+        QVERIFY(!fertig);
+        los.release();
+        faden.join();
+        d.con.beim_warten({});
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+        QVERIFY(teile > 1);
+        QCOMPARE(d.einstellung(s("waehrenddessen")), s("1"));
+        QVERIFY(anzahl(d.con, s("PRAGMA page_count")) < seiten_vorher);
+        QVERIFY(!QFileInfo::exists(datei + s(".verdichtet")));
+        QCOMPARE(db::als_text(d.con.wert(u"PRAGMA integrity_check")), s("ok"));
+        d.schliessen();
+        const auto [code, text] = testbib::kindprozess(s("kind_liest_einstellung"), s("waehrenddessen"), datei);
+        QVERIFY2(code == 0, qPrintable(text.right(2000)));
+    }
+    // The next start's reading of a setting (a child process of this test).
+    void kind_liest_einstellung() {
+        const QString schluessel = qEnvironmentVariable("KELVARO_KIND_SCHRITT");
+        if (schluessel.isEmpty()) QSKIP("only as a child process");
+        Datenbank d(qEnvironmentVariable("KELVARO_KIND_DATEN"));
+        QCOMPARE(d.einstellung(schluessel), s("1"));
+    }
+
+    // A reader of another connection that holds the log when the compaction has written back
+    // (its snapshot older than every page of the log, so nothing can be copied into the file
+    // under it): the log is emptied once the reader has gone, and the sizes tell the compacted
+    // store; a reader that stays keeps the log, and what was freed is the store's shrink all the
+    // same, the log emptied later on the program's connection.
+    void verdichten_leert_log_nach_dem_leser_data() {
+        QTest::addColumn<bool>("geht");
+        QTest::newRow("Leser geht") << true;
+        QTest::newRow("Leser bleibt") << false;
+    }
+    void verdichten_leert_log_nach_dem_leser() {
+        QFETCH(bool, geht);
+        Datenbank d(datei);
+        ballast_anlegen(d);
+        QVERIFY(d.verdichten_nebenher_vorbereiten());
+        QVERIFY(d.log_leeren());
+        QCOMPARE(QFileInfo(datei + s("-wal")).size(), 0);
+        const qint64 datei_vorher = QFileInfo(datei).size();
+        Verbindung leser = Verbindung::nur_lesen(datei);
+        leser.ausfuehren(u"BEGIN");
+        QCOMPARE(anzahl(leser, s("SELECT COUNT(*) FROM ballast")), 10000);
+        int runden = 0;
+        db::detail::beim_log_leeren = [&] {
+            if (++runden == 5 && geht) leser.rollback();
+        };
+        const auto weg = qScopeGuard([] { db::detail::beim_log_leeren = {}; });
+        std::atomic<bool> abbruch = false;
+        const db::Groessen g = Datenbank::verdichten_nebenher(datei, abbruch);
+        QCOMPARE(g.log_leer, geht);
+        if (geht) {
+            QCOMPARE(runden, 5);
+            QCOMPARE(QFileInfo(datei + s("-wal")).size(), 0);
+        } else {
+            QVERIFY(runden >= 5);
+            QVERIFY(QFileInfo(datei + s("-wal")).size() > 0);
+            leser.rollback();
+        }
+        QCOMPARE(g.frei, g.vorher - g.nachher);
+        QVERIFY(d.log_leeren());
+        QCOMPARE(QFileInfo(datei + s("-wal")).size(), 0);
+        // Told as the store is once its log is gone.
+        QVERIFY(QFileInfo(datei).size() < datei_vorher / 2);
+        QCOMPARE(g.nachher, QFileInfo(datei).size() + QFileInfo(datei + s("-shm")).size());
     }
 
     // A store that is no file, and one where rebuilding is not worth it, are done on the

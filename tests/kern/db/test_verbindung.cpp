@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -1019,6 +1021,60 @@ private slots:
         con.ausfuehren(u"INSERT INTO t VALUES ('wartend')");
         con.commit();
         QCOMPARE(anzahl(con), 2);
+    }
+
+    // Beside a worker of the program (Nebenarbeit) that holds the write lock, a write waits for
+    // the worker's lock to end, beyond its own bound; a bound of 0 (the program's way out)
+    // still fails at once. The worker lets go only when the test says so: a write that
+    // waited where it must not would find it gone.
+    void neben_eigener_arbeit_data() {
+        QTest::addColumn<int>("wartezeit");
+        QTest::newRow("Wartezeit 0") << 0;
+        QTest::newRow("Wartezeit 20 ms") << 20;
+    }
+    void neben_eigener_arbeit() {
+        QFETCH(int, wartezeit);
+        {
+            Verbindung con(datei);
+            con.wert(u"PRAGMA journal_mode = WAL");
+            con.ausfuehren(u"CREATE TABLE t(x)");
+            con.commit();
+        }
+        QSemaphore haelt, los;
+        std::atomic<bool> von_selbst = false;
+        // A failed check lets the worker go before it is joined.
+        const auto ende = qScopeGuard([&] { los.release(); });
+        std::jthread arbeiter([&] {
+            const db::Nebenarbeit neben;
+            Verbindung eigene(datei);
+            eigene.ausfuehren(u"BEGIN IMMEDIATE");
+            eigene.ausfuehren(u"INSERT INTO t VALUES ('arbeiter')");
+            haelt.release();
+            if (!los.tryAcquire(1, 60000)) von_selbst = true;
+            eigene.commit();
+        });
+        QVERIFY(haelt.tryAcquire(1, 20000));
+        db::Optionen o;
+        o.wartezeit_ms = wartezeit;
+        Verbindung con(datei, o);
+        int runden = 0;
+        con.beim_warten([&] {
+            // Far beyond the bound of 20 ms, counted in rounds of the wait, not by the clock.
+            if (++runden == 200) los.release();
+        });
+        auto f = sql_fehler([&] { con.ausfuehren(u"INSERT INTO t VALUES ('programm')"); });
+        if (wartezeit == 0) {
+            QVERIFY(f && f->ist_busy());
+            QCOMPARE(runden, 0);
+        } else {
+            QVERIFY2(!f, f ? qPrintable(f->meldung()) : "");
+            QCOMPARE(runden, 200);
+            con.commit();
+        }
+        los.release();
+        arbeiter.join();
+        QVERIFY(!von_selbst);
+        QCOMPARE(anzahl(con), wartezeit == 0 ? 1 : 2);
     }
 
     // A unit that will write takes the write lock before it reads: it then waits for another

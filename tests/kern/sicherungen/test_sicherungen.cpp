@@ -1,5 +1,6 @@
 // Copies of the database file: when one is due, writing and pruning, the check of a file
 // before it is put back, and the restore over the open connection.
+#include "basis/abbruch.h"
 #include "basis/fehler.h"
 #include "basis/reste.h"
 #include "basis/zeit.h"
@@ -305,6 +306,51 @@ private slots:
         QCOMPARE(QDir(sicherungsordner).entryList(QDir::Files).size(), 2);
         Verbindung kopie = Verbindung::nur_lesen(a);
         QCOMPARE(db::als_text(kopie.wert(u"PRAGMA journal_mode")), s("delete"));
+    }
+
+    // The automatic copy of a large store goes in steps: a quit's flag stops it after the step
+    // under way, nothing left behind; and it reads one snapshot throughout, so that the
+    // program's writes between its steps neither start it over nor come into it.
+    void automatische_kopie_in_schritten_data() {
+        QTest::addColumn<bool>("abbrechen");
+        QTest::newRow("Abbruch nach dem ersten Schritt") << true;
+        QTest::newRow("Schreiben zwischen den Schritten") << false;
+    }
+    void automatische_kopie_in_schritten() {
+        QFETCH(bool, abbrechen);
+        Datenbank d(datei);
+        d.con.ausfuehren(u"CREATE TABLE ballast (x BLOB)");
+        d.con.ausfuehren(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 14000) "
+                         u"INSERT INTO ballast SELECT zeroblob(3500) FROM n");
+        d.einstellung_setzen(s("user_agent"), s("vorher"));
+        const qint64 seiten = zahl(d.con, s("PRAGMA page_count"));
+        // Pages per step of the copy: 16 MB of 4 KiB pages.
+        const qint64 schritte = (seiten + 4095) / 4096;
+        QVERIFY(schritte >= 3);
+        const sicherungen::Plan plan = sicherungen::planen(d, std::nullopt, true, sicherungsordner);
+        std::atomic<bool> abbruch = false;
+        int gesehen = 0;
+        sicherungen::detail::nach_kopierschritt = [&] {
+            ++gesehen;
+            if (abbrechen) {
+                abbruch = true;
+            } else if (gesehen < 4 * schritte) {
+                d.einstellung_setzen(s("user_agent"), QStringLiteral("Schritt %1").arg(gesehen));
+            }
+        };
+        const auto weg = qScopeGuard([] { sicherungen::detail::nach_kopierschritt = {}; });
+        if (abbrechen) {
+            QVERIFY_THROWS_EXCEPTION(basis::Abgebrochen, sicherungen::kopieren_und_begrenzen(plan, &abbruch));
+            QCOMPARE(gesehen, 1);
+            QCOMPARE(QDir(sicherungsordner).entryList(QDir::Files | QDir::Hidden), QStringList());
+            return;
+        }
+        sicherungen::kopieren_und_begrenzen(plan, &abbruch);
+        QCOMPARE(gesehen, int(schritte));
+        Verbindung kopie = Verbindung::nur_lesen(plan.ziel);
+        QCOMPARE(db::als_text(kopie.wert(u"SELECT wert FROM einstellungen WHERE schluessel = 'user_agent'")), s("vorher"));
+        QCOMPARE(db::als_text(kopie.wert(u"PRAGMA integrity_check")), s("ok"));
+        QCOMPARE(d.einstellung(s("user_agent")), QStringLiteral("Schritt %1").arg(schritte));
     }
 
     void manuelle_kopie_vermerkt_und_loescht_nichts() {
@@ -1237,15 +1283,17 @@ private slots:
         QTest::newRow("pruefen eines ordners") << "pruefen ordner" << s("Die ausgewählte Sicherungsdatei ist nicht mehr vorhanden.");
         QTest::newRow("einspielen einer fehlenden datei")
             << "einspielen fehlt"
-            << s("Die Sicherung lässt sich nicht einspielen: Die Datei lässt sich nicht öffnen (technische Angabe: ");
+            << s("Die Sicherung %1 lässt sich nicht einspielen: Die Datei lässt sich nicht öffnen (technische Angabe: ");
         QTest::newRow("einspielen einer datei ohne datenbank")
             << "einspielen text"
-            << s("Die Sicherung lässt sich nicht einspielen: Die Datenbank ist beschädigt (technische Angabe: ");
+            << s("Die Sicherung %1 lässt sich nicht einspielen: Die Datenbank ist beschädigt (technische Angabe: ");
     }
     void deutscher_grund_zuerst() {
         QFETCH(QString, art);
         QFETCH(QString, anfang);
         QString pfad = ordner->datei(s("gibt es nicht.db"));
+        // The one wording of a refused restore names the backup.
+        if (anfang.contains(u"%1")) anfang = anfang.arg(QDir::toNativeSeparators(pfad));
         if (art.endsWith(u" ordner")) {
             QVERIFY(QDir().mkpath(pfad));
         } else if (art.endsWith(u" text")) {

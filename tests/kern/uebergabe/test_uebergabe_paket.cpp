@@ -17,6 +17,7 @@
 #include "db/verbindung.h"
 #include "bib/dateien.h"
 #include "bib/datenordner.h"
+#include "bib/dateigrenze.h"
 #include "bib/fehler_von.h"
 #include "bib/nur_lesbar.h"
 #include "bib/sicherungsbestand.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <cerrno>
@@ -541,6 +543,39 @@ private slots:
         const QString zweiter = testbib::fehler_von<basis::Laufzeitfehler>([&] { uebergabe::paket_bauen(*db, verzeichnis); });
         QVERIFY2(zweiter.contains(s("kann nicht unter")), qPrintable(zweiter));
         QCOMPARE(QDir(ablage).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{s("ordner.kvvoll")});
+    }
+
+    // A file-size limit met by the database copy (in the data folder) or by the archive (beside
+    // the target, under a name of its own): the message names the package the user chose, with
+    // the reason, and nothing of either temporary stays.
+    void grenze_nennt_das_paket_data() {
+        QTest::addColumn<bool>("im_archiv");
+        QTest::newRow("Datenbankkopie") << false;
+        QTest::newRow("Archiv") << true;
+    }
+    void grenze_nennt_das_paket() {
+        QFETCH(bool, im_archiv);
+        db->con.ausfuehren(u"CREATE TABLE ballast (x BLOB)");
+        db->con.ausfuehren(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                           u"INSERT INTO ballast SELECT randomblob(2000) FROM n");
+        db->con.commit();
+        const qint64 kopie = testbib::zahl(db->con, s("PRAGMA page_count")) * testbib::zahl(db->con, s("PRAGMA page_size"));
+        // A picture that does not compress: the archive outgrows the copy.
+        QByteArray bild(int(kopie), Qt::Uninitialized);
+        QRandomGenerator zufall(7);
+        for (char& c : bild) c = char(zufall.bounded(256));
+        schreiben(in_daten(s("preisbelege/2025/beleg.png")), bild);
+        const QString ziel = QDir(ablage).filePath(s("paket.kvvoll"));
+        QString text;
+        {
+            const testbib::Dateigrenze grenze(im_archiv ? kopie + 8192 : kopie / 4);
+            text = testbib::fehler_von<basis::Laufzeitfehler>([&] { uebergabe::paket_bauen(*db, ziel); });
+        }
+        QVERIFY2(text.startsWith(s("Die Datei %1 kann nicht geschrieben werden: ").arg(QDir::toNativeSeparators(ziel))),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(s("_paketbau_")) && !text.contains(s(".kelvaro-teil")), qPrintable(text));
+        QCOMPARE(QDir(ablage).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(daten).entryList({s("_paketbau_*")}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     // The live database (or its log) as the target is refused before anything is written.
