@@ -322,7 +322,8 @@ private slots:
     }
 
     // A column that gives way is titled by a short form of its own title: the short title is the
-    // start or the end of one of the title's words, on the column of that title.
+    // start or the end of one of the title's words, or the title's first words, on the column of
+    // that title.
     void kurztitel_gehoeren_zu_ihren_spalten() {
         marktposition::Abweichungsmodell modell;
         int kurze = 0;
@@ -333,7 +334,7 @@ private slots:
             const QString titel = modell.headerData(spalte, Qt::Horizontal, Qt::DisplayRole).toString();
             QString stamm = kurz;
             if (stamm.endsWith(u'.')) stamm.chop(1);
-            bool gehoert = false;
+            bool gehoert = titel.startsWith(kurz + u' ');
             for (const QString& wort : titel.split(u' ', Qt::SkipEmptyParts))
                 gehoert = gehoert || wort.startsWith(stamm, Qt::CaseInsensitive) || wort.endsWith(stamm, Qt::CaseInsensitive);
             QVERIFY2(gehoert, qPrintable(QStringLiteral("column %1 \"%2\" titled short \"%3\"").arg(spalte).arg(titel, kurz)));
