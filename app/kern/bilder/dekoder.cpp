@@ -417,6 +417,8 @@ private:
     }
 };
 
+std::atomic<int> ruhe_ms{RUHE_MS};
+
 // The worker: takes picture after picture until none came for RUHE_MS or the program quits,
 // then ends the helper.
 void arbeiten() {
@@ -424,8 +426,10 @@ void arbeiten() {
     Helfer helfer;
     std::unique_lock<std::mutex> sperre(z.sperre);
     for (;;) {
-        const auto ruhe_bis = std::chrono::steady_clock::now() + std::chrono::milliseconds(RUHE_MS);
-        while (z.schlange.empty() && !auftraege::ausgang_begonnen() && std::chrono::steady_clock::now() < ruhe_bis)
+        // The idle time is read on every look, so a test that held the helper lets it go again.
+        const auto seit = std::chrono::steady_clock::now();
+        while (z.schlange.empty() && !auftraege::ausgang_begonnen() &&
+               std::chrono::steady_clock::now() < seit + std::chrono::milliseconds(ruhe_ms.load()))
             z.neu.wait_for(sperre, std::chrono::milliseconds(BLICK_MS));
         if (z.schlange.empty() || auftraege::ausgang_begonnen()) {
             if (!helfer.laeuft()) {
@@ -464,6 +468,8 @@ QString dekoder_programm() {
     std::lock_guard<std::mutex> g(z.sperre);
     return z.programm.isEmpty() ? programm_daneben() : z.programm;
 }
+
+void ruhe_setzen(int ms) { ruhe_ms = ms > 0 ? ms : RUHE_MS; }
 
 void dekoder_programm_setzen(const QString& programm) {
     Zustand& z = zustand();

@@ -91,6 +91,8 @@ QByteArray format_aus(const QString& adresse, const QString& typ = QString());
 // unless a test named another (an empty text: the one beside the program again).
 QString dekoder_programm();
 void dekoder_programm_setzen(const QString& programm);
+// How long an idle helper waits (RUHE_MS unless a test holds one for its own steps; 0: RUHE_MS).
+void ruhe_setzen(int ms);
 // Helpers running right now (0 or 1), and the process id of the running one (0: none).
 int dekodierende();
 qint64 helfer_pid();

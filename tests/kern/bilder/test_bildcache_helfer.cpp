@@ -95,6 +95,8 @@ class TestBildcacheHelfer : public QObject {
             QFile::setPermissions(pfad, art == u"endet sofort" ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner);
             bilder::dekoder_programm_setzen(pfad);
         } else if (art == u"angehalten") {
+            // The helper stays between the decode and the stop however slow the machine is.
+            bilder::ruhe_setzen(10 * 60 * 1000);
             QCOMPARE(bilder::dekodieren(testbib::bilddatei("PNG", 20, 20), 320).befund, bilder::Befund::bild);
             QVERIFY(bilder::helfer_pid() > 0);
             QCOMPARE(::kill(pid_t(bilder::helfer_pid()), SIGSTOP), 0);
@@ -105,6 +107,7 @@ private slots:
     void init() { ordner = std::make_unique<testbib::Datenordner>(); }
     void cleanup() {
         ersatz.reset();
+        bilder::ruhe_setzen(0);
         bilder::dekoder_programm_setzen(QString());
         ordner.reset();
     }
