@@ -22,8 +22,6 @@ namespace {
 
 [[noreturn]] void ungueltig(const QString& meldung) { throw basis::Eingabefehler(meldung); }
 
-QString s(const char* text) { return QString::fromUtf8(text); }
-
 QString text_von(const basis::Json& wert) { return QString::fromStdString(wert.get<std::string>()); }
 
 bool blank(const basis::Json& wert) { return basis::trimmen(text_von(wert)).isEmpty(); }
