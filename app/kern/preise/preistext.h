@@ -29,8 +29,10 @@ struct Preisfund {
     bool operator==(const Preisfund&) const = default;
 };
 
-// The amount, its currency and the matched number text of a price text. A null or empty
-// view gives {nullopt, "", ""}. Only the first `MAX_PREISTEXT` characters are read.
+// The amount, its currency and the matched number text of a price text: the amount a person
+// reads (as einziger_preis finds it); where two amounts compete or none is one, the first
+// number joined to a currency, else the first number. A null or empty view gives
+// {nullopt, "", ""}. Only the first `MAX_PREISTEXT` characters are read.
 Preisfund find_price(QStringView text);
 
 // Longest text the price reader looks at; page price texts are far shorter, and the cap
@@ -40,10 +42,13 @@ inline constexpr qsizetype MAX_PREISTEXT = 2000;
 // The amount a person reads in a text where the text allows only one reading: find_price's
 // result, and whether any other number of the text could be the amount as well. Numbers that
 // are no amount do not count: one of two joined with no blank ("12-34", "01/2026", "40×60"), a
-// count or measure ("10 Stk.", "60 cm", "10 %"), a label's number before a further number
-// ("Pos. 5 129,00"), part of a base price, or one of GROESSTER_BETRAG or more (an EAN). Beside a
+// count or measure ("10 Stk.", "60 cm", "10 %", "27\""), a label's number ("Pos. 5 129,00",
+// "Type 405"), a deposit or shipping ("0,25 € Pfand"), a footnote's mark after a currency
+// ("12,99 €1"), part of a base price, or one of GROESSTER_BETRAG or more (an EAN). Beside a
 // number at its currency only another such number of another value competes ("Nr. 1234 999 €"
-// is clear, "19,99 € 14,99 €" is not). The reading itself is not clear where it is no amount.
+// is clear, "19,99 € 14,99 €" is not); an amount in a side role (an old price after "statt" or
+// "UVP", shipping after "zzgl.", a net price, a base price's "100 g = …") gives way to a plain
+// one. The reading itself is not clear where it is no amount.
 struct Einzelpreis {
     Preisfund fund;
     bool eindeutig = true;  // also for a text without any number
