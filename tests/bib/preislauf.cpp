@@ -26,7 +26,7 @@ Json preisposten(qint64 id, const QString& adresse, const QString& profil, qint6
     return p;
 }
 
-std::map<qint64, QString> preislauf(const Json& posten, bool mit_betrag) {
+std::map<qint64, QString> preislauf(const Json& posten, bool mit_betrag, std::function<bool()> laedt) {
     basis::TestUhr uhr;
     lauf::Abfragelauf run(posten, 0, 45, 0, 6000);
     std::map<qint64, QString> preise;
@@ -50,6 +50,7 @@ std::map<qint64, QString> preislauf(const Json& posten, bool mit_betrag) {
     Pumpart art;
     art.schritt = 1000;
     art.zeit_ms = 60000;
+    art.laedt = std::move(laedt);
     if (!pumpen(uhr, [&] { return fertig; }, art)) return {};
     return preise;
 }

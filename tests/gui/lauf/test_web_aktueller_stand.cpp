@@ -145,9 +145,18 @@ Json posting(qint64 id, const QString& pfad, const QString& profil) {
 std::map<qint64, QString> preise_lesen(const Json& posten) { return testbib::preislauf(posten); }
 
 // One run over one posting: the text read for its price field, "<nicht fertig>" when the run
-// did not end.
-QString preis_lesen(qint64 id, const QString& pfad, const QString& profil = QString()) {
-    const std::map<qint64, QString> preise = preise_lesen(Json::array({posting(id, pfad, profil)}));
+// did not end. With `datei`, the run's page counts as loading until the test web has served
+// that file (host, path) once more: a script or worker fetches it after the page's load, and
+// the program's clock must not run past its wait for the price meanwhile.
+QString preis_lesen(qint64 id, const QString& pfad, const QString& profil = QString(),
+                    const std::pair<QString, QString>& datei = {}) {
+    std::function<bool()> laedt;
+    if (!datei.first.isEmpty()) {
+        const int vorher = testbib::testweb().anzahl(datei.first, datei.second);
+        laedt = [datei, vorher] { return testbib::testweb().anzahl(datei.first, datei.second) <= vorher; };
+    }
+    const std::map<qint64, QString> preise =
+        testbib::preislauf(Json::array({posting(id, pfad, profil)}), false, std::move(laedt));
     return preise.empty() ? s("<nicht fertig>") : preise.at(id);
 }
 
@@ -288,13 +297,13 @@ private slots:
             }
         }
         const int vorher = testbib::testweb().anzahl(host, pfad);
-        QCOMPARE(preis_lesen(1, seite, profil), s("ok 1,19 €"));
+        QCOMPARE(preis_lesen(1, seite, profil, {host, pfad}), s("ok 1,19 €"));
         QCOMPARE(testbib::testweb().anzahl(host, pfad), vorher + 1);
         // A page open since before may have kept the file, which the run confirmed unchanged.
         const int bestaetigt = antworten_304(host, pfad);
 
         aendern(host, pfad, vorlage.arg(s("0,99 €")));
-        QCOMPARE(preis_lesen(1, seite, profil), s("ok 0,99 €"));
+        QCOMPARE(preis_lesen(1, seite, profil, {host, pfad}), s("ok 0,99 €"));
         // Asked once per run, and the window's page is not loaded again under the user.
         QCOMPARE(testbib::testweb().anzahl(host, pfad), vorher + 2);
         QCOMPARE(antworten_304(host, pfad), bestaetigt);
