@@ -198,8 +198,6 @@ void im_bildschirm_halten(QObject* ziel) {
 
 namespace {
 
-// Room kept for a window manager's frame (title bar and borders) before the frame is known.
-constexpr int RAHMENRESERVE = 60;
 
 int mindesthoehe_fuer(const QWidget* fenster, int hoehe) {
     const QScreen* schirm = fenster->screen();

@@ -27,6 +27,9 @@ class Datenbank;
 
 namespace layouthilfe {
 
+// Room kept for a window manager's frame (title bar and borders) before the frame is known.
+inline constexpr int RAHMENRESERVE = 60;
+
 // Takes every item out of `layout`: widgets are hidden and deleted later, nested layouts
 // emptied the same way and deleted later, spacers dropped. Null does nothing.
 void layout_leeren(QLayout* layout);

@@ -7,6 +7,7 @@
 #include "db/domain.h"
 #include "fenster/rollrahmen.h"
 #include "haendler/katalog.h"
+#include "layouthilfe/layouthilfe.h"
 #include "rundgang/tour_knopf.h"
 #include "sprache/sprache.h"
 #include "theme/fluss.h"
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -193,20 +195,28 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
         if (const QLayout* aufbau = inhalt->layout(); aufbau && aufbau->hasHeightForWidth())
             noetig = std::max(noetig, aufbau->minimumHeightForWidth(breite));
         const int fehlt = std::max(0, noetig - flaeche->viewport()->height());
+        // The frame as the platform window has it: frameGeometry() lags behind while a window
+        // manager frames the window anew (back from maximised), and then reads as no frame.
         int rahmenhoehe = frameGeometry().height() - height();
+        if (const QWindow* plattform = windowHandle(); plattform && !plattform->frameMargins().isNull())
+            rahmenhoehe = plattform->frameMargins().top() + plattform->frameMargins().bottom();
         // Not framed yet by the window manager: its frame as high as the main window's. A window
         // manager refuses a window whose frame would pass the screen.
         if (rahmenhoehe <= 0 && parentWidget()) {
             const QWidget* haupt = parentWidget()->window();
             rahmenhoehe = haupt->frameGeometry().height() - haupt->height();
         }
-        rahmenhoehe = std::max(0, rahmenhoehe);
+        // Still unknown (a window manager frames the window some time after it shows): room for
+        // a title bar is kept, as the layout helpers keep it, so the frame never passes the top.
+        if (rahmenhoehe <= 0) rahmenhoehe = layouthilfe::RAHMENRESERVE;
         const QRect schirmflaeche = schirm->availableGeometry();
         const int hoehe = std::min(height() + fehlt, schirmflaeche.height() - rahmenhoehe);
         if (hoehe <= height()) return;
         resize(width(), hoehe);
         // Grown downwards: moved up as far as it must to stay on the screen.
-        if (const int ueber = frameGeometry().bottom() - schirmflaeche.bottom(); ueber > 0)
+        const int rand_unten = windowHandle() ? windowHandle()->frameMargins().bottom() : 0;
+        if (const int ueber = std::max(frameGeometry().bottom(), geometry().bottom() + rand_unten) - schirmflaeche.bottom();
+            ueber > 0)
             move(x(), std::max(schirmflaeche.top(), y() - ueber));
     });
 }

@@ -231,10 +231,15 @@ class TestWebFensterverwalter : public QObject {
         const testbib::Umgebung flaggen("QTWEBENGINE_CHROMIUM_FLAGS", std::nullopt);
         const auto [code, text] = testbib::kindprozess(s("kind"), groesse, daten.path(), 120000);
         // The child's verdicts without the engine's log lines.
+        // A failure's place only: the skipped rows' places would push the failures out of the
+        // message, which QtTest cuts.
         QStringList urteil;
-        for (const QString& zeile : text.split(u'\n'))
-            if (zeile.startsWith(s("FAIL!")) || zeile.startsWith(s("   Loc:")) || zeile.startsWith(s("Totals:")))
-                urteil << zeile;
+        bool nach_fehler = false;
+        for (const QString& zeile : text.split(u'\n')) {
+            const bool fehler = zeile.startsWith(s("FAIL!"));
+            if (fehler || (nach_fehler && zeile.startsWith(s("   Loc:"))) || zeile.startsWith(s("Totals:"))) urteil << zeile;
+            nach_fehler = fehler;
+        }
         QVERIFY2(code == 0, qPrintable(urteil.isEmpty() ? text.right(3000) : urteil.join(u'\n')));
     }
 
