@@ -6,11 +6,9 @@
 #include "bib/webtest.h"
 #include "preise/preistext.h"
 #include "webjs/marktsuche.h"
-#include "webjs/produktdaten.h"
 
 #include <QWebEnginePage>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -117,17 +115,6 @@ QString seite_html(const std::vector<Kachel>& k, int von, int bis) {
     return html + s("</ul></body></html>");
 }
 
-// Runs a script in the program's own world, as the market search does; the raw answer.
-QVariant ausfuehren(testbib::Webseite& w, const QString& skript) {
-    auto stand = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    w.seite().runJavaScript(skript, webjs::DATEN_WELT, [stand](const QVariant& v) {
-        stand->first = true;
-        stand->second = v;
-    });
-    if (!testbib::warten_bis([&] { return stand->first; }, 15000)) return QVariant();
-    return stand->second;
-}
-
 // A product page whose price element is `preis_html`, with the name as its heading.
 QString produktseite(const QString& name, const QString& preis_html) {
     return s("<!doctype html><html><head><meta charset=\"utf-8\"><title>") + name + s("</title></head><body><main><h1>") +
@@ -184,7 +171,7 @@ private slots:
         for (int von = 0, seite = 0; von < int(k.size()); von += 50, ++seite) {
             testbib::Webseite w;
             QVERIFY(w.laden(QUrl(s("http://") + HOST + s("/liste-%1.html").arg(seite))));
-            const basis::Json liste = webjs::markt_treffer_lesen(ausfuehren(w, webjs::extrakt_js(false)));
+            const basis::Json liste = webjs::markt_treffer_lesen(testbib::skript_in_welt(w.seite(), webjs::extrakt_js(false), 15000));
             std::map<QString, basis::Json> nach_adresse;
             for (const auto& t : liste) nach_adresse[text(t["url"])] = t;
             for (int i = von; i < std::min<int>(von + 50, int(k.size())); ++i) {
@@ -234,7 +221,7 @@ private slots:
         QFETCH(QString, betrag);
         testbib::Webseite w;
         QVERIFY(w.laden(QUrl(s("http://") + HOST + s("/p/cent-%1").arg(nummer))));
-        const basis::Json liste = webjs::markt_treffer_lesen(ausfuehren(w, webjs::extrakt_js(true)));
+        const basis::Json liste = webjs::markt_treffer_lesen(testbib::skript_in_welt(w.seite(), webjs::extrakt_js(true), 15000));
         QCOMPARE(liste.size(), size_t(1));
         QCOMPARE(betrag_text(liste[0]["preis"]), betrag);
     }
