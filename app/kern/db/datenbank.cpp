@@ -3,6 +3,7 @@
 
 #include "db/datenbank.h"
 #include "db/nachruestung.h"
+#include "db/teilruecknahme.h"
 
 #include "basis/fehler.h"
 #include "basis/programm.h"
@@ -382,6 +383,18 @@ Datenbank::Datenbank(const QString& pfad_) : pfad(pfad_.isEmpty() ? _datenbankpf
     }
 }
 
+void Datenbank::unterbrochene_importteile_zuruecknehmen() {
+    // Not while this process runs an import beside: its parts are its own.
+    if (detail::nebenarbeit_laeuft() || !teile_offen(con)) return;
+    // What could not be taken back now (a full disk, another program's lock) is tried again at
+    // the next opening or import; the program still starts.
+    try {
+        unterbrochene_importteile = teile_zuruecknehmen(con).zurueckgenommen;
+    } catch (const SqlFehler&) {
+        con.rollback();
+    }
+}
+
 void Datenbank::oeffnungspflege() {
     con.skript(SCHEMA);
     _nachruesten();
@@ -396,6 +409,7 @@ void Datenbank::oeffnungspflege() {
     con.ausfuehren_viele(u"INSERT OR IGNORE INTO einstellungen (schluessel, wert) VALUES (?, ?)", saetze);
     t.fertig();
     con.commit();
+    unterbrochene_importteile_zuruecknehmen();
 }
 
 void Datenbank::_verbindung_einrichten() {

@@ -135,16 +135,23 @@ public:
     Datenbank& operator=(const Datenbank&) = delete;
 
     // The upkeep every opening runs: schema script, added columns and indexes, dictionary
-    // seed, the record "Standard" and missing default settings; commits. Also for content
+    // seed, the record "Standard", missing default settings and the take-back of an import that
+    // a quit or crash ended amid its parts; commits. Also for content
     // that was put into the open file from elsewhere (a restored backup), which may be of an
     // earlier program version.
     void oeffnungspflege();
+
+    // Takes back what an import that a quit or a crash ended amid its parts wrote
+    // (db/teilruecknahme.h), counted in unterbrochene_importteile; part of oeffnungspflege.
+    void unterbrochene_importteile_zuruecknehmen();
 
     // Path of "kelvaro.db" in the data folder after a takeover of an earlier file.
     static QString _datenbankpfad();
 
     QString pfad;
     Verbindung con;
+    // Parts of an import that a quit or crash ended, taken back at this opening.
+    int unterbrochene_importteile = 0;
     int wiederhergestellte_preise = 0;
     int wiederhergestellte_feldwerte = 0;
     int bereinigte_seitenhinweise = 0;

@@ -57,9 +57,11 @@ QString eigener_name(const Zeile& z) {
 
 // Pictures whose rows were dropped in a transaction that was not yet committed, per
 // picture folder (ids). They are deleted by preisbelegdateien_nachholen once no row names
-// them outside a transaction, so a rollback finds its pictures still there.
+// them outside a transaction, so a rollback finds its pictures still there. Each thread keeps
+// its own: a worker that writes in parts (an import) may still take its rows back after a
+// commit, and only it knows when they are gone for good.
 std::map<QString, std::set<qint64>>& ausstehend() {
-    static std::map<QString, std::set<qint64>> liste;
+    thread_local std::map<QString, std::set<qint64>> liste;
     return liste;
 }
 

@@ -227,6 +227,13 @@ CREATE TABLE IF NOT EXISTS einstellungen (
     schluessel TEXT PRIMARY KEY,
     wert TEXT
 );
+
+-- What takes back each committed part of a run that writes in parts (an import) until the run
+-- is complete; rows left by a run that a quit or crash ended are taken back at the next opening.
+CREATE TABLE IF NOT EXISTS teilruecknahme (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    daten BLOB NOT NULL
+);
 )sql");
 
 }  // namespace db

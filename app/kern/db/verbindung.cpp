@@ -874,17 +874,15 @@ qint64 jetzt_ns() {
         .count();
 }
 
-// SQLite's busy handler: retries while the file is locked, within the connection's wait time,
-// and beyond it for as long as a worker of this process writes the store (Nebenarbeit): its
-// lock ends with its work, and a write that came meanwhile follows it instead of failing.
+// SQLite's busy handler: retries while the file is locked, within the connection's wait time.
+// A worker of this process (Nebenarbeit) gives way between its parts to a wait it sees here,
+// so a write beside it is waited for by moments, never for the worker's whole work.
 int gesperrt_warten(void* zustand, int versuch) {
     auto* z = static_cast<Zustand*>(zustand);
-    // No wait at all, also beside a worker: the program's way out.
     if (z->wartezeit_ms <= 0) return 0;
     const auto jetzt = std::chrono::steady_clock::now();
     if (versuch == 0) z->wartet_seit = jetzt;
-    const bool neben = nebenarbeiten.load() > eigene_nebenarbeiten;
-    if (!neben && jetzt - z->wartet_seit >= std::chrono::milliseconds(std::max(z->wartezeit_ms, 0))) return 0;
+    if (jetzt - z->wartet_seit >= std::chrono::milliseconds(z->wartezeit_ms)) return 0;
     if (eigene_nebenarbeiten == 0) zuletzt_gewartet.store(jetzt_ns());
     if (z->beim_warten) z->beim_warten();
     // Short steps first, as SQLite's own wait takes them: most locks last a commit.
@@ -898,6 +896,8 @@ int gesperrt_warten(void* zustand, int versuch) {
 
 // A wait's rounds come at most 25 ms apart: a mark younger than this is a wait going on.
 bool detail::schreiber_wartet() { return jetzt_ns() - zuletzt_gewartet.load() < 60'000'000; }
+
+bool detail::nebenarbeit_laeuft() { return nebenarbeiten.load() > 0; }
 
 Verbindung::Verbindung(const QString& pfad, const Optionen& optionen)
     : Verbindung(pfad,

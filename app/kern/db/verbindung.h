@@ -235,8 +235,7 @@ public:
                                std::function<Wert(const std::vector<Wert>&)> f,
                                bool deterministisch = true);
 
-    // The busy wait's bound; while a Nebenarbeit lives, a locked file is waited for beyond it,
-    // apart from a bound of 0: then a locked file fails at once.
+    // The busy wait's bound; with 0 a locked file fails at once.
     void wartezeit_setzen(int ms);
     int wartezeit() const;
     // Runs in each round of a wait for a locked file, before the pause (a test releases its
@@ -278,13 +277,15 @@ namespace detail {
 // Whether a connection of the program (one on a thread that holds no Nebenarbeit) waits for a
 // locked file right now: a worker that holds the lock in parts gives way to it between them.
 bool schreiber_wartet();
+// Whether a Nebenarbeit of this process lives.
+bool nebenarbeit_laeuft();
 }  // namespace detail
 
 // Marks, while it lives, that a worker of this process writes the store on a connection of its
-// own (a long import, a compaction): a connection that finds the file locked meanwhile waits
-// until the lock ends instead of failing after its wait time (the worker's own connections
-// wait only theirs). The worker's work must end by itself or on a flag of its starter, never
-// on something the waiting thread would do.
+// own (a long import, a compaction). Such a worker holds the write lock in parts and gives way
+// between them to a write of the program's that waits (detail::schreiber_wartet), so that the
+// write waits moments, not the work's end; the worker's own connections are not counted as the
+// program's. The worker's work must end by itself or on a flag of its starter.
 class Nebenarbeit {
 public:
     Nebenarbeit();

@@ -1,15 +1,20 @@
 #include "importieren/lauf.h"
 
 #include "basis/anzeige.h"
+#include "basis/fehler.h"
 #include "basis/json.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
+#include "db/teilruecknahme.h"
 #include "db/verbindung.h"
 #include "sprache/sprache.h"
 
+#include <chrono>
+#include <exception>
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace importieren {
 
@@ -113,6 +118,37 @@ QList<qint64> quellen_mit_neuer_adresse(const std::vector<Importeintrag>& eintra
     return QList<qint64>(ids.begin(), ids.end());
 }
 
+namespace {
+
+// One entry on the store, counted into `ergebnis`; skipped entries change nothing.
+void eintrag_ausfuehren(db::Datenbank& datenbank, const Importeintrag& e, const Importoptionen& optionen,
+                        std::map<QString, std::optional<basis::Json>>& vorlagen, Importergebnis& ergebnis) {
+    if (ist_aktualisierung(e.status) && e.vorhanden_id) {
+        aktualisieren(datenbank, e);
+        ++ergebnis.aktualisiert;
+    } else if (ist_neu(e.status)) {
+        anlegen(datenbank, e, optionen, vorlagen);
+        ++ergebnis.angelegt;
+    }
+}
+
+void ergebnistext_setzen(Importergebnis& ergebnis) {
+    ergebnis.text = sprache::t("{angelegt} Artikel angelegt, {aktualisiert} aktualisiert.",
+                               {{u"angelegt", basis::ganz_anzeige(ergebnis.angelegt)},
+                                {u"aktualisiert", basis::ganz_anzeige(ergebnis.aktualisiert)}});
+}
+
+// A part of a run beside the program ends after this many entries or this long, and at once
+// when a write of the program waits for the store: that write goes between two parts, within
+// about one entry's time.
+constexpr size_t TEIL_EINTRAEGE = 500;
+constexpr auto TEIL_DAUER = std::chrono::milliseconds(100);
+// What a quit leaves for taking the committed parts back, so that the program still ends
+// within its close; the rest is taken back at the next opening of the store.
+constexpr auto RUECKNAHME_BEIM_BEENDEN = std::chrono::milliseconds(1000);
+
+}  // namespace
+
 Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importeintrag>& eintraege,
                            const Importoptionen& optionen, const std::function<void(size_t, size_t)>& fortschritt) {
     Importergebnis ergebnis;
@@ -122,13 +158,7 @@ Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importein
         db::Arbeitseinheit einheit(datenbank.con);
         size_t erledigt = 0;
         for (const Importeintrag& e : eintraege) {
-            if (ist_aktualisierung(e.status) && e.vorhanden_id) {
-                aktualisieren(datenbank, e);
-                ++ergebnis.aktualisiert;
-            } else if (ist_neu(e.status)) {
-                anlegen(datenbank, e, optionen, vorlagen);
-                ++ergebnis.angelegt;
-            }
+            eintrag_ausfuehren(datenbank, e, optionen, vorlagen, ergebnis);
             if (fortschritt) fortschritt(++erledigt, eintraege.size());
         }
         einheit.abschliessen();
@@ -137,9 +167,7 @@ Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importein
         if (auto schreibfehler = db::schreibfehler_der_datei(f, datenbank.pfad)) throw *schreibfehler;
         throw;
     }
-    ergebnis.text = sprache::t("{angelegt} Artikel angelegt, {aktualisiert} aktualisiert.",
-                               {{u"angelegt", basis::ganz_anzeige(ergebnis.angelegt)},
-                                {u"aktualisiert", basis::ganz_anzeige(ergebnis.aktualisiert)}});
+    ergebnistext_setzen(ergebnis);
     return ergebnis;
 }
 
@@ -149,11 +177,72 @@ Importergebnis importieren_nebenher(const QString& pfad, const std::vector<Impor
     const db::Nebenarbeit neben;
     db::Datenbank datenbank(db::Datenbank::Nebenschreiber{}, pfad);
     if (abbruch) throw Importabbruch{};
-    // Thrown inside the run's unit of work, which rolls back as for any failure.
-    return importieren(datenbank, eintraege, optionen, [&](size_t erledigt, size_t gesamt) {
-        if (abbruch) throw Importabbruch{};
-        if (fortschritt) fortschritt(erledigt, gesamt);
-    });
+    Importergebnis ergebnis;
+    std::map<QString, std::optional<basis::Json>> vorlagen;
+    size_t erledigt = 0;
+    try {
+        // Parts of an earlier run that could not be taken back yet: this run's end would drop
+        // their record, so they go first.
+        if (db::teile_offen(datenbank.con)) db::teile_zuruecknehmen(datenbank.con);
+        while (erledigt < eintraege.size()) {
+            db::Aufzeichnung aufzeichnung(datenbank.con);
+            db::Arbeitseinheit einheit(datenbank.con);
+            const auto beginn = std::chrono::steady_clock::now();
+            const size_t teilende = std::min(eintraege.size(), erledigt + TEIL_EINTRAEGE);
+            do {
+                if (abbruch) throw Importabbruch{};
+                eintrag_ausfuehren(datenbank, eintraege[erledigt], optionen, vorlagen, ergebnis);
+                ++erledigt;
+                if (fortschritt) fortschritt(erledigt, eintraege.size());
+            } while (erledigt < teilende && !db::detail::schreiber_wartet() &&
+                     std::chrono::steady_clock::now() - beginn < TEIL_DAUER);
+            // The last part ends the run's record with the run: it is whole, or not there.
+            if (erledigt == eintraege.size())
+                db::teile_verwerfen(datenbank.con);
+            else
+                db::teil_vormerken(datenbank.con, aufzeichnung.ruecknahme());
+            einheit.abschliessen();
+            // The write that waited takes the store before the next part does.
+            while (db::detail::schreiber_wartet() && !abbruch) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    } catch (...) {
+        // The open part has rolled back; the committed ones go now, on a quit as far as the
+        // close allows.
+        std::exception_ptr fehler = std::current_exception();
+        bool abgebrochen = false;
+        try {
+            std::rethrow_exception(fehler);
+        } catch (const Importabbruch&) {
+            abgebrochen = true;
+        } catch (const db::SqlFehler& f) {
+            // A store that cannot grow (a full disk, the file-size limit) is said as such.
+            if (auto schreibfehler = db::schreibfehler_der_datei(f, datenbank.pfad))
+                fehler = std::make_exception_ptr(*schreibfehler);
+        } catch (...) {
+        }
+        bool zurueck = false;
+        try {
+            const auto bis = abgebrochen ? std::optional(std::chrono::steady_clock::now() + RUECKNAHME_BEIM_BEENDEN)
+                                         : std::nullopt;
+            zurueck = db::teile_zuruecknehmen(datenbank.con, bis).offen == 0;
+        } catch (const std::exception&) {
+        }
+        if (abgebrochen || zurueck) std::rethrow_exception(fehler);
+        // Rows of the run are still in the store until then: the user learns that they go.
+        QString meldung;
+        try {
+            std::rethrow_exception(fehler);
+        } catch (const std::exception& f) {
+            meldung = basis::fehlertext(f);
+        }
+        throw basis::Laufzeitfehler(
+            meldung + QStringLiteral("\n\n") +
+            sprache::t("Die bereits übernommenen Zeilen werden beim nächsten Start des Programms zurückgenommen."));
+    }
+    // The receipts' pictures of sources that moved go only now that the run is whole.
+    datenbank.preisbelegdateien_nachholen();
+    ergebnistext_setzen(ergebnis);
+    return ergebnis;
 }
 
 void im_schritt_vormerken(db::Datenbank& datenbank, const rueckgaengig::Eintrag& schritt,

@@ -1,7 +1,7 @@
 #pragma once
 // Carrying out the preview entries (eintraege.h) on the article store: new sources for the
 // entries marked new, the matched source and its own article group updated for the entries
-// marked for update, skipped entries passed over. The whole run is one unit of work: when a
+// marked for update, skipped entries passed over. The whole run is all or nothing: when a
 // store call fails, nothing of the run stays and the error reaches the caller.
 
 #include "importieren/eintraege.h"
@@ -48,9 +48,13 @@ Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importein
 QList<qint64> quellen_mit_neuer_adresse(const std::vector<Importeintrag>& eintraege);
 
 // importieren() on a connection of its own to the store file `pfad`, for a worker thread, so
-// that the program's own connection and window go on meanwhile (a write of theirs waits for the
-// run's end, see db::Nebenarbeit). `abbruch` is looked at before every entry: once set, the run
-// rolls back and throws Importabbruch. `fortschritt` runs in the worker.
+// that the program's own connection and window go on meanwhile. The run writes in parts of a
+// moment each, and a write of the program's that waits goes between two parts; still the run is
+// all or nothing: a failure takes back the parts already committed (db/teilruecknahme.h), and
+// where that fails too the message says they go at the next start. `abbruch` is looked at
+// before every entry: once set, the open part rolls back, the committed ones are taken back
+// within a second (the rest at the next opening of the store), and Importabbruch is thrown.
+// `fortschritt` runs in the worker.
 Importergebnis importieren_nebenher(const QString& pfad, const std::vector<Importeintrag>& eintraege,
                                     const Importoptionen& optionen, const std::atomic<bool>& abbruch,
                                     const std::function<void(size_t, size_t)>& fortschritt = {});

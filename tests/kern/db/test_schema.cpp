@@ -61,6 +61,7 @@ const std::map<QString, QStringList>& erwartete_spalten() {
          {"id", "artikel_id", "zeitpunkt", "alter_preis", "neuer_preis", "aenderung_prozent", "waehrung", "titel",
           "url", "textnachweis", "bild_datei"}},
         {s("einstellungen"), {"schluessel", "wert"}},
+        {s("teilruecknahme"), {"id", "daten"}},
     };
     return spalten;
 }

@@ -1023,14 +1023,16 @@ private slots:
         QCOMPARE(anzahl(con), 2);
     }
 
-    // Beside a worker of the program (Nebenarbeit) that holds the write lock, a write waits for
-    // the worker's lock to end, beyond its own bound; a bound of 0 (the program's way out)
-    // still fails at once. The worker lets go only when the test says so: a write that
-    // waited where it must not would find it gone.
+    // Beside a worker of the program (Nebenarbeit) that holds the write lock, a write waits its
+    // own bound as beside any other lock and then fails: the window's thread is never held for
+    // the worker's whole work. Meanwhile the worker sees the wait (detail::schreiber_wartet), its
+    // sign to give way between two parts; a bound of 0 (the program's way out) fails at once and
+    // shows no wait. The worker keeps the lock until the test has its answer.
     void neben_eigener_arbeit_data() {
         QTest::addColumn<int>("wartezeit");
         QTest::newRow("Wartezeit 0") << 0;
         QTest::newRow("Wartezeit 20 ms") << 20;
+        QTest::newRow("Wartezeit 300 ms") << 300;
     }
     void neben_eigener_arbeit() {
         QFETCH(int, wartezeit);
@@ -1041,7 +1043,7 @@ private slots:
             con.commit();
         }
         QSemaphore haelt, los;
-        std::atomic<bool> von_selbst = false;
+        std::atomic<bool> gesehen = false, von_selbst = false;
         // A failed check lets the worker go before it is joined.
         const auto ende = qScopeGuard([&] { los.release(); });
         std::jthread arbeiter([&] {
@@ -1059,22 +1061,18 @@ private slots:
         Verbindung con(datei, o);
         int runden = 0;
         con.beim_warten([&] {
-            // Far beyond the bound of 20 ms, counted in rounds of the wait, not by the clock.
-            if (++runden == 200) los.release();
+            ++runden;
+            if (db::detail::schreiber_wartet()) gesehen = true;
         });
-        auto f = sql_fehler([&] { con.ausfuehren(u"INSERT INTO t VALUES ('programm')"); });
-        if (wartezeit == 0) {
-            QVERIFY(f && f->ist_busy());
-            QCOMPARE(runden, 0);
-        } else {
-            QVERIFY2(!f, f ? qPrintable(f->meldung()) : "");
-            QCOMPARE(runden, 200);
-            con.commit();
-        }
+        const auto f = sql_fehler([&] { con.ausfuehren(u"INSERT INTO t VALUES ('programm')"); });
+        QVERIFY(f && f->ist_busy());
+        QCOMPARE(f->meldung(), s("Die Datenbank wird von einem anderen Programm gesperrt."));
+        QCOMPARE(runden > 0, wartezeit > 0);
+        QCOMPARE(bool(gesehen), wartezeit > 0);
         los.release();
         arbeiter.join();
         QVERIFY(!von_selbst);
-        QCOMPARE(anzahl(con), wartezeit == 0 ? 1 : 2);
+        QCOMPARE(anzahl(con), 1);
     }
 
     // A unit that will write takes the write lock before it reads: it then waits for another

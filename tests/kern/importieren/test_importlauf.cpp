@@ -3,6 +3,7 @@
 
 #include "basis/fehler.h"
 #include "importieren/eintraege.h"
+#include "db/verbindung.h"
 #include "importieren/lauf.h"
 #include "sprache/sprache.h"
 
@@ -10,9 +11,15 @@
 
 #include "bib/dateigrenze.h"
 #include "bib/fehler_von.h"
+#include "bib/kindprozess.h"
 #include "bib/werte.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
+#include <QSemaphore>
+#include <QTimer>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -330,6 +337,11 @@ private slots:
         QTest::newRow("bis zum Ende") << false;
         QTest::newRow("angehalten") << true;
     }
+    // A write of the program's while the run goes on beside: it waits for the run's part, not
+    // for the run, and is stored at once. The worker is held at its 10th entry until the write
+    // waits, and again at its 11th until the test lets it go: the write is in by then, and the
+    // window's thread answers a timer while the run is still under way. Stored after the run
+    // (whole, or taken back after the stop) and after the store is opened anew.
     void nebenher() {
         QFETCH(bool, abbrechen);
         importtest::Bestand b;
@@ -340,17 +352,27 @@ private slots:
         const auto e = bilden(b, text.constData());
         QCOMPARE(int(e.size()), ZEILEN);
         const qint64 vorher = zahl(b, "SELECT COUNT(*) FROM artikel");
-        // Without the wait for the run this write would fail at once.
-        b.db->con.wartezeit_setzen(1);
 
-        std::atomic<bool> abbruch{false};
-        std::promise<void> angekommen;
+        std::atomic<bool> abbruch{false}, wartend_gesehen{false};
+        QSemaphore angekommen, gehalten, weiter;
+        std::atomic<size_t> geschrieben{0};
         std::exception_ptr fehler;
         importieren::Importergebnis ergebnis;
         std::thread lauf([&] {
             try {
                 ergebnis = importieren::importieren_nebenher(b.db->pfad, e, {}, abbruch, [&](size_t n, size_t) {
-                    if (n == 10) angekommen.set_value();
+                    geschrieben = n;
+                    if (n == 10) {
+                        angekommen.release();
+                        // Rounds of a wait for the program's write, bounded by count, not by time.
+                        for (int i = 0; i < 60000 && !db::detail::schreiber_wartet(); ++i)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        wartend_gesehen = db::detail::schreiber_wartet();
+                    }
+                    if (n == 11) {
+                        gehalten.release();
+                        weiter.tryAcquire(1, 60000);
+                    }
                 });
             } catch (...) {
                 fehler = std::current_exception();
@@ -358,11 +380,24 @@ private slots:
         });
         const auto beenden = qScopeGuard([&] {
             abbruch = true;
+            weiter.release();
             if (lauf.joinable()) lauf.join();
         });
-        QVERIFY(angekommen.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready);
-        if (abbrechen) abbruch = true;
+        QVERIFY(angekommen.tryAcquire(1, 60000));
         b.db->einstellung_setzen(s("waehrend_des_imports"), s("1"));
+        QVERIFY(wartend_gesehen);
+        QCOMPARE(b.db->einstellung(s("waehrend_des_imports")), s("1"));
+        QVERIFY(gehalten.tryAcquire(1, 60000));
+        QCOMPARE(size_t(geschrieben), size_t(11));
+        bool getickt = false;
+        QTimer::singleShot(0, [&] { getickt = true; });
+        QVERIFY(QTest::qWaitFor([&] { return getickt; }, 20000));
+        QCOMPARE(size_t(geschrieben), size_t(11));
+        // The first part (the ten entries before the write) is in the store meanwhile.
+        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher + 10);
+
+        if (abbrechen) abbruch = true;
+        weiter.release();
         lauf.join();
         QCOMPARE(b.db->einstellung(s("waehrend_des_imports")), s("1"));
         if (abbrechen) {
@@ -376,7 +411,44 @@ private slots:
             QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel WHERE nummer_schluessel = lower(eigene_nummer) AND eigene_nummer LIKE 'N-%'"),
                      qint64(ZEILEN));
         }
+        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM teilruecknahme"), 0);
         QVERIFY(!b.db->con.in_transaktion());
+        b.db.reset();
+        b.db = std::make_unique<db::Datenbank>();
+        QCOMPARE(b.db->unterbrochene_importteile, 0);
+        QCOMPARE(b.db->einstellung(s("waehrend_des_imports")), s("1"));
+        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), abbrechen ? vorher : vorher + ZEILEN);
+    }
+
+    // Many writes of the program one after another during a run: each is stored, the run goes
+    // on between them and ends whole.
+    void nebenher_viele_schreiber() {
+        importtest::Bestand b;
+        constexpr int ZEILEN = 3000;
+        QByteArray text = "SAP;URL;Bezeichnung\n";
+        for (int i = 0; i < ZEILEN; ++i)
+            text += "V-" + QByteArray::number(i) + ";https://www.shop-c.test/v/" + QByteArray::number(i) + ";Neu\n";
+        const auto e = bilden(b, text.constData());
+        const qint64 vorher = zahl(b, "SELECT COUNT(*) FROM artikel");
+        std::atomic<bool> nie{false}, fertig{false};
+        std::atomic<size_t> geschrieben{0};
+        auto lauf = std::async(std::launch::async, [&] {
+            const auto r = importieren::importieren_nebenher(b.db->pfad, e, {}, nie, [&](size_t n, size_t) { geschrieben = n; });
+            fertig = true;
+            return r;
+        });
+        int gespeichert = 0, waehrenddessen = 0;
+        while (!fertig || gespeichert < 20) {
+            b.db->einstellung_setzen(QStringLiteral("neben_%1").arg(gespeichert), QString::number(geschrieben));
+            ++gespeichert;
+            if (!fertig) ++waehrenddessen;
+            if (gespeichert > 100000) break;
+        }
+        QCOMPARE(lauf.get().angelegt, ZEILEN);
+        QVERIFY(waehrenddessen > 0);
+        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher + ZEILEN);
+        QCOMPARE(db::als_ganz(b.db->con.wert(u"SELECT COUNT(*) FROM einstellungen WHERE schluessel LIKE 'neben_%'")).value_or(0),
+                 qint64(gespeichert));
     }
 
     // Another program holds the store's write lock, after a worker of this process (an import,
@@ -480,6 +552,140 @@ private slots:
         // The connection stays usable: the next run goes through.
         b.db->con.skript(u"DROP TRIGGER kaputt;");
         QCOMPARE(importieren::importieren(*b.db, e).angelegt, 2);
+    }
+
+    // A run beside the program that fails after several committed parts, with a write of the
+    // program's between them: every part is taken back, a moved source gets its history and
+    // its receipt's picture back, and the program's write stays.
+    void nebenher_fehler_nimmt_alle_teile_zurueck() {
+        importtest::Bestand b;
+        for (int i = 0; i < 4; ++i)
+            b.db->con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, waehrung, status) VALUES (?, ?, ?, 'EUR', 'ok')",
+                                 {b.a1, QStringLiteral("2026-12-0%1T08:00:00").arg(i + 1), 4.0 + i});
+        b.db->con.ausfuehren(u"INSERT INTO preisbeleg (artikel_id, zeitpunkt, alter_preis, neuer_preis, aenderung_prozent) "
+                             u"VALUES (?, '2026-12-04T08:00:00', 6.0, 7.0, 16.7)",
+                             {b.a1});
+        const qint64 beleg = b.db->con.letzte_id();
+        const QString bild = QDir(db::Datenbank::_preisbeleg_ordner()).filePath(QStringLiteral("preisbeleg-%1.jpg").arg(beleg));
+        b.db->con.ausfuehren(u"UPDATE preisbeleg SET bild_datei = ? WHERE id = ?", {QFileInfo(bild).fileName(), beleg});
+        b.db->con.commit();
+        {
+            QFile f(bild);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("\xff\xd8\xff\xe0 Bild");
+        }
+        constexpr int ZEILEN = 1800;
+        QByteArray text = "SAP;URL;Bezeichnung\nA-1;https://www.shop-a.test/umgezogen;Neu\n";
+        for (int i = 0; i < ZEILEN; ++i)
+            text += "F-" + QByteArray::number(i) + ";https://www.shop-c.test/f/" + QByteArray::number(i) + ";Neu\n";
+        const auto e = bilden(b, text.constData());
+        QCOMPARE(int(e.size()), ZEILEN + 1);
+        b.db->con.skript(u"CREATE TRIGGER kaputt BEFORE INSERT ON artikel WHEN NEW.eigene_nummer = 'F-1700' "
+                         u"BEGIN SELECT RAISE(ABORT, 'kaputt'); END;");
+        const QStringList vorher = [&] {
+            QStringList z;
+            for (const char* t : {"artikel", "feld", "verlauf", "preisbeleg", "eigene_staffel", "vk_verlauf"})
+                z << QString::number(zahl(b, qPrintable(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t)))));
+            return z;
+        }();
+        QSemaphore mitte;
+        std::atomic<bool> nie{false};
+        std::atomic<size_t> hoechste{0};
+        auto lauf = std::async(std::launch::async, [&]() -> QString {
+            try {
+                importieren::importieren_nebenher(b.db->pfad, e, {}, nie, [&](size_t n, size_t) {
+                    hoechste = n;
+                    if (n != 600) return;
+                    mitte.release();
+                    for (int i = 0; i < 60000 && !db::detail::schreiber_wartet(); ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                });
+            } catch (const std::exception& f) {
+                return basis::fehlertext(f);
+            }
+            return s("kein Fehler");
+        });
+        QVERIFY(mitte.tryAcquire(1, 60000));
+        b.db->einstellung_setzen(s("zwischen_den_teilen"), s("ja"));
+        QVERIFY(zahl(b, "SELECT COUNT(*) FROM teilruecknahme") > 0);
+        QVERIFY2(lauf.get().contains(s("kaputt")), "the run did not fail at its bad row");
+        QVERIFY2(hoechste > 1500, qPrintable(QString::number(hoechste)));
+        const QStringList nachher = [&] {
+            QStringList z;
+            for (const char* t : {"artikel", "feld", "verlauf", "preisbeleg", "eigene_staffel", "vk_verlauf"})
+                z << QString::number(zahl(b, qPrintable(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t)))));
+            return z;
+        }();
+        QCOMPARE(nachher, vorher);
+        QCOMPARE(db::als_text(spalte(b, b.a1, "url")), s("https://www.shop-a.test/p/1"));
+        QCOMPARE(db::als_text(spalte(b, b.a1, "bezeichnung")), s("Schraube"));
+        QCOMPARE(b.db->einstellung(s("zwischen_den_teilen")), s("ja"));
+        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM teilruecknahme"), 0);
+        b.db->preisbelegdateien_nachholen();
+        QVERIFY2(QFileInfo::exists(bild), "the receipt's picture went with a run that was taken back");
+    }
+
+    // A run that the end of its process cut off amid its parts (a crash, a kill): the next
+    // start of the program takes its parts back before anything reads the store, says so once,
+    // and a second start finds nothing.
+    void abgebrochener_prozess_data() {
+        QTest::addColumn<int>("bei");
+        QTest::newRow("im ersten Teil") << 300;
+        QTest::newRow("nach zwei Teilen") << 1200;
+        QTest::newRow("im letzten Teil") << 1999;
+    }
+    void abgebrochener_prozess() {
+#ifdef Q_OS_WIN
+        QSKIP("the child ends itself with _exit");
+#else
+        QFETCH(int, bei);
+        importtest::Bestand b;
+        const qint64 vorher = zahl(b, "SELECT COUNT(*) FROM artikel");
+        const QString pfad = b.db->pfad;
+        b.db.reset();
+        const auto [code, text] = testbib::kindprozess(s("kind_importiert"), QString::number(bei), pfad);
+        QCOMPARE(code, 7);
+        // A part holds at most 500 entries and the open one is never in: what the next start
+        // finds lies between.
+        qint64 teile = 0;
+        {
+            db::Verbindung roh = db::Verbindung::nur_lesen(pfad);
+            const qint64 drin = db::als_ganz(roh.wert(u"SELECT COUNT(*) FROM artikel")).value_or(-1) - vorher;
+            QVERIFY2(drin >= bei / 500 * 500 && drin < bei, qPrintable(QString::number(drin)));
+            teile = db::als_ganz(roh.wert(u"SELECT COUNT(*) FROM teilruecknahme")).value_or(-1);
+            QVERIFY(teile >= bei / 500);
+        }
+        b.db = std::make_unique<db::Datenbank>(pfad);
+        QCOMPARE(b.db->unterbrochene_importteile, int(teile));
+        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher);
+        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM teilruecknahme"), 0);
+        b.db.reset();
+        b.db = std::make_unique<db::Datenbank>(pfad);
+        QCOMPARE(b.db->unterbrochene_importteile, 0);
+        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher);
+#endif
+    }
+    // The child: a run of 2,000 new sources on the store, ended by _exit at the given entry.
+    void kind_importiert() {
+#ifndef Q_OS_WIN
+        const QString bei = qEnvironmentVariable("KELVARO_KIND_SCHRITT");
+        if (bei.isEmpty()) QSKIP("only as a child process");
+        const QString pfad = qEnvironmentVariable("KELVARO_KIND_DATEN");
+        std::vector<Importeintrag> e;
+        {
+            db::Datenbank d(pfad);
+            QByteArray text = "SAP;URL;Bezeichnung\n";
+            for (int i = 0; i < 2000; ++i)
+                text += "K-" + QByteArray::number(i) + ";https://www.shop-c.test/k/" + QByteArray::number(i) + ";Neu\n";
+            const auto datei = importieren::datei_annehmen(importtest::tabelle(text.constData()));
+            e = importieren::eintraege_bilden(d, datei.datei, true);
+        }
+        std::atomic<bool> nie{false};
+        const size_t ende = bei.toULongLong();
+        importieren::importieren_nebenher(pfad, e, {}, nie, [&](size_t n, size_t) {
+            if (n == ende) ::_exit(7);
+        });
+#endif
     }
 };
 

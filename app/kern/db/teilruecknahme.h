@@ -1,0 +1,62 @@
+#pragma once
+// A long run that writes the store in parts (an import), each part committed on its own so
+// that the program's own writes go between them, yet all or nothing: every part leaves, in
+// its own transaction, what takes it back (table teilruecknahme). A run that ends well drops
+// these rows with its last part; one that fails takes its parts back, newest first; one that
+// a quit or a crash ended leaves them, and the next opening of the store takes them back.
+// What a part changed is recorded by SQLite's session extension on the run's connection.
+
+#include <QByteArray>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+struct sqlite3_session;
+
+namespace db {
+
+class Verbindung;
+
+// Records the rows that `con` changes while it lives (every table but teilruecknahme). Made
+// before the part's transaction begins.
+class Aufzeichnung {
+public:
+    explicit Aufzeichnung(Verbindung& con);
+    ~Aufzeichnung();
+    Aufzeichnung(const Aufzeichnung&) = delete;
+    Aufzeichnung& operator=(const Aufzeichnung&) = delete;
+
+    // What takes back the changes recorded so far, in a compact form of our own: rows added
+    // are named by their key only, changed rows by their key and the changed columns' values
+    // before and after, deleted rows in full. Empty when nothing changed.
+    QByteArray ruecknahme();
+
+private:
+    sqlite3_session* s_ = nullptr;
+};
+
+// In `con`'s open transaction: `ruecknahme` as the next part of the run (nothing for an
+// empty one).
+void teil_vormerken(Verbindung& con, const QByteArray& ruecknahme);
+// In `con`'s open transaction: the run is complete, none of its parts is to be taken back.
+void teile_verwerfen(Verbindung& con);
+// Whether parts of a run wait to be taken back.
+bool teile_offen(Verbindung& con);
+
+struct Ruecknahmestand {
+    int zurueckgenommen = 0;  // parts taken back
+    int offen = 0;            // parts left for a later take-back (`bis` came first)
+};
+
+// Takes the recorded parts back, newest first, each with the removal of its row in one
+// transaction of its own, so that an end in between leaves a consistent store and the rest
+// still recorded. A row another writer changed after the part is set back only in the
+// columns that still hold the part's values; a row it deleted stays deleted, and rows that
+// would come back without their article stay away. With `bis`, no new part is begun after
+// that time. A part whose record cannot be read (a damaged store) is dropped, not applied.
+// Errors of the store reach the caller; what was taken back before them stays.
+Ruecknahmestand teile_zuruecknehmen(Verbindung& con,
+                                    std::optional<std::chrono::steady_clock::time_point> bis = std::nullopt);
+
+}  // namespace db
