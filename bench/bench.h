@@ -344,6 +344,9 @@ void import_vorschau_umschalten(Messlauf& lauf);
 // An import run of 2,500 updates (stored address kept) and 2,500 new articles, templates taken
 // over; checks the counts and the new sources.
 void import_ausfuehren(Messlauf& lauf);
+void import_nebenher(Messlauf& lauf);
+void import_nebenher_allein(Messlauf& lauf);
+void import_nebenher_abschluss(const std::vector<double>& zeiten_ms);
 
 // One refresh of the main window's step bar right after a reload of the article list
 // (schrittleiste.cpp); checks that the bar determined a stage it shows.

@@ -26,6 +26,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <thread>
+
 #include <quazip.h>
 #include <quazipfile.h>
 
@@ -347,18 +353,25 @@ void import_vorschau_umschalten(Messlauf& lauf) {
                    gespeicherte_zeilen(lauf.datenbank()));
 }
 
-void import_ausfuehren(Messlauf& lauf) {
+namespace {
+
+// The entries of the import runs, once per working copy (not timed): 2,500 updates of stored
+// sources at their stored address, 2,500 new articles. `nummer` counts the runs on the copy.
+struct Importvorrat {
+    std::vector<importieren::Importeintrag> eintraege;
+    qint64 aktualisierbar = 2500;
+    QString von;
+    int nummer = 0;
+};
+
+// The entries of the next run: each run's new articles get numbers of their own, so that
+// every run creates 2,500 and updates as many as the first.
+std::vector<importieren::Importeintrag> naechster_import(Messlauf& lauf, Importvorrat& vorrat, const char* name) {
     db::Datenbank& datenbank = lauf.datenbank();
-    // The table and its entries once per operation (not timed): 2,500 updates of stored
-    // sources at their stored address, 2,500 new articles.
-    static std::vector<importieren::Importeintrag> vorrat;
-    static qint64 aktualisierbar = 2500;
-    static QString vorrat_von;
-    static int nummer = 0;
-    if (vorrat_von != lauf.datei()) {
-        vorrat_von = lauf.datei();
-        nummer = 0;
-        aktualisierbar = std::min<qint64>(2500, gespeicherte_zeilen(datenbank));
+    if (vorrat.von != lauf.datei()) {
+        vorrat.von = lauf.datei();
+        vorrat.nummer = 0;
+        vorrat.aktualisierbar = std::min<qint64>(2500, gespeicherte_zeilen(datenbank));
         QTemporaryDir ordner;
         const QString xlsx = temp_pfad(ordner, QStringLiteral("import.xlsx"));
         importtabellen_schreiben(datenbank, xlsx, temp_pfad(ordner, QStringLiteral("import.csv")));
@@ -367,7 +380,7 @@ void import_ausfuehren(Messlauf& lauf) {
         std::vector<importieren::Importeintrag> auswahl;
         int neu = 0, aktualisiert = 0;
         for (const auto& e : alle) {
-            if (importieren::ist_aktualisierung(e.status) && aktualisiert < aktualisierbar) {
+            if (importieren::ist_aktualisierung(e.status) && aktualisiert < vorrat.aktualisierbar) {
                 auswahl.push_back(e);
                 ++aktualisiert;
             } else if (e.status == importieren::STATUS_NEU && neu < 2500) {
@@ -375,16 +388,28 @@ void import_ausfuehren(Messlauf& lauf) {
                 ++neu;
             }
         }
-        zeilen_pruefen("import_ausfuehren Aktualisierungen", aktualisiert, aktualisierbar);
-        zeilen_pruefen("import_ausfuehren neue Zeilen", neu, 2500);
-        vorrat = std::move(auswahl);
+        zeilen_pruefen(qPrintable(QStringLiteral("%1 Aktualisierungen").arg(QLatin1String(name))), aktualisiert, vorrat.aktualisierbar);
+        zeilen_pruefen(qPrintable(QStringLiteral("%1 neue Zeilen").arg(QLatin1String(name))), neu, 2500);
+        vorrat.eintraege = std::move(auswahl);
     }
-    // The working copy stays open over the runs: each run's new articles get numbers of
-    // their own, so that every run creates 2,500 and updates 2,500.
-    ++nummer;
-    std::vector<importieren::Importeintrag> eintraege = vorrat;
+    ++vorrat.nummer;
+    std::vector<importieren::Importeintrag> eintraege = vorrat.eintraege;
     for (auto& e : eintraege)
-        if (importieren::ist_neu(e.status)) e.eigene_nummer += QStringLiteral("-L%1").arg(nummer);
+        if (importieren::ist_neu(e.status)) e.eigene_nummer += QStringLiteral("-L%1").arg(vorrat.nummer);
+    return eintraege;
+}
+
+// The longest save of the program's beside the run of import_nebenher, over all its runs.
+double laengste_speicherung_ms = 0;
+qint64 speicherungen = 0;
+
+}  // namespace
+
+void import_ausfuehren(Messlauf& lauf) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    static Importvorrat vorrat;
+    const std::vector<importieren::Importeintrag> eintraege = naechster_import(lauf, vorrat, "import_ausfuehren");
+    const qint64 aktualisierbar = vorrat.aktualisierbar;
 
     const qint64 vorher = datenbank.anzahl_artikel();
     importieren::Importergebnis ergebnis;
@@ -410,6 +435,69 @@ void import_ausfuehren(Messlauf& lauf) {
     // copies as many rows as the first one did; it also shows the step holds the import.
     verlauf.zuruecknehmen();
     zeilen_pruefen("import_ausfuehren zurückgenommen", datenbank.anzahl_artikel(), vorher);
+}
+
+namespace {
+
+// The run of import_nebenher; `speichern`: the window's connection saves beside it.
+void nebenher_importieren(Messlauf& lauf, Importvorrat& vorrat, bool speichern) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    const std::vector<importieren::Importeintrag> eintraege = naechster_import(lauf, vorrat, "import_nebenher");
+    const qint64 aktualisierbar = vorrat.aktualisierbar;
+    const qint64 vorher = datenbank.anzahl_artikel();
+    rueckgaengig::Schrittverlauf verlauf(datenbank);
+    rueckgaengig::Eintrag schritt;
+    importieren::Importergebnis ergebnis;
+    lauf.messen([&] {
+        schritt = verlauf.merken(QStringLiteral("Import aus Datei"), std::nullopt, true, false, true);
+        importieren::im_schritt_vormerken(datenbank, schritt, eintraege);
+        // As the import window runs it for a store in a file: a worker on a connection of its
+        // own, while the window's connection saves a setting every 20 ms.
+        std::atomic<bool> nie{false}, fertig{false};
+        auto arbeiter = std::async(std::launch::async, [&] {
+            const auto r = importieren::importieren_nebenher(datenbank.pfad, eintraege, {true, QString()}, nie);
+            fertig = true;
+            return r;
+        });
+        while (speichern && !fertig) {
+            const auto beginn = std::chrono::steady_clock::now();
+            datenbank.einstellung_setzen(QStringLiteral("bench_neben"), qint64(++speicherungen));
+            laengste_speicherung_ms = std::max(
+                laengste_speicherung_ms,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - beginn).count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ergebnis = arbeiter.get();
+        verlauf.abschliessen(schritt);
+    });
+    zeilen_pruefen("import_nebenher angelegt", ergebnis.angelegt, 2500);
+    zeilen_pruefen("import_nebenher aktualisiert", ergebnis.aktualisiert, aktualisierbar);
+    zeilen_pruefen("import_nebenher Quellen", datenbank.anzahl_artikel() - vorher, 2500);
+    if (speichern)
+        zeilen_pruefen("import_nebenher Speicherung daneben",
+                       db::als_ganz(datenbank.con.wert(u"SELECT wert FROM einstellungen WHERE schluessel = 'bench_neben'")).value_or(0),
+                       speicherungen);
+    zeilen_pruefen("import_nebenher Teile verworfen",
+                   db::als_ganz(datenbank.con.wert(u"SELECT COUNT(*) FROM teilruecknahme")).value_or(-1), 0);
+    verlauf.zuruecknehmen();
+    zeilen_pruefen("import_nebenher zurückgenommen", datenbank.anzahl_artikel(), vorher);
+}
+
+}  // namespace
+
+void import_nebenher(Messlauf& lauf) {
+    static Importvorrat vorrat;
+    nebenher_importieren(lauf, vorrat, true);
+}
+
+void import_nebenher_allein(Messlauf& lauf) {
+    static Importvorrat vorrat;
+    nebenher_importieren(lauf, vorrat, false);
+}
+
+void import_nebenher_abschluss(const std::vector<double>&) {
+    std::printf("  import_nebenher: %lld Speicherungen daneben, die längste %.1f ms\n", static_cast<long long>(speicherungen),
+                laengste_speicherung_ms);
 }
 
 }  // namespace bench

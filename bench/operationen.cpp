@@ -477,6 +477,9 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("import_vorschau"), import_vorschau},
         {QStringLiteral("import_vorschau_umschalten"), import_vorschau_umschalten},
         {QStringLiteral("import_ausfuehren"), import_ausfuehren},
+        // The same run as the import window makes it for a store in a file, with saves beside.
+        {QStringLiteral("import_nebenher"), import_nebenher, import_nebenher_abschluss},
+        {QStringLiteral("import_nebenher_allein"), import_nebenher_allein},
         // The step bar after a reload of the list.
         {QStringLiteral("schritte_anzeigen"), schritte_anzeigen},
         // The comparison window and one rebuild of its retailer boxes.

@@ -885,10 +885,13 @@ int gesperrt_warten(void* zustand, int versuch) {
     if (jetzt - z->wartet_seit >= std::chrono::milliseconds(z->wartezeit_ms)) return 0;
     if (eigene_nebenarbeiten == 0) zuletzt_gewartet.store(jetzt_ns());
     if (z->beim_warten) z->beim_warten();
-    // Short steps first, as SQLite's own wait takes them: most locks last a commit.
+    // Short steps first, as SQLite's own wait takes them: most locks last a commit. Beside a
+    // worker of this process, which gives way within moments and waits for this wait to end,
+    // every step is short.
     static constexpr int SCHRITTE_MS[] = {1, 2, 5, 10, 15, 20, 25};
     const int n = int(std::size(SCHRITTE_MS));
-    std::this_thread::sleep_for(std::chrono::milliseconds(SCHRITTE_MS[std::min(versuch, n - 1)]));
+    const bool neben = eigene_nebenarbeiten == 0 && nebenarbeiten.load() > 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(neben ? 1 : SCHRITTE_MS[std::min(versuch, n - 1)]));
     return 1;
 }
 
@@ -896,6 +899,11 @@ int gesperrt_warten(void* zustand, int versuch) {
 
 // A wait's rounds come at most 25 ms apart: a mark younger than this is a wait going on.
 bool detail::schreiber_wartet() { return jetzt_ns() - zuletzt_gewartet.load() < 60'000'000; }
+
+// Beside a worker the rounds come a millisecond apart.
+bool detail::schreiber_wartet_noch() { return jetzt_ns() - zuletzt_gewartet.load() < 5'000'000; }
+
+qint64 detail::wartemarke() { return zuletzt_gewartet.load(); }
 
 bool detail::nebenarbeit_laeuft() { return nebenarbeiten.load() > 0; }
 

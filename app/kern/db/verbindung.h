@@ -277,6 +277,12 @@ namespace detail {
 // Whether a connection of the program (one on a thread that holds no Nebenarbeit) waits for a
 // locked file right now: a worker that holds the lock in parts gives way to it between them.
 bool schreiber_wartet();
+// The same for a worker that has given way and waits until the write has the store: true while
+// the write is still waiting (its rounds are short beside a worker), false soon after it got in.
+bool schreiber_wartet_noch();
+// The time of the last round of such a wait (steady clock, nanoseconds): a worker that has
+// given way tells a new wait from the one it gave way to.
+qint64 wartemarke();
 // Whether a Nebenarbeit of this process lives.
 bool nebenarbeit_laeuft();
 }  // namespace detail

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <exception>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -184,6 +185,9 @@ Importergebnis importieren_nebenher(const QString& pfad, const std::vector<Impor
         // Parts of an earlier run that could not be taken back yet: this run's end would drop
         // their record, so they go first.
         if (db::teile_offen(datenbank.con)) db::teile_zuruecknehmen(datenbank.con);
+        // A write of the program's that waits, other than the one the run last gave way to.
+        qint64 nachgegeben = std::numeric_limits<qint64>::min();
+        auto wartet = [&] { return db::detail::schreiber_wartet() && db::detail::wartemarke() > nachgegeben; };
         while (erledigt < eintraege.size()) {
             db::Aufzeichnung aufzeichnung(datenbank.con);
             db::Arbeitseinheit einheit(datenbank.con);
@@ -194,7 +198,7 @@ Importergebnis importieren_nebenher(const QString& pfad, const std::vector<Impor
                 eintrag_ausfuehren(datenbank, eintraege[erledigt], optionen, vorlagen, ergebnis);
                 ++erledigt;
                 if (fortschritt) fortschritt(erledigt, eintraege.size());
-            } while (erledigt < teilende && !db::detail::schreiber_wartet() &&
+            } while (erledigt < teilende && !wartet() &&
                      std::chrono::steady_clock::now() - beginn < TEIL_DAUER);
             // The last part ends the run's record with the run: it is whole, or not there.
             if (erledigt == eintraege.size())
@@ -202,8 +206,12 @@ Importergebnis importieren_nebenher(const QString& pfad, const std::vector<Impor
             else
                 db::teil_vormerken(datenbank.con, aufzeichnung.ruecknahme());
             einheit.abschliessen();
-            // The write that waited takes the store before the next part does.
-            while (db::detail::schreiber_wartet() && !abbruch) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            // The write that waited takes the store before the next part does: its rounds stop
+            // once it is in.
+            if (wartet()) {
+                while (db::detail::schreiber_wartet_noch() && !abbruch) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                nachgegeben = db::detail::wartemarke();
+            }
         }
     } catch (...) {
         // The open part has rolled back; the committed ones go now, on a quit as far as the
