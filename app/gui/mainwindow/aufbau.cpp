@@ -157,7 +157,7 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
 
     if (const auto text = mainwindow::_wiederherstellungsmeldung(db->wiederhergestellte_preise, db->wiederhergestellte_feldwerte))
         _melden(*text);
-    if (db->unterbrochene_importteile > 0)
+    if (db::Datenbank::zurueckgenommene_importteile_abholen() > 0)
         _melden(t("Ein beim letzten Beenden unterbrochener Import wurde zurückgenommen; die Artikel sind wie vor dem Import."));
     // After the restored-values message, so a takeover's message replaces it.
     if (const auto uebernahme = uebergabe::letzte_uebernahme_holen()) {

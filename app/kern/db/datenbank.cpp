@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -383,17 +384,23 @@ Datenbank::Datenbank(const QString& pfad_) : pfad(pfad_.isEmpty() ? _datenbankpf
     }
 }
 
+namespace {
+std::atomic<int> zurueckgenommene_importteile{0};
+}  // namespace
+
 void Datenbank::unterbrochene_importteile_zuruecknehmen() {
     // Not while this process runs an import beside: its parts are its own.
     if (detail::nebenarbeit_laeuft() || !teile_offen(con)) return;
     // What could not be taken back now (a full disk, another program's lock) is tried again at
     // the next opening or import; the program still starts.
     try {
-        unterbrochene_importteile = teile_zuruecknehmen(con).zurueckgenommen;
+        zurueckgenommene_importteile += teile_zuruecknehmen(con).zurueckgenommen;
     } catch (const SqlFehler&) {
         con.rollback();
     }
 }
+
+int Datenbank::zurueckgenommene_importteile_abholen() { return zurueckgenommene_importteile.exchange(0); }
 
 void Datenbank::oeffnungspflege() {
     con.skript(SCHEMA);

@@ -142,16 +142,18 @@ public:
     void oeffnungspflege();
 
     // Takes back what an import that a quit or a crash ended amid its parts wrote
-    // (db/teilruecknahme.h), counted in unterbrochene_importteile; part of oeffnungspflege.
+    // (db/teilruecknahme.h); part of oeffnungspflege.
     void unterbrochene_importteile_zuruecknehmen();
+    // The parts that openings of this process have taken back since the last call, which
+    // resets the count: the start opens the store briefly before the main window does, and
+    // the window tells what either opening took back.
+    static int zurueckgenommene_importteile_abholen();
 
     // Path of "kelvaro.db" in the data folder after a takeover of an earlier file.
     static QString _datenbankpfad();
 
     QString pfad;
     Verbindung con;
-    // Parts of an import that a quit or crash ended, taken back at this opening.
-    int unterbrochene_importteile = 0;
     int wiederhergestellte_preise = 0;
     int wiederhergestellte_feldwerte = 0;
     int bereinigte_seitenhinweise = 0;

@@ -25,10 +25,12 @@ constexpr int TEIL_SEITEN = 256;
 constexpr int VERDICHTUNGSVERSUCHE = 3;
 constexpr auto LOG_LEEREN_HOECHSTENS = std::chrono::seconds(3);
 
-// The file and the companion files SQLite may keep beside it; what is missing adds nothing.
+// The file and its log; what is missing adds nothing. The log's shared-memory index is left
+// out: it holds no data, grows with the log and goes at the close, so counting it would take
+// its growth during the compaction off what the compaction freed.
 qint64 dateigroesse(const QString& pfad) {
     qint64 summe = 0;
-    for (const QString& endung : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+    for (const QString& endung : {QString(), QStringLiteral("-wal")}) {
         const QFileInfo info(pfad + endung);
         if (info.exists()) summe += info.size();
     }
@@ -85,7 +87,7 @@ Groessen gemessen(const QString& pfad, qint64 vorher, Verbindung& con, bool log_
     } else {
         const qint64 seiten = als_ganz(con.wert(u"PRAGMA page_count")).value_or(0);
         const qint64 groesse = als_ganz(con.wert(u"PRAGMA page_size")).value_or(0);
-        g.nachher = seiten * groesse + QFileInfo(pfad + QStringLiteral("-shm")).size();
+        g.nachher = seiten * groesse;
     }
     g.frei = std::max<qint64>(0, g.vorher - g.nachher);
     return g;

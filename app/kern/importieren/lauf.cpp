@@ -146,7 +146,7 @@ constexpr size_t TEIL_EINTRAEGE = 500;
 constexpr auto TEIL_DAUER = std::chrono::milliseconds(100);
 // What a quit leaves for taking the committed parts back, so that the program still ends
 // within its close; the rest is taken back at the next opening of the store.
-constexpr auto RUECKNAHME_BEIM_BEENDEN = std::chrono::milliseconds(1000);
+constexpr auto RUECKNAHME_BEIM_BEENDEN = std::chrono::milliseconds(500);
 
 }  // namespace
 

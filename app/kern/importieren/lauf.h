@@ -53,7 +53,7 @@ QList<qint64> quellen_mit_neuer_adresse(const std::vector<Importeintrag>& eintra
 // all or nothing: a failure takes back the parts already committed (db/teilruecknahme.h), and
 // where that fails too the message says they go at the next start. `abbruch` is looked at
 // before every entry: once set, the open part rolls back, the committed ones are taken back
-// within a second (the rest at the next opening of the store), and Importabbruch is thrown.
+// within half a second (the rest at the next opening of the store), and Importabbruch is thrown.
 // `fortschritt` runs in the worker.
 Importergebnis importieren_nebenher(const QString& pfad, const std::vector<Importeintrag>& eintraege,
                                     const Importoptionen& optionen, const std::atomic<bool>& abbruch,

@@ -7,6 +7,9 @@
 #include "bib/datenordner.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
+#include "db/teilruecknahme.h"
+#include "db/verbindung.h"
+#include "start/start.h"
 #include "einstellungen/einstellungen.h"
 #include "hilfe/handbuchfenster.h"
 #include "mainwindow/hauptfenster.h"
@@ -352,6 +355,44 @@ private slots:
         QCOMPARE(meldung->text(),
                  s("1 letzter Preis aus dem Preisverlauf wiederhergestellt; fehlgeschlagene Abrufe bleiben gekennzeichnet."));
         QCOMPARE(meldung->textFormat(), Qt::PlainText);
+    }
+
+    // An import that a crash cut off amid its parts: the start, which opens the store briefly to
+    // read the language before the main window opens it, takes the parts back, and the window
+    // says so once; the next start says nothing.
+    void unterbrochener_import_in_der_statuszeile() {
+        testbib::Datenordner ordner;
+        db::Datenbank::zurueckgenommene_importteile_abholen();
+        qint64 vorher = 0;
+        {
+            db::Datenbank d;
+            d.einstellung_setzen(s("sprache"), s("de"));
+            vorher = d.anzahl_artikel();
+            for (int teil = 0; teil < 2; ++teil) {
+                db::Aufzeichnung aufzeichnung(d.con);
+                db::Arbeitseinheit einheit(d.con);
+                for (int i = 0; i < 3; ++i)
+                    d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES (?, ?)",
+                                     {QStringLiteral("IMP-%1-%2").arg(teil).arg(i), QStringLiteral("https://shop.test/%1/%2").arg(teil).arg(i)});
+                db::teil_vormerken(d.con, aufzeichnung.ruecknahme());
+                einheit.abschliessen();
+            }
+            d.schliessen();
+        }
+        start::sprache_festlegen();
+        {
+            Hauptfenster fenster(true);
+            auto* meldung = teil<QLabel>(fenster, "meldung");
+            QVERIFY(meldung);
+            QCOMPARE(meldung->text(),
+                     s("Ein beim letzten Beenden unterbrochener Import wurde zurückgenommen; die Artikel sind wie vor dem Import."));
+            QCOMPARE(fenster.db->anzahl_artikel(), vorher);
+        }
+        start::sprache_festlegen();
+        Hauptfenster wieder(true);
+        auto* meldung = teil<QLabel>(wieder, "meldung");
+        QVERIFY(meldung);
+        QVERIFY(!meldung->text().contains(u"Import"));
     }
 
     void ohne_wiederherstellung_bleibt_die_meldung() {

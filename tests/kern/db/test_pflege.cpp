@@ -106,16 +106,16 @@ private slots:
         QVERIFY(g.vorher >= 50 * 8192);
         // The open file keeps its write-ahead log beside it, emptied by the compaction.
         QCOMPARE(QFileInfo(datei + s("-wal")).size(), 0);
-        QCOMPARE(g.nachher, QFileInfo(datei).size() + QFileInfo(datei + s("-shm")).size());
+        // The log's shared-memory index is no data and counts for nothing.
+        QCOMPARE(g.nachher, QFileInfo(datei).size());
         QVERIFY(g.nachher < g.vorher);
         QCOMPARE(g.frei, g.vorher - g.nachher);
         QCOMPARE(Verbindung::nur_lesen(datei).wert(u"SELECT wert FROM einstellungen WHERE schluessel = 'offen'"), Wert(s("1")));
 
-        // Nothing left to free: 0, never negative; companion files count when they exist.
+        // Nothing left to free: 0, never negative; the log counts when it exists.
         d.con.ausfuehren(u"INSERT INTO einstellungen VALUES ('noch', '1')");
         d.con.commit();
-        const qint64 mit_log = QFileInfo(datei).size() + QFileInfo(datei + s("-wal")).size() +
-                               QFileInfo(datei + s("-shm")).size();
+        const qint64 mit_log = QFileInfo(datei).size() + QFileInfo(datei + s("-wal")).size();
         QVERIFY(QFileInfo(datei + s("-wal")).size() > 0);
         const db::Groessen h = d.datenbank_optimieren();
         QCOMPARE(h.vorher, mit_log);
@@ -187,7 +187,8 @@ private slots:
             QVERIFY(anzahl(d.con, s("PRAGMA page_count")) < seiten_vorher);
             QVERIFY(g.vorher >= seiten_vorher * anzahl(d.con, s("PRAGMA page_size")));
             QCOMPARE(QFileInfo(datei + s("-wal")).size(), 0);
-            QCOMPARE(g.nachher, QFileInfo(datei).size() + QFileInfo(datei + s("-shm")).size());
+            // The log's shared-memory index is no data and counts for nothing.
+        QCOMPARE(g.nachher, QFileInfo(datei).size());
             QVERIFY(g.nachher < g.vorher);
             QCOMPARE(g.frei, g.vorher - g.nachher);
         }
@@ -371,7 +372,8 @@ private slots:
         QCOMPARE(QFileInfo(datei + s("-wal")).size(), 0);
         // Told as the store is once its log is gone.
         QVERIFY(QFileInfo(datei).size() < datei_vorher / 2);
-        QCOMPARE(g.nachher, QFileInfo(datei).size() + QFileInfo(datei + s("-shm")).size());
+        // The log's shared-memory index is no data and counts for nothing.
+        QCOMPARE(g.nachher, QFileInfo(datei).size());
     }
 
     // A store that is no file, and one where rebuilding is not worth it, are done on the

@@ -415,7 +415,7 @@ private slots:
         QVERIFY(!b.db->con.in_transaktion());
         b.db.reset();
         b.db = std::make_unique<db::Datenbank>();
-        QCOMPARE(b.db->unterbrochene_importteile, 0);
+        QCOMPARE(db::Datenbank::zurueckgenommene_importteile_abholen(), 0);
         QCOMPARE(b.db->einstellung(s("waehrend_des_imports")), s("1"));
         QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), abbrechen ? vorher : vorher + ZEILEN);
     }
@@ -656,12 +656,12 @@ private slots:
             QVERIFY(teile >= bei / 500);
         }
         b.db = std::make_unique<db::Datenbank>(pfad);
-        QCOMPARE(b.db->unterbrochene_importteile, int(teile));
+        QCOMPARE(db::Datenbank::zurueckgenommene_importteile_abholen(), int(teile));
         QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher);
         QCOMPARE(zahl(b, "SELECT COUNT(*) FROM teilruecknahme"), 0);
         b.db.reset();
         b.db = std::make_unique<db::Datenbank>(pfad);
-        QCOMPARE(b.db->unterbrochene_importteile, 0);
+        QCOMPARE(db::Datenbank::zurueckgenommene_importteile_abholen(), 0);
         QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher);
 #endif
     }
