@@ -297,7 +297,8 @@ QByteArray Aufzeichnung::ruecknahme() {
     if (rc != SQLITE_OK) throw SqlFehler(QString::fromUtf8(sqlite3_errstr(rc)), rc);
     if (groesse == 0) return {};
     sqlite3_changeset_iter* iter = nullptr;
-    if (sqlite3changeset_start(&iter, groesse, roh) != SQLITE_OK) throw SqlFehler(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+    if (const int start = sqlite3changeset_start(&iter, groesse, roh); start != SQLITE_OK)
+        throw SqlFehler(QString::fromUtf8(sqlite3_errstr(start)), start);
     std::vector<Satz> saetze;
     int schritt = SQLITE_OK;
     while ((schritt = sqlite3changeset_next(iter)) == SQLITE_ROW) {
