@@ -196,13 +196,13 @@ bool schluessel_bedingung(const Satz& s, const std::vector<QString>& spalten, QS
 // undoes only the statement).
 bool zeile_abgewiesen(const SqlFehler& f) { return f.ist_constraint() || f.grundcode() == SQLITE_MISMATCH; }
 
-// Applies one record; false when it does not fit the store's tables (it is then passed over).
-// A row the store refuses is passed over too; a deleted row that comes back goes into
-// `verschoben` then, since a later row may still make room for it (its parent added back).
-bool anwenden(Verbindung& con, const std::map<QString, std::vector<QString>>& tabellen, const Satz& s,
+// Applies one record; one that does not fit the store's tables is passed over, and so is a row
+// the store refuses. A deleted row that comes back goes into `verschoben` then, since a later
+// row may still make room for it (its parent added back).
+void anwenden(Verbindung& con, const std::map<QString, std::vector<QString>>& tabellen, const Satz& s,
               std::vector<const Satz*>* verschoben) {
     const auto it = tabellen.find(s.tabelle);
-    if (it == tabellen.end()) return false;
+    if (it == tabellen.end()) return;
     const std::vector<QString>& spalten = it->second;
     const QString tabelle = bezeichner(s.tabelle);
     std::vector<Wert> werte;
@@ -210,32 +210,32 @@ bool anwenden(Verbindung& con, const std::map<QString, std::vector<QString>>& ta
     switch (s.art) {
     case Art::entfernen:
         sql = QStringLiteral("DELETE FROM ") + tabelle;
-        if (!schluessel_bedingung(s, spalten, sql, werte)) return false;
+        if (!schluessel_bedingung(s, spalten, sql, werte)) return;
         break;
     case Art::zuruecksetzen: {
         // Only a column that still holds the part's value goes back: a later write of another
         // connection to the same row keeps what it wrote.
         QStringList setzen;
         for (const auto& [spalte, vorher, nachher] : s.spalten) {
-            if (spalte < 0 || size_t(spalte) >= spalten.size()) return false;
+            if (spalte < 0 || size_t(spalte) >= spalten.size()) return;
             setzen << QStringLiteral("%1 = CASE WHEN %1 IS ? THEN ? ELSE %1 END").arg(bezeichner(spalten[size_t(spalte)]));
             werte.push_back(nachher);
             werte.push_back(vorher);
         }
-        if (setzen.isEmpty()) return true;
+        if (setzen.isEmpty()) return;
         sql = QStringLiteral("UPDATE ") + tabelle + QStringLiteral(" SET ") + setzen.join(QStringLiteral(", "));
-        if (!schluessel_bedingung(s, spalten, sql, werte)) return false;
+        if (!schluessel_bedingung(s, spalten, sql, werte)) return;
         break;
     }
     case Art::einfuegen: {
         QStringList namen, platz;
         for (const auto& [spalte, vorher, nachher] : s.spalten) {
-            if (spalte < 0 || size_t(spalte) >= spalten.size()) return false;
+            if (spalte < 0 || size_t(spalte) >= spalten.size()) return;
             namen << bezeichner(spalten[size_t(spalte)]);
             platz << QStringLiteral("?");
             werte.push_back(vorher);
         }
-        if (namen.isEmpty()) return false;
+        if (namen.isEmpty()) return;
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabelle, namen.join(u','), platz.join(u','));
         break;
     }
@@ -246,7 +246,6 @@ bool anwenden(Verbindung& con, const std::map<QString, std::vector<QString>>& ta
         if (!zeile_abgewiesen(f)) throw;
         if (s.art == Art::einfuegen && verschoben) verschoben->push_back(&s);
     }
-    return true;
 }
 
 void saetze_anwenden(Verbindung& con, const std::vector<Satz>& saetze) {
