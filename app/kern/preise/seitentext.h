@@ -3,7 +3,9 @@
 // person sees, with what they see of its structure marked by three characters of Unicode's
 // private use area (the scripts take them out of the page's own text first):
 //   ALT_ANFANG … ALT_ENDE   around a struck-through or old price ("<del>", "class=old-price");
-//   CENT_GRENZE             between a whole amount and its cents set apart ("89<sup>99</sup>").
+//   CENT_GRENZE             before one or two digits set apart right after digits: the cents
+//                           of the amount before ("89<sup>99</sup>"), or a footnote's mark after
+//                           an amount with its cents ("12,99<sup>1</sup>").
 // The page decides no amount; these functions turn the marked text into the text the price
 // reader reads, and into the text windows and stored evidence show.
 

@@ -131,6 +131,8 @@ const std::vector<std::pair<QString, QString>>& cent_seiten() {
         {s("<span>7</span><span style=\"vertical-align: super; font-size: 60%\">49</span> €"), s("7.49")},
         {s("<del>1.499<sup>00</sup> €</del> 1.299<sup>00</sup> €"), s("1299.00")},
         {s("12,99 €<sup>1</sup>"), s("12.99")},
+        // A footnote's mark right after the cents, before the currency: never a third decimal.
+        {s("12,99<sup>1</sup> €"), s("12.99")},
         {s("CHF 5'609<sup>95</sup>"), s("5609.95")},
         {s("$1,299<sup>00</sup>"), s("1299.00")},
         {s("<span>19</span><span style=\"font-size: 70%\">90</span> €"), s("19.90")},

@@ -1,7 +1,8 @@
 // The text of a price element or a tile as a person reads it, for the program's price reader:
-// like innerText, but struck-through and old prices lie between \uE000 and \uE001, and cents set
-// apart in their own element ("89<sup>99</sup>") follow \uE002 instead of being glued to the
-// euros. These three characters are taken out of the page's own text first. The scripts that
+// like innerText, but struck-through and old prices lie between \uE000 and \uE001, and one or two
+// digits set apart in their own element right after digits ("89<sup>99</sup>", a footnote's
+// "12,99<sup>1</sup>") follow \uE002 instead of being glued to them; the program reads which
+// they are. These three characters are taken out of the page's own text first. The scripts that
 // use it take this expression in place of their __PREISTEXT_JS__ placeholder.
 (function () {
   var ALT_AN = "\uE000", ALT_AUS = "\uE001", CENT = "\uE002";
@@ -70,18 +71,12 @@
       var block = !INLINE.test(anzeige) && anzeige !== "table-cell";
       var zelle = anzeige === "table-cell";
 
-      // Cents in their own element: one or two digits alone, right after the digits of the
-      // euros, raised, small, or apart from the element that holds the euros.
+      // One or two digits in an element of their own, right after digits, raised, small, or
+      // apart from the element before: marked as set apart. Whether they are the cents of the
+      // amount before or a footnote's mark after its cents is the program's reading.
       var eigen = eigenerText(n);
       if (/^\d{1,2}$/.test(eigen) && /\d$/.test(aus) && !block && abgesetzt(n, tag, st)) {
-        var davor = /(\d[\d.,'’\u00a0\u202f ]*)$/.exec(aus);
-        var ganz = davor ? davor[1] : "";
-        if (/[.,]\d{1,2}$/.test(ganz)) {
-          // The euros have their cents already: the digits are a footnote's mark.
-          anhaengen(" ");
-        } else {
-          anhaengen(CENT);
-        }
+        anhaengen(CENT);
         anhaengen(eigen);
         return;
       }
