@@ -94,11 +94,7 @@ void AenderungsberichtDialog::_bauen() {
     tabelle->setItemDelegateForColumn(4, new tabellen::HaendlerDelegate(tabelle));
     // Titles of two words break into two lines: the number's and the change's columns are as
     // wide as their cells or the title's longer half.
-    tabelle->setHorizontalHeader(new tabellen::Umbruchkopf(tabelle));
-    tabelle->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    // Measured in the font the style sheet gives the cells.
-    tabelle->ensurePolished();
-    tabelle->horizontalHeader()->ensurePolished();
+    tabellen::umbruchkopf_einsetzen(tabelle)->setSectionResizeMode(QHeaderView::ResizeToContents);
     const QFontMetrics masse = tabelle->fontMetrics();
     const int rand = tabellen::zellrand(tabelle);
     bezeichnung_boden = tabellen::textbreite(masse, 16) + rand;

@@ -105,11 +105,7 @@ modell = new Abweichungsmodell(this);
     tabelle->setObjectName(QStringLiteral("tabelle"));
     // The numbers' titles break into two lines, so those columns are as wide as their cells
     // or the title's longer half, not its whole line.
-    tabelle->setHorizontalHeader(new tabellen::Umbruchkopf(tabelle));
-    tabelle->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    // Measured in the font the style sheet gives the cells, not the one before it.
-    tabelle->ensurePolished();
-    tabelle->horizontalHeader()->ensurePolished();
+    tabellen::umbruchkopf_einsetzen(tabelle)->setSectionResizeMode(QHeaderView::ResizeToContents);
     // The name takes what the numbers leave, down to a readable floor: the deviation and the
     // position, what the table is for, stay in view beside it, and its title stays whole.
     // While the name is cut, the article number gives way first, then the position, the market

@@ -422,6 +422,14 @@ void dehnspalte_mit_boden(QTableView* tabelle, int spalte, int boden, const QLis
 
 Umbruchkopf::Umbruchkopf(QWidget* tabelle) : QHeaderView(Qt::Horizontal, tabelle) {}
 
+Umbruchkopf* umbruchkopf_einsetzen(QTableView* tabelle) {
+    auto* kopf = new Umbruchkopf(tabelle);
+    tabelle->setHorizontalHeader(kopf);
+    tabelle->ensurePolished();
+    kopf->ensurePolished();
+    return kopf;
+}
+
 QString Umbruchkopf::zweizeilig(const QString& text, const QFontMetrics& masse) {
     QString bester = text;
     int kuerzeste = masse.horizontalAdvance(text);

@@ -233,6 +233,10 @@ private:
     QSize _titelgroesse(int nummer, const QString* text) const;
 };
 
+// Puts an Umbruchkopf on `tabelle` and polishes the table and the new header, so that what is
+// measured next is in the font the style sheet gives their cells and titles.
+Umbruchkopf* umbruchkopf_einsetzen(QTableView* tabelle);
+
 // For a table exactly as high as its rows: the height grows by the horizontal scroll bar while
 // that shows (set to show as needed), and shrinks again when it goes.
 void hoehe_mit_leiste(QTableView* tabelle);

@@ -196,11 +196,8 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     feldtabelle->setAlternatingRowColors(true);
     feldtabelle->setShowGrid(false);
     // In the narrow pane the titles break into two lines rather than lose their end.
-    feldtabelle->setHorizontalHeader(new tabellen::Umbruchkopf(feldtabelle));
-    feldtabelle->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    tabellen::umbruchkopf_einsetzen(feldtabelle)->setSectionResizeMode(2, QHeaderView::Stretch);
     // A header and three whole rows on any screen; below that the window's content scrolls.
-    feldtabelle->ensurePolished();
-    feldtabelle->horizontalHeader()->ensurePolished();
     feldtabelle->setMinimumHeight(feldtabelle->horizontalHeader()->sizeHint().height() +
                                   3 * feldtabelle->verticalHeader()->defaultSectionSize() +
                                   2 * feldtabelle->frameWidth());

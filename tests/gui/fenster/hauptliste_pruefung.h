@@ -6,6 +6,7 @@
 // language runs in a test process of its own. `vom_haendlerreiter`: the program starts on the
 // retailer page, as the last session left it, so the list is filled behind it and shown later.
 #include "agb/agb.h"
+#include "bib/agb_zustimmen.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "mainwindow/hauptfenster.h"
@@ -16,14 +17,11 @@
 #include "vokabular/vokabular.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
-#include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
 
@@ -132,12 +130,7 @@ private:
             aktuell_ = dialog;
             ++gesehen;
         }
-        QScrollBar* leiste = dialog->findChild<QTextEdit*>(QStringLiteral("agb_text"))->verticalScrollBar();
-        leiste->setValue(leiste->maximum());
-        auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("agb_zustimmung_box"));
-        if (!box->isEnabled()) return;  // the next tick, once the end is in view
-        box->setChecked(true);
-        dialog->findChild<QPushButton*>(QStringLiteral("agb_zustimmen"))->click();
+        testbib::agb_zustimmen(*dialog);
     }
     QTimer takt_;
     QPointer<agb::AGBDialog> aktuell_;

@@ -3,6 +3,7 @@
 #include "kern/shopregeln/test_shopregeln_signatur.h"
 
 #include "agb/agb.h"
+#include "bib/agb_zustimmen.h"
 #include "bib/umgebung.h"
 #include "basis/fehler.h"
 #include "basis/programm.h"
@@ -20,7 +21,6 @@
 #include "uebergabe/uebernahme.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -30,10 +30,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextEdit>
 #include <QTimer>
 
 #include <memory>
@@ -76,12 +74,7 @@ private:
         } else if (aktion_ == Aktion::schliessen) {
             dialog->close();
         } else {
-            QScrollBar* leiste = dialog->findChild<QTextEdit*>(QStringLiteral("agb_text"))->verticalScrollBar();
-            leiste->setValue(leiste->maximum());
-            auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("agb_zustimmung_box"));
-            if (!box->isEnabled()) return;  // the next tick, once the end is in view
-            box->setChecked(true);
-            dialog->findChild<QPushButton*>(QStringLiteral("agb_zustimmen"))->click();
+            testbib::agb_zustimmen(*dialog);
         }
     }
 
