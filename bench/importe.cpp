@@ -399,9 +399,11 @@ std::vector<importieren::Importeintrag> naechster_import(Messlauf& lauf, Importv
     return eintraege;
 }
 
-// The longest save of the program's beside the run of import_nebenher, over all its runs.
+// The saves of the program's beside the run of import_nebenher over all its runs: how many, how
+// many the run's transaction refused, the longest.
 double laengste_speicherung_ms = 0;
 qint64 speicherungen = 0;
+qint64 abgewiesen = 0;
 
 }  // namespace
 
@@ -461,7 +463,14 @@ void nebenher_importieren(Messlauf& lauf, Importvorrat& vorrat, bool speichern) 
         });
         while (speichern && !fertig) {
             const auto beginn = std::chrono::steady_clock::now();
-            datenbank.einstellung_setzen(QStringLiteral("bench_neben"), qint64(++speicherungen));
+            // Beside the run's one transaction a save waits a moment and is refused with the
+            // import's reason; any other failure ends the bench.
+            try {
+                datenbank.einstellung_setzen(QStringLiteral("bench_neben"), qint64(++speicherungen));
+            } catch (const db::SqlFehler& f) {
+                if (!f.ist_busy()) throw;
+                ++abgewiesen;
+            }
             laengste_speicherung_ms = std::max(
                 laengste_speicherung_ms,
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - beginn).count());
@@ -470,6 +479,8 @@ void nebenher_importieren(Messlauf& lauf, Importvorrat& vorrat, bool speichern) 
         ergebnis = arbeiter.get();
         verlauf.abschliessen(schritt);
     });
+    // After the run a save gets in at once.
+    if (speichern) datenbank.einstellung_setzen(QStringLiteral("bench_neben"), qint64(++speicherungen));
     zeilen_pruefen("import_nebenher angelegt", ergebnis.angelegt, 2500);
     zeilen_pruefen("import_nebenher aktualisiert", ergebnis.aktualisiert, aktualisierbar);
     zeilen_pruefen("import_nebenher Quellen", datenbank.anzahl_artikel() - vorher, 2500);
@@ -496,8 +507,8 @@ void import_nebenher_allein(Messlauf& lauf) {
 }
 
 void import_nebenher_abschluss(const std::vector<double>&) {
-    std::printf("  import_nebenher: %lld Speicherungen daneben, die längste %.1f ms\n", static_cast<long long>(speicherungen),
-                laengste_speicherung_ms);
+    std::printf("  import_nebenher: %lld Speicherungen daneben, %lld davon abgewiesen, die längste %.1f ms\n",
+                static_cast<long long>(speicherungen), static_cast<long long>(abgewiesen), laengste_speicherung_ms);
 }
 
 }  // namespace bench

@@ -548,6 +548,20 @@ void Datenpflegebefehle::programmende() {
     if (verdichtung_belassen_ && db_.con.offen()) db_.con.wartezeit_setzen(0);
 }
 
+bool Datenpflegebefehle::verdichtung_abwarten(std::chrono::milliseconds hoechstens) {
+    if (!verdichtung_.joinable()) return true;
+    verdichtet_->abbruch = true;
+    if (verdichtet_->geendet.wait_for(hoechstens) != std::future_status::ready) return false;
+    {
+        const std::lock_guard<std::mutex> halt(verdichtet_->sperre);
+        verdichtet_->verlassen = true;
+    }
+    verdichtung_.join();
+    verdichtung_belassen_ = false;
+    --laufend_;
+    return true;
+}
+
 void Datenpflegebefehle::beim_beenden() {
     if (!verdichtung_.joinable() || verdichtung_belassen_) return;
     verdichtet_->abbruch = true;

@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <future>
@@ -152,6 +153,11 @@ public:
     // Beside a compaction left to finish, the program's writes from here on fail at once
     // instead of waiting for it (they only keep the window's place).
     void programmende();
+    // The program's last step before its store closes (the window is gone): a compaction left
+    // to finish has been told to stop and ends at its next look; it is waited for up to
+    // `hoechstens`, so that its copy, its connection and with it the store's log go before the
+    // process does. Nothing is reported. True when no worker is left.
+    bool verdichtung_abwarten(std::chrono::milliseconds hoechstens);
     // For a test: runs in the compaction's worker every few thousand steps of its rebuild, with
     // the flag that stops it.
     std::function<void(const std::atomic<bool>& abbruch)> _im_verdichten;

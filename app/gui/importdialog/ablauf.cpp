@@ -156,8 +156,9 @@ void ImportDialog::importieren() {
 
     // A store in a file is written by a worker on a connection of its own: the window answers
     // meanwhile, and a quit stops the run at once. Writes of the program that come meanwhile
-    // go between two of the run's parts. Writes of the caller still open on the program's
-    // connection would hold the worker off: the run then joins them here.
+    // wait a moment and then fail with their reason (the run is one transaction). Writes of the
+    // caller still open on the program's connection would hold the worker off: the run then
+    // joins them here.
     if (!QFileInfo(db.pfad).isFile() || db.con.in_transaktion()) {
         std::exception_ptr fehler;
         ::importieren::Importergebnis ergebnis;
@@ -230,8 +231,7 @@ void ImportDialog::beim_beenden() {
     schreibt_ = false;
     schliessbitte_.reset();
     sanduhr_.reset();
-    // Taken back (what the close leaves goes at the next start); a run that was done before the
-    // stop kept its rows.
+    // Rolled back, nothing of the run stays; a run that was done before the stop kept its rows.
     // Either way the caller's undo step goes now, while the store is still open: the program
     // ends, and the history with it.
     if (nach_dem_verwerfen) nach_dem_verwerfen();

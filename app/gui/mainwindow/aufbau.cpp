@@ -211,6 +211,12 @@ Hauptfenster::~Hauptfenster() {
     if (datenpflege_) {
         datenpflege_->beim_beenden();
         datenpflege_->programmende();
+        // A compaction that did not stop within the close's wait ends at its next look; its copy
+        // and the store's log go with it, before the store below closes.
+        if (!datenpflege_->verdichtung_abwarten(std::chrono::milliseconds(0))) {
+            hide();
+            datenpflege_->verdichtung_abwarten(std::chrono::seconds(30));
+        }
     }
 }
 

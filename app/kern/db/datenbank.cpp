@@ -389,8 +389,12 @@ std::atomic<int> zurueckgenommene_importteile{0};
 }  // namespace
 
 void Datenbank::unterbrochene_importteile_zuruecknehmen() {
-    // Not while this process runs an import beside: its parts are its own.
-    if (detail::nebenarbeit_laeuft() || !teile_offen(con)) return;
+    // The program's own runs write in one transaction and leave no parts: what there is comes
+    // from a run of an earlier version that has ended.
+    if (!als_ganz(con.wert(u"SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'teilruecknahme')"))
+             .value_or(0) ||
+        !teile_offen(con))
+        return;
     // What could not be taken back now (a full disk, another program's lock) is tried again at
     // the next opening or import; the program still starts.
     try {
@@ -403,6 +407,9 @@ void Datenbank::unterbrochene_importteile_zuruecknehmen() {
 int Datenbank::zurueckgenommene_importteile_abholen() { return zurueckgenommene_importteile.exchange(0); }
 
 void Datenbank::oeffnungspflege() {
+    // Before any other write: a repair or upkeep would otherwise change rows of the parts, and
+    // the take-back would keep its values as another writer's.
+    unterbrochene_importteile_zuruecknehmen();
     con.skript(SCHEMA);
     _nachruesten();
     schluessel_waechter(con);
@@ -416,7 +423,6 @@ void Datenbank::oeffnungspflege() {
     con.ausfuehren_viele(u"INSERT OR IGNORE INTO einstellungen (schluessel, wert) VALUES (?, ?)", saetze);
     t.fertig();
     con.commit();
-    unterbrochene_importteile_zuruecknehmen();
 }
 
 void Datenbank::_verbindung_einrichten() {

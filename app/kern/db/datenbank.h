@@ -134,15 +134,15 @@ public:
     Datenbank(const Datenbank&) = delete;
     Datenbank& operator=(const Datenbank&) = delete;
 
-    // The upkeep every opening runs: schema script, added columns and indexes, dictionary
-    // seed, the record "Standard", missing default settings and the take-back of an import that
-    // a quit or crash ended amid its parts; commits. Also for content
+    // The upkeep every opening runs: first the take-back of an import in parts that a quit or
+    // crash ended (before any other write), then schema script, added columns and indexes,
+    // dictionary seed, the record "Standard", missing default settings; commits. Also for content
     // that was put into the open file from elsewhere (a restored backup), which may be of an
     // earlier program version.
     void oeffnungspflege();
 
-    // Takes back what an import that a quit or a crash ended amid its parts wrote
-    // (db/teilruecknahme.h); part of oeffnungspflege.
+    // Takes back what an import of an earlier program version, ended by a quit or a crash amid
+    // its parts, wrote (db/teilruecknahme.h); part of oeffnungspflege, and run before an import.
     void unterbrochene_importteile_zuruecknehmen();
     // The parts that openings of this process have taken back since the last call, which
     // resets the count: the start opens the store briefly before the main window does, and

@@ -202,16 +202,13 @@ Groessen Datenbank::verdichten_nebenher(const QString& pfad, const std::atomic<b
         kopie_entfernen(kopie);
         const qint64 stand = als_ganz(d.con.wert(u"PRAGMA data_version")).value_or(-1);
         try {
-            if (je_schritt) {
-                // As Verbindung::abbruch_bei, with the caller's look first.
-                sqlite3_progress_handler(d.con.roh(), 4096, [](void* p) {
-                    auto* b = static_cast<Blick*>(p);
-                    b->je_schritt();
-                    return b->abbruch.load() ? 1 : 0;
-                }, &blick);
-            } else {
-                d.con.abbruch_bei(&abbruch);
-            }
+            // As Verbindung::abbruch_bei, with the caller's look first: one way to stop, with a
+            // look or without.
+            sqlite3_progress_handler(d.con.roh(), 4096, [](void* p) {
+                auto* b = static_cast<Blick*>(p);
+                if (b->je_schritt) b->je_schritt();
+                return b->abbruch.load() ? 1 : 0;
+            }, &blick);
             d.con.ausfuehren(u"VACUUM INTO ?", {kopie});
             d.con.abbruch_bei(nullptr);
         } catch (const SqlFehler& f) {

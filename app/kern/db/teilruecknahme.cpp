@@ -11,6 +11,7 @@
 #include "db/verbindung.h"
 
 #include <QDataStream>
+#include <QDebug>
 #include <QIODevice>
 
 #include <sqlite3.h>
@@ -267,6 +268,25 @@ void saetze_anwenden(Verbindung& con, const std::vector<Satz>& saetze) {
     }
 }
 
+// What another moment may clear: the record is tried again then.
+bool voruebergehend(const SqlFehler& f) {
+    switch (f.grundcode()) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_INTERRUPT:
+    case SQLITE_NOMEM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 Aufzeichnung::Aufzeichnung(Verbindung& con) {
@@ -354,12 +374,27 @@ Ruecknahmestand teile_zuruecknehmen(Verbindung& con, std::optional<std::chrono::
             break;
         }
         const qint64 id = als_ganz(zeile->wert(u"id")).value_or(0);
-        Transaktion t(con);
-        if (const auto saetze = saetze_lesen(als_blob(zeile->wert(u"daten")))) saetze_anwenden(con, *saetze);
-        con.ausfuehren(u"DELETE FROM teilruecknahme WHERE id = ?", {id});
-        t.fertig();
-        con.commit();
-        ++stand.zurueckgenommen;
+        try {
+            Transaktion t(con);
+            if (const auto saetze = saetze_lesen(als_blob(zeile->wert(u"daten"))))
+                saetze_anwenden(con, *saetze);
+            else
+                qWarning().noquote() << QStringLiteral("Rücknahme %1: nicht lesbar, verworfen").arg(id);
+            con.ausfuehren(u"DELETE FROM teilruecknahme WHERE id = ?", {id});
+            t.fertig();
+            con.commit();
+            ++stand.zurueckgenommen;
+        } catch (const SqlFehler& f) {
+            // A store that cannot write now (locked, full, failing) keeps the record for a later
+            // try; one the store refuses as such goes, or it would stay for good.
+            if (voruebergehend(f)) throw;
+            qWarning().noquote() << QStringLiteral("Rücknahme %1: abgewiesen (%2), verworfen").arg(id).arg(f.roh());
+            Transaktion t(con);
+            con.ausfuehren(u"DELETE FROM teilruecknahme WHERE id = ?", {id});
+            t.fertig();
+            con.commit();
+            ++stand.verworfen;
+        }
     }
     return stand;
 }

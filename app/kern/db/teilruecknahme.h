@@ -1,10 +1,10 @@
 #pragma once
-// A long run that writes the store in parts (an import), each part committed on its own so
-// that the program's own writes go between them, yet all or nothing: every part leaves, in
-// its own transaction, what takes it back (table teilruecknahme). A run that ends well drops
-// these rows with its last part; one that fails takes its parts back, newest first; one that
-// a quit or a crash ended leaves them, and the next opening of the store takes them back.
-// What a part changed is recorded by SQLite's session extension on the run's connection.
+// The take-back of runs that wrote the store in parts (an import of an earlier program
+// version): each committed part left, in its own transaction, what takes it back (table
+// teilruecknahme); a run that a quit or a crash ended left these rows, and an opening of the
+// store takes them back before it writes anything else. The program's runs now write in one
+// transaction and leave no such rows; Aufzeichnung makes them as those runs did, the form a
+// stored record has. What a part changed is recorded by SQLite's session extension.
 
 #include <QByteArray>
 
@@ -47,6 +47,7 @@ bool teile_offen(Verbindung& con);
 struct Ruecknahmestand {
     int zurueckgenommen = 0;  // parts taken back
     int offen = 0;            // parts left for a later take-back (`bis` came first)
+    int verworfen = 0;        // records the store refused, dropped unapplied
 };
 
 // Takes the recorded parts back, newest first, each with the removal of its row in one
@@ -54,8 +55,10 @@ struct Ruecknahmestand {
 // still recorded. A row another writer changed after the part is set back only in the
 // columns that still hold the part's values; a row it deleted stays deleted, and rows that
 // would come back without their article stay away. With `bis`, no new part is begun after
-// that time. A part whose record cannot be read (a damaged store) is dropped, not applied.
-// Errors of the store reach the caller; what was taken back before them stays.
+// that time. A part whose record cannot be read (a damaged store) or that the store refuses
+// (an error of the record's own, not of the moment) is dropped unapplied and said in the log.
+// Errors of the moment (locked, full, failing disk) reach the caller; what was taken back
+// before them stays, the rest is tried again later.
 Ruecknahmestand teile_zuruecknehmen(Verbindung& con,
                                     std::optional<std::chrono::steady_clock::time_point> bis = std::nullopt);
 

@@ -287,12 +287,22 @@ std::optional<basis::Laufzeitfehler> schreibfehler_der_datei(const SqlFehler& fe
     return basis::schreibfehler(anzeige.isEmpty() ? pfad : anzeige, nummer, fehler.roh());
 }
 
+namespace {
+// The workers AmStueck, of the process and of this thread.
+std::atomic<int> stueckarbeiten{0};
+thread_local int eigene_stueckarbeiten = 0;
+bool neben_stueckarbeit() { return stueckarbeiten.load() > eigene_stueckarbeiten; }
+}  // namespace
+
 SqlFehler sql_fehler(sqlite3* db, const char* meldung) {
     const int code = sqlite3_extended_errcode(db);
     const QString roh = QString::fromUtf8(meldung ? meldung : sqlite3_errmsg(db));
     // SQLite's words ("database is locked", "disk I/O error") tell the user neither what nor why.
     if ((code & 0xff) == SQLITE_BUSY)
-        return SqlFehler(sprache::t("Die Datenbank wird von einem anderen Programm gesperrt."), code, 0, roh);
+        return SqlFehler(neben_stueckarbeit()
+                             ? sprache::t("Ein Import schreibt gerade in die Datenbank; die Änderung wurde nicht gespeichert. Bitte nach dem Import noch einmal.")
+                             : sprache::t("Die Datenbank wird von einem anderen Programm gesperrt."),
+                         code, 0, roh);
     SqlFehler fehler(roh, code, systemnummer(db));
     const char* datei = sqlite3_db_filename(db, "main");
     if (datei && *datei)
@@ -882,7 +892,8 @@ int gesperrt_warten(void* zustand, int versuch) {
     if (z->wartezeit_ms <= 0) return 0;
     const auto jetzt = std::chrono::steady_clock::now();
     if (versuch == 0) z->wartet_seit = jetzt;
-    if (jetzt - z->wartet_seit >= std::chrono::milliseconds(z->wartezeit_ms)) return 0;
+    const int bis_ms = neben_stueckarbeit() ? std::min(z->wartezeit_ms, Nebenarbeit::STUECK_WARTEN_MS) : z->wartezeit_ms;
+    if (jetzt - z->wartet_seit >= std::chrono::milliseconds(bis_ms)) return 0;
     if (eigene_nebenarbeiten == 0) zuletzt_gewartet.store(jetzt_ns());
     if (z->beim_warten) z->beim_warten();
     // Short steps first, as SQLite's own wait takes them: most locks last a commit. Beside a
@@ -1166,7 +1177,16 @@ Nebenarbeit::Nebenarbeit() {
     ++eigene_nebenarbeiten;
     ++nebenarbeiten;
 }
+Nebenarbeit::Nebenarbeit(AmStueck) : Nebenarbeit() {
+    am_stueck_ = true;
+    ++eigene_stueckarbeiten;
+    ++stueckarbeiten;
+}
 Nebenarbeit::~Nebenarbeit() {
+    if (am_stueck_) {
+        --stueckarbeiten;
+        --eigene_stueckarbeiten;
+    }
     --nebenarbeiten;
     --eigene_nebenarbeiten;
 }

@@ -292,12 +292,21 @@ bool nebenarbeit_laeuft();
 // between them to a write of the program's that waits (detail::schreiber_wartet), so that the
 // write waits moments, not the work's end; the worker's own connections are not counted as the
 // program's. The worker's work must end by itself or on a flag of its starter.
+// A worker AmStueck holds the write lock in one transaction to its end (an import, all or
+// nothing): a write of the program's beside it waits at most STUECK_WARTEN_MS and then fails
+// with a message that names the import, so the window is never held for the worker's work.
 class Nebenarbeit {
 public:
+    struct AmStueck {};
+    static constexpr int STUECK_WARTEN_MS = 250;
     Nebenarbeit();
+    explicit Nebenarbeit(AmStueck);
     ~Nebenarbeit();
     Nebenarbeit(const Nebenarbeit&) = delete;
     Nebenarbeit& operator=(const Nebenarbeit&) = delete;
+
+private:
+    bool am_stueck_ = false;
 };
 
 // A scoped group of writes, as a SAVEPOINT inside the connection's transaction:

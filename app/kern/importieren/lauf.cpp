@@ -5,17 +5,14 @@
 #include "basis/json.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
-#include "db/teilruecknahme.h"
 #include "db/verbindung.h"
 #include "sprache/sprache.h"
 
-#include <chrono>
-#include <exception>
-#include <limits>
+#include <sqlite3.h>
+
 #include <map>
 #include <optional>
 #include <set>
-#include <thread>
 
 namespace importieren {
 
@@ -139,15 +136,6 @@ void ergebnistext_setzen(Importergebnis& ergebnis) {
                                 {u"aktualisiert", basis::ganz_anzeige(ergebnis.aktualisiert)}});
 }
 
-// A part of a run beside the program ends after this many entries or this long, and at once
-// when a write of the program waits for the store: that write goes between two parts, within
-// about one entry's time.
-constexpr size_t TEIL_EINTRAEGE = 500;
-constexpr auto TEIL_DAUER = std::chrono::milliseconds(100);
-// What a quit leaves for taking the committed parts back, so that the program still ends
-// within its close; the rest is taken back at the next opening of the store.
-constexpr auto RUECKNAHME_BEIM_BEENDEN = std::chrono::milliseconds(500);
-
 }  // namespace
 
 Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importeintrag>& eintraege,
@@ -175,81 +163,30 @@ Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importein
 Importergebnis importieren_nebenher(const QString& pfad, const std::vector<Importeintrag>& eintraege,
                                     const Importoptionen& optionen, const std::atomic<bool>& abbruch,
                                     const std::function<void(size_t, size_t)>& fortschritt) {
-    const db::Nebenarbeit neben;
+    // One transaction to the end: a failure, a quit, a crash or a second start never meets
+    // half a run, SQLite takes the open transaction back wherever it ends.
+    const db::Nebenarbeit neben(db::Nebenarbeit::AmStueck{});
     db::Datenbank datenbank(db::Datenbank::Nebenschreiber{}, pfad);
     if (abbruch) throw Importabbruch{};
+    // What an earlier program version left of a run in parts goes before this run's rows.
+    datenbank.unterbrochene_importteile_zuruecknehmen();
+    // A statement that takes long stops on the flag too.
+    datenbank.con.abbruch_bei(&abbruch);
     Importergebnis ergebnis;
-    std::map<QString, std::optional<basis::Json>> vorlagen;
-    size_t erledigt = 0;
     try {
-        // Parts of an earlier run that could not be taken back yet: this run's end would drop
-        // their record, so they go first.
-        if (db::teile_offen(datenbank.con)) db::teile_zuruecknehmen(datenbank.con);
-        // A write of the program's that waits, other than the one the run last gave way to.
-        qint64 nachgegeben = std::numeric_limits<qint64>::min();
-        auto wartet = [&] { return db::detail::schreiber_wartet() && db::detail::wartemarke() > nachgegeben; };
-        while (erledigt < eintraege.size()) {
-            db::Aufzeichnung aufzeichnung(datenbank.con);
-            db::Arbeitseinheit einheit(datenbank.con);
-            const auto beginn = std::chrono::steady_clock::now();
-            const size_t teilende = std::min(eintraege.size(), erledigt + TEIL_EINTRAEGE);
-            do {
-                if (abbruch) throw Importabbruch{};
-                eintrag_ausfuehren(datenbank, eintraege[erledigt], optionen, vorlagen, ergebnis);
-                ++erledigt;
-                if (fortschritt) fortschritt(erledigt, eintraege.size());
-            } while (erledigt < teilende && !wartet() &&
-                     std::chrono::steady_clock::now() - beginn < TEIL_DAUER);
-            // The last part ends the run's record with the run: it is whole, or not there.
-            if (erledigt == eintraege.size())
-                db::teile_verwerfen(datenbank.con);
-            else
-                db::teil_vormerken(datenbank.con, aufzeichnung.ruecknahme());
-            einheit.abschliessen();
-            // The write that waited takes the store before the next part does: its rounds stop
-            // once it is in.
-            if (wartet()) {
-                while (db::detail::schreiber_wartet_noch() && !abbruch) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                nachgegeben = db::detail::wartemarke();
-            }
-        }
-    } catch (...) {
-        // The open part has rolled back; the committed ones go now, on a quit as far as the
-        // close allows.
-        std::exception_ptr fehler = std::current_exception();
-        bool abgebrochen = false;
-        try {
-            std::rethrow_exception(fehler);
-        } catch (const Importabbruch&) {
-            abgebrochen = true;
-        } catch (const db::SqlFehler& f) {
-            // A store that cannot grow (a full disk, the file-size limit) is said as such.
-            if (auto schreibfehler = db::schreibfehler_der_datei(f, datenbank.pfad))
-                fehler = std::make_exception_ptr(*schreibfehler);
-        } catch (...) {
-        }
-        bool zurueck = false;
-        try {
-            const auto bis = abgebrochen ? std::optional(std::chrono::steady_clock::now() + RUECKNAHME_BEIM_BEENDEN)
-                                         : std::nullopt;
-            zurueck = db::teile_zuruecknehmen(datenbank.con, bis).offen == 0;
-        } catch (const std::exception&) {
-        }
-        if (abgebrochen || zurueck) std::rethrow_exception(fehler);
-        // Rows of the run are still in the store until then: the user learns that they go.
-        QString meldung;
-        try {
-            std::rethrow_exception(fehler);
-        } catch (const std::exception& f) {
-            meldung = basis::fehlertext(f);
-        }
-        throw basis::Laufzeitfehler(
-            meldung + QStringLiteral("\n\n") +
-            sprache::t("Die bereits übernommenen Zeilen werden beim nächsten Start des Programms zurückgenommen."));
+        ergebnis = importieren(datenbank, eintraege, optionen, [&](size_t erledigt, size_t gesamt) {
+            if (abbruch) throw Importabbruch{};
+            if (fortschritt) fortschritt(erledigt, gesamt);
+        });
+    } catch (const db::SqlFehler& f) {
+        datenbank.con.abbruch_bei(nullptr);
+        if (abbruch && f.grundcode() == SQLITE_INTERRUPT) throw Importabbruch{};
+        throw;
     }
-    // The receipts' pictures of sources that moved go only now that the run is whole.
+    datenbank.con.abbruch_bei(nullptr);
+    // The receipts' pictures of sources that moved go now that their rows are gone for good
+    // (this thread keeps their list).
     datenbank.preisbelegdateien_nachholen();
-    ergebnistext_setzen(ergebnis);
     return ergebnis;
 }
 

@@ -48,13 +48,12 @@ Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importein
 QList<qint64> quellen_mit_neuer_adresse(const std::vector<Importeintrag>& eintraege);
 
 // importieren() on a connection of its own to the store file `pfad`, for a worker thread, so
-// that the program's own connection and window go on meanwhile. The run writes in parts of a
-// moment each, and a write of the program's that waits goes between two parts; still the run is
-// all or nothing: a failure takes back the parts already committed (db/teilruecknahme.h), and
-// where that fails too the message says they go at the next start. `abbruch` is looked at
-// before every entry: once set, the open part rolls back, the committed ones are taken back
-// within half a second (the rest at the next opening of the store), and Importabbruch is thrown.
-// `fortschritt` runs in the worker.
+// that the program's own connection and window go on meanwhile. The run is one transaction:
+// whatever ends it (a failure, a quit, a crash) leaves the store as before. A write of the
+// program's beside it waits a moment at most and then fails with a message that names the
+// import (db::Nebenarbeit::AmStueck). Parts left by a run of an earlier version go first.
+// `abbruch` is looked at before every entry and within long statements: once set, the run
+// rolls back and Importabbruch is thrown. `fortschritt` runs in the worker.
 Importergebnis importieren_nebenher(const QString& pfad, const std::vector<Importeintrag>& eintraege,
                                     const Importoptionen& optionen, const std::atomic<bool>& abbruch,
                                     const std::function<void(size_t, size_t)>& fortschritt = {});

@@ -857,6 +857,59 @@ private slots:
         QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM fuellung")), 50);
     }
 
+    // The program's end with a rebuild that did not stop within the close's wait (its copy, its
+    // write-back or the log's emptying held past the flag): the end waits for the rebuild's next
+    // look, and the store's close then leaves the store file alone beside it, no copy, no log.
+    void speicherpflege_am_programmende_nur_die_datei_data() {
+        QTest::addColumn<int>("phase");
+        QTest::newRow("in der Kopie") << 0;
+        QTest::newRow("im Zurückschreiben") << 1;
+        QTest::newRow("beim Leeren des Logs") << 2;
+    }
+    void speicherpflege_am_programmende_nur_die_datei() {
+        QFETCH(int, phase);
+        fuellung_mit_luecken(150);
+        db->einstellung_setzen(s("speicher_auto_zuletzt"), s("2025-11-01T08:00:00"));
+        QSemaphore gehalten, weiter;
+        std::atomic<bool> erster{true};
+        const auto halten = [&](const std::atomic<bool>&) {
+            if (!erster.exchange(false)) return;
+            gehalten.release();
+            // Held whatever the flag says; bounded for a test that fails.
+            weiter.tryAcquire(1, 60000);
+        };
+        if (phase == 0) befehle->_im_verdichten = halten;
+        if (phase == 1) befehle->_im_zurueckschreiben = halten;
+        if (phase == 2) db::detail::beim_log_leeren = [&] { halten(std::atomic<bool>{}); };
+        const auto ende = qScopeGuard([&] {
+            weiter.release();
+            db::detail::beim_log_leeren = {};
+        });
+        std::unique_ptr<Verbindung> leser;
+        if (phase == 2) {
+            // A reader keeps the log from being emptied, so the emptying goes round.
+            leser = std::make_unique<Verbindung>(Verbindung::nur_lesen(db->pfad));
+            leser->ausfuehren(u"BEGIN");
+            leser->wert(u"SELECT COUNT(*) FROM artikel");
+        }
+        befehle->_automatische_speicherpflege_pruefen();
+        QTRY_VERIFY_WITH_TIMEOUT(gehalten.available() > 0, 60000);
+        befehle->beim_beenden();
+        QVERIFY(befehle->beschaeftigt());
+        befehle->programmende();
+        leser.reset();
+        weiter.release();
+        QVERIFY(befehle->verdichtung_abwarten(std::chrono::seconds(60)));
+        befehle->_im_verdichten = {};
+        befehle->_im_zurueckschreiben = {};
+        befehle.reset();
+        const QString pfad = db->pfad;
+        db->schliessen();
+        const QFileInfo store(pfad);
+        QStringList daneben = store.dir().entryList({store.fileName() + s("*")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(daneben, QStringList{store.fileName()});
+    }
+
     // A rebuild that fails (here at the limit on the size of files, below the store's size) is
     // told with the store's name and the German reason, never as done, and not recorded.
     void speicherpflege_verdichten_scheitert() {

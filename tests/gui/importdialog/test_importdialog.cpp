@@ -808,6 +808,13 @@ private slots:
         QCOMPARE(schritte_danach, 0);
         QCOMPARE(db.anzahl_artikel(), vorher);
         QVERIFY(db.quellen_der_nummer(s("Q-0")).empty());
+        // Nothing is left for a later start to take back either: the store opened anew holds as
+        // much, whatever the clock did during the quit.
+        {
+            db::Datenbank neu(db.pfad);
+            QCOMPARE(neu.anzahl_artikel(), vorher);
+            QCOMPARE(db::Datenbank::zurueckgenommene_importteile_abholen(), 0);
+        }
         // The step went before the dialog ended (the store still open), and only once.
         QCOMPARE(verworfen_beim_ende, 1);
         QCOMPARE(b.verworfen, 1);

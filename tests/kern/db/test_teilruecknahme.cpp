@@ -1,10 +1,13 @@
-// Taking back the committed parts of a run that writes the store in parts: what the part
-// added, changed and deleted comes back as it was, a later write of another connection to the
-// same rows keeps what it wrote, and a damaged record is dropped without touching the store.
+// Taking back the committed parts of a run that wrote the store in parts: what the part
+// added, changed and deleted comes back as it was, newest part first, a later write of another
+// connection to the same rows keeps what it wrote, a damaged or refused record is dropped
+// without touching the store, and an opening takes the parts back before its repairs.
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "db/teilruecknahme.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -158,6 +161,80 @@ private slots:
         QCOMPARE(zahl(d->con, s("SELECT COUNT(*) FROM verlauf WHERE artikel_id = ?"), {a}), 0);
         QCOMPARE(zahl(d->con, s("SELECT COUNT(*) FROM verlauf WHERE artikel_id = ?"), {b}), 2);
         QCOMPARE(zahl(d->con, s("PRAGMA foreign_key_check")), -1);
+    }
+
+    // Two parts changed the same column one after the other: taken back newest first, the value
+    // before the run comes back (oldest first would leave the first part's value).
+    void eine_spalte_in_zwei_teilen() {
+        teil(*d, [&] { d->con.ausfuehren(u"UPDATE artikel SET notiz = 'erster Teil' WHERE id = ?", {a}); });
+        teil(*d, [&] { d->con.ausfuehren(u"UPDATE artikel SET notiz = 'zweiter Teil' WHERE id = ?", {a}); });
+        QCOMPARE(db::teile_zuruecknehmen(d->con).zurueckgenommen, 2);
+        QCOMPARE(db::als_text(d->con.wert(u"SELECT notiz FROM artikel WHERE id = ?", {a})), s("alt"));
+    }
+
+    // A part deleted a source's history and then the source: the record names the history rows
+    // before their article, so they come back only in a further round after it.
+    void kind_vor_den_eltern() {
+        const QStringList vorher = auszug(d->con);
+        teil(*d, [&] {
+            d->con.ausfuehren(u"DELETE FROM verlauf WHERE artikel_id = ?", {a});
+            d->con.ausfuehren(u"DELETE FROM artikel WHERE id = ?", {a});
+        });
+        QCOMPARE(zahl(d->con, s("SELECT COUNT(*) FROM artikel WHERE id = ?"), {a}), 0);
+        QCOMPARE(db::teile_zuruecknehmen(d->con).zurueckgenommen, 1);
+        QCOMPARE(zahl(d->con, s("SELECT COUNT(*) FROM verlauf WHERE artikel_id = ?"), {a}), 3);
+        QCOMPARE(auszug(d->con), vorher);
+    }
+
+    // A record whose statement the store refuses as such (a key of 1,001 columns: "Expression
+    // tree is too large") is dropped, not kept to block every later take-back, and the records
+    // beside it are still taken back.
+    void abgewiesener_satz_wird_verworfen() {
+        teil(*d, [&] { d->einstellung_setzen(s("thema"), s("dunkel")); });
+        QByteArray daten;
+        {
+            QDataStream aus(&daten, QIODevice::WriteOnly);
+            aus.setVersion(QDataStream::Qt_6_0);
+            aus << quint32(0x4B524E31) << quint32(1);
+            aus << quint8(1) << QByteArray("artikel") << quint32(1001);
+            for (int i = 0; i < 1001; ++i) aus << quint32(0) << quint8(1) << qint64(a);
+            aus << quint32(0);
+        }
+        d->con.ausfuehren(u"INSERT INTO teilruecknahme (daten) VALUES (?)", {daten});
+        d->con.commit();
+        const db::Ruecknahmestand stand = db::teile_zuruecknehmen(d->con);
+        QCOMPARE(stand.verworfen, 1);
+        QCOMPARE(stand.zurueckgenommen, 1);
+        QVERIFY(!db::teile_offen(d->con));
+        QCOMPARE(zahl(d->con, s("SELECT COUNT(*) FROM artikel WHERE id = ?"), {a}), 1);
+        QCOMPARE(d->einstellung(s("thema")), s("hell"));
+    }
+
+    // A run of an earlier version ended amid its parts; the opening of the store takes them back
+    // before its repairs: the repair that fills an empty picture field from the source's picture
+    // address would otherwise write the columns the part emptied, and the take-back would keep
+    // them as another writer's. The store is as before the run, table by table.
+    void oeffnung_nimmt_vor_den_reparaturen_zurueck() {
+        d->con.ausfuehren(u"UPDATE artikel SET bild_url = 'https://www.shop-a.test/b/1.jpg' WHERE id = ?", {a});
+        if (zahl(d->con, s("SELECT COUNT(*) FROM feld WHERE artikel_id = ? AND name = ?"), {a, db::PRODUKTBILD_NAME}) == 0)
+            d->con.ausfuehren(u"INSERT INTO feld (artikel_id, name, selektor, ist_preis, sortierung) VALUES (?, ?, '@image', 0, 9)",
+                              {a, db::PRODUKTBILD_NAME});
+        d->con.ausfuehren(u"UPDATE feld SET letzter_wert = 'https://www.shop-a.test/b/0.jpg', "
+                          u"letzter_status = 'Produktseite nicht gefunden (HTTP 404)' WHERE artikel_id = ? AND name = ?",
+                          {a, db::PRODUKTBILD_NAME});
+        d->con.commit();
+        d.reset();
+        d = std::make_unique<Datenbank>();
+        const QStringList vorher = auszug(d->con);
+        teil(*d, [&] {
+            d->con.ausfuehren(u"UPDATE feld SET letzter_wert = NULL, letzter_status = NULL WHERE artikel_id = ?", {a});
+            d->con.ausfuehren(u"UPDATE artikel SET url = 'https://www.shop-a.test/umgezogen' WHERE id = ?", {a});
+        });
+        Datenbank::zurueckgenommene_importteile_abholen();
+        d.reset();
+        d = std::make_unique<Datenbank>();
+        QCOMPARE(Datenbank::zurueckgenommene_importteile_abholen(), 1);
+        QCOMPARE(auszug(d->con), vorher);
     }
 
     // A deadline that has passed begins no part: all stay for later.

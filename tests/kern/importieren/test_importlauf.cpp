@@ -3,6 +3,7 @@
 
 #include "basis/fehler.h"
 #include "importieren/eintraege.h"
+#include "db/teilruecknahme.h"
 #include "db/verbindung.h"
 #include "importieren/lauf.h"
 #include "sprache/sprache.h"
@@ -14,6 +15,7 @@
 #include "bib/kindprozess.h"
 #include "bib/werte.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +30,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <thread>
 
@@ -59,6 +62,21 @@ qint64 id_von(importtest::Bestand& b, const char* url) {
 
 db::Wert spalte(importtest::Bestand& b, qint64 id, const char* name) {
     return b.db->con.wert(QStringLiteral("SELECT %1 FROM artikel WHERE id = ?").arg(QLatin1String(name)), {id});
+}
+
+// Every row of every table of the store, as text in key order: two equal dumps are two equal
+// stores.
+QStringList auszug(db::Verbindung& con) {
+    QStringList zeilen;
+    for (const db::Zeile& t : con.abfrage(u"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name")) {
+        const QString tabelle = db::als_text(t[0]);
+        for (const db::Zeile& z : con.abfrage(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(tabelle))) {
+            QStringList werte;
+            for (int i = 0; i < z.groesse(); ++i) werte << db::beschreibung(z.wert(i));
+            zeilen << tabelle + u':' + werte.join(u'|');
+        }
+    }
+    return zeilen;
 }
 
 qint64 zahl(importtest::Bestand& b, const char* sql) { return db::als_ganz(b.db->con.wert(QString::fromUtf8(sql))).value_or(-1); }
@@ -337,11 +355,11 @@ private slots:
         QTest::newRow("bis zum Ende") << false;
         QTest::newRow("angehalten") << true;
     }
-    // A write of the program's while the run goes on beside: it waits for the run's part, not
-    // for the run, and is stored at once. The worker is held at its 10th entry until the write
-    // waits, and again at its 11th until the test lets it go: the write is in by then, and the
-    // window's thread answers a timer while the run is still under way. Stored after the run
-    // (whole, or taken back after the stop) and after the store is opened anew.
+    // A write of the program's while the run holds the store: it waits a moment at most, far
+    // below its usual bound, and fails with the import's reason; the window's thread answers a
+    // timer meanwhile, and nothing of the run is in the store yet. The worker is held at its
+    // 10th entry until the test lets it go. The same write after the run is stored; the run is
+    // whole (or rolled back after the stop), also once the store is opened anew.
     void nebenher() {
         QFETCH(bool, abbrechen);
         importtest::Bestand b;
@@ -353,24 +371,18 @@ private slots:
         QCOMPARE(int(e.size()), ZEILEN);
         const qint64 vorher = zahl(b, "SELECT COUNT(*) FROM artikel");
 
-        std::atomic<bool> abbruch{false}, wartend_gesehen{false};
-        QSemaphore angekommen, gehalten, weiter;
-        std::atomic<size_t> geschrieben{0};
+        std::atomic<bool> abbruch{false};
+        QSemaphore angekommen, weiter;
+        std::atomic<size_t> geschrieben{0}, nach_dem_halt{0};
         std::exception_ptr fehler;
         importieren::Importergebnis ergebnis;
         std::thread lauf([&] {
             try {
                 ergebnis = importieren::importieren_nebenher(b.db->pfad, e, {}, abbruch, [&](size_t n, size_t) {
                     geschrieben = n;
+                    if (n > 10) ++nach_dem_halt;
                     if (n == 10) {
                         angekommen.release();
-                        // Rounds of a wait for the program's write, bounded by count, not by time.
-                        for (int i = 0; i < 60000 && !db::detail::schreiber_wartet(); ++i)
-                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                        wartend_gesehen = db::detail::schreiber_wartet();
-                    }
-                    if (n == 11) {
-                        gehalten.release();
                         weiter.tryAcquire(1, 60000);
                     }
                 });
@@ -384,28 +396,33 @@ private slots:
             if (lauf.joinable()) lauf.join();
         });
         QVERIFY(angekommen.tryAcquire(1, 60000));
-        b.db->einstellung_setzen(s("waehrend_des_imports"), s("1"));
-        QVERIFY(wartend_gesehen);
-        QCOMPARE(b.db->einstellung(s("waehrend_des_imports")), s("1"));
-        QVERIFY(gehalten.tryAcquire(1, 60000));
-        QCOMPARE(size_t(geschrieben), size_t(11));
+        const auto beginn = std::chrono::steady_clock::now();
+        const QString meldung = testbib::fehler_von([&] { b.db->einstellung_setzen(s("waehrend_des_imports"), s("1")); });
+        const auto gewartet = std::chrono::steady_clock::now() - beginn;
+        QCOMPARE(meldung, s("Ein Import schreibt gerade in die Datenbank; die Änderung wurde nicht gespeichert. Bitte nach dem Import noch einmal."));
+        // The usual bound is 5 s; beside the import the wait ends after a moment.
+        QVERIFY2(gewartet < std::chrono::milliseconds(b.db->con.wartezeit() - 1000),
+                 qPrintable(QString::number(std::chrono::duration_cast<std::chrono::milliseconds>(gewartet).count())));
+        QVERIFY(!b.db->con.in_transaktion());
         bool getickt = false;
         QTimer::singleShot(0, [&] { getickt = true; });
         QVERIFY(QTest::qWaitFor([&] { return getickt; }, 20000));
-        QCOMPARE(size_t(geschrieben), size_t(11));
-        // The first part (the ten entries before the write) is in the store meanwhile.
-        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher + 10);
+        QCOMPARE(size_t(geschrieben), size_t(10));
+        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher);
 
         if (abbrechen) abbruch = true;
         weiter.release();
         lauf.join();
-        QCOMPARE(b.db->einstellung(s("waehrend_des_imports")), s("1"));
+        b.db->einstellung_setzen(s("waehrend_des_imports"), s("1"));
         if (abbrechen) {
             QVERIFY_THROWS_EXCEPTION(importieren::Importabbruch, std::rethrow_exception(fehler));
+            // The stop is seen at the next entry: the run does not go on to its end.
+            QCOMPARE(size_t(nach_dem_halt), size_t(0));
             QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher);
         } else {
             QVERIFY(!fehler);
             QCOMPARE(ergebnis.angelegt, ZEILEN);
+            QCOMPARE(ergebnis.text, s("5.000 Artikel angelegt, 0 aktualisiert."));
             QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher + ZEILEN);
             // The program's SQL functions work on the worker's connection as on its own.
             QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel WHERE nummer_schluessel = lower(eigene_nummer) AND eigene_nummer LIKE 'N-%'"),
@@ -420,8 +437,11 @@ private slots:
         QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), abbrechen ? vorher : vorher + ZEILEN);
     }
 
-    // Many writes of the program one after another during a run: each is stored, the run goes
-    // on between them and ends whole.
+    // Saves of the program one after another through the whole run and its end, on a disk kept
+    // busy by a writer beside: none waits its usual bound, each one during the run is refused
+    // with the import's reason, and every one after the run is stored. The saves are driven by
+    // the run's progress (one each 200 entries, the run waiting for its answer), not by a clock,
+    // and go on for 20 after the end.
     void nebenher_viele_schreiber() {
         importtest::Bestand b;
         constexpr int ZEILEN = 3000;
@@ -430,25 +450,66 @@ private slots:
             text += "V-" + QByteArray::number(i) + ";https://www.shop-c.test/v/" + QByteArray::number(i) + ";Neu\n";
         const auto e = bilden(b, text.constData());
         const qint64 vorher = zahl(b, "SELECT COUNT(*) FROM artikel");
-        std::atomic<bool> nie{false}, fertig{false};
-        std::atomic<size_t> geschrieben{0};
+        std::atomic<bool> nie{false}, fertig{false}, belastet{true};
+        // The busy disk: 1 MB written and synced, again and again, in the store's folder.
+        std::thread platte([&, pfad = b.db->pfad + s(".last")] {
+            QFile f(pfad);
+            if (!f.open(QIODevice::WriteOnly)) return;
+            const QByteArray block(1 << 20, 'x');
+            while (belastet) {
+                f.seek(0);
+                f.write(block);
+                f.flush();
+#ifndef Q_OS_WIN
+                ::fsync(f.handle());
+#endif
+            }
+            f.close();
+            QFile::remove(pfad);
+        });
+        const auto entlasten = qScopeGuard([&] {
+            belastet = false;
+            platte.join();
+        });
+        QSemaphore schritt, versucht;
         auto lauf = std::async(std::launch::async, [&] {
-            const auto r = importieren::importieren_nebenher(b.db->pfad, e, {}, nie, [&](size_t n, size_t) { geschrieben = n; });
+            const auto r = importieren::importieren_nebenher(b.db->pfad, e, {}, nie, [&](size_t n, size_t) {
+                if (n % 200 != 0) return;
+                // The run goes on once the save has had its answer: every one of them meets it.
+                schritt.release();
+                versucht.tryAcquire(1, 60000);
+            });
             fertig = true;
+            schritt.release();
             return r;
         });
-        int gespeichert = 0, waehrenddessen = 0;
-        while (!fertig || gespeichert < 20) {
-            b.db->einstellung_setzen(QStringLiteral("neben_%1").arg(gespeichert), QString::number(geschrieben));
-            ++gespeichert;
-            if (!fertig) ++waehrenddessen;
-            if (gespeichert > 100000) break;
+        const QString grund = s("Ein Import schreibt gerade in die Datenbank; die Änderung wurde nicht gespeichert. Bitte nach dem Import noch einmal.");
+        int abgewiesen = 0, danach = 0, versuch = 0;
+        std::chrono::steady_clock::duration laengste{};
+        while (danach < 20) {
+            if (!fertig) schritt.tryAcquire(1, 60000);
+            const bool nach_dem_ende = fertig;
+            const auto beginn = std::chrono::steady_clock::now();
+            const QString meldung = testbib::fehler_von([&] { b.db->einstellung_setzen(QStringLiteral("neben_%1").arg(versuch), s("x")); });
+            laengste = std::max(laengste, std::chrono::steady_clock::now() - beginn);
+            if (!nach_dem_ende) versucht.release();
+            if (meldung != u"<kein Fehler>") {
+                QCOMPARE(meldung, grund);
+                QVERIFY(!nach_dem_ende);
+                ++abgewiesen;
+            } else if (nach_dem_ende) {
+                ++danach;
+            }
+            ++versuch;
+            QVERIFY(versuch < 100000);
         }
         QCOMPARE(lauf.get().angelegt, ZEILEN);
-        QVERIFY(waehrenddessen > 0);
+        QCOMPARE(abgewiesen, ZEILEN / 200);
+        QVERIFY2(laengste < std::chrono::milliseconds(b.db->con.wartezeit() - 1000),
+                 qPrintable(QString::number(std::chrono::duration_cast<std::chrono::milliseconds>(laengste).count())));
         QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher + ZEILEN);
         QCOMPARE(db::als_ganz(b.db->con.wert(u"SELECT COUNT(*) FROM einstellungen WHERE schluessel LIKE 'neben_%'")).value_or(0),
-                 qint64(gespeichert));
+                 qint64(versuch - abgewiesen));
     }
 
     // Another program holds the store's write lock, after a worker of this process (an import,
@@ -554,10 +615,10 @@ private slots:
         QCOMPARE(importieren::importieren(*b.db, e).angelegt, 2);
     }
 
-    // A run beside the program that fails after several committed parts, with a write of the
-    // program's between them: every part is taken back, a moved source gets its history and
-    // its receipt's picture back, and the program's write stays.
-    void nebenher_fehler_nimmt_alle_teile_zurueck() {
+    // A run beside the program that fails late, after the start's receipt clean-up ran beside it
+    // and a write of the program's was refused: nothing of the run stays, a moved source keeps
+    // its history and its receipt's picture, and the write made after the run stays.
+    void nebenher_fehler_nimmt_alles_zurueck() {
         importtest::Bestand b;
         for (int i = 0; i < 4; ++i)
             b.db->con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, waehrung, status) VALUES (?, ?, ?, 'EUR', 'ok')",
@@ -588,7 +649,7 @@ private slots:
                 z << QString::number(zahl(b, qPrintable(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t)))));
             return z;
         }();
-        QSemaphore mitte;
+        QSemaphore mitte, weiter;
         std::atomic<bool> nie{false};
         std::atomic<size_t> hoechste{0};
         auto lauf = std::async(std::launch::async, [&]() -> QString {
@@ -597,18 +658,23 @@ private slots:
                     hoechste = n;
                     if (n != 600) return;
                     mitte.release();
-                    for (int i = 0; i < 60000 && !db::detail::schreiber_wartet(); ++i)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    weiter.tryAcquire(1, 60000);
                 });
             } catch (const std::exception& f) {
                 return basis::fehlertext(f);
             }
             return s("kein Fehler");
         });
+        const auto loslassen = qScopeGuard([&] { weiter.release(); });
         QVERIFY(mitte.tryAcquire(1, 60000));
-        b.db->einstellung_setzen(s("zwischen_den_teilen"), s("ja"));
-        QVERIFY(zahl(b, "SELECT COUNT(*) FROM teilruecknahme") > 0);
+        // The moved source's receipt row is gone in the run's open transaction only: the
+        // clean-up beside it keeps the picture.
+        b.db->preisbelege_aufraeumen();
+        QVERIFY2(QFileInfo::exists(bild), "the clean-up beside the run took the receipt's picture");
+        QVERIFY(testbib::fehler_von([&] { b.db->einstellung_setzen(s("zwischen_den_teilen"), s("ja")); }) != u"<kein Fehler>");
+        weiter.release();
         QVERIFY2(lauf.get().contains(s("kaputt")), "the run did not fail at its bad row");
+        b.db->einstellung_setzen(s("zwischen_den_teilen"), s("ja"));
         QVERIFY2(hoechste > 1500, qPrintable(QString::number(hoechste)));
         const QStringList nachher = [&] {
             QStringList z;
@@ -622,17 +688,20 @@ private slots:
         QCOMPARE(b.db->einstellung(s("zwischen_den_teilen")), s("ja"));
         QCOMPARE(zahl(b, "SELECT COUNT(*) FROM teilruecknahme"), 0);
         b.db->preisbelegdateien_nachholen();
+        b.db->preisbelege_aufraeumen();
         QVERIFY2(QFileInfo::exists(bild), "the receipt's picture went with a run that was taken back");
     }
 
-    // A run that the end of its process cut off amid its parts (a crash, a kill): the next
-    // start of the program takes its parts back before anything reads the store, says so once,
-    // and a second start finds nothing.
+    // A run that the end of its process cut off (a crash, a kill) at its start, in its middle
+    // or at its last entry: the store is as before the run, table by table, read as it lies and
+    // again after an opening as a start makes it, whose repairs would touch the rows the run
+    // wrote (a picture field filled from the source's picture address). Nothing is said to be
+    // taken back, then or at a second start.
     void abgebrochener_prozess_data() {
         QTest::addColumn<int>("bei");
-        QTest::newRow("im ersten Teil") << 300;
-        QTest::newRow("nach zwei Teilen") << 1200;
-        QTest::newRow("im letzten Teil") << 1999;
+        QTest::newRow("am Anfang") << 1;
+        QTest::newRow("in der Mitte") << 1200;
+        QTest::newRow("beim letzten Eintrag") << 2000;
     }
     void abgebrochener_prozess() {
 #ifdef Q_OS_WIN
@@ -640,31 +709,145 @@ private slots:
 #else
         QFETCH(int, bei);
         importtest::Bestand b;
-        const qint64 vorher = zahl(b, "SELECT COUNT(*) FROM artikel");
+        // The moved source's picture field, in a state the start's repair leaves alone.
+        b.db->con.ausfuehren(u"UPDATE artikel SET bild_url = 'https://www.shop-a.test/b/1.jpg' WHERE id = ?", {b.a1});
+        b.db->con.ausfuehren(u"UPDATE feld SET letzter_wert = 'https://www.shop-a.test/b/0.jpg', "
+                             u"letzter_status = 'Produktseite nicht gefunden (HTTP 404)' WHERE artikel_id = ? AND name = ?",
+                             {b.a1, db::PRODUKTBILD_NAME});
+        b.db->con.commit();
         const QString pfad = b.db->pfad;
         b.db.reset();
+        b.db = std::make_unique<db::Datenbank>(pfad);
+        const QStringList vorher = auszug(b.db->con);
+        b.db.reset();
+        db::Datenbank::zurueckgenommene_importteile_abholen();
         const auto [code, text] = testbib::kindprozess(s("kind_importiert"), QString::number(bei), pfad);
-        QCOMPARE(code, 7);
-        // A part holds at most 500 entries and the open one is never in: what the next start
-        // finds lies between.
-        qint64 teile = 0;
+        QVERIFY2(code == 7, qPrintable(text.right(2000)));
         {
             db::Verbindung roh = db::Verbindung::nur_lesen(pfad);
-            const qint64 drin = db::als_ganz(roh.wert(u"SELECT COUNT(*) FROM artikel")).value_or(-1) - vorher;
-            QVERIFY2(drin >= bei / 500 * 500 && drin < bei, qPrintable(QString::number(drin)));
-            teile = db::als_ganz(roh.wert(u"SELECT COUNT(*) FROM teilruecknahme")).value_or(-1);
-            QVERIFY(teile >= bei / 500);
+            QCOMPARE(auszug(roh), vorher);
         }
-        b.db = std::make_unique<db::Datenbank>(pfad);
-        QCOMPARE(db::Datenbank::zurueckgenommene_importteile_abholen(), int(teile));
-        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher);
-        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM teilruecknahme"), 0);
-        b.db.reset();
-        b.db = std::make_unique<db::Datenbank>(pfad);
-        QCOMPARE(db::Datenbank::zurueckgenommene_importteile_abholen(), 0);
-        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher);
+        for (int start = 0; start < 2; ++start) {
+            b.db = std::make_unique<db::Datenbank>(pfad);
+            QCOMPARE(db::Datenbank::zurueckgenommene_importteile_abholen(), 0);
+            QCOMPARE(auszug(b.db->con), vorher);
+            b.db.reset();
+        }
 #endif
     }
+
+    // A second start opens the store as the program does while a child process imports 5,000
+    // rows into it, a store of the bench's count of sources (20,000): the opening waits at most
+    // its bound and fails with the lock's message, or opens; the child's run goes on whole and
+    // its result line is true. The child holds at its 2,500th entry until the opening has ended.
+    void oeffnen_waehrend_ein_kind_importiert() {
+#ifdef Q_OS_WIN
+        QSKIP("the child signals through files");
+#else
+        importtest::Bestand b;
+        {
+            db::Transaktion t(b.db->con);
+            std::vector<std::vector<db::Wert>> zeilen;
+            for (int i = 0; i < 20000; ++i)
+                zeilen.push_back({QStringLiteral("G-%1").arg(i), QStringLiteral("https://www.shop-d.test/g/%1").arg(i)});
+            b.db->con.ausfuehren_viele(u"INSERT INTO artikel (eigene_nummer, bezeichnung, url) VALUES (?, 'Bestand', ?)", zeilen);
+            t.fertig();
+            b.db->con.commit();
+        }
+        const QString pfad = b.db->pfad;
+        const qint64 vorher = zahl(b, "SELECT COUNT(*) FROM artikel");
+        b.db.reset();
+        const QString halt = pfad + s(".halt"), weiter = pfad + s(".weiter");
+        auto kind = std::async(std::launch::async, [&] { return testbib::kindprozess(s("kind_importiert_gross"), s("2500"), pfad); });
+        const auto loslassen = qScopeGuard([&] { QFile(weiter).open(QIODevice::WriteOnly); });
+        QVERIFY2(QTest::qWaitFor([&] { return QFileInfo::exists(halt) || kind.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60000),
+                 "the child did not reach its halt");
+        QVERIFY(QFileInfo::exists(halt));
+        QString geoeffnet = s("geöffnet");
+        try {
+            db::Datenbank zweiter(pfad);
+        } catch (const std::exception& f) {
+            geoeffnet = basis::fehlertext(f);
+        }
+        QVERIFY2(geoeffnet == u"geöffnet" || geoeffnet.contains(s("Die Datenbank wird von einem anderen Programm gesperrt.")),
+                 qPrintable(geoeffnet));
+        QFile(weiter).open(QIODevice::WriteOnly);
+        const auto [code, text] = kind.get();
+        QVERIFY2(code == 0, qPrintable(text.right(2000)));
+        QVERIFY2(text.contains(s("5.000 Artikel angelegt, 0 aktualisiert.")), qPrintable(text.right(2000)));
+        b.db = std::make_unique<db::Datenbank>(pfad);
+        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher + 5000);
+        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel WHERE eigene_nummer LIKE 'K-%'"), 5000);
+#endif
+    }
+    // The child of oeffnen_waehrend_ein_kind_importiert: 5,000 new sources; at the given entry
+    // it marks its halt and waits for the test's file, counted in rounds, not by a clock.
+    void kind_importiert_gross() {
+#ifndef Q_OS_WIN
+        const QString bei = qEnvironmentVariable("KELVARO_KIND_SCHRITT");
+        if (bei.isEmpty()) QSKIP("only as a child process");
+        const QString pfad = qEnvironmentVariable("KELVARO_KIND_DATEN");
+        std::vector<Importeintrag> e;
+        {
+            db::Datenbank d(pfad);
+            QByteArray text = "SAP;URL;Bezeichnung\n";
+            for (int i = 0; i < 5000; ++i)
+                text += "K-" + QByteArray::number(i) + ";https://www.shop-c.test/k/" + QByteArray::number(i) + ";Neu\n";
+            const auto datei = importieren::datei_annehmen(importtest::tabelle(text.constData()));
+            e = importieren::eintraege_bilden(d, datei.datei, true);
+        }
+        std::atomic<bool> nie{false};
+        const size_t halt = bei.toULongLong();
+        const auto r = importieren::importieren_nebenher(pfad, e, {}, nie, [&](size_t n, size_t) {
+            if (n != halt) return;
+            QFile(pfad + s(".halt")).open(QIODevice::WriteOnly);
+            for (int i = 0; i < 600000 && !QFileInfo::exists(pfad + s(".weiter")); ++i) ::usleep(100);
+        });
+        std::printf("%s\n", r.text.toUtf8().constData());
+#endif
+    }
+
+    // Parts that a run of an earlier version left, still in the store when an import begins
+    // (the store was opened before they came): the import takes them back first, so its own
+    // end cannot make them stay; and a record the store refuses is dropped, not kept to stop
+    // the import.
+    void fruehere_teile_vor_dem_import_data() {
+        QTest::addColumn<bool>("abgewiesen");
+        QTest::newRow("lesbar") << false;
+        QTest::newRow("abgewiesen") << true;
+    }
+    void fruehere_teile_vor_dem_import() {
+        QFETCH(bool, abgewiesen);
+        importtest::Bestand b;
+        {
+            db::Aufzeichnung aufzeichnung(b.db->con);
+            db::Arbeitseinheit einheit(b.db->con);
+            b.db->con.ausfuehren(u"UPDATE artikel SET bezeichnung = 'vom frueheren Lauf' WHERE id = ?", {b.a1});
+            db::teil_vormerken(b.db->con, aufzeichnung.ruecknahme());
+            einheit.abschliessen();
+        }
+        if (abgewiesen) {
+            // A key of 1,001 columns: SQLite refuses the statement ("Expression tree is too large").
+            QByteArray daten;
+            QDataStream aus(&daten, QIODevice::WriteOnly);
+            aus.setVersion(QDataStream::Qt_6_0);
+            aus << quint32(0x4B524E31) << quint32(1) << quint8(1) << QByteArray("artikel") << quint32(1001);
+            for (int i = 0; i < 1001; ++i) aus << quint32(0) << quint8(1) << qint64(b.b1);
+            aus << quint32(0);
+            b.db->con.ausfuehren(u"INSERT INTO teilruecknahme (daten) VALUES (?)", {daten});
+            b.db->con.commit();
+        }
+        const auto e = bilden(b, "SAP;URL;Bezeichnung\nN-1;https://www.shop-c.test/n/1;Neu\n");
+        std::atomic<bool> nie{false};
+        QCOMPARE(importieren::importieren_nebenher(b.db->pfad, e, {}, nie).angelegt, 1);
+        QCOMPARE(db::als_text(spalte(b, b.a1, "bezeichnung")), s("Schraube"));
+        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM teilruecknahme"), 0);
+        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel WHERE eigene_nummer IN ('N-1', 'B-1')"), 2);
+        // And the next import runs too.
+        const auto weitere = bilden(b, "SAP;URL;Bezeichnung\nN-2;https://www.shop-c.test/n/2;Neu\n");
+        QCOMPARE(importieren::importieren_nebenher(b.db->pfad, weitere, {}, nie).angelegt, 1);
+    }
+
     // The child: a run of 2,000 new sources on the store, ended by _exit at the given entry.
     void kind_importiert() {
 #ifndef Q_OS_WIN
