@@ -20,6 +20,7 @@
 #include "sprache/sprache.h"
 #include "tabellen/zoomtabelle.h"
 #include "theme/schalter.h"
+#include "theme/tasten.h"
 
 #include <QKeySequence>
 #include <QPushButton>
@@ -97,6 +98,12 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     // A button click names no start page.
     klick(btn_einstellungen, "Einstellungen", [this] { einstellungsbefehl_->einstellungen(std::nullopt); });
     klick(btn_mitteilungen, "Mitteilungen", [this] { serverdienste_->mitteilungen_anzeigen(); });
+    klick(findChild<QPushButton*>(QStringLiteral("btn_beenden")), "Beenden", [this] { _wirklich_beenden(); });
+    // The desktop's quit key, from every window of the program that is not held by a modal
+    // dialog: a real quit, also where closing the window only hides it in the tray.
+    auto* beenden_taste = new QShortcut(theme::beenden_taste(), this);
+    beenden_taste->setContext(Qt::ApplicationShortcut);
+    connect(beenden_taste, &QShortcut::activated, this, basis::geschuetzt_ohne_argumente("Beenden", [this] { _wirklich_beenden(); }));
     klick(knopf("btn_thema"), "Thema wechseln", [this] { thema_wechseln(); });
 
     connect(listenzoom, &QSlider::valueChanged, this,
