@@ -10,6 +10,7 @@
 #include "rundgang/rundgang.h"
 #include "theme/farben.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -58,7 +59,7 @@ private:
     bool da_;
 };
 
-enum class Weg { taste, taste_im_arbeitsfenster, taste_im_rundgang, knopf };
+enum class Weg { taste, taste_im_arbeitsfenster, taste_im_rundgang, taste_ohne_aktives_fenster, knopf };
 
 }  // namespace
 
@@ -77,6 +78,8 @@ private slots:
         QTest::newRow("Strg+Q, ohne Ablage") << Weg::taste << false << s("0");
         QTest::newRow("Strg+Q im Arbeitsfenster") << Weg::taste_im_arbeitsfenster << true << s("1");
         QTest::newRow("Strg+Q im Rundgang") << Weg::taste_im_rundgang << true << s("1");
+        // Without a window manager no window is active again once a dialog has closed.
+        QTest::newRow("Strg+Q ohne aktives Fenster") << Weg::taste_ohne_aktives_fenster << true << s("1");
         QTest::newRow("Knopf, Ablage und Zeitplan") << Weg::knopf << true << s("1");
     }
     void beendet() {
@@ -108,6 +111,13 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&arbeitsfenster));
             feld->setFocus();
             ziel = feld;
+        } else if (weg == Weg::taste_ohne_aktives_fenster) {
+            arbeitsfenster.show();
+            arbeitsfenster.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&arbeitsfenster));
+            arbeitsfenster.hide();
+            QTRY_VERIFY(!QApplication::activeWindow());
+            ziel = fenster.focusWidget() ? fenster.focusWidget() : &fenster;
         } else if (weg == Weg::taste_im_rundgang) {
             tour = new rundgang::Rundgang(&fenster, {{[&fenster] { return fenster.findChild<QWidget*>(QStringLiteral("btn_einstellungen")); }, s("T"), s("X"), {}}},
                                           theme::palette(false));
