@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMutex>
 #include <QMutexLocker>
@@ -165,13 +166,39 @@ Lesefeld::Lesefeld(const QString& markdown, const QString& linkfarbe, QWidget* e
 
 QVariant Lesefeld::loadResource(int, const QUrl&) { return QByteArray(); }
 
+namespace {
+
+// A label of one link that the keyboard reaches: one stop of Tab (not one for the label and
+// another for its link), opened by Return as by a click. The style sheet rings it while it has
+// the focus.
+class Verweis : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    bool focusNextPrevChild(bool weiter) override { return QWidget::focusNextPrevChild(weiter); }
+    void keyPressEvent(QKeyEvent* ereignis) override {
+        if (ereignis->key() == Qt::Key_Return || ereignis->key() == Qt::Key_Enter || ereignis->key() == Qt::Key_Space) {
+            ereignis->accept();
+            emit linkActivated(QStringLiteral("#"));
+            return;
+        }
+        QLabel::keyPressEvent(ereignis);
+    }
+};
+
+}  // namespace
+
 QLabel* link(const QString& text, const QString& tipp, const QString& name, const QString& farbe, QWidget* eltern,
              std::function<void()> zeigen) {
-    auto* l = new QLabel(QStringLiteral("<a href='#' style='color: %1;'>").arg(farbe) + text.toHtmlEscaped() +
-                             QStringLiteral("</a>"),
-                         eltern);
+    auto* l = new Verweis(QStringLiteral("<a href='#' style='color: %1;'>").arg(farbe) + text.toHtmlEscaped() +
+                              QStringLiteral("</a>"),
+                          eltern);
     l->setObjectName(name);
     l->setTextFormat(Qt::RichText);
+    l->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    l->setFocusPolicy(Qt::StrongFocus);
+    l->setProperty("verweis", true);
     l->setToolTip(tipp);
     QObject::connect(l, &QLabel::linkActivated, eltern, [zeigen = std::move(zeigen)] { zeigen(); });
     return l;
@@ -345,6 +372,8 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent)
     text_ = new Lesefeld(dokument.text, linkfarbe, this);
     text_->setObjectName(QStringLiteral("agb_text"));
     layout->addWidget(text_, 1);
+    // The keys scroll the text from the start (Page Down, End); Tab goes on from there.
+    text_->setFocus(Qt::OtherFocusReason);
 
     lesehinweis_ = schild(QString(), "agb_lesehinweis", this);
     lesehinweis_->setProperty("rolle", QStringLiteral("hinweis"));
@@ -355,7 +384,8 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent)
     box_ = new QCheckBox(sprache::t("Ich habe die AGB gelesen und stimme ihnen zu."), this);
     box_->setObjectName(QStringLiteral("agb_zustimmung_box"));
     box_->setEnabled(false);
-    layout->addWidget(box_);
+    // As wide as its caption: the focus ring goes round box and words, not across the dialog.
+    layout->addWidget(box_, 0, Qt::AlignLeft);
 
     auto* links = new QHBoxLayout;
     links->setSpacing(14);
@@ -425,7 +455,7 @@ void AGBDialog::leser_zeigen(const QString& titel, const QString& text, const QS
     leser.exec();
 }
 
-void AGBDialog::in_bildschirm_einpassen() {
+void AGBDialog::in_bildschirm_einpassen(bool mittig) {
     // Before it is shown the dialog opens where its parent is.
     QScreen* bildschirm = !isVisible() && parentWidget() ? parentWidget()->screen() : screen();
     if (!bildschirm) bildschirm = QGuiApplication::primaryScreen();
@@ -448,8 +478,14 @@ void AGBDialog::in_bildschirm_einpassen() {
     // Only a shown dialog is moved: before that the dialog centres itself over its parent.
     if (!isVisible()) return;
     const QRect jetzt = geometry().marginsAdded(rahmen);
-    const int x = std::clamp(jetzt.left(), nutzbar.left(), std::max(nutzbar.left(), nutzbar.right() + 1 - jetzt.width()));
-    const int y = std::clamp(jetzt.top(), nutzbar.top(), std::max(nutzbar.top(), nutzbar.bottom() + 1 - jetzt.height()));
+    int x = jetzt.left();
+    int y = jetzt.top();
+    if (mittig) {
+        x = nutzbar.left() + (nutzbar.width() - jetzt.width()) / 2;
+        y = nutzbar.top() + (nutzbar.height() - jetzt.height()) / 2;
+    }
+    x = std::clamp(x, nutzbar.left(), std::max(nutzbar.left(), nutzbar.right() + 1 - jetzt.width()));
+    y = std::clamp(y, nutzbar.top(), std::max(nutzbar.top(), nutzbar.bottom() + 1 - jetzt.height()));
     // move() places the frame; where the frame is not known yet, the window itself.
     const QPoint versatz = frameGeometry().topLeft() - jetzt.topLeft();
     if (x != jetzt.left() || y != jetzt.top()) move(QPoint(x, y) + versatz);
@@ -457,7 +493,10 @@ void AGBDialog::in_bildschirm_einpassen() {
 
 void AGBDialog::showEvent(QShowEvent* ereignis) {
     QDialog::showEvent(ereignis);
-    in_bildschirm_einpassen();
+    // Over a parent that is not on screen yet (the main window at the first start) the dialog
+    // would be centred on a window nobody sees: the screen's middle instead.
+    const QWidget* oben = parentWidget() ? parentWidget()->window() : nullptr;
+    in_bildschirm_einpassen(!oben || !oben->isVisible());
     // After the layout has given the text its size: a text that fits counts as read.
     QTimer::singleShot(0, this, [this] { ende_pruefen(); });
 }

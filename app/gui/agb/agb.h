@@ -144,8 +144,9 @@ protected:
 
 private:
     // Keeps the dialog inside the usable area of its screen (small screens such as 1024 x 600):
-    // shrinks it to fit and, once it is shown, moves it back inside; the text scrolls.
-    void in_bildschirm_einpassen();
+    // shrinks it to fit and, once it is shown, moves it back inside (`mittig`: into the middle
+    // of the area); the text scrolls.
+    void in_bildschirm_einpassen(bool mittig = false);
     void ende_pruefen();
     void knopf_aktualisieren();
     // A modal read-only window over the dialog for the privacy statement or an English text.

@@ -1,5 +1,5 @@
 // The header bar: central widget and its row layout, the header frame with logo, name block,
-// schedule status and the three small controls, and the header's buttons that live in no
+// schedule status and the four small controls, and the header's buttons that live in no
 // layout (the ribbon and the menus take them by name). Also the icon recolouring, the theme
 // switch and the back button's state, which all act on these widgets.
 #include "mainwindow/hauptfenster.h"
@@ -134,6 +134,11 @@ void Hauptfenster::_abschnitt_kopf() {
     btn_einstellungen = new QPushButton(t("Einstellungen"), marke);
     btn_einstellungen->setObjectName(QStringLiteral("btn_einstellungen"));
     marke->addWidget(btn_einstellungen);
+    // The quit beside the other program commands: without a window manager there is no title
+    // bar to close the window with.
+    auto* beenden = new QPushButton(t("Beenden"), marke);
+    beenden->setObjectName(QStringLiteral("btn_beenden"));
+    marke->addWidget(beenden);
 
     aufbau->addWidget(werkzeugleiste);
 }
@@ -156,6 +161,14 @@ void Hauptfenster::_zeichen_setzen() {
         btn_einstellungen->setText(QString());
         btn_einstellungen->setFixedSize(34, 34);
         btn_einstellungen->setIconSize(QSize(17, 17));
+    }
+    // Quits as the tray's "Beenden" does; so does Ctrl+Q from any window of the program.
+    if (auto* beenden = findChild<QPushButton*>(QStringLiteral("btn_beenden"))) {
+        beenden->setIcon(symbole::symbol(QStringLiteral("beenden"), leise, 17));
+        beenden->setToolTip(t("Kelvaro beenden (Strg+Q)"));
+        beenden->setText(QString());
+        beenden->setFixedSize(34, 34);
+        beenden->setIconSize(QSize(17, 17));
     }
     if (liste_) liste_->zeichen_setzen(f);
     if (schalter_thema) {

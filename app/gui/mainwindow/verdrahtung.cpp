@@ -20,7 +20,10 @@
 #include "sprache/sprache.h"
 #include "tabellen/zoomtabelle.h"
 #include "theme/schalter.h"
+#include "theme/tasten.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QShortcut>
@@ -30,6 +33,32 @@
 using sprache::t;
 
 namespace {
+
+// The quit key where no window of the program is active: without a window manager nobody
+// activates the main window again once a dialog has closed, and a shortcut fires only in an
+// active window. The key still reaches the window under the pointer; it is taken here.
+class BeendenOhneAktivesFenster : public QObject {
+public:
+    BeendenOhneAktivesFenster(QObject* eltern, std::function<void()> beenden)
+        : QObject(eltern), beenden_(std::move(beenden)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~BeendenOhneAktivesFenster() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* gegenstand, QEvent* ereignis) override {
+        if (ereignis->type() != QEvent::KeyPress || QApplication::activeWindow() || QApplication::activeModalWidget() ||
+            !gegenstand->isWidgetType())
+            return false;
+        const auto* taste = static_cast<QKeyEvent*>(ereignis);
+        if (QKeySequence(taste->keyCombination()) != theme::beenden_taste()) return false;
+        basis::geschuetzt("Beenden", beenden_);
+        return true;
+    }
+
+private:
+    std::function<void()> beenden_;
+};
 
 // A slot guard for a handler that takes the signal's leading arguments of types `A...`.
 template <typename... A, typename F>
@@ -97,6 +126,13 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     // A button click names no start page.
     klick(btn_einstellungen, "Einstellungen", [this] { einstellungsbefehl_->einstellungen(std::nullopt); });
     klick(btn_mitteilungen, "Mitteilungen", [this] { serverdienste_->mitteilungen_anzeigen(); });
+    klick(findChild<QPushButton*>(QStringLiteral("btn_beenden")), "Beenden", [this] { _wirklich_beenden(); });
+    // The desktop's quit key, from every window of the program that is not held by a modal
+    // dialog: a real quit, also where closing the window only hides it in the tray.
+    auto* beenden_taste = new QShortcut(theme::beenden_taste(), this);
+    beenden_taste->setContext(Qt::ApplicationShortcut);
+    connect(beenden_taste, &QShortcut::activated, this, basis::geschuetzt_ohne_argumente("Beenden", [this] { _wirklich_beenden(); }));
+    new BeendenOhneAktivesFenster(this, [this] { _wirklich_beenden(); });
     klick(knopf("btn_thema"), "Thema wechseln", [this] { thema_wechseln(); });
 
     connect(listenzoom, &QSlider::valueChanged, this,

@@ -431,7 +431,10 @@ void ArtikelDialog::_preise_und_details_aufbauen() {
     btn_staffel->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btn_staffel->setArrowType(Qt::RightArrow);
     btn_staffel->setCheckable(true);
-    btn_staffel->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 2px; }"));
+    // Flat, with a ring while it has the focus.
+    btn_staffel->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid transparent; border-radius: 4px; padding: 1px; } "
+                                              "QToolButton:focus { border-color: %1; }")
+                                   .arg(farben.at(QStringLiteral("akzent"))));
     btn_staffel->setToolTip(t("Ihre eigenen mengenabhängigen Verkaufspreise (z. B. ab 6 Stück günstiger). "
                               "Händler-Staffelpreise und Staffelmenge werden dagegen unten als Seitenfelder "
                               "automatisch erkannt."));

@@ -13,6 +13,7 @@
 #include "theme/statuszeile.h"
 
 #include <QAbstractButton>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -75,6 +76,45 @@ private:
     }
 };
 
+// Keeps the product page out of the Tab key's way: an empty page shows no focus, and the page
+// is worked with the mouse (marking, logins). A click still gives it the keyboard. The view's
+// inner widgets are made later, so each is set as it is polished.
+class SeiteOhneTabstopp : public QObject {
+public:
+    explicit SeiteOhneTabstopp(QWidget* ansicht) : QObject(ansicht) {
+        ansicht->setFocusPolicy(Qt::ClickFocus);
+        for (QWidget* innen : ansicht->findChildren<QWidget*>()) innen->setFocusPolicy(Qt::ClickFocus);
+        ansicht->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* gegenstand, QEvent* ereignis) override {
+        if (ereignis->type() == QEvent::ChildPolished || ereignis->type() == QEvent::ChildAdded)
+            if (auto* innen = qobject_cast<QWidget*>(static_cast<QChildEvent*>(ereignis)->child()))
+                if (innen->focusPolicy() & Qt::TabFocus) innen->setFocusPolicy(Qt::ClickFocus);
+        return QObject::eventFilter(gegenstand, ereignis);
+    }
+};
+
+// Tab from the first field down the form, the header row's buttons last; the first field takes
+// the focus.
+void tabfolge_setzen(ArtikelDialog& d) {
+    // The header row's page and view buttons were made first but come last: Tab starts at the
+    // first field and goes through the form and the buttons at the bottom before them.
+    QWidget* davor = d.btn_ok;
+    for (QWidget* knopf : std::initializer_list<QWidget*>{d.btn_browser_zurueck, d.btn_browser_vor, d.btn_browser_neu,
+                                                          d.btn_profil_umbenennen, d.btn_browser_artikel, d.btn_vollseite,
+                                                          d.btn_tour}) {
+        if (!knopf || !davor) continue;
+        QWidget::setTabOrder(davor, knopf);
+        davor = knopf;
+    }
+    // What the user types first lands in the first field that takes it: the own number, or
+    // the address where the dialog edits a source only and the number stays locked.
+    QLineEdit* erstes = d.nur_quelle ? d.feld_url : d.feld_nummer;
+    if (erstes) erstes->setFocus(Qt::OtherFocusReason);
+}
+
 }  // namespace
 
 void ArtikelDialog::_schritt2_aufbauen() {
@@ -88,6 +128,8 @@ void ArtikelDialog::_schritt2_aufbauen() {
     tabelle->setHorizontalHeaderLabels(spalten);
     tabelle->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabelle->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the table for the buttons below; the arrow keys move between its cells.
+    tabelle->setTabKeyNavigation(false);
     tabelle->verticalHeader()->setVisible(false);
     tabelle->verticalHeader()->setDefaultSectionSize(26);
     tabelle->setMinimumHeight(110);
@@ -171,6 +213,7 @@ void ArtikelDialog::_schritt2_aufbauen() {
     _neue_seite(_gewaehltes_profil());
     ansicht->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ansicht->setMinimumHeight(180);
+    new SeiteOhneTabstopp(ansicht);
     // The page takes the keys while it has the focus: Escape there closes the dialog as
     // "Abbrechen" does, as it does in the form.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), ansicht);
@@ -190,6 +233,9 @@ void ArtikelDialog::_schritt2_aufbauen() {
     links_schicht->addWidget(kasten2);
 
     _oben_rolle = new Formrolle(this);
+    // The form scrolls to the control that takes the focus; the area itself is no stop of Tab,
+    // where nothing would show that it has the keyboard.
+    _oben_rolle->setFocusPolicy(Qt::NoFocus);
     _oben_rolle->setWidgetResizable(true);
     _oben_rolle->setFrameShape(QFrame::NoFrame);
     _oben_rolle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -276,6 +322,8 @@ void ArtikelDialog::_schritt2_aufbauen() {
     _takt->setInterval(150);
     connect(_takt, &QTimer::timeout, this,
             basis::geschuetzt_ohne_argumente("ArtikelDialog._auswahl_pruefen", [this] { _auswahl_pruefen(); }));
+
+    tabfolge_setzen(*this);
 
     // --- Opening. `_browser_an` first: the message ends with the short info, which reads it.
     _browser_an = false;

@@ -36,16 +36,17 @@ void ArtikelDialog::_tutorial_starten() {
     };
     std::vector<rundgang::Schritt> schritte{
         schritt(von(&ArtikelDialog::feld_nummer), "Eigene Artikelnummer",
-                "Tragen Sie Ihre Nummer aus dem eigenen System ein – sie verbindet später alle Händlerquellen zu diesem einen "
-                "Artikel. Pflichtfeld."),
+                "In dieses Feld gehört Ihre Nummer aus dem eigenen System – sie verbindet später alle Händlerquellen zu "
+                "diesem einen Artikel. Pflichtfeld. Während des Rundgangs ist das Fenster gesperrt; danach beginnt die "
+                "Eingabe hier."),
         schritt(von(&ArtikelDialog::feld_bezeichnung), "Bezeichnung",
                 "Optional, zur Wiedererkennung in der Liste (z. B. „Pflanzenmargarine 2,5 kg“)."),
         schritt(von(&ArtikelDialog::feld_url), "Adresse der Produktseite",
-                "Die Seite des Artikels beim Händler – NICHT die Suchergebnisseite. Kennen Sie die Adresse nicht, geht es "
-                "gleich mit „Im Web suchen“."),
+                "Die Seite des Artikels beim Händler – NICHT die Suchergebnisseite. Ist die Adresse nicht bekannt, findet "
+                "„Im Web suchen“ sie (nächster Schritt)."),
         schritt(von(&ArtikelDialog::btn_websuche), "Im Web suchen",
-                "Statt die Adresse zu suchen, tippen Sie den Artikelnamen ein; ein Klick auf einen Treffer übernimmt die "
-                "Adresse."),
+                "Findet die Adresse über den Artikelnamen: Die Treffer werden aufgelistet, ein Klick auf einen Treffer "
+                "übernimmt die Adresse."),
         schritt(von(&ArtikelDialog::btn_laden), "Seite laden",
                 "Lädt die Seite rechts ins Fenster – danach können Sie den Preis darauf markieren."),
         schritt(von(&ArtikelDialog::feld_profil), "Markt / Anmeldung",
@@ -67,11 +68,13 @@ void ArtikelDialog::_tutorial_starten() {
                 "Aufklappbar: Ihre eigenen mengenabhängigen Verkaufspreise. Die Staffel des Händlers erkennt Kelvaro "
                 "separat aus der Produktseite."),
         schritt(von(&ArtikelDialog::btn_auto), "Felder erkennen und testen",
-                "Nach dem Laden der Seite: erkennt Preis & Co. meist von selbst. Sonst ein Feld auswählen und die Stelle "
-                "auf der Seite anklicken. Das ist nur beim ERSTEN Artikel eines Layouts nötig – daraus wird eine "
-                "Händler-Vorlage. Vorhandene funktionierende Preisstellen werden bei einem Fehlschlag nicht gelöscht."),
+                "Nach dem Laden der Seite erkennt dieser Knopf Preis & Co. meist von selbst; sonst wird ein Feld gewählt "
+                "und seine Stelle auf der Seite angeklickt. Das ist nur beim ERSTEN Artikel eines Layouts nötig – daraus "
+                "wird eine Händler-Vorlage. Vorhandene funktionierende Preisstellen werden bei einem Fehlschlag nicht "
+                "gelöscht."),
         schritt(von(&ArtikelDialog::btn_ok), "Speichern",
-                "Fertig! Der Artikel landet in der Liste. Über „Preise aktualisieren“ kommen später die Preise herein."),
+                "Legt den Artikel an, sobald Nummer und Adresse eingetragen sind; er steht dann in der Liste. Über "
+                "„Preise aktualisieren“ kommen später die Preise herein."),
     };
 
     auto* tour = new rundgang::Rundgang(this, std::move(schritte), farben, [selbst] {

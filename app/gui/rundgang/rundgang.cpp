@@ -4,6 +4,7 @@
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "sprache/sprache.h"
+#include "theme/tasten.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -128,6 +129,8 @@ void Rundgang::starten() {
     QCoreApplication::instance()->installEventFilter(this);
     setGeometry(wirt_->rect());
     nummer_ = 0;
+    // Where the user was before the tour; the keyboard goes back there when it ends.
+    vorher_ = wirt_->window()->focusWidget();
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
@@ -141,6 +144,11 @@ void Rundgang::beenden() {
     QCoreApplication::instance()->removeEventFilter(this);
     hide();
     deleteLater();
+    if (vorher_ && vorher_ != this && vorher_->isVisible() && vorher_->isEnabled()) {
+        vorher_->setFocus(Qt::OtherFocusReason);
+        // The tour scrolled its targets into view; what the user types must be in view as well.
+        _sichtbar_machen(vorher_, false);
+    }
     // Taken out first: the function may drop the last reference to whatever owns it.
     std::function<void()> f = std::move(fertig_);
     fertig_ = {};
@@ -230,13 +238,13 @@ void Rundgang::_messen() {
     update();
 }
 
-void Rundgang::_sichtbar_machen(QWidget* ziel) {
+void Rundgang::_sichtbar_machen(QWidget* ziel, bool nachwarten) {
     // Only inside the host: scroll areas around it, or in another window, stay as they are.
     if (!ziel || !wirt_ || ziel == wirt_ || !wirt_->isAncestorOf(ziel)) return;
     for (QWidget* oben = ziel->parentWidget(); oben && oben != wirt_; oben = oben->parentWidget()) {
         if (auto* rolle = qobject_cast<QScrollArea*>(oben)) {
             rolle->ensureWidgetVisible(ziel, 40, 60);
-            QCoreApplication::processEvents();
+            if (nachwarten) QCoreApplication::processEvents();
             return;
         }
     }
@@ -282,7 +290,11 @@ bool Rundgang::eventFilter(QObject* gegenstand, QEvent* ereignis) {
     if (!beendet_ && wirt_ && gegenstand != this &&
         (ereignis->type() == QEvent::KeyPress || ereignis->type() == QEvent::ShortcutOverride)) {
         auto* empfaenger = qobject_cast<QWidget*>(gegenstand);
-        if (empfaenger && empfaenger->window() == wirt_->window() && !isAncestorOf(empfaenger)) {
+        // Quitting the program is no control behind the veil: its key stays the program's.
+        const auto* taste = static_cast<QKeyEvent*>(ereignis);
+        const bool beenden_taste =
+            QKeySequence(taste->keyCombination()) == theme::beenden_taste();
+        if (empfaenger && empfaenger->window() == wirt_->window() && !isAncestorOf(empfaenger) && !beenden_taste) {
             // No shortcut of the host fires and no key reaches a control behind the veil.
             if (ereignis->type() == QEvent::KeyPress) keyPressEvent(static_cast<QKeyEvent*>(ereignis));
             ereignis->accept();

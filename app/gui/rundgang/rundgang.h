@@ -51,7 +51,8 @@ public:
     // the first step.
     void starten();
     // Removes the event filter from the host, hides the overlay, deletes it (later, so that
-    // a button of its own may call this) and calls `fertig`. A second call does nothing.
+    // a button of its own may call this), gives the keyboard back to the control that had it
+    // when the tour began and calls `fertig`. A second call does nothing.
     void beenden();
 
     // Paging: past the last step ends the tour; back from the first does nothing.
@@ -86,12 +87,15 @@ protected:
 private:
     void _zeigen();
     void _messen();
-    void _sichtbar_machen(QWidget* ziel);
+    // Scrolls the nearest scroll area inside the host to `ziel`; `nachwarten`: and lets the
+    // scroll take effect before the measurement.
+    void _sichtbar_machen(QWidget* ziel, bool nachwarten = true);
     QRect _rect_von(QWidget* ziel) const;
     void _blase_setzen();
     void _texthoehe_setzen();
 
     QPointer<QWidget> wirt_;
+    QPointer<QWidget> vorher_;
     std::vector<Schritt> schritte_;
     theme::Palette farben_;
     std::function<void()> fertig_;

@@ -1,4 +1,4 @@
-// Report, control and navigation icons: report, stop, check, comparison, back, data exchange,
+// Report, control and navigation icons: report, stop, quit, check, comparison, back, data exchange,
 // full view and the two small arrows. Outlines only; coordinates are fractions of the canvas
 // side, multiplied out in floating point and never snapped.
 
@@ -33,6 +33,13 @@ void _stopp(QPainter& maler, int g, const QString& farbe) {
     _stift(maler, farbe, g);
     maler.drawEllipse(p(0.5, 0.5, g), 0.33 * g, 0.33 * g);
     linie(maler, g, 0.32, 0.32, 0.68, 0.68);
+}
+
+// The power sign: a ring open at the top with a stem through the gap.
+void _beenden(QPainter& maler, int g, const QString& farbe) {
+    _stift(maler, farbe, g);
+    maler.drawArc(rechteck(0.2, 0.24, 0.6, 0.6, g), 120 * 16, 300 * 16);
+    linie(maler, g, 0.5, 0.16, 0.5, 0.5);
 }
 
 void _haken(QPainter& maler, int g, const QString& farbe) {
@@ -102,6 +109,7 @@ const Zeilen& berichte_zeichner() {
     static const Zeilen zeilen{
         {QStringLiteral("bericht"), &_bericht},
         {QStringLiteral("stopp"), &_stopp},
+        {QStringLiteral("beenden"), &_beenden},
         {QStringLiteral("haken"), &_haken},
         {QStringLiteral("vergleich"), &_vergleich},
         {QStringLiteral("zurueck"), &_zurueck},

@@ -215,6 +215,12 @@ QSpinBox::up-arrow, QDoubleSpinBox::up-arrow, QTimeEdit::up-arrow {{ image: {plu
 QSpinBox::down-arrow, QDoubleSpinBox::down-arrow, QTimeEdit::down-arrow {{ image: {minus}; width: 12px; height: 12px; }}
 QLineEdit:disabled, QSpinBox:disabled, QDoubleSpinBox:disabled, QTimeEdit:disabled {{ color: {schrift_leise}; background-color: {flaeche_alt}; }}
 QLineEdit::placeholder {{ color: {schrift_zart}; }}
+/* Text views take the keyboard for scrolling and their links: their frame shows the focus. */
+QTextEdit, QPlainTextEdit {{ border: 1px solid {rand_stark}; border-radius: 4px; }}
+QTextEdit:focus, QPlainTextEdit:focus {{ border-color: {akzent}; }}
+/* A link that takes the keyboard: a ring around it while it has the focus. */
+QLabel[verweis="true"] {{ border: 1px solid transparent; border-radius: 3px; padding: 0 2px; }}
+QLabel[verweis="true"]:focus {{ border-color: {akzent}; }}
 QComboBox[zustand="bestanden"] {{ color: {gut}; font-weight: 600; }}
 QComboBox[zustand="teilweise"] {{ color: {warnung}; font-weight: 600; }}
 QComboBox[zustand="fehlgeschlagen"] {{ color: {fehler}; font-weight: 600; }}
@@ -267,6 +273,8 @@ QPushButton[rolle="filterchip"] {{
 }}
 QPushButton[rolle="filterchip"]:hover {{ border-color: {akzent}; }}
 QPushButton:focus, QCheckBox:focus, QTabBar::tab:selected:focus {{ outline: none; border-color: {akzent}; }}
+/* A main button's border already has the accent colour: its focus ring takes the text colour. */
+QPushButton[rolle="haupt"]:focus {{ border-color: {schrift}; background-color: {akzent_dunkel}; }}
 
 /* Tables and headers */
 QTableWidget, QTableView#fixierteArtikelspalten, QTableView[rolle="lesetabelle"] {{
@@ -277,6 +285,7 @@ QTableWidget, QTableView#fixierteArtikelspalten, QTableView[rolle="lesetabelle"]
     gridline-color: {rand};
     outline: none;
 }}
+QTableWidget:focus, QTableView[rolle="lesetabelle"]:focus {{ border-color: {akzent}; }}
 QTableWidget::item, QTableView#fixierteArtikelspalten::item, QTableView[rolle="lesetabelle"]::item {{ padding: 8px 8px; border: none; }}
 /* Leads the eye along the row of a wide list. */
 QTableWidget::item:hover, QTableView#fixierteArtikelspalten::item:hover, QTableView[rolle="lesetabelle"]::item:hover {{ background-color: {hinweis_grund}; }}
@@ -325,6 +334,9 @@ QCheckBox::indicator:checked, QGroupBox::indicator:checked {{
     border-color: {akzent};
     image: {haken};
 }}
+/* A box with a caption has no border of its own to show the focus: a ring around box and caption. */
+QCheckBox {{ border: 1px solid transparent; border-radius: 4px; padding: 1px 3px; }}
+QCheckBox:focus {{ border-color: {akzent}; }}
 QCheckBox:disabled {{ color: {schrift_leise}; }}
 QMenu {{ background-color: {flaeche}; border: 1px solid {rand_stark}; border-radius: 8px; padding: 4px; }}
 QMenu::item {{ padding: 7px 22px 7px 14px; border-radius: 5px; }}

@@ -98,7 +98,7 @@ private slots:
         auto* marke = qobject_cast<Flussbereich*>(leistenrahmen->itemAt(0)->widget());
         QVERIFY(marke);
         Flusszeile* zeile = marke->zeile;
-        QCOMPARE(zeile->count(), 9);
+        QCOMPARE(zeile->count(), 10);
         QCOMPARE(zeile->abstand(), 8);
         QCOMPARE(zeile->contentsMargins(), QMargins(0, 0, 0, 0));
         QCOMPARE(zeile->rechts_ab(), std::optional<int>(2));
@@ -117,6 +117,7 @@ private slots:
         QCOMPARE(zeile->itemAt(6)->widget(), teil<QPushButton>(fenster, "btn_mitteilungen"));
         QCOMPARE(zeile->itemAt(7)->widget(), schalter_thema);
         QCOMPARE(zeile->itemAt(8)->widget(), teil<QPushButton>(fenster, "btn_einstellungen"));
+        QCOMPARE(zeile->itemAt(9)->widget(), teil<QPushButton>(fenster, "btn_beenden"));
 
         QCOMPARE(logo->minimumSize(), QSize(30, 30));
         QCOMPARE(logo->maximumSize(), QSize(30, 30));
@@ -567,6 +568,7 @@ private slots:
         auto* filterzeichen = teil<QLabel>(fenster, "filterzeichen");
         auto* btn_mitteilungen = teil<QPushButton>(fenster, "btn_mitteilungen");
         auto* btn_einstellungen = teil<QPushButton>(fenster, "btn_einstellungen");
+        auto* btn_beenden = teil<QPushButton>(fenster, "btn_beenden");
         std::vector<Json> liste;
         for (int i = 0; i < anzahl; ++i) liste.push_back(mitteilung(std::to_string(i).c_str(), "info", "T", "X", nullptr));
         melden(fenster, liste);
@@ -582,7 +584,7 @@ private slots:
         QCOMPARE(logo->pixmap().size(), QSize(26, 26));
         QVERIFY(!teil<QPushButton>(fenster, "btn_zurueck")->icon().isNull());
         if (filterzeichen) QVERIFY(!filterzeichen->pixmap().isNull());
-        for (QPushButton* b : {btn_mitteilungen, btn_einstellungen}) {
+        for (QPushButton* b : {btn_mitteilungen, btn_einstellungen, btn_beenden}) {
             QVERIFY(b->text().isEmpty());
             QVERIFY(!b->icon().isNull());
             QCOMPARE(b->minimumSize(), QSize(34, 34));
@@ -591,6 +593,7 @@ private slots:
         }
         QCOMPARE(btn_mitteilungen->toolTip(), tipp);
         QCOMPARE(btn_einstellungen->toolTip(), QStringLiteral("Einstellungen"));
+        QCOMPARE(btn_beenden->toolTip(), QStringLiteral("Kelvaro beenden (Strg+Q)"));
     }
 
     void thema_umschalten() {

@@ -137,7 +137,7 @@ void TestSymbole::tabelle_vollstaendig() {
     const QStringList erwartet{
         "artikel", "abfragen", "shops", "export", "suchen", "filter", "hilfe", "mitteilungen",
         "einstellungen", "rueckgaengig", "pruefung", "plus", "bearbeiten", "loeschen", "quelle",
-        "markt", "vorlage", "importieren", "bericht", "stopp", "haken", "vergleich", "zurueck",
+        "markt", "vorlage", "importieren", "bericht", "stopp", "beenden", "haken", "vergleich", "zurueck",
         "daten", "vollbild", "pfeil_links", "pfeil_rechts"};
     QStringList namen;
     for (const auto& [name, zeichner] : symbole::ZEICHNER()) {

@@ -41,8 +41,8 @@ bool nah(QRgb a, QRgb b) {
 
 const QStringList BEARBEITEN{"rueckgaengig", "pruefung", "plus",   "bearbeiten", "loeschen",
                              "quelle",       "markt",    "vorlage", "importieren"};
-const QStringList BERICHTE{"bericht", "stopp",    "haken",       "vergleich",   "zurueck",
-                           "daten",   "vollbild", "pfeil_links", "pfeil_rechts"};
+const QStringList BERICHTE{"bericht", "stopp",   "beenden",  "haken",       "vergleich",
+                           "zurueck", "daten",   "vollbild", "pfeil_links", "pfeil_rechts"};
 
 }  // namespace
 
@@ -192,6 +192,11 @@ void TestSymboleBearbeiten::geometrie_data() {
         {"daten", 0.5, 0.5, false, "between the arrows"},
         {"daten", 0.32, 0.85, false, "below the up shaft"},
         {"daten", 0.68, 0.15, false, "above the down shaft"},
+        {"beenden", 0.5, 0.3, true, "stem"},
+        {"beenden", 0.5, 0.84, true, "ring, bottom"},
+        {"beenden", 0.2, 0.54, true, "ring, left"},
+        {"beenden", 0.8, 0.54, true, "ring, right"},
+        {"beenden", 0.5, 0.68, false, "inside the ring"},
         {"vollbild", 0.3, 0.22, true, "top left, across"},
         {"vollbild", 0.22, 0.3, true, "top left, down"},
         {"vollbild", 0.7, 0.22, true, "top right, across"},
@@ -268,6 +273,7 @@ void TestSymboleBearbeiten::strichstaerke_data() {
         {"importieren", GROSS, true, 0.5, 0.7, 0.95, 1.6, 1},
         {"bericht", GROSS, false, 0.5, 0.0, 0.3, 1.6, 1},
         {"stopp", GROSS, false, 0.5, 0.0, 0.3, 1.6, 1},
+        {"beenden", GROSS, false, 0.3, 0.4, 0.6, 1.6, 1},
         {"haken", GROSS, true, 0.3, 0.5, 0.7, 1.9, diagonal},
         {"haken", 16, true, 0.3, 0.5, 0.7, 1.9, diagonal},
         {"vergleich", GROSS, false, 0.41, 0.0, 0.2, 1.6, 1},
