@@ -65,17 +65,17 @@ Loeschbericht alles_loeschen_ausfuehren(const AllesLoeschenUmfeld& umfeld) {
 }
 
 QString loeschbericht_text(const Loeschbericht& bericht) {
-    const auto zahl = [&](const char* schluessel) {
-        return basis::ganz_anzeige(bericht.datenbank.value(QLatin1String(schluessel), 0));
-    };
+    const auto zahl = [&](const char* schluessel) { return bericht.datenbank.value(QLatin1String(schluessel), 0); };
+    const QString punkt = QStringLiteral("   •  ");
     QString text = t("Gelöscht:") + QLatin1Char('\n') +
                    QStringList{
-                       t("   •  {zahl} Artikel", {{u"zahl", zahl("artikel")}}),
-                       t("   •  {zahl} Vorlagen", {{u"zahl", zahl("vorlage_variante")}}),
-                       t("   •  {zahl} Verlaufseinträge", {{u"zahl", zahl("verlauf")}}),
-                       t("   •  {zahl} Preisnachweise", {{u"zahl", zahl("preisbeleg")}}),
-                       t("   •  {zahl} Märkte", {{u"zahl", zahl("browserprofil")}}),
-                       t("   •  {zahl} sicher gespeicherte Web-Zugänge", {{u"zahl", basis::ganz_anzeige(bericht.web_zugaenge)}}),
+                       punkt + sprache::t_n("{n} Artikel", "{n} Artikel", zahl("artikel")),
+                       punkt + sprache::t_n("{n} Vorlage", "{n} Vorlagen", zahl("vorlage_variante")),
+                       punkt + sprache::t_n("{n} Verlaufseintrag", "{n} Verlaufseinträge", zahl("verlauf")),
+                       punkt + sprache::t_n("{n} Preisnachweis", "{n} Preisnachweise", zahl("preisbeleg")),
+                       punkt + sprache::t_n("{n} Markt", "{n} Märkte", zahl("browserprofil")),
+                       punkt + sprache::t_n("{n} sicher gespeicherter Web-Zugang", "{n} sicher gespeicherte Web-Zugänge",
+                                            bericht.web_zugaenge),
                    }.join(QLatin1Char('\n'));
     if (!bericht.uebrig.isEmpty())
         text += QStringLiteral("\n\n") +
@@ -88,6 +88,16 @@ QString loeschbericht_text(const Loeschbericht& bericht) {
                   {{u"speicher", anmeldedaten::speichername()}});
     text += QStringLiteral("\n\n") + t("Bitte das Programm jetzt neu starten.");
     return text;
+}
+
+QString loeschwarnung_text(qint64 artikel, qint64 vorlagen) {
+    return t("Gelöscht werden:\n   •  {artikel}\n   •  {vorlagen}\n   •  der "
+             "gesamte Preisverlauf\n   •  alle Text- und Bildnachweise von Preisänderungen\n   •  alle Anmeldungen und "
+             "Cookies\n   •  alle von Kelvaro im {tresor} gespeicherten Web-Zugänge\n   •  eigene Abkürzungen, Märkte "
+             "und Einstellungen\n\nErhalten bleiben Sprache und Erscheinungsbild.\n\nDas lässt sich nicht rückgängig machen.",
+             {{u"artikel", sprache::t_n("{n} Artikel samt Feldeinrichtung", "{n} Artikel samt Feldeinrichtung", artikel)},
+              {u"vorlagen", sprache::t_n("{n} Händler-Vorlage", "{n} Händler-Vorlagen", vorlagen)},
+              {u"tresor", anmeldedaten::kurzname()}});
 }
 
 bool alles_loeschen(QDialog* dialog, const AllesLoeschenUmfeld& umfeld) {
@@ -106,14 +116,7 @@ bool alles_loeschen(QDialog* dialog, const AllesLoeschenUmfeld& umfeld) {
     warnung.art = rueckfrage::Art::warnung;
     warnung.titel = t("Alle Daten löschen");
     warnung.text = t("Wirklich alles löschen?");
-    warnung.informativ =
-        t("Gelöscht werden:\n   •  {artikel} Artikel samt Feldeinrichtung\n   •  {vorlagen} Händler-Vorlagen\n   •  der "
-          "gesamte Preisverlauf\n   •  alle Text- und Bildnachweise von Preisänderungen\n   •  alle Anmeldungen und "
-          "Cookies\n   •  alle von Kelvaro im {tresor} gespeicherten Web-Zugänge\n   •  eigene Abkürzungen, Märkte "
-          "und Einstellungen\n\nErhalten bleiben Sprache und Erscheinungsbild.\n\nDas lässt sich nicht rückgängig machen.",
-          {{u"artikel", basis::ganz_anzeige(artikel)},
-           {u"vorlagen", basis::ganz_anzeige(vorlagen)},
-           {u"tresor", anmeldedaten::kurzname()}});
+    warnung.informativ = loeschwarnung_text(artikel, vorlagen);
     warnung.eigene_knoepfe = {{t("Weiter"), QMessageBox::DestructiveRole}, {t("Abbrechen"), QMessageBox::RejectRole}};
     warnung.eigene_vorgabe = 1;  // Enter cancels
     if (rueckfrage::dienst().meldung_wahl(dialog, warnung) != 0) return false;

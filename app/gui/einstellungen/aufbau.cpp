@@ -525,8 +525,9 @@ void EinstellungenDialog::_woerterbuch_stand_aktualisieren() {
     if (!db) return;
     const auto [gesamt, eigene] = db->abkuerzungen_anzahl();
     // The dictionary's own wording, so both windows say the same.
-    woerterbuch_stand->setText(t("Derzeit {gesamt} Einträge, davon {eigen} eigene.",
-                                 {{u"gesamt", basis::ganz_anzeige(gesamt)}, {u"eigen", basis::ganz_anzeige(eigene)}}));
+    woerterbuch_stand->setText(sprache::t_n("Derzeit {n} Eintrag, davon {eigen} eigene.",
+                                            "Derzeit {n} Einträge, davon {eigen} eigene.", gesamt,
+                                            {{u"eigen", basis::ganz_anzeige(eigene)}}));
 }
 
 EinstellungenDialog::EinstellungenDialog(db::Datenbank* datenbank, QWidget* parent,
