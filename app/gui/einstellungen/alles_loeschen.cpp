@@ -69,7 +69,8 @@ QString loeschbericht_text(const Loeschbericht& bericht) {
     const QString punkt = QStringLiteral("   •  ");
     QString text = t("Gelöscht:") + QLatin1Char('\n') +
                    QStringList{
-                       punkt + sprache::t_n("{n} Artikel", "{n} Artikel", zahl("artikel")),
+                       // The table's rows are the sources; their articles went with them.
+                       punkt + sprache::t_n("{n} Händlerquelle", "{n} Händlerquellen", zahl("artikel")),
                        punkt + sprache::t_n("{n} Vorlage", "{n} Vorlagen", zahl("vorlage_variante")),
                        punkt + sprache::t_n("{n} Verlaufseintrag", "{n} Verlaufseinträge", zahl("verlauf")),
                        punkt + sprache::t_n("{n} Preisnachweis", "{n} Preisnachweise", zahl("preisbeleg")),
@@ -90,12 +91,14 @@ QString loeschbericht_text(const Loeschbericht& bericht) {
     return text;
 }
 
-QString loeschwarnung_text(qint64 artikel, qint64 vorlagen) {
+QString loeschwarnung_text(qint64 artikel, qint64 quellen, qint64 vorlagen) {
     return t("Gelöscht werden:\n   •  {artikel}\n   •  {vorlagen}\n   •  der "
              "gesamte Preisverlauf\n   •  alle Text- und Bildnachweise von Preisänderungen\n   •  alle Anmeldungen und "
              "Cookies\n   •  alle von Kelvaro im {tresor} gespeicherten Web-Zugänge\n   •  eigene Abkürzungen, Märkte "
              "und Einstellungen\n\nErhalten bleiben Sprache und Erscheinungsbild.\n\nDas lässt sich nicht rückgängig machen.",
-             {{u"artikel", sprache::t_n("{n} Artikel samt Feldeinrichtung", "{n} Artikel samt Feldeinrichtung", artikel)},
+             {{u"artikel",
+               sprache::t_n("{n} Artikel mit {quellen} samt Feldeinrichtung", "{n} Artikel mit {quellen} samt Feldeinrichtung",
+                            artikel, {{u"quellen", sprache::t_n("{n} Händlerquelle", "{n} Händlerquellen", quellen)}})},
               {u"vorlagen", sprache::t_n("{n} Händler-Vorlage", "{n} Händler-Vorlagen", vorlagen)},
               {u"tresor", anmeldedaten::kurzname()}});
 }
@@ -109,19 +112,21 @@ bool alles_loeschen(QDialog* dialog, const AllesLoeschenUmfeld& umfeld) {
         return false;
     }
 
-    const qint64 artikel = db.anzahl_artikel();
+    // A row of the table is a source; the articles are its own numbers.
+    const qint64 quellen = db.anzahl_artikel();
+    const qint64 artikel = db.anzahl_gruppen();
     const qint64 vorlagen = qint64(db.alle_vorlagen().size());
 
     rueckfrage::Meldung warnung;
     warnung.art = rueckfrage::Art::warnung;
     warnung.titel = t("Alle Daten löschen");
     warnung.text = t("Wirklich alles löschen?");
-    warnung.informativ = loeschwarnung_text(artikel, vorlagen);
+    warnung.informativ = loeschwarnung_text(artikel, quellen, vorlagen);
     warnung.eigene_knoepfe = {{t("Weiter"), QMessageBox::DestructiveRole}, {t("Abbrechen"), QMessageBox::RejectRole}};
     warnung.eigene_vorgabe = 1;  // Enter cancels
     if (rueckfrage::dienst().meldung_wahl(dialog, warnung) != 0) return false;
 
-    if (artikel > 0) {
+    if (quellen > 0) {
         rueckfrage::Meldung angebot;
         angebot.art = rueckfrage::Art::frage;
         angebot.titel = t("Vorher sichern?");

@@ -90,7 +90,7 @@ QString t_bei(const char* bezug_utf8, const char* text_utf8);
 
 // Counted texts: `eins` is the German text for a count of one (also minus one), `mehr` the
 // one for every other count, zero included. `n` picks the form, then "{n}" is filled with n
-// in the interface language's form ("1.524" / "1,524"), and the placeholders of `werte` as with `t` (a "{n}" of `werte` wins).
+// in plain digits, and the placeholders of `werte` as with `t` (a "{n}" of `werte` wins).
 // The singular need not name the count ("Das Feld zugeordnet.").
 //
 //   sprache::t_n("{n} Quelle", "{n} Quellen", anzahl)
