@@ -140,14 +140,11 @@ private slots:
                  "1 securely stored web login"},
                 {2, "2 sicher gespeicherte Web-Zugänge",
                  "2 securely stored web logins"}});
-        zeilen("artikel samt felder", "{n} Artikel samt Feldeinrichtung",
-               "{n} Artikel samt Feldeinrichtung",
-               {{0, "0 Artikel samt Feldeinrichtung",
-                 "0 articles with their field set-up"},
-                {1, "1 Artikel samt Feldeinrichtung",
-                 "1 article with its field set-up"},
-                {2, "2 Artikel samt Feldeinrichtung",
-                 "2 articles with their field set-up"}});
+        zeilen("artikel mit quellen", "{n} Artikel mit {quellen} samt Feldeinrichtung",
+               "{n} Artikel mit {quellen} samt Feldeinrichtung",
+               {{0, "0 Artikel mit {quellen} samt Feldeinrichtung", "0 articles with {quellen} and their field set-up"},
+                {1, "1 Artikel mit {quellen} samt Feldeinrichtung", "1 article with {quellen} and its field set-up"},
+                {2, "2 Artikel mit {quellen} samt Feldeinrichtung", "2 articles with {quellen} and their field set-up"}});
         zeilen("haendler-vorlagen", "{n} Händler-Vorlage",
                "{n} Händler-Vorlagen",
                {{0, "0 Händler-Vorlagen",
