@@ -1,8 +1,8 @@
 // The program's side of the picture decoder: one worker thread that holds one helper process
 // at a time, started under the operating system's limits, and hands it the pictures in the
-// order they were asked (the user's before the upkeep's), each watched against its own wall-clock bound and the program's way
-// out, and read back as raw pixels checked against what was asked for, never more bytes than
-// the answer can hold.
+// order they were asked (the user's before the upkeep's), each watched against its own
+// wall-clock bound and the program's way out, and read back as raw pixels checked against
+// what was asked for, never more bytes than the answer can hold.
 
 #include "bilder/dekoder.h"
 
@@ -106,12 +106,14 @@ std::atomic<int>& wartend_sofort() {
     return n;
 }
 
-// Into the queue at its turn: a picture asked `sofort` before every upkeep picture.
-void einreihen(Zustand& z, const std::shared_ptr<Auftrag>& auftrag) {
+// Into the queue at its turn: a picture asked `sofort` before every upkeep picture, an
+// upkeep picture last, or first of the upkeep's where it gave way (`gewichen`).
+void einreihen(Zustand& z, const std::shared_ptr<Auftrag>& auftrag, bool gewichen = false) {
     if (!auftrag->nebenher) ++wartend_sofort();
-    const auto vor = auftrag->nebenher ? z.schlange.end()
-                                       : std::find_if(z.schlange.begin(), z.schlange.end(),
-                                                      [](const std::shared_ptr<Auftrag>& a) { return a->nebenher; });
+    const auto vor = auftrag->nebenher && !gewichen
+                         ? z.schlange.end()
+                         : std::find_if(z.schlange.begin(), z.schlange.end(),
+                                        [](const std::shared_ptr<Auftrag>& a) { return a->nebenher; });
     z.schlange.insert(vor, auftrag);
 }
 
@@ -493,9 +495,7 @@ void arbeiten() {
         sperre.lock();
         // Given way to a picture the user waits for: taken again after it, first of the upkeep's.
         if (ergebnis.befund == Befund::zurueckgezogen && !zurueckgezogen(*auftrag) && !auftraege::ausgang_begonnen()) {
-            z.schlange.insert(std::find_if(z.schlange.begin(), z.schlange.end(),
-                                           [](const std::shared_ptr<Auftrag>& a) { return a->nebenher; }),
-                              auftrag);
+            einreihen(z, auftrag, true);
             continue;
         }
         auftrag->ergebnis = std::move(ergebnis);
