@@ -28,14 +28,16 @@ QString modus_roh(db::Datenbank& db) {
     return db.einstellung(QStringLiteral("zeitplan_modus"), QStringLiteral("intervall"));
 }
 
-// The stored rhythm: true daily, false every few hours (also for an empty text, as an older
-// store holds it), nullopt for any other text: it names no rhythm, so none is planned.
+}  // namespace
+
 std::optional<bool> taeglich_lesen(const QString& modus) {
     const QString sauber = modus.trimmed();
     if (sauber == QLatin1String("taeglich")) return true;
     if (sauber == QLatin1String("intervall") || sauber.isEmpty()) return false;
     return std::nullopt;
 }
+
+namespace {
 
 // The first moment at `zeit` strictly after `nach`.
 QDateTime naechste_uhrzeit_nach(const QDateTime& nach, const QTime& zeit) {
