@@ -166,6 +166,9 @@ Raum speicher_fuer(QByteArray& daten, const QByteArray& format, int kante, qint6
         if (!puffer.open(QIODevice::ReadOnly)) break;
         QImageReader leser(&puffer, versuch);
         const QByteArray gelesen = leser.format();
+        // A vector drawing is never decoded (lesen): the size it declares costs nothing, and
+        // it is judged as a small one is.
+        if (gelesen.startsWith("svg")) return raum;
         if (!gelesen.isEmpty()) {
             const QSize groesse = leser.size();
             const int bits = QImage::toPixelFormat(leser.imageFormat()).bitsPerPixel();
@@ -182,8 +185,10 @@ Raum speicher_fuer(QByteArray& daten, const QByteArray& format, int kante, qint6
             if (gelesen == "jpeg" && progressiv) {
                 mindestens = pixel * 2;
             } else if (!zeilenweise(leser, daten, kante)) {
-                // WebP's reader decodes into a buffer of its own and copies it into the picture.
-                const qint64 je_pixel = gelesen == "webp" ? 8 : std::max<qint64>(4, std::max(bits, 0) / 8);
+                // The picture decoded whole in its own format is what every reader holds at
+                // least (a lossy WebP no more than that and a few rows); whatever a reader
+                // holds beyond, the process's limit meets during the decode.
+                const qint64 je_pixel = std::max<qint64>(4, std::max(bits, 0) / 8);
                 const QSize kopie = p::eingepasst(groesse, 4 * kante);
                 mindestens = pixel * je_pixel + qint64(kopie.width()) * kopie.height() * je_pixel;
             }
@@ -331,6 +336,10 @@ int main(int argc, char** argv) {
     // Large blocks always come from and go back to the system, so a picture leaves the next
     // one the whole room under the cap, not a heap cut into pieces.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // One heap for every thread: a helper thread's first work would otherwise reserve an
+    // arena of its own (64 MiB of address space) that stays for the process's life, and the
+    // room of every later picture would depend on what a picture before it made the pool do.
+    mallopt(M_ARENA_MAX, 1);
 #endif
     if (!speicher_begrenzen(speicher, true)) return 4;
 #ifdef Q_OS_LINUX

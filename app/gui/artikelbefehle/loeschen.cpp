@@ -128,12 +128,12 @@ void Artikelbefehle::artikel_loeschen() {
         }
         frage.text = t("Diese {q} Quellen samt Preisverlauf löschen?", {{u"q", basis::ganz_anzeige(quellen)}});
         const QString bleibt =
-            ganz == 0   ? t("Die Artikel behalten ihre übrigen Quellen.")
-            : ganz == 1 ? t("1 Artikel verliert damit seine letzte Quelle und wird ganz gelöscht; die übrigen behalten "
-                            "weitere Quellen.")
-                        : t("{n} Artikel verlieren damit ihre letzte Quelle und werden ganz gelöscht; die übrigen "
-                            "behalten weitere Quellen.",
-                            {{u"n", basis::ganz_anzeige(ganz)}});
+            ganz == 0 ? t("Die Artikel behalten ihre übrigen Quellen.")
+                      : sprache::t_n("{n} Artikel verliert damit seine letzte Quelle und wird ganz gelöscht; die übrigen "
+                                     "behalten weitere Quellen.",
+                                     "{n} Artikel verlieren damit ihre letzte Quelle und werden ganz gelöscht; die übrigen "
+                                     "behalten weitere Quellen.",
+                                     ganz);
         frage.informativ = zeilen.join(u'\n') + QStringLiteral("\n\n") + bleibt;
         beschreibung = rueckgaengig::beschreibung(rueckgaengig::QUELLEN_GELOESCHT, quellen);
         gemeldet = ganz == 0 ? t("{q} Quellen samt Preisverlauf gelöscht.", {{u"q", basis::ganz_anzeige(quellen)}})

@@ -384,7 +384,7 @@ private:
     basis::Json _filteransicht_aus_filtern(const QString& name) const;
     void _filteransichten_schreiben(const basis::Json& ansichten);
     // --- Columns and sorting
-    // A caption as the current view's header names it (grouped view: its display text).
+    // A caption as the current view's header names it, on one line (grouped view: its display text).
     QString _anzeigename(const QString& name) const;
     std::optional<Sortierung> sortierung_;
     // --- Check marks, selection and copying

@@ -75,7 +75,7 @@ Json Artikelliste::_spalten_zustand() { return spalten_zustand(db_, _ansicht());
 void Artikelliste::_spalten_zustand_sichern(const Json& daten) { spalten_zustand_sichern(db_, _ansicht(), daten); }
 
 QString Artikelliste::_anzeigename(const QString& name) const {
-    if (_ansicht() == QLatin1String("gruppe")) return vokabular::GRUPPEN_ANZEIGENAMEN().wert(name, name);
+    if (_ansicht() == QLatin1String("gruppe")) return vokabular::einzeilig(vokabular::GRUPPEN_ANZEIGENAMEN().wert(name, name));
     return name;
 }
 

@@ -152,7 +152,8 @@ void AuswertungenFenster::_mail_beendet(bool erfolg, const QString& fehler, int 
     _berichtknoepfe_stellen();
     if (erfolg)
         rueckfrage::information(this, t("Gesendet"),
-                                t("Die Auswertung wurde an {n} Empfänger gesendet.", {{u"n", basis::ganz_anzeige(anzahl)}}));
+                                sprache::t_n("Die Auswertung wurde an {n} Empfänger gesendet.",
+                                             "Die Auswertung wurde an {n} Empfänger gesendet.", anzahl));
     else
         rueckfrage::warnung(this, t("Versand fehlgeschlagen"), fehler);
 }

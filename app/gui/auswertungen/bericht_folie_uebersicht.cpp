@@ -42,7 +42,7 @@ void Berichtschreiber::folie_uebersicht() {
          t("{n} % erfolgreich", {{u"n", _zahl(zahlen.quote, 1)}}), note(zahlen.quote) == Note::gut ? text : warning},
         {t("Preisänderungen"), basis::ganz_anzeige(static_cast<long long>(f_._ev.size())), t("im gewählten Zeitraum"), text},
         {t("Auffälligkeiten"), basis::ganz_anzeige(static_cast<long long>(kritisch.gesamt())),
-         t("{n} kritische Bewegungen", {{u"n", basis::ganz_anzeige(static_cast<long long>(kritisch.bewegung))}}),
+         sprache::t_n("{n} kritische Bewegung", "{n} kritische Bewegungen", static_cast<qint64>(kritisch.bewegung)),
          kritisch.gesamt() != 0 ? danger : text},
     }};
     for (int i = 0; i < 6; ++i) {

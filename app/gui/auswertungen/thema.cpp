@@ -1,5 +1,5 @@
-// Following a theme switch: new palette everywhere, the tiles laid out again from the data in
-// hand, same scroll position.
+// Following a theme switch: new palette everywhere, the data gathered again and every tile
+// built anew in the new colours, same scroll position.
 #include "auswertungen/auswertungen_fenster.h"
 
 #include "basis/fehler.h"
@@ -25,10 +25,9 @@ void AuswertungenFenster::thema_aktualisieren(bool dunkel_neu) {
         _filter_markierung_aktualisieren();
         const int position = roll->verticalScrollBar()->value();
         _resize_timer->stop();
-        // The cases keep their derivation; only their colour follows the palette.
-        if (_aufbau_faelle)
-            for (Handlungsfall& fall : *_aufbau_faelle) fall.farbe = theme::farbtext(*farben, fallrolle(fall.status));
-        _kacheln_legen();
+        // The whole rebuild, as every other change: the snapshot is gathered afresh, so the
+        // window shows the store as it is now, and nothing built in the old colours stays.
+        _neu_aufbauen();
         // Bound to the window: dropped when it is gone before the turn comes.
         basis::einmal(0, this, [this, position] { _scroll_wiederherstellen(position); });
         theme::titelleiste_faerben(this, dunkel);

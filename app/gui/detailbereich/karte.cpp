@@ -9,6 +9,7 @@
 #include "db/domain.h"
 #include "db/wert.h"
 #include "db/zeilen.h"
+#include "einheiten/einheiten.h"
 #include "preise/preistext.h"
 #include "produktintelligenz/identitaet.h"
 #include "sprache/sprache.h"
@@ -65,7 +66,7 @@ void Detailbereich::_stammkarte_fuellen(const std::optional<db::Zeile>& artikel,
     QString titel = gruppe ? stamm->bezeichnung : QString();
     if (titel.isEmpty()) titel = db::text_oder(a, u"bezeichnung");
     if (titel.isEmpty()) titel = t("ohne Bezeichnung");
-    if (artikeltitel_) artikeltitel_->setText(titel);
+    if (artikeltitel_) artikeltitel_->setText(einheiten::zusammenhalten(titel));
 
     if (artikelshop_) {
         if (gruppe)
@@ -138,11 +139,22 @@ void Detailbereich::_aktion_anzeigen(const std::optional<db::Zeile>& artikel) {
     const db::Zeile& a = *artikel;
     QString art = db::text_oder(a, u"letzte_aktionsart", QStringLiteral("aktion"));
     if (art.isEmpty()) art = QStringLiteral("aktion");
-    QString bezeichnung = t("Aktion");
+    const char* wort = "Aktion";
     if (art == u"coupon")
-        bezeichnung = t("Coupon-/App-Preis");
+        wort = "Coupon-/App-Preis";
     else if (art == u"kundenpreis")
-        bezeichnung = t("Kundenkartenpreis");
+        wort = "Kundenkartenpreis";
+    const QString bezeichnung = t(wort);
+    // A shop's badge that only says what the label says ("Aktion", "AKTION!") adds nothing.
+    const auto wiederholt = [&](const QString& hinweis) {
+        const auto kern = [](const QString& text) {
+            QString k = text.trimmed().toCaseFolded();
+            while (!k.isEmpty() && !k.back().isLetterOrNumber()) k.chop(1);
+            return k;
+        };
+        const QString h = kern(hinweis);
+        return h == kern(bezeichnung) || h == kern(QString::fromUtf8(wort));
+    };
 
     QStringList teile{QStringLiteral("· ") + bezeichnung};
     if (info) {
@@ -154,7 +166,8 @@ void Detailbereich::_aktion_anzeigen(const std::optional<db::Zeile>& artikel) {
                     {u"waehrung", waehrung},
                     {u"statt", preise::betrag_anzeige(info->statt)},
                     {u"rabatt", basis::ganz_anzeige(basis::runden_ganz(info->rabatt))}});
-    } else if (const QString aktionstext = db::text_oder(a, u"letzter_aktion_text"); !aktionstext.isEmpty()) {
+    } else if (const QString aktionstext = db::text_oder(a, u"letzter_aktion_text");
+               !aktionstext.isEmpty() && !wiederholt(aktionstext)) {
         teile << aktionstext;
     }
     const QString pruefung = db::text_oder(a, u"letzte_aktionspruefung");

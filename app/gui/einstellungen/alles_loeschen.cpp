@@ -65,17 +65,18 @@ Loeschbericht alles_loeschen_ausfuehren(const AllesLoeschenUmfeld& umfeld) {
 }
 
 QString loeschbericht_text(const Loeschbericht& bericht) {
-    const auto zahl = [&](const char* schluessel) {
-        return basis::ganz_anzeige(bericht.datenbank.value(QLatin1String(schluessel), 0));
-    };
+    const auto zahl = [&](const char* schluessel) { return bericht.datenbank.value(QLatin1String(schluessel), 0); };
+    const QString punkt = QStringLiteral("   •  ");
     QString text = t("Gelöscht:") + QLatin1Char('\n') +
                    QStringList{
-                       t("   •  {zahl} Artikel", {{u"zahl", zahl("artikel")}}),
-                       t("   •  {zahl} Vorlagen", {{u"zahl", zahl("vorlage_variante")}}),
-                       t("   •  {zahl} Verlaufseinträge", {{u"zahl", zahl("verlauf")}}),
-                       t("   •  {zahl} Preisnachweise", {{u"zahl", zahl("preisbeleg")}}),
-                       t("   •  {zahl} Märkte", {{u"zahl", zahl("browserprofil")}}),
-                       t("   •  {zahl} sicher gespeicherte Web-Zugänge", {{u"zahl", basis::ganz_anzeige(bericht.web_zugaenge)}}),
+                       // The table's rows are the sources; their articles went with them.
+                       punkt + sprache::t_n("{n} Händlerquelle", "{n} Händlerquellen", zahl("artikel")),
+                       punkt + sprache::t_n("{n} Vorlage", "{n} Vorlagen", zahl("vorlage_variante")),
+                       punkt + sprache::t_n("{n} Verlaufseintrag", "{n} Verlaufseinträge", zahl("verlauf")),
+                       punkt + sprache::t_n("{n} Preisnachweis", "{n} Preisnachweise", zahl("preisbeleg")),
+                       punkt + sprache::t_n("{n} Markt", "{n} Märkte", zahl("browserprofil")),
+                       punkt + sprache::t_n("{n} sicher gespeicherter Web-Zugang", "{n} sicher gespeicherte Web-Zugänge",
+                                            bericht.web_zugaenge),
                    }.join(QLatin1Char('\n'));
     if (!bericht.uebrig.isEmpty())
         text += QStringLiteral("\n\n") +
@@ -90,6 +91,18 @@ QString loeschbericht_text(const Loeschbericht& bericht) {
     return text;
 }
 
+QString loeschwarnung_text(qint64 artikel, qint64 quellen, qint64 vorlagen) {
+    return t("Gelöscht werden:\n   •  {artikel}\n   •  {vorlagen}\n   •  der "
+             "gesamte Preisverlauf\n   •  alle Text- und Bildnachweise von Preisänderungen\n   •  alle Anmeldungen und "
+             "Cookies\n   •  alle von Kelvaro im {tresor} gespeicherten Web-Zugänge\n   •  eigene Abkürzungen, Märkte "
+             "und Einstellungen\n\nErhalten bleiben Sprache und Erscheinungsbild.\n\nDas lässt sich nicht rückgängig machen.",
+             {{u"artikel",
+               sprache::t_n("{n} Artikel mit {quellen} samt Feldeinrichtung", "{n} Artikel mit {quellen} samt Feldeinrichtung",
+                            artikel, {{u"quellen", sprache::t_n("{n} Händlerquelle", "{n} Händlerquellen", quellen)}})},
+              {u"vorlagen", sprache::t_n("{n} Händler-Vorlage", "{n} Händler-Vorlagen", vorlagen)},
+              {u"tresor", anmeldedaten::kurzname()}});
+}
+
 bool alles_loeschen(QDialog* dialog, const AllesLoeschenUmfeld& umfeld) {
     db::Datenbank& db = *umfeld.db;
     if (umfeld.lauf_aktiv && umfeld.lauf_aktiv()) {
@@ -99,26 +112,21 @@ bool alles_loeschen(QDialog* dialog, const AllesLoeschenUmfeld& umfeld) {
         return false;
     }
 
-    const qint64 artikel = db.anzahl_artikel();
+    // A row of the table is a source; the articles are its own numbers.
+    const qint64 quellen = db.anzahl_artikel();
+    const qint64 artikel = db.anzahl_gruppen();
     const qint64 vorlagen = qint64(db.alle_vorlagen().size());
 
     rueckfrage::Meldung warnung;
     warnung.art = rueckfrage::Art::warnung;
     warnung.titel = t("Alle Daten löschen");
     warnung.text = t("Wirklich alles löschen?");
-    warnung.informativ =
-        t("Gelöscht werden:\n   •  {artikel} Artikel samt Feldeinrichtung\n   •  {vorlagen} Händler-Vorlagen\n   •  der "
-          "gesamte Preisverlauf\n   •  alle Text- und Bildnachweise von Preisänderungen\n   •  alle Anmeldungen und "
-          "Cookies\n   •  alle von Kelvaro im {tresor} gespeicherten Web-Zugänge\n   •  eigene Abkürzungen, Märkte "
-          "und Einstellungen\n\nErhalten bleiben Sprache und Erscheinungsbild.\n\nDas lässt sich nicht rückgängig machen.",
-          {{u"artikel", basis::ganz_anzeige(artikel)},
-           {u"vorlagen", basis::ganz_anzeige(vorlagen)},
-           {u"tresor", anmeldedaten::kurzname()}});
+    warnung.informativ = loeschwarnung_text(artikel, quellen, vorlagen);
     warnung.eigene_knoepfe = {{t("Weiter"), QMessageBox::DestructiveRole}, {t("Abbrechen"), QMessageBox::RejectRole}};
     warnung.eigene_vorgabe = 1;  // Enter cancels
     if (rueckfrage::dienst().meldung_wahl(dialog, warnung) != 0) return false;
 
-    if (artikel > 0) {
+    if (quellen > 0) {
         rueckfrage::Meldung angebot;
         angebot.art = rueckfrage::Art::frage;
         angebot.titel = t("Vorher sichern?");

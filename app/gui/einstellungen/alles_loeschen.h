@@ -52,6 +52,10 @@ Loeschbericht alles_loeschen_ausfuehren(const AllesLoeschenUmfeld& umfeld);
 // The summary box's text.
 QString loeschbericht_text(const Loeschbericht& bericht);
 
+// The warning's text: what goes, with the counts of articles, their sources and the retailer
+// templates.
+QString loeschwarnung_text(qint64 artikel, qint64 quellen, qint64 vorlagen);
+
 // The command behind "Alle Daten löschen …": refuses while a run is active, asks through
 // the three gates, deletes with the wait cursor, shows the summary, reloads the main window's
 // list and detail pane and closes `dialog` as accepted. Returns whether it deleted.

@@ -336,6 +336,13 @@ QScrollArea* EinstellungenDialog::_reiter_automatik() {
     zeitplan_modus = b.wahl("zeitplan_modus",
                             {{t("in festen Abständen"), s("intervall")}, {t("einmal täglich"), s("taeglich")}},
                             "zeitplan_modus", "intervall");
+    // A stored rhythm that names none shows the first choice; until the user picks one, the
+    // hint says that nothing runs now and that saving takes the choice shown.
+    if (const QString gespeichert = b.wert("zeitplan_modus", "intervall"); !zeitplan::taeglich_lesen(gespeichert)) {
+        zeitplan_modus->setProperty("ungueltig_gespeichert", gespeichert.left(40));
+        connect(zeitplan_modus, &QComboBox::currentIndexChanged, zeitplan_modus,
+                [box = zeitplan_modus] { box->setProperty("ungueltig_gespeichert", QVariant()); });
+    }
     zeitplan_stunden = b.zahl("zeitplan_stunden", "zeitplan_stunden", 24, 1, 168, t(" Std."));
     zeitplan_stunden->setToolTip(t("Wird bei „in festen Abständen“ verwendet."));
     zeitplan_uhrzeit = new QTimeEdit(this);
@@ -525,8 +532,9 @@ void EinstellungenDialog::_woerterbuch_stand_aktualisieren() {
     if (!db) return;
     const auto [gesamt, eigene] = db->abkuerzungen_anzahl();
     // The dictionary's own wording, so both windows say the same.
-    woerterbuch_stand->setText(t("Derzeit {gesamt} Einträge, davon {eigen} eigene.",
-                                 {{u"gesamt", basis::ganz_anzeige(gesamt)}, {u"eigen", basis::ganz_anzeige(eigene)}}));
+    woerterbuch_stand->setText(sprache::t_n("Derzeit {n} Eintrag, davon {eigen} eigene.",
+                                            "Derzeit {n} Einträge, davon {eigen} eigene.", gesamt,
+                                            {{u"eigen", basis::ganz_anzeige(eigene)}}));
 }
 
 EinstellungenDialog::EinstellungenDialog(db::Datenbank* datenbank, QWidget* parent,

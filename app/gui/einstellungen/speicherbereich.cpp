@@ -148,10 +148,14 @@ void speicher_optimieren(QWidget* eltern, db::Datenbank& db, QPushButton* knopf,
 }
 
 QString preisbeleg_stand_text(const db::Datenbank::Belegplatz& platz) {
-    return t("Derzeit: {eintraege} Nachweise, {bilder} Bilder, {groesse} MB",
-             {{u"eintraege", basis::ganz_anzeige(platz.eintraege)},
-              {u"bilder", basis::ganz_anzeige(platz.bilder)},
+    return t("Derzeit: {nachweise}, {bilder}, {groesse} MB",
+             {{u"nachweise", sprache::t_n("{n} Nachweis", "{n} Nachweise", platz.eintraege)},
+              {u"bilder", sprache::t_n("{n} Bild", "{n} Bilder", platz.bilder)},
               {u"groesse", basis::zahl_anzeige(double(platz.bytes) / 1048576.0, 1, false)}});
+}
+
+QString preisbelege_geloescht_text(qint64 anzahl) {
+    return sprache::t_n("{n} Preisnachweis wurde gelöscht.", "{n} Preisnachweise wurden gelöscht.", anzahl);
 }
 
 void preisbelege_loeschen(QWidget* eltern, db::Datenbank& db, QLabel* preisbeleg_stand) {
@@ -168,7 +172,7 @@ void preisbelege_loeschen(QWidget* eltern, db::Datenbank& db, QLabel* preisbeleg
     // Not measured again: a picture that could not be removed is no entry any more.
     if (preisbeleg_stand) preisbeleg_stand->setText(preisbeleg_stand_text({}));
     rueckfrage::information(eltern, t("Preisnachweise gelöscht"),
-                            t("{anzahl} Preisnachweise wurden gelöscht.", {{u"anzahl", basis::ganz_anzeige(entfernt)}}));
+                            preisbelege_geloescht_text(entfernt));
 }
 
 void ordner_oeffnen() { rueckfrage::lokal_oeffnen(db::data_dir()); }

@@ -28,6 +28,8 @@ void speicher_optimieren(QWidget* eltern, db::Datenbank& db, QPushButton* knopf,
 
 // "Derzeit: … Nachweise, … Bilder, … MB" for the evidence status line (MiB, one decimal).
 QString preisbeleg_stand_text(const db::Datenbank::Belegplatz& platz);
+// The message after deleting `anzahl` evidence entries.
+QString preisbelege_geloescht_text(qint64 anzahl);
 
 // Asks, then deletes every price evidence entry with its picture and sets `preisbeleg_stand`
 // to the empty state. With none stored it only says so.

@@ -4,6 +4,7 @@
 #include "basis/fehler.h"
 #include "db/datenbank.h"
 #include "fenster/fenster.h"
+#include "importieren/spalten.h"
 #include "picker/beschriftung.h"
 #include "rundgang/tour_knopf.h"
 #include "sprache/sprache.h"
@@ -38,21 +39,6 @@ const QStringList& VORSCHAU_SPALTEN() {
 }
 
 namespace {
-
-
-QString aufbau_text() {
-    return t("•  SAP  oder  Artikelnummer  –  die eigene Nummer (Pflicht)\n"
-             "•  Link  oder  URL  –  Adresse der Produktseite (Pflicht)\n"
-             "•  Bereich  –  freie Einteilung, etwa Warengruppe (optional)\n"
-             "•  Bezeichnung  –  Klartextname (optional)\n"
-             "•  VK  oder  Verkaufspreis  –  eigener Preis für den Abstand (optional)\n"
-             "•  VK-Preisbasis  –  brutto oder netto (optional)\n"
-             "•  MwSt. %  –  etwa 7 oder 19 (optional)\n"
-             "•  Händlerpreisbasis  –  auto, brutto oder netto (optional)\n"
-             "•  Notiz  –  freie Bemerkung (optional)\n"
-             "•  EAN, Marke, Herstellernummer, Inhalt  –  verbessern die Artikelsuche erheblich (optional)\n"
-             "•  Wichtig oder Priorität – für gefilterte E-Mail-Berichte (optional)");
-}
 
 QLabel* hinweis(const QString& text) { return picker::beschriftung(text, QStringLiteral("hinweis")); }
 
@@ -98,7 +84,7 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
     auto* aufbau_kasten = new QGroupBox(t("Aufbau der Datei"));
     auto* kasten_aufbau = new QVBoxLayout(aufbau_kasten);
     QLabel* erste_zeile = hinweis(t("Die erste Zeile muss die Überschriften enthalten. Erkannt werden:"));
-    QLabel* spaltenliste = hinweis(aufbau_text());
+    QLabel* spaltenliste = hinweis(importieren::aufbau_hilfe());
     kasten_aufbau->addWidget(erste_zeile);
     kasten_aufbau->addWidget(spaltenliste);
     rollbereich->setWidget(aufbau_kasten);

@@ -17,11 +17,9 @@ void Marktpruefung::_marktcheck_fundknopf_aktualisieren(Marktlauf& lauf) {
     const int anzahl = marktpreis::marktcheck_preisfund_anzahl(lauf.auto_treffer, lauf.treffer);
     lauf.fundknopf->setVisible(anzahl > 0);
     lauf.fundknopf->setEnabled(anzahl > 0);
-    if (anzahl == 1)
-        lauf.fundknopf->setText(t("1 gefundenen Markt jetzt auswählen …"));
-    else if (anzahl > 1)
+    if (anzahl > 0)
         lauf.fundknopf->setText(
-            t("{zahl} gefundene Märkte jetzt auswählen …", {{u"zahl", basis::ganz_anzeige(anzahl)}}));
+            sprache::t_n("{n} gefundenen Markt jetzt auswählen …", "{n} gefundene Märkte jetzt auswählen …", anzahl));
 }
 
 void Marktpruefung::_marktcheck_funde_jetzt_waehlen() {

@@ -265,7 +265,7 @@ void MarktvergleichDialog::_engine_fertig(const std::optional<basis::Json>& erge
                    {{u"k", k}});
     }
     if (n > 0) {
-        _melden(t("{n} Treffer gefunden.", {{u"n", basis::ganz_anzeige(n)}}) + zusatz, QStringLiteral("gut"));
+        _melden(sprache::t_n("{n} Treffer gefunden.", "{n} Treffer gefunden.", n) + zusatz, QStringLiteral("gut"));
     } else {
         _melden(t("Bei der automatischen Suche nichts gefunden.") +
                     (zusatz.isEmpty() ? t(" Kürzeren Begriff versuchen oder die Schwelle senken.") : zusatz),

@@ -120,7 +120,7 @@ void MarktvergleichDialog::_browser_fortschritt(const QString& meldung) {
     QString text = meldung;
     if (!alle_treffer.empty())
         text += QStringLiteral("   ·   ") +
-                t("{zahl} Treffer bisher", {{u"zahl", basis::ganz_anzeige(alle_treffer.size())}});
+                sprache::t_n("{n} Treffer bisher", "{n} Treffer bisher", qint64(alle_treffer.size()));
     _melden(text);
 }
 
@@ -186,10 +186,11 @@ void MarktvergleichDialog::_browser_abschluss(bool abgelaufen) {
     balken->setRange(0, 1);
     const int n = int(alle_treffer.size());
     if (abgelaufen)
-        _melden(t("Browser-Suche nach Zeitlimit beendet – {n} Treffer.", {{u"n", basis::ganz_anzeige(n)}}),
+        _melden(sprache::t_n("Browser-Suche nach Zeitlimit beendet – {n} Treffer.",
+                             "Browser-Suche nach Zeitlimit beendet – {n} Treffer.", n),
                 QStringLiteral("warnung"));
     else
-        _melden(t("Fertig – {n} Treffer insgesamt.", {{u"n", basis::ganz_anzeige(n)}}),
+        _melden(sprache::t_n("Fertig – {n} Treffer insgesamt.", "Fertig – {n} Treffer insgesamt.", n),
                 n > 0 ? QStringLiteral("gut") : QStringLiteral("warnung"));
 }
 

@@ -208,8 +208,9 @@ void MarktvergleichDialog::_eroeffnen() {
     QString text = _begriffe.isEmpty() ? t("Suchbegriff eintragen und „Suchen“ drücken.")
                                        : t("Suchbegriff prüfen und „Suchen“ drücken.");
     if (_neu_angelegt > 0)
-        text += QStringLiteral("  ") + t("{zahl} Suchadressen wurden mitgeliefert und werden beim ersten Lauf geprüft.",
-                                         {{u"zahl", basis::ganz_anzeige(_neu_angelegt)}});
+        text += QStringLiteral("  ") +
+                sprache::t_n("{n} Suchadresse wurde mitgeliefert und wird beim ersten Lauf geprüft.",
+                             "{n} Suchadressen wurden mitgeliefert und werden beim ersten Lauf geprüft.", _neu_angelegt);
     _melden(text);
 }
 

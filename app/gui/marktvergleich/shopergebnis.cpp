@@ -151,7 +151,7 @@ void MarktvergleichDialog::_stand_erklaeren(QListWidgetItem* eintrag) {
         _melden(satz.shop + QStringLiteral(": ") + satz.grund, QStringLiteral("warnung"));
         return;
     }
-    QString text = t("{shop}: {zahl} Treffer gefunden.", {{u"zahl", basis::ganz_anzeige(satz.treffer)}});
+    QString text = sprache::t_n("{shop}: {n} Treffer gefunden.", "{shop}: {n} Treffer gefunden.", satz.treffer);
     _melden(text.replace(QStringLiteral("{shop}"), satz.shop), QStringLiteral("gut"));
 }
 

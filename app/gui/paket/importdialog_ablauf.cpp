@@ -74,7 +74,8 @@ QString ergebnis_zeile(const Bericht& b) {
     // Records and keys the import passed over for safety are named, not silently dropped.
     if (b.adresse_abgelehnt) teile << t("{n} ohne Webadresse übersprungen", {{u"n", zahl(b.adresse_abgelehnt)}});
     if (b.einstellungen_ausgelassen)
-        teile << t("{n} Einstellungen dieses Computers beibehalten", {{u"n", zahl(b.einstellungen_ausgelassen)}});
+        teile << sprache::t_n("{n} Einstellung dieses Computers beibehalten", "{n} Einstellungen dieses Computers beibehalten",
+                              b.einstellungen_ausgelassen);
     return teile.join(QStringLiteral(", ")) + u'.';
 }
 

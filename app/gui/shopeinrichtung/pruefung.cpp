@@ -152,8 +152,8 @@ void EinrichtungsAssistent::_pruefung_fertig(const marktlauf::Zusammenfassung& z
         stand[domain] = FERTIG;
         if (!eingerichtet.contains(domain)) eingerichtet.append(domain);
         _liste_fuellen();
-        _melden(t("{shop} liefert jetzt {zahl} Treffer – eingerichtet.",
-                  {{u"shop", name}, {u"zahl", basis::ganz_anzeige(treffer)}}),
+        _melden(sprache::t_n("{shop} liefert jetzt {n} Treffer – eingerichtet.",
+                             "{shop} liefert jetzt {n} Treffer – eingerichtet.", treffer, {{u"shop", name}}),
                 QStringLiteral("gut"));
         browser::einmal_gestempelt(
             900, this, folgestempel_, folgestempel_.neu(),

@@ -360,7 +360,7 @@ void starten(const QString& adresse, const QString& seite, Warter warter, int ze
 }
 
 // _verkleinern, with what the decoder said.
-std::pair<QString, Befund> verkleinern(const QString& pfad, bool immer) {
+std::pair<QString, Befund> verkleinern(const QString& pfad, bool immer, Vorrang vorrang = Vorrang::sofort) {
     Dekodiert bild;
     {
         QFile datei(pfad);
@@ -372,7 +372,7 @@ std::pair<QString, Befund> verkleinern(const QString& pfad, bool immer) {
         if (datei.size() > protokoll::EINGABE_MAX_BYTES)
             bild.befund = Befund::zu_gross;
         else
-            bild = dekodieren(datei.readAll(), KANTENLAENGE);
+            bild = dekodieren(datei.readAll(), KANTENLAENGE, QByteArray(), {}, vorrang);
     }
     // Only the decoder's own verdict condemns the file: a helper that is missing, ended
     // because the program quits or late on a busy machine leaves it as it is.
@@ -662,7 +662,8 @@ Bereinigung bereinigen(const QStringList& adressen, qint64 max_bytes, const Fort
             const QSize kopf = datei.open(QIODevice::ReadOnly) ? kopfgroesse(datei.read(GROSS_BYTES)) : QSize();
             if (kopf.isValid() && std::max(kopf.width(), kopf.height()) <= KANTENLAENGE) continue;
         }
-        const Befund befund = verkleinern(d.absoluteFilePath(), false).second;
+        // Beside the user's work: the pane's pictures go first.
+        const Befund befund = verkleinern(d.absoluteFilePath(), false, Vorrang::nebenher).second;
         // The helper's failures say nothing of the files; again and again, they say the
         // clean-up cannot judge the rest either.
         const bool versagt = !Dekodiert{QImage(), QSize(), befund}.beurteilt();

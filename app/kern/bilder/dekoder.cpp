@@ -1,8 +1,8 @@
 // The program's side of the picture decoder: one worker thread that holds one helper process
 // at a time, started under the operating system's limits, and hands it the pictures in the
-// order they were asked, each watched against its own wall-clock bound and the program's way
-// out, and read back as raw pixels checked against what was asked for, never more bytes than
-// the answer can hold.
+// order they were asked (the user's before the upkeep's), each watched against its own
+// wall-clock bound and the program's way out, and read back as raw pixels checked against
+// what was asked for, never more bytes than the answer can hold.
 
 #include "bilder/dekoder.h"
 
@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -61,6 +62,7 @@ struct Auftrag {
     int kante = 0;
     QByteArray format;
     Widerruf widerruf;
+    bool nebenher = false;
     bool fertig = false;
     Dekodiert ergebnis;
 };
@@ -69,6 +71,7 @@ struct Zustand {
     std::mutex sperre;
     std::condition_variable neu;       // the worker: a picture is queued
     std::condition_variable erledigt;  // the callers: a picture is done
+    // The user's pictures first, then the upkeep's, each in the order asked.
     std::deque<std::shared_ptr<Auftrag>> schlange;
     bool arbeiter = false;
     QString programm;  // set by a test; empty: beside the program
@@ -95,6 +98,41 @@ std::atomic<int>& genommen() {
     static std::atomic<int> n{0};
     return n;
 }
+
+// Pictures asked `sofort` in the queue, changed under the state's lock: an upkeep decode
+// under way gives way while there are any.
+std::atomic<int>& wartend_sofort() {
+    static std::atomic<int> n{0};
+    return n;
+}
+
+// Into the queue at its turn: a picture asked `sofort` before every upkeep picture, an
+// upkeep picture last, or first of the upkeep's where it gave way (`gewichen`).
+void einreihen(Zustand& z, const std::shared_ptr<Auftrag>& auftrag, bool gewichen = false) {
+    if (!auftrag->nebenher) ++wartend_sofort();
+    const auto vor = auftrag->nebenher && !gewichen
+                         ? z.schlange.end()
+                         : std::find_if(z.schlange.begin(), z.schlange.end(),
+                                        [](const std::shared_ptr<Auftrag>& a) { return a->nebenher; });
+    z.schlange.insert(vor, auftrag);
+}
+
+// Out of the queue, under the state's lock; false when it was not in it.
+bool ausreihen(Zustand& z, const std::shared_ptr<Auftrag>& auftrag) {
+    if (std::erase(z.schlange, auftrag) == 0) return false;
+    if (!auftrag->nebenher) --wartend_sofort();
+    return true;
+}
+
+std::shared_ptr<Auftrag> vorderster(Zustand& z) {
+    std::shared_ptr<Auftrag> a = z.schlange.front();
+    z.schlange.pop_front();
+    if (!a->nebenher) --wartend_sofort();
+    return a;
+}
+
+// The upkeep's picture under way gives way to one the user waits for.
+bool weicht(const Auftrag& a) { return a.nebenher && wartend_sofort().load() > 0; }
 
 std::atomic<qint64>& spitze() {
     static std::atomic<qint64> kb{0};
@@ -228,7 +266,7 @@ public:
             }
             const bool nochmal = erschoepft || (!frisch && (d.befund == Befund::unlesbar || d.befund == Befund::helferfehler));
             if (!nochmal || versuch > 0) {
-                if (d.befund != Befund::bild && d.befund != Befund::unlesbar) beenden();
+                if (d.befund != Befund::bild && d.befund != Befund::unlesbar && d.befund != Befund::kein_leser) beenden();
                 return d;
             }
             beenden();
@@ -325,7 +363,7 @@ private:
                 return false;
             }
             if (da >= n) return true;
-            if (auftrag_ && zurueckgezogen(*auftrag_) && !auftraege::ausgang_begonnen()) {
+            if (auftrag_ && (zurueckgezogen(*auftrag_) || weicht(*auftrag_)) && !auftraege::ausgang_begonnen()) {
                 warum = Befund::zurueckgezogen;
                 return false;
             }
@@ -390,10 +428,11 @@ private:
             // Nothing may follow an answer without pixels.
             if (prozess_->bytesAvailable() > 0) return befund(Befund::helferfehler);
             spitze_ablesen(prozess_->processId());
-            // A format it has no reader for is its own failure, not the picture's.
+            // A format it has no reader for says nothing against the picture, but it is the
+            // helper's answer all the same: a fresh helper has the same readers.
             const QByteArray format = inhalt_format(a.daten);
             const QByteArray gemeint = format.isEmpty() ? a.format : format;
-            if (!gemeint.isEmpty() && !leser_.contains(gemeint)) return befund(Befund::helferfehler);
+            if (!gemeint.isEmpty() && !leser_.contains(gemeint)) return befund(Befund::kein_leser);
             return befund(Befund::unlesbar);
         }
         if (status != quint32(p::Status::bild) || roh_b < 1 || roh_h < 1 || roh_b > 0x7fffffff || roh_h > 0x7fffffff ||
@@ -441,8 +480,7 @@ void arbeiten() {
             sperre.lock();
             continue;
         }
-        const std::shared_ptr<Auftrag> auftrag = z.schlange.front();
-        z.schlange.pop_front();
+        const std::shared_ptr<Auftrag> auftrag = vorderster(z);
         if (zurueckgezogen(*auftrag)) {
             auftrag->ergebnis = befund(Befund::zurueckgezogen);
             auftrag->fertig = true;
@@ -455,6 +493,11 @@ void arbeiten() {
         Dekodiert ergebnis = helfer.dekodieren(*auftrag, stand);
         --genommen();
         sperre.lock();
+        // Given way to a picture the user waits for: taken again after it, first of the upkeep's.
+        if (ergebnis.befund == Befund::zurueckgezogen && !zurueckgezogen(*auftrag) && !auftraege::ausgang_begonnen()) {
+            einreihen(z, auftrag, true);
+            continue;
+        }
         auftrag->ergebnis = std::move(ergebnis);
         auftrag->fertig = true;
         z.erledigt.notify_all();
@@ -483,6 +526,12 @@ int dekodierende() { return laufend().load(); }
 qint64 helfer_pid() { return laufende_pid().load(); }
 
 int in_arbeit() { return genommen().load(); }
+
+int in_schlange() {
+    Zustand& z = zustand();
+    std::lock_guard<std::mutex> g(z.sperre);
+    return int(z.schlange.size());
+}
 
 qint64 helferspitze_kb() { return spitze().load(); }
 
@@ -515,7 +564,8 @@ QByteArray format_aus(const QString& adresse, const QString& typ) {
     return {};
 }
 
-Dekodiert dekodieren(const QByteArray& daten, int kante, const QByteArray& format, const Widerruf& widerruf) {
+Dekodiert dekodieren(const QByteArray& daten, int kante, const QByteArray& format, const Widerruf& widerruf,
+                     Vorrang vorrang) {
     if (kante < 1 || kante > p::KANTE_MAX) return befund(Befund::helferfehler);
     if (daten.isEmpty()) return befund(Befund::unlesbar);
     if (daten.size() > p::EINGABE_MAX_BYTES) return befund(Befund::ueber_grenze);
@@ -525,16 +575,18 @@ Dekodiert dekodieren(const QByteArray& daten, int kante, const QByteArray& forma
     auftrag->kante = kante;
     auftrag->format = p::format_gueltig(format) ? format : QByteArray();
     auftrag->widerruf = widerruf;
+    auftrag->nebenher = vorrang == Vorrang::nebenher;
 
     Zustand& z = zustand();
     std::unique_lock<std::mutex> sperre(z.sperre);
-    z.schlange.push_back(auftrag);
+    einreihen(z, auftrag);
     if (!z.arbeiter) {
         z.arbeiter = true;
         if (!arbeiterpool().starten(arbeiten)) {
             // The program is quitting.
             z.arbeiter = false;
             z.schlange.clear();
+            wartend_sofort() = 0;
             return befund(Befund::ausgang);
         }
     }
@@ -542,11 +594,11 @@ Dekodiert dekodieren(const QByteArray& daten, int kante, const QByteArray& forma
     while (!auftrag->fertig) {
         if (auftraege::ausgang_begonnen()) {
             // The worker ends a picture under way itself.
-            std::erase(z.schlange, auftrag);
+            ausreihen(z, auftrag);
             return befund(Befund::ausgang);
         }
         // Not taken yet: it leaves the queue; under way, the worker ends its helper.
-        if (zurueckgezogen(*auftrag) && std::erase(z.schlange, auftrag) > 0) return befund(Befund::zurueckgezogen);
+        if (zurueckgezogen(*auftrag) && ausreihen(z, auftrag)) return befund(Befund::zurueckgezogen);
         z.erledigt.wait_for(sperre, std::chrono::milliseconds(BLICK_MS));
     }
     return auftrag->ergebnis;

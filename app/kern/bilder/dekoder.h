@@ -37,26 +37,33 @@ inline constexpr int HELFER_CPU_SEKUNDEN = 60;
 inline constexpr int RUHE_MS = 3000;
 
 // What became of a picture. Only `unlesbar` and `ueber_grenze` speak against the file, and
-// `zu_gross` only of its size; every other answer without a picture is the helper's failure,
-// which says nothing about it.
+// `zu_gross` only of its size, `kein_leser` only of the readers installed here; every other
+// answer without a picture is the helper's failure, which says nothing about it.
 enum class Befund {
     bild,
     unlesbar,      // the helper found no picture a reader takes (or none within its memory)
     ueber_grenze,  // bigger than a product picture can be, or the decode used up its processor time
     zu_gross,      // its header names more than the helper may hold, even read scaled: refused, the
                    // file kept (nothing is said against it)
+    kein_leser,    // the helper answered, but none of its readers takes the format the bytes name
+                   // (an AVIF where no AVIF reader is installed): judged, the file kept
     kein_helfer,   // the helper program is missing or does not start
     ausgang,       // ended because the program quits
     verspaetet,    // passed the wall-clock bound without using its processor time: a busy machine
     helferfehler,  // the helper ended or answered out of turn (its processor time gone before it took
-                   // the picture included), had no reader for the picture's format, or the call
-                   // asked for no valid edge
+                   // the picture included), or the call asked for no valid edge
     zurueckgezogen,  // withdrawn by the caller before its answer: nobody wants it any more
 };
 
 // Set by the caller once nobody wants the picture any more: a picture not taken yet leaves
 // the queue, and the helper at work on it is ended (the next picture gets a fresh one).
 using Widerruf = std::shared_ptr<const std::atomic<bool>>;
+
+// Whose picture it is: one the user waits for (the pane, a fetch) or the upkeep's work
+// beside it. A picture asked `nebenher` waits behind every picture asked `sofort`, and one
+// under way gives way when such a picture comes: its helper is ended and it is taken again
+// after them, so the user's picture waits for no upkeep decode, however long that takes.
+enum class Vorrang { sofort, nebenher };
 
 struct Dekodiert {
     // The picture at most `kante` pixels a side, in Format_ARGB32 or Format_RGB32; null unless
@@ -67,9 +74,11 @@ struct Dekodiert {
     Befund befund = Befund::helferfehler;
     // The decoder's own verdict on the bytes: they are no picture to keep.
     bool verworfen() const { return befund == Befund::unlesbar || befund == Befund::ueber_grenze; }
-    // The decoder judged the bytes (a picture, none, or one too big for it), as opposed to
-    // failing itself.
-    bool beurteilt() const { return befund == Befund::bild || befund == Befund::zu_gross || verworfen(); }
+    // The decoder judged the bytes (a picture, none, one too big for it, or one of a format it
+    // has no reader for), as opposed to failing itself.
+    bool beurteilt() const {
+        return befund == Befund::bild || befund == Befund::zu_gross || befund == Befund::kein_leser || verworfen();
+    }
 };
 
 // Decodes `daten` in the helper and shrinks it to at most `kante` pixels a side (1 to 1024).
@@ -77,9 +86,10 @@ struct Dekodiert {
 // content names none or the one it names fails; empty: none. Blocks the calling thread for
 // the wait for the helper's turn plus at most HOECHSTENS_MS; returns at once once the program
 // begins quitting (auftraege::ausgang). Any thread but the GUI thread, which never waits for a
-// turn. Returns Befund::zurueckgezogen within moments once `widerruf` is set.
+// turn. Returns Befund::zurueckgezogen within moments once `widerruf` is set. `vorrang`
+// orders the turns (Vorrang); a picture that gave way keeps its own bounds when taken again.
 Dekodiert dekodieren(const QByteArray& daten, int kante, const QByteArray& format = QByteArray(),
-                     const Widerruf& widerruf = {});
+                     const Widerruf& widerruf = {}, Vorrang vorrang = Vorrang::sofort);
 
 // The reader a picture's address (the extension of its path, where it names a picture format)
 // or its response's type ("image/x-tga") names, as dekodieren takes it; empty when neither
@@ -98,6 +108,8 @@ int dekodierende();
 qint64 helfer_pid();
 // Pictures the worker has taken and not answered yet (0 or 1).
 int in_arbeit();
+// Pictures waiting for their turn.
+int in_schlange();
 // The largest peak resident size of a helper since the last reset, in kB, sampled every few
 // milliseconds while helpers work (Linux; 0 elsewhere).
 qint64 helferspitze_kb();

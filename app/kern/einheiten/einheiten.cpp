@@ -9,6 +9,7 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -263,6 +264,27 @@ QString als_text(const std::optional<Inhaltsangabe>& inhalt) {
     if (inhalt->gebinde > 1)
         return QStringLiteral("%1 × %2 %3").arg(basis::ganz_anzeige(inhalt->gebinde), zahl, inhalt->einheit);
     return QStringLiteral("%1 %2").arg(zahl, inhalt->einheit);
+}
+
+QString zusammenhalten(const QString& text) {
+    static const QRegularExpression muster = [] {
+        QStringList woerter;
+        for (const auto& [wort, einheit] : EINHEITEN()) woerter << QRegularExpression::escape(wort);
+        // The longest first, so "ml" is taken before "m".
+        std::sort(woerter.begin(), woerter.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        woerter << QStringLiteral("x") << QStringLiteral("×") << QStringLiteral("%");
+        QRegularExpression r(QStringLiteral("(?<=\\d)[ \\t]+(?=(?:") + woerter.join(u'|') + QStringLiteral(")(?!\\w))"),
+                             QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+        r.optimize();
+        return r;
+    }();
+    QString aus = text;
+    // Also the blank after the "x" of "6 x 0,33 l".
+    static const QRegularExpression mal(QStringLiteral("(?<=\\d\u00a0[x×])[ \\t]+(?=\\d)"),
+                                        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    aus.replace(muster, QStringLiteral("\u00a0"));
+    aus.replace(mal, QStringLiteral("\u00a0"));
+    return aus;
 }
 
 Grundpreis grundpreis(double preis, const std::optional<Inhaltsangabe>& inhalt) {

@@ -71,6 +71,10 @@ double mengen_aehnlichkeit(const std::optional<Inhaltsangabe>& a,
 // no content.
 QString als_text(const std::optional<Inhaltsangabe>& inhalt);
 
+// `text` with a no-break space between a number and the unit or the "x"/"×" after it
+// ("Rapsöl 5 l", "6 x 0,33 l"), so a wrapped line never parts a quantity from its unit.
+QString zusammenhalten(const QString& text);
+
 // A unit price, not rounded, and its unit ("€/kg"); {nullopt, ""} when none can be given.
 struct Grundpreis {
     std::optional<double> wert;

@@ -127,13 +127,21 @@ void eintrag_ausfuehren(db::Datenbank& datenbank, const Importeintrag& e, const 
     } else if (ist_neu(e.status)) {
         anlegen(datenbank, e, optionen, vorlagen);
         ++ergebnis.angelegt;
+        ergebnis.artikel.insert(e.eigene_nummer);
     }
 }
 
 void ergebnistext_setzen(Importergebnis& ergebnis) {
-    ergebnis.text = sprache::t("{angelegt} Artikel angelegt, {aktualisiert} aktualisiert.",
-                               {{u"angelegt", basis::ganz_anzeige(ergebnis.angelegt)},
-                                {u"aktualisiert", basis::ganz_anzeige(ergebnis.aktualisiert)}});
+    // Each entry is a source; several sources of one own number make one article.
+    const QString aktualisiert = sprache::t_n("{n} Quelle", "{n} Quellen", ergebnis.aktualisiert);
+    if (ergebnis.angelegt == 0) {
+        ergebnis.text = sprache::t("Keine Quelle angelegt, {aktualisiert} aktualisiert.", {{u"aktualisiert", aktualisiert}});
+        return;
+    }
+    ergebnis.text = sprache::t("{quellen} zu {artikel} angelegt, {aktualisiert} aktualisiert.",
+                               {{u"quellen", sprache::t_n("{n} Quelle", "{n} Quellen", ergebnis.angelegt)},
+                                {u"artikel", sprache::t_n("{n} Artikel", "{n} Artikeln", qint64(ergebnis.artikel.size()))},
+                                {u"aktualisiert", aktualisiert}});
 }
 
 }  // namespace

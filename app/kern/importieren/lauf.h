@@ -8,6 +8,7 @@
 #include "rueckgaengig/schrittverlauf.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -29,8 +30,10 @@ struct Importoptionen {
 };
 
 struct Importergebnis {
-    int angelegt = 0;
-    int aktualisiert = 0;
+    int angelegt = 0;      // sources created
+    int aktualisiert = 0;  // sources updated
+    // The own numbers of the sources created: the articles they belong to.
+    QSet<QString> artikel;
     QString text;  // the translated result line for the status bar
 };
 

@@ -1,6 +1,7 @@
 #include "importieren/spalten.h"
 
 #include "basis/text.h"
+#include "sprache/sprache.h"
 
 #include <QRegularExpression>
 
@@ -139,6 +140,20 @@ std::optional<QString> _preisbasis(const Zellwert& text, const std::optional<QSt
     if (standard && *standard == u"auto" && (s == u"auto" || s == u"automatic")) return QStringLiteral("auto");
     if (s.isEmpty()) return standard;
     return std::nullopt;
+}
+
+QString aufbau_hilfe() {
+    return sprache::t("•  SAP  oder  Artikelnummer  –  die eigene Nummer (Pflicht)\n"
+                      "•  Link  oder  URL  –  Adresse der Produktseite (Pflicht)\n"
+                      "•  Bereich  –  freie Einteilung, etwa Warengruppe (optional)\n"
+                      "•  Bezeichnung  –  Klartextname (optional)\n"
+                      "•  VK  oder  Verkaufspreis  –  eigener Preis für den Abstand (optional)\n"
+                      "•  VK-Preisbasis  –  brutto oder netto (optional)\n"
+                      "•  MwSt. %  –  etwa 7 oder 19 (optional)\n"
+                      "•  Händlerpreisbasis  –  auto, brutto oder netto (optional)\n"
+                      "•  Notiz  –  freie Bemerkung (optional)\n"
+                      "•  EAN, Marke, Herstellernummer, Inhalt  –  verbessern die Artikelsuche erheblich (optional)\n"
+                      "•  Wichtig oder Priorität – für gefilterte E-Mail-Berichte (optional)");
 }
 
 }  // namespace importieren

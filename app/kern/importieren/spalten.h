@@ -33,6 +33,11 @@ QString _kopfname(const Zellwert& text);
 // order that is still free and has an alias equal to the whole normalised heading.
 Zuordnung _spalten_zuordnen(const Zeile& kopfzeile);
 
+// The headings the import recognises, one line for each field a user fills, as the import
+// window's help lists them in the interface language: every heading it names is one of the
+// field's aliases ("•  SAP  oder  Artikelnummer  –  die eigene Nummer (Pflicht)").
+QString aufbau_hilfe();
+
 // Yes/no: true for "1", "ja", "j", "yes", "y", "true", "wahr", "x", "wichtig", "hoch"; false for
 // "0", "nein", "no", "n", "false", "falsch", "normal" and the empty cell (trimmed, lower case);
 // nullopt for anything else.

@@ -201,6 +201,18 @@ const Texttabelle& GRUPPEN_ANZEIGENAMEN() {
     return tabelle;
 }
 
+QString einzeilig(const QString& kopftext) {
+    const QStringList zeilen = kopftext.split(u'\n');
+    QString text;
+    for (const QString& roh : zeilen) {
+        const QString zeile = roh.trimmed();
+        if (zeile.isEmpty()) continue;
+        if (!text.isEmpty() && !text.endsWith(u'-')) text += u' ';
+        text += zeile;
+    }
+    return text;
+}
+
 const Texttabelle& SPALTEN_ERKLAERT() {
     static const Texttabelle tabelle{
         {t("Eigene Nr."),

@@ -99,6 +99,9 @@ const QStringList& ALTE_LEISE_GRUPPEN_SPALTEN();
 
 // Caption -> header text shown in the "gruppe" view (two-line texts use "\n").
 const Texttabelle& GRUPPEN_ANZEIGENAMEN();
+// A header text on one line, for a menu or a message: its lines joined by a blank, except
+// after a line that ends in a hyphen ("Händler-\nArt.-Nr." -> "Händler-Art.-Nr.").
+QString einzeilig(const QString& kopftext);
 // Caption -> header tooltip, in both views.
 const Texttabelle& SPALTEN_ERKLAERT();
 

@@ -728,7 +728,7 @@ private slots:
         QTest::addColumn<QString>("meldung");
         QTest::newRow("ohne-schluessel") << "einzeln" << "Status" << false << s("Sortiert nach „Status“ (aufsteigend).");
         QTest::newRow("gruppe-anzeigename") << "gruppe" << "Bester Preis" << true
-                                            << s("Sortiert nach „Niedrigster Preis\nbrutto“ (absteigend).");
+                                            << s("Sortiert nach „Niedrigster Preis brutto“ (absteigend).");
         QTest::newRow("einzeln-beschriftung") << "einzeln" << "Bester Preis" << true
                                               << s("Sortiert nach „Bester Preis“ (absteigend).");
     }

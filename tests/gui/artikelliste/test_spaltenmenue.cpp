@@ -243,9 +243,10 @@ private slots:
         Aufbau a;
         a.ansicht("gruppe");
         a.rechtsklick(vokabular::GRUPPE_BESTER_PREIS(), nullptr, s("Absteigend  ▼"));
-        QCOMPARE(a.menue.zeilen.first(), s("(x) Sortieren nach „Niedrigster Preis\nbrutto“"));
-        QVERIFY(a.menue.zeilen.contains(s("[x] Niedrigster Preis\nbrutto")));
-        QVERIFY(a.menue.zeilen.contains(s("[ ] Händler-\nArt.-Nr.")));
+        QCOMPARE(a.menue.zeilen.first(), s("(x) Sortieren nach „Niedrigster Preis brutto“"));
+        // A two-line header is one line in the menu, a word broken at its hyphen whole again.
+        QVERIFY(a.menue.zeilen.contains(s("[x] Niedrigster Preis brutto")));
+        QVERIFY(a.menue.zeilen.contains(s("[ ] Händler-Art.-Nr.")));
         QVERIFY(a.liste->sortierung());
         QCOMPARE(a.liste->sortierung()->name, s("Bester Preis"));
         QCOMPARE(a.liste->sortierung()->ab, true);

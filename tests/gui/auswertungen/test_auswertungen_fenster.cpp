@@ -407,7 +407,7 @@ private slots:
         QVERIFY(w.ladestand->text().startsWith(s("Auswertung wird geladen")));
     }
 
-    void thema_behaelt_scrollstand() {
+    void thema_sammelt_neu_und_behaelt_scrollstand() {
         AuswertungenFenster w(*db, false);
         QVERIFY(testbib::geladen(w));
         w.resize(1240, 420);
@@ -421,11 +421,17 @@ private slots:
         w.resize(1250, 420);  // a pending column check is dropped by the theme's own rebuild
         QCoreApplication::processEvents();
         QVERIFY(w._resize_timer->aktiv());
+        // What the store holds now is what the new colours show: an article added since the
+        // window was built is gathered with the rest.
+        const qint64 artikel = w._mp.artikel;
+        quelle(*db, "NEU-1", "Neu seit dem Öffnen", "Obst", "https://shop-a.test/neu-1", "Standard", 1,
+               db::Wert(2.5), db::Wert(2.4));
         // Reached the way the main window reaches it: as a slot by name.
         QVERIFY(QMetaObject::invokeMethod(&w, "thema_aktualisieren", Q_ARG(bool, true)));
         QVERIFY(!w._resize_timer->aktiv());
         QCOMPARE(w.farben, &theme::DUNKEL);
-        QVERIFY(!w.laedt());
+        QVERIFY(testbib::geladen(w));
+        QCOMPARE(w._mp.artikel, artikel + 1);
         QVERIFY(inhalte(w, "kachel_laedt").isEmpty());
         QVERIFY(w.titel->styleSheet().contains(s("color:#e9edf3;font-size:19px;font-weight:800")));
         QCoreApplication::processEvents();

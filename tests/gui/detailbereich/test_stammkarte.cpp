@@ -147,7 +147,7 @@ private slots:
         QTest::addColumn<QString>("titel");
         QTest::addColumn<QString>("shop");
         QTest::addColumn<QStringList>("werte");
-        QTest::newRow("voll") << s("https://www.shop-a.test/p/1") << s("Kaffee 1 kg") << qint64(1) << s("Kaffee 1 kg")
+        QTest::newRow("voll") << s("https://www.shop-a.test/p/1") << s("Kaffee 1 kg") << qint64(1) << s("Kaffee 1\u00a0kg")
                               << s("shop-a.test") << QStringList{s("A-1"), s("Lebensmittel"), s("4001234567890"), s("Röster"), s("Wichtig")};
         QTest::newRow("ohne name und domain") << s("") << s("") << qint64(0) << s("ohne Bezeichnung") << s("")
                                               << QStringList{s("A-1"), s("Lebensmittel"), s("4001234567890"), s("Röster"), s("Normal")};
@@ -227,6 +227,13 @@ private slots:
                                         << s("€") << s("· Aktion · 7,00 € statt 8,00  (−12 %)");
         QTest::newRow("nichts") << db::Wert(1.99) << qint64(0) << s("aktion") << nichts << nichts << s("Text") << s("") << s("€")
                                 << s("");
+        // A shop's badge that only repeats the label is said once.
+        QTest::newRow("abzeichen wie die marke") << db::Wert(0.0) << qint64(1) << s("aktion") << nichts << nichts << s("AKTION!")
+                                                 << s("") << s("€") << s("· Aktion");
+        QTest::newRow("abzeichen wie der kundenpreis") << db::Wert(0.0) << qint64(1) << s("kundenpreis") << nichts << nichts
+                                                       << s(" Kundenkartenpreis ") << s("") << s("€") << s("· Kundenkartenpreis");
+        QTest::newRow("abzeichen mit mehr") << db::Wert(0.0) << qint64(1) << s("aktion") << nichts << nichts << s("Aktion -30 %")
+                                            << s("") << s("€") << s("· Aktion · Aktion -30 %");
     }
     void aktionszeile() {
         QFETCH(db::Wert, preis);
@@ -273,6 +280,28 @@ private slots:
         sprache::waehlen(s("de"));
         QCOMPARE(st.marke("aktionszeile")->text(), s("· Promotion · 12.99 EUR instead of 17.49  (−26 %)"));
         QVERIFY2(fehlend.isEmpty(), qPrintable(fehlend.join(u'|')));
+    }
+
+    // In English the German badge is the same word as the label: said once, in the language
+    // of the screen.
+    void aktionszeile_englisch_abzeichen() {
+        Stand st;
+        const qint64 id = st.quelle(s("A"), s("https://www.shop-a.test/p"),
+                                    {{s("letzter_preis"), db::Wert(0.0)}, {s("letzte_aktion"), qint64(1)},
+                                     {s("letzte_aktionsart"), s("aktion")}, {s("letzter_aktion_text"), s("Aktion")}});
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(s("en"));
+        st.bereich->_aktion_anzeigen(st.zeile(id));
+        sprache::waehlen(s("de"));
+        QCOMPARE(st.marke("aktionszeile")->text(), s("· Promotion"));
+    }
+
+    // A title wraps between words, never between a quantity and its unit.
+    void titel_haelt_mengen_zusammen() {
+        Stand st;
+        const qint64 id = st.quelle(s("A"), s("https://www.shop-a.test/p"), {{s("bezeichnung"), s("Rapsöl 5 l Kanister")}});
+        st.bereich->_stammkarte_fuellen(st.zeile(id));
+        QCOMPARE(st.marke("artikeltitel")->text(), s("Rapsöl 5\u00a0l Kanister"));
     }
 
     void produkthinweise() {

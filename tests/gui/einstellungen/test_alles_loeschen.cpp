@@ -10,6 +10,7 @@
 #include "einstellungen/alles_loeschen.h"
 #include "plattform/geheimnisse_attrappe.h"
 #include "rueckgaengig/schrittverlauf.h"
+#include "sprache/sprache.h"
 
 #include <QDialog>
 #include <QDir>
@@ -206,12 +207,12 @@ private slots:
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
 
             const auto& gefragt = antworten->gefragt();
-            QVERIFY(gefragt.first().informativ.contains(s("   •  2 Artikel samt Feldeinrichtung")));
-            QVERIFY(gefragt.first().informativ.contains(s("   •  1 Händler-Vorlagen")));
+            QVERIFY(gefragt.first().informativ.contains(s("   •  1 Artikel mit 2 Händlerquellen samt Feldeinrichtung")));
+            QVERIFY(gefragt.first().informativ.contains(s("   •  1 Händler-Vorlage\n")));
             const QString bericht = gefragt.last().text;
             QCOMPARE(gefragt.last().titel, s("Alles gelöscht"));
-            QVERIFY2(bericht.startsWith(s("Gelöscht:\n   •  2 Artikel\n   •  2 Vorlagen\n   •  0 Verlaufseinträge\n"
-                                          "   •  0 Preisnachweise\n   •  1 Märkte\n   •  2 sicher gespeicherte Web-Zugänge")),
+            QVERIFY2(bericht.startsWith(s("Gelöscht:\n   •  2 Händlerquellen\n   •  2 Vorlagen\n   •  0 Verlaufseinträge\n"
+                                          "   •  0 Preisnachweise\n   •  1 Markt\n   •  2 sicher gespeicherte Web-Zugänge")),
                      qPrintable(bericht));
             QVERIFY(bericht.endsWith(s("\n\nBitte das Programm jetzt neu starten.")));
             QVERIFY(!bericht.contains(s("⚠")));
@@ -227,6 +228,58 @@ private slots:
             QCOMPARE(anzahl(neu, s(t)), 0);
         QCOMPARE(neu.einstellung(s("sprache")), s("en"));
         QCOMPARE(neu.einstellung(s("warte_ms")), s("2500"));
+    }
+
+    // Every count in the warning and the summary agrees with its word, in both languages.
+    void zaehltexte_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QString>("warnung");
+        QTest::addColumn<QString>("bericht");
+        QTest::newRow("de 0") << s("de") << qint64(0)
+                              << s("Gelöscht werden:\n   •  0 Artikel mit 0 Händlerquellen samt Feldeinrichtung\n   •  0 Händler-Vorlagen\n")
+                              << s("Gelöscht:\n   •  0 Händlerquellen\n   •  0 Vorlagen\n   •  0 Verlaufseinträge\n   •  0 "
+                                   "Preisnachweise\n   •  0 Märkte\n   •  0 sicher gespeicherte Web-Zugänge\n");
+        QTest::newRow("de 1") << s("de") << qint64(1)
+                              << s("Gelöscht werden:\n   •  1 Artikel mit 1 Händlerquelle samt Feldeinrichtung\n   •  1 Händler-Vorlage\n")
+                              << s("Gelöscht:\n   •  1 Händlerquelle\n   •  1 Vorlage\n   •  1 Verlaufseintrag\n   •  1 "
+                                   "Preisnachweis\n   •  1 Markt\n   •  1 sicher gespeicherter Web-Zugang\n");
+        QTest::newRow("de 2") << s("de") << qint64(2)
+                              << s("Gelöscht werden:\n   •  2 Artikel mit 2 Händlerquellen samt Feldeinrichtung\n   •  2 Händler-Vorlagen\n")
+                              << s("Gelöscht:\n   •  2 Händlerquellen\n   •  2 Vorlagen\n   •  2 Verlaufseinträge\n   •  2 "
+                                   "Preisnachweise\n   •  2 Märkte\n   •  2 sicher gespeicherte Web-Zugänge\n");
+        QTest::newRow("en 0") << s("en") << qint64(0)
+                              << s("To be deleted:\n   •  0 articles with 0 retailer sources and their field set-up\n   •  0 retailer templates\n")
+                              << s("Deleted:\n   •  0 retailer sources\n   •  0 templates\n   •  0 history entries\n   •  0 price "
+                                   "evidence entries\n   •  0 markets\n   •  0 securely stored web logins\n");
+        QTest::newRow("en 1") << s("en") << qint64(1)
+                              << s("To be deleted:\n   •  1 article with 1 retailer source and its field set-up\n   •  1 retailer template\n")
+                              << s("Deleted:\n   •  1 retailer source\n   •  1 template\n   •  1 history entry\n   •  1 price "
+                                   "evidence entry\n   •  1 market\n   •  1 securely stored web login\n");
+        QTest::newRow("en 2") << s("en") << qint64(2)
+                              << s("To be deleted:\n   •  2 articles with 2 retailer sources and their field set-up\n   •  2 retailer templates\n")
+                              << s("Deleted:\n   •  2 retailer sources\n   •  2 templates\n   •  2 history entries\n   •  2 price "
+                                   "evidence entries\n   •  2 markets\n   •  2 securely stored web logins\n");
+        QTest::newRow("de 1524") << s("de") << qint64(1524)
+                                 << s("Gelöscht werden:\n   •  1.524 Artikel mit 1.524 Händlerquellen samt Feldeinrichtung\n   •  1.524 Händler-Vorlagen\n")
+                                 << s("Gelöscht:\n   •  1.524 Händlerquellen\n   •  1.524 Vorlagen\n   •  1.524 Verlaufseinträge\n"
+                                      "   •  1.524 Preisnachweise\n   •  1.524 Märkte\n   •  1.524 sicher gespeicherte Web-Zugänge\n");
+    }
+    void zaehltexte() {
+        QFETCH(QString, sprache);
+        QFETCH(qint64, n);
+        QFETCH(QString, warnung);
+        QFETCH(QString, bericht);
+        sprache::waehlen(sprache);
+        einstellungen::Loeschbericht b;
+        for (const char* schluessel : {"artikel", "vorlage_variante", "verlauf", "preisbeleg", "browserprofil"})
+            b.datenbank.insert(s(schluessel), n);
+        b.web_zugaenge = int(n);
+        const QString w = einstellungen::loeschwarnung_text(n, n, n);
+        const QString t = einstellungen::loeschbericht_text(b);
+        sprache::waehlen(s("de"));
+        QVERIFY2(w.startsWith(warnung), qPrintable(w));
+        QVERIFY2(t.startsWith(bericht), qPrintable(t));
     }
 
     // A store that cannot list counts nothing and adds the paragraph that names it.

@@ -705,6 +705,21 @@ private slots:
         QVERIFY(d->preisbeleg_stand->text().startsWith(s("Derzeit: 0 Nachweise")));
     }
 
+    // A stored rhythm that names none: the automation tab says nothing runs and that saving
+    // takes the choice shown, until a rhythm is picked; saving stores it.
+    void ungueltiger_rhythmus() {
+        datenbank->einstellung_setzen(s("zeitplan_aktiv"), s("1"));
+        datenbank->einstellung_setzen(s("zeitplan_modus"), s("woechentlich"));
+        auto d = dialog();
+        QCOMPARE(d->zeitplan_rhythmus_hinweis->text(),
+                 s("Aus: Der gespeicherte Rhythmus „woechentlich“ ist keiner, es startet keine Abfrage. „Speichern“ "
+                   "übernimmt den oben gewählten."));
+        d->zeitplan_modus->setCurrentIndex(1);
+        QVERIFY(d->zeitplan_rhythmus_hinweis->text().startsWith(s("Aktiv: Die Abfrage startet jeden Tag")));
+        d->zeitplan_modus->setCurrentIndex(0);
+        QVERIFY(d->zeitplan_rhythmus_hinweis->text().startsWith(s("Aktiv: Die Abfrage wiederholt sich")));
+    }
+
     // The dictionary line in the dictionary's own words, its counts in the language's form.
     void woerterbuch_zeile_data() {
         QTest::addColumn<QString>("sprache");

@@ -219,6 +219,39 @@ private slots:
         QCOMPARE(englisch, s("Currently: 19,600 evidence entries, 2 pictures, 3.2 MB"));
     }
 
+    void zaehltexte_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QString>("stand");
+        QTest::addColumn<QString>("geloescht");
+        QTest::newRow("de 0") << s("de") << qint64(0) << s("Derzeit: 0 Nachweise, 0 Bilder, 0,0 MB")
+                              << s("0 Preisnachweise wurden gelöscht.");
+        QTest::newRow("de 1") << s("de") << qint64(1) << s("Derzeit: 1 Nachweis, 1 Bild, 0,0 MB")
+                              << s("1 Preisnachweis wurde gelöscht.");
+        QTest::newRow("de 2") << s("de") << qint64(2) << s("Derzeit: 2 Nachweise, 2 Bilder, 0,0 MB")
+                              << s("2 Preisnachweise wurden gelöscht.");
+        QTest::newRow("en 0") << s("en") << qint64(0) << s("Currently: 0 evidence entries, 0 pictures, 0.0 MB")
+                              << s("0 price evidence entries were deleted.");
+        QTest::newRow("en 1") << s("en") << qint64(1) << s("Currently: 1 evidence entry, 1 picture, 0.0 MB")
+                              << s("1 price evidence entry was deleted.");
+        QTest::newRow("en 2") << s("en") << qint64(2) << s("Currently: 2 evidence entries, 2 pictures, 0.0 MB")
+                              << s("2 price evidence entries were deleted.");
+        QTest::newRow("en 1524") << s("en") << qint64(1524) << s("Currently: 1,524 evidence entries, 1,524 pictures, 0.0 MB")
+                                 << s("1,524 price evidence entries were deleted.");
+    }
+    void zaehltexte() {
+        QFETCH(QString, sprache);
+        QFETCH(qint64, n);
+        QFETCH(QString, stand);
+        QFETCH(QString, geloescht);
+        sprache::waehlen(sprache);
+        const QString gezeigt = einstellungen::preisbeleg_stand_text({n, n, 1000});
+        const QString gemeldet = einstellungen::preisbelege_geloescht_text(n);
+        sprache::waehlen(s("de"));
+        QCOMPARE(gezeigt, stand);
+        QCOMPARE(gemeldet, geloescht);
+    }
+
     void ordner_oeffnen() {
         einstellungen::ordner_oeffnen();
         QCOMPARE(antworten->geoeffnet().size(), 1);

@@ -455,7 +455,7 @@ private slots:
         QCOMPARE(d->result(), int(QDialog::Accepted));
         QVERIFY(!d->isVisible());
         QVERIFY(!d->schreibt());
-        QCOMPARE(d->ergebnis_text.value_or(QString()), s("200 Artikel angelegt, 0 aktualisiert."));
+        QCOMPARE(d->ergebnis_text.value_or(QString()), s("200 Quellen zu 200 Artikeln angelegt, 0 Quellen aktualisiert."));
         QCOMPARE(f.bestand.db->quellen_der_nummer(s("P-199")).size(), size_t(1));
         // A click that waited in the queue meets a cancel button that is still off.
         QVERIFY(!d->btn_abbrechen->isEnabled());
@@ -476,7 +476,7 @@ private slots:
         QVERIFY(f.waehlen(f.datei(s("kurz.csv"), "Artikelnummer;URL\nQ-1;https://www.shop-c.test/q1\n")));
         importieren_und_warten(*d);
         QCOMPARE(d->result(), int(QDialog::Accepted));
-        QCOMPARE(d->ergebnis_text.value_or(QString()), s("1 Artikel angelegt, 0 aktualisiert."));
+        QCOMPARE(d->ergebnis_text.value_or(QString()), s("1 Quelle zu 1 Artikel angelegt, 0 Quellen aktualisiert."));
         einheit.abschliessen();
         QVERIFY(!db.con.in_transaktion());
         QCOMPARE(db.quellen_der_nummer(s("Q-1")).size(), size_t(1));
@@ -665,7 +665,7 @@ private slots:
         QCOMPARE(b.abgeschlossen, 1);
         QCOMPARE(b.verworfen, 0);
         QCOMPARE(b.geladen, 1);
-        QCOMPARE(b.meldungen, QStringList{s("1 Artikel angelegt, 1 aktualisiert.")});
+        QCOMPARE(b.meldungen, QStringList{s("1 Quelle zu 1 Artikel angelegt, 1 Quelle aktualisiert.")});
         db::Datenbank& db = *b.fenster.bestand.db;
         QCOMPARE(db.anzahl_artikel(), 3);
         QCOMPARE(db::als_text((*db.artikel(b.fenster.bestand.a1))[u"url"]), s("https://www.shop-a.test/p/neu"));
@@ -732,7 +732,7 @@ private slots:
                                              "A-1;https://www.shop-a.test/p/neu;Schraube neu\n"
                                              "B-1;HTTPS://WWW.Shop-B.test:443/p/1;Mutter neu\n");
         b.mit_aktualisierung_importieren(pfad);
-        QCOMPARE(b.meldungen, QStringList{s("0 Artikel angelegt, 2 aktualisiert.")});
+        QCOMPARE(b.meldungen, QStringList{s("Keine Quelle angelegt, 2 Quellen aktualisiert.")});
         QCOMPARE(db::als_ganz(db.con.wert(u"SELECT COUNT(*) FROM verlauf WHERE artikel_id = ?", {a1})), qint64(0));
         QCOMPARE(db::als_ganz(db.con.wert(u"SELECT COUNT(*) FROM preisbeleg WHERE artikel_id = ?", {a1})), qint64(0));
         // The same page in other letter case and with its default port keeps everything.

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -360,15 +361,19 @@ private slots:
     void bereinigen_helfer_versagt_data() {
         QTest::addColumn<QByteArray>("plan");
         QTest::addColumn<bool>("versagt");
-        QTest::newRow("xcpu vor dem lesen") << QByteArray("*=xcpu_vor") << true;
-        QTest::newRow("xcpu beim start") << QByteArray("start=xcpu") << true;
-        QTest::newRow("ohne jpeg-leser") << QByteArray("leser=png bmp;*=unlesbar") << true;
-        QTest::newRow("antwort breiter als gefragt") << QByteArray("*=breiter") << true;
-        QTest::newRow("gut") << QByteArray("") << false;
+        QTest::addColumn<bool>("verkleinert");
+        QTest::newRow("xcpu vor dem lesen") << QByteArray("*=xcpu_vor") << true << false;
+        QTest::newRow("xcpu beim start") << QByteArray("start=xcpu") << true << false;
+        // A helper without the reader answered for the format: it judged the pictures, which
+        // stay as they are, and the clean-up goes on.
+        QTest::newRow("ohne jpeg-leser") << QByteArray("leser=png bmp;*=unlesbar") << false << false;
+        QTest::newRow("antwort breiter als gefragt") << QByteArray("*=breiter") << true << false;
+        QTest::newRow("gut") << QByteArray("") << false << true;
     }
     void bereinigen_helfer_versagt() {
         QFETCH(QByteArray, plan);
         QFETCH(bool, versagt);
+        QFETCH(bool, verkleinert);
         QStringList adressen;
         QHash<QString, QByteArray> vorher;
         for (int i = 0; i < 10; ++i) {
@@ -388,13 +393,74 @@ private slots:
         QCOMPARE(b.verwaist, qint64(0));
         for (auto it = vorher.cbegin(); it != vorher.cend(); ++it) {
             QVERIFY(QFileInfo::exists(it.key()));
-            if (versagt) QCOMPARE(lesen(it.key()), it.value());
+            if (!verkleinert) QCOMPARE(lesen(it.key()), it.value());
         }
         if (!versagt) {
             QCOMPARE(erreicht, 10);
             return;
         }
         QVERIFY2(erreicht < 5, qPrintable(QString::number(erreicht)));
+    }
+
+    // A folder as a user's cache holds it after years: AVIFs (listed as allowed, read only
+    // where a reader for them is installed), a large lossy WebP that its reader decodes whole
+    // within the helper's room, SVGs under a picture's name (one that declares a huge size,
+    // one a small), a JPEG too wide, and a file no address names. The clean-up goes through
+    // all of them: nothing stops it, the orphan goes, the SVGs go alike, the WebP and the JPEG
+    // are shrunk, and the AVIFs stay unless a reader here condemns their bytes.
+    void bereinigen_gemischter_ordner() {
+        const bool avif_leser = QImageReader::supportedImageFormats().contains("avif");
+        const QByteArray avif = QByteArray("\0\0\0\x1c" "ftypavif\0\0\0\0avifmif1miaf", 28) + QByteArray(3000, '\x17');
+        QStringList adressen;
+        QStringList avifs;
+        // Nine of twelve: whatever order the names take, at least three come in a row.
+        for (int i = 0; i < 9; ++i) {
+            avifs << QStringLiteral("https://x.test/a%1.avif").arg(i);
+            schreiben(bilder::_dateiname(avifs.last()), avif);
+        }
+        adressen << avifs;
+        const QString svg_gross = s("https://x.test/riesig.png");
+        const QString svg_klein = s("https://x.test/klein.png");
+        schreiben(bilder::_dateiname(svg_gross),
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200000\" height=\"200000\"><rect width=\"9\" "
+                  "height=\"9\"/></svg>");
+        schreiben(bilder::_dateiname(svg_klein),
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\"><rect width=\"9\" "
+                  "height=\"9\"/></svg>");
+        const QString breit = s("https://x.test/breit.jpg");
+        schreiben(bilder::_dateiname(breit), testbib::bilddatei("JPEG", 1000, 500));
+        adressen << svg_gross << svg_klein << breit;
+        // Lossy, 7,800 pixels a side: 4 bytes a pixel when decoded, no more than the helper
+        // holds, though twice that would not fit.
+        QString webp;
+        if (QImageWriter::supportedImageFormats().contains("webp")) {
+            QImage gross(7800, 7800, QImage::Format_RGB32);
+            gross.fill(qRgb(200, 40, 40));
+            QByteArray bytes;
+            QBuffer puffer(&bytes);
+            puffer.open(QIODevice::WriteOnly);
+            QImageWriter schreiber(&puffer, "webp");
+            schreiber.setQuality(40);
+            QVERIFY(schreiber.write(gross));
+            QVERIFY(bytes.mid(12, 4) == "VP8 " || bytes.mid(12, 4) == "VP8X");
+            webp = s("https://x.test/gross.webp");
+            schreiben(bilder::_dateiname(webp), bytes);
+            adressen << webp;
+        }
+        schreiben(bilder::_ordner() + s("/verwaist.jpg"), testbib::bilddatei("JPEG", 10, 10));
+
+        const bilder::Bereinigung b = bilder::bereinigen(adressen);
+        QVERIFY2(b.vollstaendig, qPrintable(b.meldung));
+        QVERIFY(b.meldung.isEmpty());
+        QCOMPARE(b.verwaist, qint64(1));
+        for (const QString& a : avifs) {
+            QCOMPARE(QFileInfo::exists(bilder::_dateiname(a)), !avif_leser);
+            if (!avif_leser) QCOMPARE(lesen(bilder::_dateiname(a)), avif);
+        }
+        QVERIFY(!QFileInfo::exists(bilder::_dateiname(svg_gross)));
+        QVERIFY(!QFileInfo::exists(bilder::_dateiname(svg_klein)));
+        QCOMPARE(QImage(bilder::_dateiname(breit)).size(), QSize(320, 160));
+        if (!webp.isEmpty()) QCOMPARE(QImage(bilder::_dateiname(webp)).size(), QSize(320, 320));
     }
 
     // Failures count only in a row: a helper that fails on pictures 1, 3 and 5 of 8 (in the

@@ -433,11 +433,12 @@ private slots:
         QTest::newRow("xcpu vor dem lesen") << QByteArray("*=xcpu_vor") << png << ohne << 1 << Befund::helferfehler << 0;
         QTest::newRow("xcpu vor dem lesen, gebrauchter helfer") << QByteArray("2=xcpu_vor") << png << ohne << 2 << Befund::bild << 2;
         QTest::newRow("xcpu beim start") << QByteArray("start=xcpu") << png << ohne << 1 << Befund::helferfehler << 0;
-        QTest::newRow("ohne leser fuer jpeg") << QByteArray("leser=png bmp;*=unlesbar") << jpeg << ohne << 1 << Befund::helferfehler << 1;
+        // A helper without the reader answers for its readers: no failure, nothing said against the picture.
+        QTest::newRow("ohne leser fuer jpeg") << QByteArray("leser=png bmp;*=unlesbar") << jpeg << ohne << 1 << Befund::kein_leser << 1;
         QTest::newRow("ohne leser, unlesbar wo er ihn hat") << QByteArray("leser=png bmp;*=unlesbar") << png << ohne << 1 << Befund::unlesbar << 1;
         QTest::newRow("ohne den leser, den der name nennt") << QByteArray("leser=png;*=unlesbar") << QByteArray(500, 'x') << QByteArray("tga") << 1
-                                                          << Befund::helferfehler << 1;
-        QTest::newRow("ohne jeden leser") << QByteArray("leser=;*=unlesbar") << png << ohne << 1 << Befund::helferfehler << 1;
+                                                          << Befund::kein_leser << 1;
+        QTest::newRow("ohne jeden leser") << QByteArray("leser=;*=unlesbar") << png << ohne << 1 << Befund::kein_leser << 1;
         QTest::newRow("breiter als gefragt") << QByteArray("*=breiter") << png << ohne << 1 << Befund::helferfehler << 1;
         QTest::newRow("bytes nach den pixeln") << QByteArray("*=nachlauf") << png << ohne << 1 << Befund::helferfehler << 1;
         QTest::newRow("bytes nach unlesbar") << QByteArray("*=nachlauf_unlesbar") << png << ohne << 1 << Befund::helferfehler << 1;
@@ -519,6 +520,85 @@ private slots:
         QCOMPARE(bilder::dekodieren(bilddatei("PNG", 20, 20), 320).befund, Befund::bild);
         QVERIFY2(uhr.elapsed() < 1000, qPrintable(QString::number(uhr.elapsed())));
         QCOMPARE(gezeigt, QStringList{schlicht});
+    }
+
+    // A picture's answer is its own, whatever the helper decoded before it: an interlaced RGBA
+    // PNG of 8000 x 8000 (decoded whole, the most the helper holds) is shown from a fresh
+    // helper and from one that decoded pictures whose work used the helper's other thread
+    // (a 16-bit PNG converted, an interlaced 16-bit one decoded whole).
+    void antwort_unabhaengig_vom_vorigen() {
+        bilder::ruhe_setzen(60 * 1000);
+        const QByteArray gross = png_flach(8000, 8000, Pngfarbe::rgba, 8, true);
+        const bilder::Dekodiert frisch = bilder::dekodieren(gross, 320);
+        QCOMPARE(frisch.befund, Befund::bild);
+        const qint64 pid = bilder::helfer_pid();
+        const QList<QByteArray> vorige{png_flach(4000, 4000, Pngfarbe::rgb, 16), png_flach(8000, 6000, Pngfarbe::rgba, 16, true),
+                                       png_flach(4000, 4000, Pngfarbe::rgb, 16)};
+        for (const QByteArray& vorher : vorige) {
+            QCOMPARE(bilder::dekodieren(vorher, 320).befund, Befund::bild);
+            const bilder::Dekodiert d = bilder::dekodieren(gross, 320);
+            QCOMPARE(d.befund, frisch.befund);
+            QCOMPARE(d.bild.size(), frisch.bild.size());
+        }
+        // All in the one helper: what it held from one picture to the next decided nothing.
+        QCOMPARE(bilder::helfer_pid(), pid);
+        bilder::ruhe_setzen(0);
+    }
+
+    // The upkeep's picture under way gives way to the pane's, which comes within moments
+    // however long the upkeep's decode would take; the upkeep's is taken again right after
+    // it, before the upkeep's next, and answered as if nothing had come between.
+    void anzeige_vor_der_pflege() {
+        testbib::Datenordner ordner;
+        testbib::Ersatzdekoder ersatz("kennung:HALTEN=halten;kennung:ZWEITES=unlesbar");
+        std::atomic<Befund> erstes{Befund::helferfehler};
+        std::atomic<Befund> zweites{Befund::helferfehler};
+        std::thread pflege([&] {
+            erstes = bilder::dekodieren(bilddatei("PNG", 20, 20) + "HALTEN", 320, {}, {}, bilder::Vorrang::nebenher).befund;
+            zweites = bilder::dekodieren(bilddatei("PNG", 20, 20) + "ZWEITES", 320, {}, {}, bilder::Vorrang::nebenher).befund;
+        });
+        // A second upkeep waiting beside, as another job's would.
+        std::atomic<Befund> daneben{Befund::helferfehler};
+        QTRY_VERIFY(bilder::in_arbeit() == 1 && ersatz.auftraege().size() == 1);
+        std::thread zweite_pflege(
+            [&] { daneben = bilder::dekodieren(bilddatei("PNG", 20, 20) + "ZWEITES", 320, {}, {}, bilder::Vorrang::nebenher).befund; });
+        QTRY_COMPARE(bilder::in_schlange(), 1);
+
+        const QString pfad = bilder::_ordner() + QStringLiteral("/schlicht.png");
+        {
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bilddatei("PNG", 40, 20));
+        }
+        // Whatever fails below, the held pictures are let go and the threads end.
+        struct Ende {
+            testbib::Ersatzdekoder& ersatz;
+            std::thread& a;
+            std::thread& b;
+            ~Ende() {
+                ersatz.freigeben();
+                if (a.joinable()) a.join();
+                if (b.joinable()) b.join();
+            }
+        } ende{ersatz, pflege, zweite_pflege};
+        QObject kontext;
+        QImage gezeigt;
+        QElapsedTimer uhr;
+        uhr.start();
+        bilder::zeigen(pfad, &kontext, [&](const QImage& bild) { gezeigt = bild; });
+        QTRY_VERIFY(!gezeigt.isNull());
+        QVERIFY2(uhr.elapsed() < 1500, qPrintable(QString::number(uhr.elapsed())));
+        // The upkeep's held picture is taken again, ahead of the other upkeep's.
+        QTRY_COMPARE(ersatz.auftraege().size(), qsizetype(3));
+        QVERIFY(ersatz.auftraege()[0].endsWith(u" halten"));
+        QVERIFY(ersatz.auftraege()[1].endsWith(u" bild"));
+        QVERIFY(ersatz.auftraege()[2].endsWith(u" halten"));
+        ersatz.freigeben();
+        pflege.join();
+        zweite_pflege.join();
+        QCOMPARE(erstes.load(), Befund::bild);
+        QCOMPARE(zweites.load(), Befund::unlesbar);
+        QCOMPARE(daneben.load(), Befund::unlesbar);
     }
 
     // One helper at a time also while helpers are replaced, after a used one's "no picture"

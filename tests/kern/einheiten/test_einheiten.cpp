@@ -294,6 +294,28 @@ private slots:
         }();
         QCOMPARE(gezeigt, englisch);
     }
+
+    // A quantity and its unit stay on one line wherever a label wraps the text.
+    void zusammenhalten_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");
+        const QString nb(QChar(0x00a0));
+        QTest::newRow("liter") << QStringLiteral("Rapsöl 5 l") << QStringLiteral("Rapsöl 5") + nb + u'l';
+        QTest::newRow("komma und gramm") << QStringLiteral("Käse 2,5 kg Block") << QStringLiteral("Käse 2,5") + nb + QStringLiteral("kg Block");
+        QTest::newRow("gebinde") << QStringLiteral("Cola 6 x 0,33 l") << QStringLiteral("Cola 6") + nb + u'x' + nb + QStringLiteral("0,33") + nb + u'l';
+        QTest::newRow("mal-zeichen") << QStringLiteral("12 × 1 l") << QStringLiteral("12") + nb + QStringLiteral("×") + nb + u'1' + nb + u'l';
+        QTest::newRow("stueck") << QStringLiteral("Servietten 100 Stück") << QStringLiteral("Servietten 100") + nb + QStringLiteral("Stück");
+        QTest::newRow("prozent") << QStringLiteral("Sahne 30 %") << QStringLiteral("Sahne 30") + nb + u'%';
+        // A word that only begins like a unit is no unit; a number alone stays as it is.
+        QTest::newRow("kein einheitswort") << QStringLiteral("5 liebe Grüße, 3 Gläser") << QStringLiteral("5 liebe Grüße, 3 Gläser");
+        QTest::newRow("jahr") << QStringLiteral("Modell 2024 Edition") << QStringLiteral("Modell 2024 Edition");
+        QTest::newRow("leer") << QString() << QString();
+    }
+    void zusammenhalten() {
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        QCOMPARE(einheiten::zusammenhalten(text), erwartet);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEinheiten)

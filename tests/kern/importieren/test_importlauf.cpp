@@ -107,7 +107,7 @@ private slots:
         const auto ergebnis = importieren::importieren(*b.db, e, {vorlage, s("Einkauf")});
         QCOMPARE(ergebnis.angelegt, 4);
         QCOMPARE(ergebnis.aktualisiert, 0);
-        QCOMPARE(ergebnis.text, s("4 Artikel angelegt, 0 aktualisiert."));
+        QCOMPARE(ergebnis.text, s("4 Quellen zu 4 Artikeln angelegt, 0 Quellen aktualisiert."));
         const qint64 n1 = id_von(b, "https://www.shop-a.test/1");
         QVERIFY(n1 > 0);
         QStringList ist;
@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(e[0].status, importieren::STATUS_AKTUALISIERT);
         const auto ergebnis = importieren::importieren(*b.db, e);
         QCOMPARE(ergebnis.aktualisiert, 1);
-        QCOMPARE(ergebnis.text, s("0 Artikel angelegt, 1 aktualisiert."));
+        QCOMPARE(ergebnis.text, s("Keine Quelle angelegt, 1 Quelle aktualisiert."));
         QStringList ist;
         for (const char* name : {"url", "bereich", "bezeichnung", "eigener_preis", "vk_preisbasis", "mwst_satz", "marke",
                                  "wichtig", "quell_preisbasis"})
@@ -291,9 +291,9 @@ private slots:
         const auto e = bilden(b, "SAP;URL\nA-1;https://www.shop-a.test/x\n;https://y.test\n", false);
         const auto ergebnis = importieren::importieren(*b.db, e);
         QCOMPARE(ergebnis.angelegt + ergebnis.aktualisiert, 0);
-        QCOMPARE(ergebnis.text, s("0 Artikel angelegt, 0 aktualisiert."));
+        QCOMPARE(ergebnis.text, s("Keine Quelle angelegt, 0 Quellen aktualisiert."));
         QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher);
-        QCOMPARE(importieren::importieren(*b.db, {}).text, s("0 Artikel angelegt, 0 aktualisiert."));
+        QCOMPARE(importieren::importieren(*b.db, {}).text, s("Keine Quelle angelegt, 0 Quellen aktualisiert."));
     }
 
     // The result line in the English interface; the stored outcome texts stay German.
@@ -303,7 +303,7 @@ private slots:
         QCOMPARE(sprache::waehlen(QStringLiteral("en")), QStringLiteral("en"));
         const auto ergebnis = importieren::importieren(*b.db, e);
         sprache::waehlen(QStringLiteral("de"));
-        QCOMPARE(ergebnis.text, s("Articles created: 1, updated: 0."));
+        QCOMPARE(ergebnis.text, s("Created 1 source for 1 article, updated 0 sources."));
         QCOMPARE(e[0].status, s("neu"));
     }
 
@@ -312,7 +312,10 @@ private slots:
         importtest::Bestand b;
         const auto e = bilden(b, "SAP;URL;Bezeichnung;Wichtig\nN-1;https://www.shop-c.test/1;Erste;ja\n"
                                  "N-1;https://www.shop-d.test/1;Zweite;nein\n");
-        QCOMPARE(importieren::importieren(*b.db, e).angelegt, 2);
+        const auto ergebnis = importieren::importieren(*b.db, e);
+        QCOMPARE(ergebnis.angelegt, 2);
+        // The line counts what it names: two sources of one article.
+        QCOMPARE(ergebnis.text, s("2 Quellen zu 1 Artikel angelegt, 0 Quellen aktualisiert."));
         QCOMPARE(db::als_text(spalte(b, id_von(b, "https://www.shop-d.test/1"), "bezeichnung")), s("Erste"));
         QCOMPARE(zahl(b, "SELECT SUM(wichtig) FROM artikel WHERE eigene_nummer = 'N-1'"), 0);
     }

@@ -2,6 +2,10 @@
 // and price-basis readers of cell values.
 
 #include "importieren/spalten.h"
+#include "sprache/sprache.h"
+
+#include <QRegularExpression>
+#include <QSet>
 
 #include <QtTest>
 
@@ -153,6 +157,35 @@ private slots:
     void preisbasis_ohne_standard() {
         QVERIFY(!importieren::_preisbasis(Zellwert(QString()), std::nullopt));
         QCOMPARE(importieren::_preisbasis(Zellwert(s("brutto")), std::nullopt).value_or(QString()), s("brutto"));
+    }
+
+    // The import window's help names, in each language, headings the reader takes: each one
+    // finds its field, and every field a user fills is named.
+    void aufbau_hilfe_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::newRow("de") << s("de");
+        QTest::newRow("en") << s("en");
+    }
+    void aufbau_hilfe() {
+        QFETCH(QString, sprache);
+        sprache::waehlen(sprache);
+        const QString text = importieren::aufbau_hilfe();
+        sprache::waehlen(s("de"));
+        QCOMPARE(text.contains(s("Bezeichnung")), sprache == u"de");
+        static const QRegularExpression trenner(QStringLiteral("\\s+(?:oder|or)\\s+|,\\s*"));
+        QSet<QString> felder;
+        for (const QString& zeile : text.split(u'\n')) {
+            QString koepfe = zeile.mid(zeile.indexOf(u'•') + 1);
+            koepfe = koepfe.left(koepfe.indexOf(u'–')).trimmed();
+            const QStringList namen = koepfe.split(trenner, Qt::SkipEmptyParts);
+            QVERIFY2(!namen.isEmpty(), qPrintable(zeile));
+            for (const QString& name : namen) {
+                const importieren::Zuordnung z = importieren::_spalten_zuordnen({Zellwert(name.trimmed())});
+                QVERIFY2(z.size() == 1, qPrintable(name));
+                felder.insert(z.begin()->first);
+            }
+        }
+        QCOMPARE(felder.size(), qsizetype(14));
     }
 };
 

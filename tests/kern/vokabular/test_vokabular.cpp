@@ -514,6 +514,31 @@ private slots:
         sprache::waehlen(QStringLiteral("de"));
         sprache::programmordner_setzen(QString());
     }
+
+    // A two-line header in a menu: a word broken at its hyphen is whole again, other lines
+    // stand side by side.
+    void einzeilig_data() {
+        QTest::addColumn<QString>("kopf");
+        QTest::addColumn<QString>("zeile");
+        QTest::newRow("bindestrich") << QStringLiteral("Händler-\nArt.-Nr.") << QStringLiteral("Händler-Art.-Nr.");
+        QTest::newRow("zwei woerter") << QStringLiteral("Niedrigster Preis\nbrutto") << QStringLiteral("Niedrigster Preis brutto");
+        QTest::newRow("englisch") << QStringLiteral("Retailer\narticle no.") << QStringLiteral("Retailer article no.");
+        QTest::newRow("eine zeile") << QStringLiteral("Preisspanne") << QStringLiteral("Preisspanne");
+        QTest::newRow("leerzeile") << QStringLiteral("A\n\n B ") << QStringLiteral("A B");
+    }
+    void einzeilig() {
+        QFETCH(QString, kopf);
+        QFETCH(QString, zeile);
+        QCOMPARE(vokabular::einzeilig(kopf), zeile);
+    }
+
+    // Every header of the grouped view reads on one line as a word of its language.
+    void gruppenkoepfe_einzeilig() {
+        for (const auto& [name, kopf] : vokabular::GRUPPEN_ANZEIGENAMEN()) {
+            const QString zeile = vokabular::einzeilig(kopf);
+            QVERIFY2(!zeile.contains(u'\n') && !zeile.contains(QStringLiteral("- ")), qPrintable(zeile));
+        }
+    }
 };
 
 QTEST_MAIN(TestVokabular)
