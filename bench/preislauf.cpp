@@ -105,9 +105,11 @@ void preislauf_ueber(Messlauf& lauf, int haendler, int je_haendler) {
     db::Datenbank& datenbank = lauf.datenbank();
     Posten p = posten_bauen(datenbank, haendler, je_haendler);
 
-    // Smallest values the settings allow: no wait after a load, the shortest time-out, no
-    // pause between postings; no re-read window, since every bench page is complete at once.
-    lauf::Abfragelauf run(p.liste, 0, 5, 0, 0);
+    // Smallest waits the settings allow: no wait after a load, no pause between postings; no
+    // re-read window, since every bench page is complete at once. The load's time-out is never
+    // waited for by a page that loads: ample, so that a page slowed by a busy machine (a new
+    // site's renderer starting) is still read and counted rather than failing the run.
+    lauf::Abfragelauf run(p.liste, 0, 60, 0, 0);
     int gelesen = 0;
     int gespeichert = 0;
     QElapsedTimer speicheruhr;

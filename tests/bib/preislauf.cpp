@@ -26,7 +26,7 @@ Json preisposten(qint64 id, const QString& adresse, const QString& profil, qint6
     return p;
 }
 
-std::map<qint64, QString> preislauf(const Json& posten, bool mit_betrag, std::function<bool()> laedt) {
+std::map<qint64, QString> preislauf(const Json& posten, bool mit_betrag, std::function<bool()> unfertig) {
     basis::TestUhr uhr;
     lauf::Abfragelauf run(posten, 0, 45, 0, 6000);
     std::map<qint64, QString> preise;
@@ -46,11 +46,13 @@ std::map<qint64, QString> preislauf(const Json& posten, bool mit_betrag, std::fu
     });
     QObject::connect(&run, &lauf::Abfragelauf::fertig, [&] { fertig = true; });
     run.starten();
-    // The retailer's pacing between pages passes at a second per round; loads keep real time.
+    // The retailer's pacing between pages passes at a second per round; while the run waits
+    // for its page (a load, a reading's answer) the clock keeps real time.
     Pumpart art;
     art.schritt = 1000;
     art.zeit_ms = 60000;
-    art.laedt = std::move(laedt);
+    art.laedt = [&run] { return run.wartet_auf_seite(); };
+    art.steht = std::move(unfertig);
     if (!pumpen(uhr, [&] { return fertig; }, art)) return {};
     return preise;
 }

@@ -19,10 +19,10 @@ basis::Json preisposten(qint64 id, const QString& adresse, const QString& profil
 
 // Runs the postings; per article id the price field's status and value ("ok 1,19 €"),
 // "<kein Ergebnis>" when the run gave none. Empty when the run did not end. `mit_betrag` adds
-// the amount the run stored, as " = 1.19" (" = -" for none). `laedt`, where given, counts as a
-// page still loading while it says so (a file a page's script or worker fetches late), so the
-// program's clock does not run ahead of the page.
+// the amount the run stored, as " = 1.19" (" = -" for none). While `unfertig`, where given,
+// says so, the page still works on what the run waits for (a file its script or worker fetches
+// late, then shows) and the program's clock stands (Pumpart::steht).
 std::map<qint64, QString> preislauf(const basis::Json& posten, bool mit_betrag = false,
-                                    std::function<bool()> laedt = {});
+                                    std::function<bool()> unfertig = {});
 
 }  // namespace testbib

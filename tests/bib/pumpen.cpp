@@ -1,5 +1,7 @@
 #include "bib/pumpen.h"
 
+#include "browser/seite.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QUrl>
@@ -54,6 +56,9 @@ bool laedt_unter(const QObject& wurzel, const Gehalten& gehalten) {
 bool seite_laedt(const QList<QPointer<const QObject>>& wurzeln, const Gehalten& gehalten) {
     for (const QPointer<const QObject>& wurzel : wurzeln)
         if (wurzel && laedt_unter(*wurzel, gehalten)) return true;
+    // The program's own pages, wherever their owner keeps them (a run on the stack, say).
+    for (const QPointer<browser::BrowserSeite>& seite : browser::detail::lebende_seiten())
+        if (laedt(seite.data(), gehalten)) return true;
     if (!qApp) return false;
     if (laedt_unter(*qApp, gehalten)) return true;
     for (const QWidget* fenster : QApplication::topLevelWidgets()) {

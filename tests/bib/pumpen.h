@@ -11,6 +11,11 @@
 // says so by `gehalten`: that page's load does not count, so the program's time-out for it
 // comes at the pace of `schritt` while other pages still load in real time.
 //
+// A page may go on working after its load on what the program waits for (a file its script or
+// worker fetches late, then shows): the test names that by `steht`, and while it says so the
+// clock stands, so no wait of the program runs out before the page has answered, however slow
+// the machine.
+//
 // A test that is not about a program's fallback during a load sets `laden_hoechstens`: while
 // pages load without a pause between them, the clock moves at most that far in all, however
 // long they take on a busy machine (a page that never ends then holds the clock until the
@@ -52,11 +57,15 @@ struct Pumpart {
     std::function<bool(const QWebEnginePage&)> gehalten;
     // Program time that may pass while pages load on end (-1: as much as real time).
     int laden_hoechstens = -1;
+    // True while a page still works on what the program waits for: the clock stands (work that
+    // is due still runs).
+    std::function<bool()> steht;
 };
 
-// Whether a page is loading that `gehalten` does not name: a page shown in any view, a page
-// among the children of any window or of the application, or one among the children of
-// `wurzeln`. A page without parent that no view shows is not found. A page counts as loading
+// Whether a page is loading that `gehalten` does not name: any page of the program
+// (browser::BrowserSeite, wherever it lives), a page shown in any view, a page among the
+// children of any window or of the application, or one among the children of `wurzeln`. A
+// plain QWebEnginePage without parent that no view shows is not found. A page counts as loading
 // from the moment an address is asked of it, before the engine reports the load's start.
 bool seite_laedt(const QList<QPointer<const QObject>>& wurzeln = {},
                  const std::function<bool(const QWebEnginePage&)>& gehalten = {});
@@ -73,6 +82,10 @@ bool pumpen(basis::TestUhr& uhr, F bedingung, const Pumpart& art) {
         QTest::qWait(10);
         if (bedingung()) return true;
         const qint64 vergangen = runde.restart();
+        if (art.steht && art.steht()) {
+            uhr.vorspulen(0);
+            continue;
+        }
         const bool laden = (art.laedt && art.laedt()) || seite_laedt(art.wurzeln, art.gehalten);
         if (!laden) {
             beim_laden = 0;

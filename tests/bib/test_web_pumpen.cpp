@@ -4,6 +4,8 @@
 #include "basis/uhr.h"
 #include "bib/pumpen.h"
 #include "bib/webtest.h"
+#include "browser/profile.h"
+#include "browser/seite.h"
 
 #include <QSignalSpy>
 #include <QWebEnginePage>
@@ -40,6 +42,7 @@ private slots:
         });
     }
     void cleanup() { tor->oeffnen(); }
+    void cleanupTestCase() { browser::profile_abbauen(); }
 
     // Past the 3 s a first load may take on a busy machine, the clock has moved no further
     // than the real time that passed; and it does move: the wait ends.
@@ -49,6 +52,8 @@ private slots:
         QTest::newRow("kind eines fensters") << QStringLiteral("fenster");
         QTest::newRow("unter einer genannten wurzel") << QStringLiteral("wurzel");
         QTest::newRow("vom test gemeldet") << QStringLiteral("gemeldet");
+        // A page of the program whose owner has no parent (a run on the stack).
+        QTest::newRow("seite des programms ohne eltern") << QStringLiteral("programm");
     }
     void laden_haelt_echtzeit() {
         QFETCH(QString, ort);
@@ -68,6 +73,9 @@ private slots:
         } else if (ort == u"wurzel") {
             seite = new QWebEnginePage(&wurzel);
             art.wurzeln = {&wurzel};
+        } else if (ort == u"programm") {
+            eigene.reset(browser::neue_seite());
+            seite = eigene.get();
         } else {
             eigene = std::make_unique<QWebEnginePage>();
             seite = eigene.get();
@@ -83,6 +91,29 @@ private slots:
         QVERIFY2(gelaufen <= echt.elapsed(),
                  qPrintable(QStringLiteral("clock %1 ms, real %2 ms").arg(gelaufen).arg(echt.elapsed())));
         QVERIFY(seite->isLoading());
+    }
+
+    // While the test says a page still works on what the program waits for, the clock stands,
+    // and work already due still runs; then it moves on at its pace.
+    void steht_solange_die_seite_arbeitet() {
+        basis::TestUhr uhr;
+        QObject kontext;
+        bool faellig_lief = false;
+        basis::einmal(0, &kontext, [&] { faellig_lief = true; });
+        const qint64 anfang = uhr.monoton_ms();
+        int runden = 0;
+        qint64 frei_bei = -1;
+        testbib::Pumpart art;
+        art.zeit_ms = 20000;
+        art.schritt = 1000;
+        art.steht = [&] {
+            if (++runden <= 20) return true;
+            if (frei_bei < 0) frei_bei = uhr.monoton_ms();
+            return false;
+        };
+        QVERIFY(testbib::pumpen(uhr, [&] { return uhr.monoton_ms() - anfang >= 3000; }, art));
+        QCOMPARE(frei_bei, anfang);
+        QVERIFY(faellig_lief);
     }
 
     // A page counts as loading from the moment it is asked for an address, before the engine

@@ -104,6 +104,11 @@ void seiten_abbauen(const QWebEngineProfile* profil) {
 
 bool hatte_seiten(const QWebEngineProfile* profil) { return profil && profil->property(HATTE_SEITEN).toBool(); }
 
+QList<QPointer<BrowserSeite>> lebende_seiten() {
+    seiten().removeIf([](const QPointer<BrowserSeite>& s) { return s.isNull(); });
+    return seiten();
+}
+
 }  // namespace detail
 
 }  // namespace browser

@@ -4,6 +4,8 @@
 
 #include "browser/profile.h"
 
+#include <QList>
+#include <QPointer>
 #include <QVariantMap>
 #include <QWebEnginePage>
 
@@ -81,6 +83,8 @@ void seiten_abbauen(const QWebEngineProfile* profil = nullptr);
 // Whether a page was ever made on `profil` in this process: only then has the engine brought
 // up its network side and opened its disk cache.
 bool hatte_seiten(const QWebEngineProfile* profil);
+// Every page of the program that lives, wherever its owner keeps it.
+QList<QPointer<BrowserSeite>> lebende_seiten();
 }  // namespace detail
 
 }  // namespace browser

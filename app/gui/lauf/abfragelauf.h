@@ -128,6 +128,9 @@ public:
     bool beim_laden() const { return phase_ == Phase::laden; }
     // Whether the current posting's page is being read (between its first read and its end).
     bool beim_lesen() const { return phase_ == Phase::lesen; }
+    // Whether the run waits for its page to answer: the load, the reading installed before it,
+    // or a reading script.
+    bool wartet_auf_seite() const { return phase_ == Phase::laden || vorab_warten_ || lesung_offen_; }
     // Run time spent waiting for page loads and in the required waits (retailer pacing, the
     // wait after a load, re-read delays, pauses, the picture wait), in ms; the rest is the
     // program's own work. For the benchmark.

@@ -909,10 +909,12 @@ int gesperrt_warten(void* zustand, int versuch) {
 }  // namespace
 
 // A wait's rounds come at most 25 ms apart: a mark younger than this is a wait going on.
-bool detail::schreiber_wartet() { return jetzt_ns() - zuletzt_gewartet.load() < 60'000'000; }
+bool detail::schreiber_wartet_um(qint64 jetzt) { return jetzt - zuletzt_gewartet.load() < 60'000'000; }
+bool detail::schreiber_wartet() { return schreiber_wartet_um(jetzt_ns()); }
 
 // Beside a worker the rounds come a millisecond apart.
-bool detail::schreiber_wartet_noch() { return jetzt_ns() - zuletzt_gewartet.load() < 5'000'000; }
+bool detail::schreiber_wartet_noch_um(qint64 jetzt) { return jetzt - zuletzt_gewartet.load() < 5'000'000; }
+bool detail::schreiber_wartet_noch() { return schreiber_wartet_noch_um(jetzt_ns()); }
 
 qint64 detail::wartemarke() { return zuletzt_gewartet.load(); }
 

@@ -280,6 +280,9 @@ bool schreiber_wartet();
 // The same for a worker that has given way and waits until the write has the store: true while
 // the write is still waiting (its rounds are short beside a worker), false soon after it got in.
 bool schreiber_wartet_noch();
+// Both as seen at the moment `jetzt_ns` (steady clock, nanoseconds), for a check of their windows.
+bool schreiber_wartet_um(qint64 jetzt_ns);
+bool schreiber_wartet_noch_um(qint64 jetzt_ns);
 // The time of the last round of such a wait (steady clock, nanoseconds): a worker that has
 // given way tells a new wait from the one it gave way to.
 qint64 wartemarke();

@@ -81,10 +81,13 @@ void shops_einrichten() {
                 return antwort;
             });
         // A page that writes on its own every 2 s: one answer comes at once and is never read,
-        // the other never comes while the test runs.
+        // the other never comes while the test runs. Four writes at most: each one holds a
+        // connection to the shop, and past the engine's six a host the page's own next load
+        // would wait for them, the longer the slower the machine.
         web.handler(host, s("/schreibt"), [](const testbib::Anfrage& a) {
             return testbib::Antwort::html(
-                s("<h1>Konto</h1><script>const senden = () => fetch('/%1', {method: 'POST', body: 'x'});"
+                s("<h1>Konto</h1><script>let geschrieben = 0;"
+                  "const senden = () => { if (geschrieben++ < 4) fetch('/%1', {method: 'POST', body: 'x'}); };"
                   "senden(); setInterval(senden, 2000);</script>")
                     .arg(a.abfrage));
         });

@@ -109,11 +109,26 @@ QString produktseite(const QString& preis, const QString& kopf = QString()) {
            s("</head><body><h1>Teekanne Frisch</h1><div class='preis'>") + preis + s("</div></body></html>");
 }
 
-// A page whose price arrives later by `laden`, a script that writes the text it got into .preis.
+// A page whose price arrives later by `laden`, a script that writes the text it got into .preis
+// and then tells the shop so ("/gezeigt").
 QString spaete_seite(const QString& laden) {
     return s("<html><head><title>Teekanne</title></head><body><h1>Teekanne Frisch</h1><div class='preis'></div>"
-             "<script>function zeigen(t) { document.querySelector('.preis').textContent = t; }\n") +
+             "<script>function zeigen(t) { document.querySelector('.preis').textContent = t;"
+             " fetch('/gezeigt', {method: 'POST'}); }\n") +
            laden + s("</script></body></html>");
+}
+
+// The shop's pages built by spaete_seite.
+const QStringList SPAETE{s("/fetch.html"), s("/xhr.html"), s("/fremd.html"), s("/fremd-filiale.html"),
+                         s("/rahmen.html"), s("/worker.html"), s("/fetch-becher.html")};
+
+// Whether a page that shows its price late was asked of the shop and has not shown it yet. The
+// price run's clock stands meanwhile: slowed by a busy machine, the page may show its price long
+// after the run's read budget would have passed on a moving clock.
+bool preis_unterwegs() {
+    int geladen = 0;
+    for (const QString& pfad : SPAETE) geladen += testbib::testweb().anzahl(SHOP, pfad);
+    return testbib::testweb().anzahl(SHOP, s("/gezeigt")) < geladen;
 }
 
 QString holen_fetch(const char* pfad) {
@@ -142,26 +157,17 @@ Json posting(qint64 id, const QString& pfad, const QString& profil) {
     return testbib::preisposten(id, s("http://www.frisch-shop.test") + pfad, profil);
 }
 
-std::map<qint64, QString> preise_lesen(const Json& posten) { return testbib::preislauf(posten); }
+std::map<qint64, QString> preise_lesen(const Json& posten) { return testbib::preislauf(posten, false, preis_unterwegs); }
 
 // One run over one posting: the text read for its price field, "<nicht fertig>" when the run
-// did not end. With `datei`, the run's page counts as loading until the test web has served
-// that file (host, path) once more: a script or worker fetches it after the page's load, and
-// the program's clock must not run past its wait for the price meanwhile.
-QString preis_lesen(qint64 id, const QString& pfad, const QString& profil = QString(),
-                    const std::pair<QString, QString>& datei = {}) {
-    std::function<bool()> laedt;
-    if (!datei.first.isEmpty()) {
-        const int vorher = testbib::testweb().anzahl(datei.first, datei.second);
-        laedt = [datei, vorher] { return testbib::testweb().anzahl(datei.first, datei.second) <= vorher; };
-    }
-    const std::map<qint64, QString> preise =
-        testbib::preislauf(Json::array({posting(id, pfad, profil)}), false, std::move(laedt));
+// did not end.
+QString preis_lesen(qint64 id, const QString& pfad, const QString& profil = QString()) {
+    const std::map<qint64, QString> preise = preise_lesen(Json::array({posting(id, pfad, profil)}));
     return preise.empty() ? s("<nicht fertig>") : preise.at(id);
 }
 
 // A page of the profile that stays open, showing `pfad` of the shop: muted as a run's page, else
-// one the user works with, as in the shop window. Null when it did not load.
+// one the user works with, as in the shop window. Null when it did not load or show its price.
 std::unique_ptr<browser::BrowserSeite> offene_seite(const QString& profil, const QString& pfad, bool stumm) {
     std::unique_ptr<browser::BrowserSeite> seite(browser::neue_seite(nullptr, profil.isEmpty() ? browser::STANDARD : profil));
     seite->stumm_setzen(stumm);
@@ -169,7 +175,7 @@ std::unique_ptr<browser::BrowserSeite> offene_seite(const QString& profil, const
     QObject::connect(seite.get(), &QWebEnginePage::loadFinished, [&](bool ok) { geladen = ok; });
     seite->setUrl(QUrl(s("http://www.frisch-shop.test") + pfad));
     basis::TestUhr uhr;
-    if (!testbib::pumpen(uhr, [&] { return geladen; })) return nullptr;
+    if (!testbib::pumpen(uhr, [&] { return geladen && !preis_unterwegs(); })) return nullptr;
     return seite;
 }
 
@@ -193,6 +199,7 @@ private slots:
             web.handler(SHOP, s(pfad), [html](const testbib::Anfrage&) { return testbib::Antwort::html(html); });
         }
         web.handler(SHOP, s("/skript.html"), [](const testbib::Anfrage&) { return testbib::Antwort::html(SKRIPTSEITE); });
+        web.handler(SHOP, s("/gezeigt"), [](const testbib::Anfrage&) { return testbib::Antwort::status_nur(204); });
     }
     void init() {
         kontoschutz::instanz().vergessen();
@@ -289,7 +296,7 @@ private slots:
                 // The window's own page has read the file, late as its script may ask for it.
                 QVERIFY(testbib::pumpen(uhr, [&] {
                     return shop->ansicht->url().path() == seite && !shop->ansicht->page()->isLoading() &&
-                           testbib::testweb().anzahl(host, pfad) > vor_fenster;
+                           testbib::testweb().anzahl(host, pfad) > vor_fenster && !preis_unterwegs();
                 }));
             } else {
                 fenster = std::make_unique<marktsuche::MarktSucheDialog>(*datenbank);
@@ -297,13 +304,13 @@ private slots:
             }
         }
         const int vorher = testbib::testweb().anzahl(host, pfad);
-        QCOMPARE(preis_lesen(1, seite, profil, {host, pfad}), s("ok 1,19 €"));
+        QCOMPARE(preis_lesen(1, seite, profil), s("ok 1,19 €"));
         QCOMPARE(testbib::testweb().anzahl(host, pfad), vorher + 1);
         // A page open since before may have kept the file, which the run confirmed unchanged.
         const int bestaetigt = antworten_304(host, pfad);
 
         aendern(host, pfad, vorlage.arg(s("0,99 €")));
-        QCOMPARE(preis_lesen(1, seite, profil, {host, pfad}), s("ok 0,99 €"));
+        QCOMPARE(preis_lesen(1, seite, profil), s("ok 0,99 €"));
         // Asked once per run, and the window's page is not loaded again under the user.
         QCOMPARE(testbib::testweb().anzahl(host, pfad), vorher + 2);
         QCOMPARE(antworten_304(host, pfad), bestaetigt);

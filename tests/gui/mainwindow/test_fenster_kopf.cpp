@@ -698,6 +698,64 @@ private slots:
         QVERIFY(zeigt("auswertung", 1));
         QCOMPARE(fenster.db->einstellung(QStringLiteral("reiter")), QStringLiteral("auswertung"));
     }
+
+    // A page that cannot be shown (the article list unreadable) is refused: the switch says so,
+    // and the tab checked, its band row and the centre stay on the page before, with the choice
+    // stored before. Once the list reads again, the same switch goes through.
+    void abgelehnter_seitenwechsel_data() {
+        QTest::addColumn<QString>("ziel");
+        QTest::addColumn<int>("stapelseite");  // the centre's page once the switch goes through
+        QTest::newRow("Händlerseite") << QStringLiteral("shops") << 2;
+        QTest::newRow("Auswertung") << QStringLiteral("auswertung") << 1;
+    }
+    void abgelehnter_seitenwechsel() {
+        QFETCH(QString, ziel);
+        QFETCH(int, stapelseite);
+        testbib::Datenordner ordner;
+        {
+            db::Datenbank vorab;
+            vorab.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, bezeichnung, url, browserprofil) "
+                                 u"VALUES ('A-1', 'Erbsen fein 1 kg', 'https://www.laden-a.test/p/1', 'Standard')");
+            vorab.einstellung_setzen(QStringLiteral("reiter"), QStringLiteral("artikel"));
+            vorab.einstellung_setzen(QStringLiteral("tour_gemacht"), QStringLiteral("1"));
+        }
+        QStringList gemeldet;
+        basis::fehlermelder_setzen([&](const QString& ort, const QString& meldung) { gemeldet << ort + u':' + meldung; });
+        const auto melder_zurueck = qScopeGuard([] { basis::fehlermelder_setzen(nullptr); });
+        basis::TestUhr uhr;
+        Hauptfenster fenster(false);
+        fenster.show();
+        uhr.vorspulen(60000);
+        QCoreApplication::processEvents();
+        auto* stapel = fenster.findChild<QStackedWidget*>();
+        QVERIFY(stapel);
+        const auto zeigt = [&](const QString& seite, int seite_im_stapel) {
+            for (const char* s : {"artikel", "shops", "auswertung"}) {
+                auto* knopf = teil<QPushButton>(fenster, qPrintable(QStringLiteral("reiter_") + QLatin1String(s)));
+                auto* band = teil<QWidget>(fenster, qPrintable(QStringLiteral("band_") + QLatin1String(s)));
+                if (!knopf || knopf->isChecked() != (seite == QLatin1String(s))) return false;
+                if (band && band->isVisibleTo(&fenster) != (seite == QLatin1String(s))) return false;
+            }
+            return stapel->currentIndex() == seite_im_stapel;
+        };
+        QVERIFY(zeigt(QStringLiteral("artikel"), 1));
+
+        fenster.db->con.ausfuehren(u"ALTER TABLE artikel RENAME TO artikel_beiseite");
+        fenster.db->con.commit();
+        teil<QPushButton>(fenster, qPrintable(QStringLiteral("reiter_") + ziel))->click();
+        QVERIFY2(gemeldet.size() == 1 && gemeldet.first().startsWith(QStringLiteral("reiter_waehlen:")),
+                 qPrintable(gemeldet.join(u'|')));
+        QVERIFY(zeigt(QStringLiteral("artikel"), 1));
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("reiter")), QStringLiteral("artikel"));
+
+        fenster.db->con.ausfuehren(u"ALTER TABLE artikel_beiseite RENAME TO artikel");
+        fenster.db->con.commit();
+        gemeldet.clear();
+        teil<QPushButton>(fenster, qPrintable(QStringLiteral("reiter_") + ziel))->click();
+        QCOMPARE(gemeldet, QStringList());
+        QVERIFY(zeigt(ziel, stapelseite));
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("reiter")), ziel);
+    }
 };
 
 QTEST_MAIN(TestFensterKopf)

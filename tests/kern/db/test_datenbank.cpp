@@ -474,8 +474,8 @@ private slots:
 
     // The close leaves one file in the plain journal, also beside a connection of the program's
     // that closes meanwhile (a worker stopped by the quit: it lets go when the close waits for
-    // it). Beside one that stays (another program) the close ends all the same and the log
-    // stays with that one.
+    // it). Beside one that stays (another program) the close ends all the same within a
+    // second, and the log stays with that one.
     void schliessen_laesst_eine_datei_data() {
         QTest::addColumn<QString>("neben");
         QTest::newRow("allein") << "";
@@ -507,6 +507,9 @@ private slots:
         const bool eine_datei = !QFileInfo::exists(pfad + s("-wal")) && !QFileInfo::exists(pfad + s("-shm"));
         if (neben == u"programm") {
             QVERIFY(runden > 0);
+            // A second at most: its rounds, each at least 10 ms apart, are no more than that
+            // many, however slow the machine.
+            QVERIFY2(runden <= 1000 / 10 + 1, qPrintable(QString::number(runden)));
             QVERIFY(!eine_datei);
             zu.release();
         }

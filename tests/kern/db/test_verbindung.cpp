@@ -1075,6 +1075,89 @@ private slots:
         QCOMPARE(anzahl(con), 1);
     }
 
+    // A worker's own connection waits for another connection's lock no longer than its bound,
+    // as every connection does: a lock that another program keeps cannot hold the worker, and
+    // with it the quit that waits for the worker, for good. The lock is kept until the worker
+    // has its answer, so what the test sees does not hang on the clock.
+    void eigene_verbindung_des_arbeiters_wartet_begrenzt() {
+        {
+            Verbindung con(datei);
+            con.wert(u"PRAGMA journal_mode = WAL");
+            con.ausfuehren(u"CREATE TABLE t(x)");
+            con.commit();
+        }
+        Verbindung halter(datei);
+        halter.ausfuehren(u"BEGIN IMMEDIATE");
+        halter.ausfuehren(u"INSERT INTO t VALUES ('halter')");
+        std::optional<db::SqlFehler> fehler;
+        std::atomic<bool> geschrieben = false;
+        QSemaphore beantwortet;
+        std::jthread arbeiter([&] {
+            const db::Nebenarbeit neben;
+            db::Optionen o;
+            o.wartezeit_ms = 200;
+            Verbindung eigene(datei, o);
+            fehler = sql_fehler([&] {
+                eigene.ausfuehren(u"INSERT INTO t VALUES ('arbeiter')");
+                eigene.commit();
+                geschrieben = true;
+            });
+            beantwortet.release();
+        });
+        const bool rechtzeitig = beantwortet.tryAcquire(1, 20000);
+        halter.commit();  // lets a worker go that still waits
+        arbeiter.join();
+        QVERIFY2(rechtzeitig && !geschrieben, "the worker's connection waited beyond its bound");
+        QVERIFY(fehler && fehler->ist_busy());
+        QCOMPARE(anzahl(halter), 1);
+    }
+
+    // A worker gives way to a write of the program's that waits: it looks for the wait between
+    // two of its parts, at any moment between two rounds of the wait. The rounds come at most
+    // 25 ms apart (a millisecond apart beside a worker), each late by a moment more on a busy
+    // machine: the wait counts as going on that long after a round, and no longer. Asked at
+    // set moments after a real round, so no clock decides what the test sees.
+    void wartende_schreibung_gesehen_data() {
+        QTest::addColumn<int>("nach_us");  // the moment asked for, after the wait's round
+        QTest::addColumn<bool>("wartet");
+        QTest::addColumn<bool>("wartet_noch");
+        QTest::newRow("bei der Runde") << 0 << true << true;
+        QTest::newRow("eine Runde neben dem Arbeiter") << 1000 << true << true;
+        QTest::newRow("diese, spät auf einem belasteten Rechner") << 4999 << true << true;
+        QTest::newRow("danach ist die Schreibung drin") << 5000 << true << false;
+        QTest::newRow("der längste Schritt") << 25000 << true << false;
+        QTest::newRow("dieser, spät auf einem belasteten Rechner") << 59999 << true << false;
+        QTest::newRow("die Warterunden sind vorbei") << 60000 << false << false;
+        QTest::newRow("eine Sekunde danach") << 1000000 << false << false;
+    }
+    void wartende_schreibung_gesehen() {
+        QFETCH(int, nach_us);
+        QFETCH(bool, wartet);
+        QFETCH(bool, wartet_noch);
+        {
+            Verbindung con(datei);
+            con.ausfuehren(u"CREATE TABLE t(x)");
+        }
+        Verbindung halter(datei);
+        halter.ausfuehren(u"BEGIN IMMEDIATE");
+        db::Optionen o;
+        o.wartezeit_ms = 600000;  // the lock ends on the wait's first round, not by the clock
+        Verbindung con(datei, o);
+        std::optional<std::pair<bool, bool>> gesehen;
+        con.beim_warten([&] {
+            if (gesehen) return;
+            const qint64 runde = db::detail::wartemarke();
+            const qint64 gefragt = runde + qint64(nach_us) * 1000;
+            gesehen = std::pair(db::detail::schreiber_wartet_um(gefragt), db::detail::schreiber_wartet_noch_um(gefragt));
+            halter.rollback();
+        });
+        con.ausfuehren(u"INSERT INTO t VALUES (1)");
+        con.commit();
+        QVERIFY(gesehen);
+        QCOMPARE(gesehen->first, wartet);
+        QCOMPARE(gesehen->second, wartet_noch);
+    }
+
     // A unit that will write takes the write lock before it reads: it then waits for another
     // connection's lock like a plain write, and what it read is what it writes over. A deferred
     // unit that reads first would fail at once, without a round of the wait.

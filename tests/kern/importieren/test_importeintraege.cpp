@@ -43,7 +43,15 @@ QString staffel(const Importeintrag& e) {
 class TestImporteintraege : public QObject {
     Q_OBJECT
 
+    // The entries only read the store: one small store serves every case.
+    std::unique_ptr<importtest::Bestand> bestand_;
+    importtest::Bestand& bestand() {
+        if (!bestand_) bestand_ = std::make_unique<importtest::Bestand>();
+        return *bestand_;
+    }
+
 private slots:
+    void cleanupTestCase() { bestand_.reset(); }
     void datei_pruefen() {
         using importieren::Dateipruefung;
         QCOMPARE(importieren::datei_annehmen(importtest::tabelle("")).ergebnis, Dateipruefung::keine_daten);
@@ -66,7 +74,7 @@ private slots:
         QVERIFY(!importieren::datei_annehmen(importtest::tabelle("SAP;Link;EK-Preis\n")).datei.einkaufspreis_spalte);
         QVERIFY(importieren::datei_annehmen(importtest::tabelle("SAP;Link;Einkaufspreis\n")).datei.einkaufspreis_spalte);
         // A header row only: accepted, no entries.
-        importtest::Bestand b;
+        importtest::Bestand& b = bestand();
         QVERIFY(bilden(b, "SAP;Link\n").empty());
     }
 
@@ -107,13 +115,13 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, aktualisieren);
         QFETCH(QString, erwartet);
-        importtest::Bestand b;
+        importtest::Bestand& b = bestand();
         QCOMPARE(stati(bilden(b, text.toUtf8().constData(), aktualisieren)), erwartet);
     }
 
     // The matched source is the stored one at the same retailer, whatever its page.
     void vorhandene_quelle() {
-        importtest::Bestand b;
+        importtest::Bestand& b = bestand();
         const auto e = bilden(b, "SAP;URL\n a-1 ;https://shop-a.test/p/2\nB-1; www.shop-b.test/x \n");
         QCOMPARE(int(e.size()), 2);
         QCOMPARE(e[0].vorhanden_id.value_or(-1), b.a1);
@@ -142,7 +150,7 @@ private slots:
     void werte() {
         QFETCH(QString, text);
         QFETCH(QString, erwartet);
-        importtest::Bestand b;
+        importtest::Bestand& b = bestand();
         const auto e = bilden(b, text.toUtf8().constData());
         QCOMPARE(int(e.size()), 1);
         const Importeintrag& x = e[0];
@@ -270,7 +278,7 @@ private slots:
 
     // A workbook row: numbers for price, VAT and tiers, a truth value for the priority.
     void mappenzeile() {
-        importtest::Bestand b;
+        importtest::Bestand& b = bestand();
         importieren::Importdatei datei;
         datei.zuordnung = importieren::_spalten_zuordnen(
             Zeile{s("SAP"), s("Link"), s("VK"), s("MwSt"), s("Wichtig"), s("Staffelmenge 1"), s("Staffelpreis 1")});
@@ -291,7 +299,7 @@ private slots:
     // Switching the update option switches only the rows with a stored source, from the same
     // kept rows.
     void umschalten() {
-        importtest::Bestand b;
+        importtest::Bestand& b = bestand();
         const auto annahme = importieren::datei_annehmen(
             importtest::tabelle("SAP;Link\nA-1;https://www.shop-a.test/neu\nN-1;https://www.shop-a.test/n\n"));
         const auto an = importieren::eintraege_bilden(*b.db, annahme.datei, true);
@@ -364,7 +372,7 @@ private slots:
     void bereiche() {
         QFETCH(Zeile, werte);
         QFETCH(QString, erwartet);
-        importtest::Bestand b;
+        importtest::Bestand& b = bestand();
         importieren::Importdatei datei;
         datei.zuordnung = importieren::_spalten_zuordnen(
             Zeile{s("SAP"), s("Link"), s("VK"), s("MwSt"), s("Staffelmenge 1"), s("Staffelpreis 1"), s("Staffelmenge 2"),
@@ -570,7 +578,7 @@ private slots:
     void zahltexte() {
         QFETCH(QString, werte);
         QFETCH(QString, erwartet);
-        importtest::Bestand b;
+        importtest::Bestand& b = bestand();
         const QString text = s("Nr;Link;VK;MwSt;Staffelmenge 1;Staffelpreis 1;Staffelmenge 2;Staffelpreis 2;"
                                "Staffelmenge 3;Staffelpreis 3\nN-1;https://www.shop-c.test/p;") +
                              werte + u'\n';
