@@ -1,5 +1,6 @@
 (function () {
   var R = __VORLAGE__;
+  var preistext = __PREISTEXT_JS__;
   function menge(l) { var m = Object.create(null); for (var i = 0; i < l.length; i++) m[l[i]] = true; return m; }
   function karte(o) { var m = Object.create(null); for (var k in o) m[k] = o[k]; return m; }
   var hoechstens = Math.max(0, parseInt(R.hoechstens, 10) || 0);
@@ -300,7 +301,7 @@
     var bew = eigenschaftBewertung(titel, text);
     if (nurBest && (!bew.alle || bew.wider)) { verworfen++; continue; }
     verlinkt.push({
-      titel: titel, preis_text: preis ? preis.text : '', preis_aus_daten: false, url: adr.href,
+      titel: titel, preis_text: '', kachel_text: preis ? preistext(behaelter, 2000) : '', preis_aus_daten: false, url: adr.href,
       preis_brutto: !!(preis && preis.brutto), preis_netto: !!(preis && preis.netto), steuer_unklar: !!(preis && preis.unklar),
       standort_noetig: !preis, passgenauigkeit: passgenauigkeit(titel, text, bew), gruende: bew.gruende,
       eig_bestaetigt: bew.alle, eig_widerspruch: bew.wider, marke: marke, artikelnummer: nummer, ean: ean,
