@@ -879,10 +879,16 @@ struct Lesung {
         if (nr + 1 >= qsizetype(kandidaten.size()))
             return true;
         const qsizetype wort_ende = k.bis + m.capturedEnd();
-        const QStringView bis_dahin = QStringView(text).mid(wort_ende, kandidaten[nr + 1].von - wort_ende);
-        return !std::all_of(bis_dahin.begin(), bis_dahin.end(), [](QChar c) {
-            return !(c.isLetterOrNumber() || c == u')' || c == u']' || c == u'|' || c == u';');
-        }) || !waehrungsnah(kandidaten[nr + 1], true);
+        for (qsizetype i = wort_ende; i < kandidaten[nr + 1].von;) {
+            if (const qsizetype w = waehrung_bei(text, i)) {  // "Pfand: EUR 0,25"
+                i += w;
+                continue;
+            }
+            const QChar c = text[i++];
+            if (c.isLetterOrNumber() || c == u')' || c == u']' || c == u'|' || c == u';')
+                return true;
+        }
+        return !waehrungsnah(kandidaten[nr + 1], true);
     }
     // The end of what names an amount's side role after it, or -1: a net amount ("10,92 €
     // netto", "exkl. MwSt.") or a base price ("38,88 € pro 1 kg", "2,85 €/m²"); `grund` tells
@@ -987,7 +993,7 @@ const QRegularExpression& ROLLE_RE() {
         "(?:versand(?:kosten)?|porto|liefer(?:kosten)?)frei(?:\\s+(?:ab|über|ueber))?|"
         "(?:kostenlose[rn]?|gratis)\\s*(?:versand|lieferung)(?:\\s+(?:ab|über|ueber))?|"
         "free\\s+(?:shipping|delivery)(?:\\s+(?:from|over))?|mindestbestellwert|"
-        "(?:mwst|ust|vat)(?:-?(?:anteil|betrag))?\\.?\\s*\\(|davon\\s+(?:mwst|ust)|"
+        "(?:mwst|ust|vat)(?:-?(?:anteil|betrag))?\\.?(?=\\s*\\()|davon\\s+(?:mwst|ust)|"
         "(?:pro|je|per)\\s+(?:kg|g|l|ml|m|m²|m2|qm|meter|liter|lfm))(?!\\p{L})|"
         "(?:kg|g|mg|l|ml|cl|dl|liter|stk|stück|stueck|m|m²|m2|qm|meter|lfm)\\s*=)"
         "[^\\p{L}\\p{N}]*+(?:" KV_WAEHRUNG "[^\\p{L}\\p{N}]*+)?$", OHNE_GK);
