@@ -162,6 +162,14 @@
     var gewaehlt = null;
     for (var i = 0; i < betraege.length; i++) if (!betraege[i].einheit) { gewaehlt = betraege[i]; break; }
     if (!gewaehlt) return null;
+    // A gross amount beside the net one is the price the program reads: the tax note goes with it.
+    if (gewaehlt.netto && !gewaehlt.brutto) {
+      var gw = betragWert(gewaehlt.text);
+      for (var j = 0; j < betraege.length; j++) {
+        var b = betraege[j], bv = betragWert(b.text);
+        if (b !== gewaehlt && b.brutto && !b.netto && !b.einheit && gw !== null && bv !== null && bv > gw) { gewaehlt = b; break; }
+      }
+    }
     var unklar = false;
     if (gewaehlt.brutto || gewaehlt.netto) {
       var w = betragWert(gewaehlt.text);
