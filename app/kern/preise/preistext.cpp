@@ -920,7 +920,7 @@ struct Lesung {
         if (p.bis - p.von > 5 || !std::all_of(text.begin() + p.von, text.begin() + p.bis, [](QChar c) { return ziffer(c); }))
             return 0;
         const QStringView zwischen = QStringView(text).mid(p.bis, k.von - p.bis);
-        if (!suchen(STUFE_RE(), zwischen).hasMatch())
+        if (zwischen.size() > 24 || !suchen(STUFE_RE(), zwischen).hasMatch())
             return 0;
         const qint64 menge = QStringView(text).mid(p.von, p.bis - p.von).toLongLong();
         qsizetype w = p.von;
@@ -943,7 +943,10 @@ struct Lesung {
         const Zahlstelle& p = kandidaten[nr - 1];
         if (!std::all_of(text.begin() + p.von, text.begin() + p.bis, [](QChar c) { return ziffer(c); }))
             return false;
-        return suchen(BUENDEL_RE(), QStringView(text).mid(p.bis, k.von - p.bis)).hasMatch();
+        const QStringView zwischen = QStringView(text).mid(p.bis, k.von - p.bis);
+        if (zwischen.size() > 30 || !(zwischen.contains(u'f', Qt::CaseInsensitive) || zwischen.contains(u'z', Qt::CaseInsensitive)))
+            return false;
+        return suchen(BUENDEL_RE(), zwischen).hasMatch();
     }
     // A footnote's mark glued to the currency of an amount with cents: "12,99 €1", "9,99 EUR²".
     bool fussnote(const Zahlstelle& k) const {
@@ -963,15 +966,19 @@ struct Lesung {
     }
     bool nebenrolle(const Zahlstelle& k) const {
         const qsizetype nr = &k - kandidaten.data();
-        qsizetype anfang = std::max(nr > 0 ? kandidaten[nr - 1].bis : 0, zurueck(text, k.von, 40));
-        // A word that names the amount before it is not this one's ("10,92 € netto 12,99 €").
-        if (nr > 0)
-            anfang = std::min(k.von, std::max(anfang, nachrolle(kandidaten[nr - 1])));
-        const QStringView davor = QStringView(text).mid(anfang, k.von - anfang);
-        // Every role has a word or "=": most gaps between numbers have neither.
-        if (std::none_of(davor.begin(), davor.end(), [](QChar c) { return c.isLetter() || c == u'='; }))
+        const qsizetype anfang = std::max(nr > 0 ? kandidaten[nr - 1].bis : 0, zurueck(text, k.von, 40));
+        auto rolle_ab = [&](qsizetype a) {
+            const QStringView davor = QStringView(text).mid(a, k.von - a);
+            // Every role has a word or "=": most gaps between numbers have neither.
+            if (std::none_of(davor.begin(), davor.end(), [](QChar c) { return c.isLetter() || c == u'='; }))
+                return false;
+            return suchen(ROLLE_RE(), davor).hasMatch();
+        };
+        if (!rolle_ab(anfang))
             return false;
-        return suchen(ROLLE_RE(), davor).hasMatch();
+        // A word that names the amount before it is not this one's ("10,92 € netto 12,99 €").
+        const qsizetype nach_vorigem = nr > 0 ? std::min(k.von, nachrolle(kandidaten[nr - 1])) : -1;
+        return nach_vorigem <= anfang || rolle_ab(nach_vorigem);
     }
     QStringView roh(const Zahlstelle& k) const { return QStringView(text).mid(k.von, k.bis - k.von); }
 };
@@ -1166,12 +1173,13 @@ Einzelpreis einzeln(const Lesung& l) {
         m.betrag = true;
         m.wert = *wert;
         m.grund = l.im_grundpreis(k);
-        if (l.nachrolle(k, &m.basis) < 0)
+        const qsizetype nach = l.nachrolle(k, &m.basis);
+        if (nach < 0)
             m.basis = false;
         if (l.kandidaten.size() > 1) {
             bool ab = false;
             m.stufe = l.stufe(k, &ab) >= 2 && (ab || stufenliste());
-            m.rolle = m.stufe || m.basis || l.nebenrolle(k) || l.nachrolle(k) >= 0 || l.buendel(k);
+            m.rolle = m.stufe || nach >= 0 || l.nebenrolle(k) || l.buendel(k);
         }
         return m;
     };
