@@ -88,7 +88,7 @@ std::optional<basis::Json> treffer_pruefen(const basis::Json& t) {
 
     basis::Json h = basis::Json::object();
     h["titel"] = titel;
-    h["preis_text"] = text_feld(t, "preis_text", 64);
+    h["preis_text"] = text_feld(t, "preis_text", aus_daten ? 64 : 300);
     // The tile's text as a person reads it, marked as the market search's tiles are: the
     // program's price reader takes the amount from it.
     if (!aus_daten && t.contains("kachel_text")) h["kachel_text"] = text_feld(t, "kachel_text", 2000);

@@ -97,8 +97,7 @@ private slots:
         // Image link and title link to one address: one hit, EAN from the card attribute.
         const basis::Json hafer = treffer_zu(e, s("/p/hafermilch"));
         QVERIFY(hafer.is_object());
-        // The tile's text goes to the program's price reader; the script names no amount.
-        QCOMPARE(text(hafer["preis_text"]), QString());
+        // The price element's and the tile's texts go to the program's price reader.
         QCOMPARE(gelesener_preis(hafer), s("1,99 €"));
         QCOMPARE(text(hafer["ean"]), s("4009999000011"));
         QCOMPARE(text(hafer["quelle_merkmale"]), s("Attribut"));

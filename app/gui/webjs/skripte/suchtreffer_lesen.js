@@ -183,6 +183,15 @@
     }
     return {text: gewaehlt.text, brutto: gewaehlt.brutto, netto: gewaehlt.netto, unklar: unklar};
   }
+  // The innermost element of `box` whose text holds the amount found: the price element, whose
+  // marked text goes to the program as the market search's price element does.
+  function preiselement(box, betrag) {
+    var bestes = box, l = box.querySelectorAll('*');
+    for (var i = 0; i < l.length && i < 400; i++) {
+      if (elementtext(l[i]).indexOf(betrag) >= 0 && bestes.contains(l[i])) bestes = l[i];
+    }
+    return bestes === box ? null : bestes;
+  }
   function stoerbereich(el) {
     for (var k = 0, e = el; k < 12 && e && e !== document.body; k++, e = e.parentElement) {
       var t = e.tagName.toLowerCase();
@@ -309,7 +318,8 @@
     var bew = eigenschaftBewertung(titel, text);
     if (nurBest && (!bew.alle || bew.wider)) { verworfen++; continue; }
     verlinkt.push({
-      titel: titel, preis_text: '', kachel_text: preis ? preistext(behaelter, 2000) : '', preis_aus_daten: false, url: adr.href,
+      titel: titel, preis_text: preis && preiselement(behaelter, preis.text) ? preistext(preiselement(behaelter, preis.text), 300) : '',
+      kachel_text: preis ? preistext(behaelter, 2000) : '', preis_aus_daten: false, url: adr.href,
       preis_brutto: !!(preis && preis.brutto), preis_netto: !!(preis && preis.netto), steuer_unklar: !!(preis && preis.unklar),
       standort_noetig: !preis, passgenauigkeit: passgenauigkeit(titel, text, bew), gruende: bew.gruende,
       eig_bestaetigt: bew.alle, eig_widerspruch: bew.wider, marke: marke, artikelnummer: nummer, ean: ean,
