@@ -50,6 +50,8 @@ const Laden LAEDEN[] = {
     // Tiles and product pages with prices as shops write them around titles' numbers, old
     // prices and cents set apart.
     {"preisladen.test", "E Preisladen", "http://www.preisladen.test/suche.html?q={suche}"},
+    // Tiles and pages with charges, net amounts, tiers, footnote marks and style-struck prices.
+    {"preisformen.test", "F Preisformen", "http://www.preisformen.test/suche.html?q={suche}"},
 };
 constexpr int PREISLADEN_SEITEN = 13;
 

@@ -11,6 +11,7 @@
 #include "matcher/worttreffer.h"
 #include "preise/aktion.h"
 #include "preise/preistext.h"
+#include "preise/seitentext.h"
 #include "sprache/sprache.h"
 #include "webjs/suchtreffer.h"
 
@@ -383,7 +384,8 @@ void vervollstaendigen(basis::Json& satz, const QString& domain) {
         preis = preise::zahl_aus_daten(QStringView(text));
         waehrung = QStringLiteral("EUR");
     } else {
-        const preise::Preisfund fund = preise::find_price(text);
+        // What the page script handed over, read as every hit is read.
+        const preise::Preisfund fund = preise::trefferpreis(text, feld(satz, "kachel_text"));
         preis = fund.betrag;
         waehrung = fund.waehrung;
     }

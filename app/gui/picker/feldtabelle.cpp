@@ -6,6 +6,7 @@
 #include "felderwahl/felderwahl.h"
 #include "picker/beschriftung.h"
 #include "preise/preistext.h"
+#include "preise/verifiziert.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 #include "theme/tooltip.h"
@@ -115,8 +116,11 @@ ArtikelDialog::Feldstand ArtikelDialog::_feldstand() const {
             continue;
         }
         const QString wert = basis::trimmen(_eintragstext(feld, "wert"));
-        // Not read yet (empty) is no failed reading.
-        const bool ohne_zahl = _eintrag_wahr(feld, "ist_preis") && !wert.isEmpty() && !preise::find_price(wert).betrag;
+        // Not read yet (empty) is no failed reading. A price value counts as read only where the
+        // run would take it as the field's price: a text it refused stays unread.
+        const QString selektor = _eintragstext(feld, "selektor");
+        const bool ohne_zahl = _eintrag_wahr(feld, "ist_preis") && !wert.isEmpty() &&
+                               !preise::find_verified_price(QStringView(wert), QStringView(selektor)).betrag;
         if (vokabular::ist_markerwert(wert) || ohne_zahl) stand.nicht_gelesen << name;
     }
     return stand;

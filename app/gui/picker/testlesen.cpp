@@ -9,6 +9,7 @@
 #include "webjs/feldlesen.h"
 #include "webjs/seitentext.h"
 #include "db/feldliste.h"
+#include "lauf/auswertung.h"
 
 #include <map>
 
@@ -92,12 +93,21 @@ QStringList ArtikelDialog::_test_ergebnis(const QVariant& rohdaten, bool melden)
         const QString text = _eintragstext(treffer->second, "text");
         const QString leer_oder_text = text.isEmpty() ? QStringLiteral("leer") : text;
         if (_eintrag_wahr(feld, "ist_preis")) {
-            const preise::Preisfund fund = preise::find_price(text);
-            if (!fund.betrag) {
+            // The run's own decision on the same answer: a field that tests right is read right
+            // by the run, and one the run refuses is no success here.
+            basis::Json satz = feld;
+            satz["id"] = nummer;
+            const basis::Json ergebnis = lauf::_als_ergebnis(satz, &treffer->second);
+            const auto zahl = ergebnis.find("zahl");
+            if (zahl == ergebnis.end() || !zahl->is_number()) {
                 feld["wert"] = leer_oder_text.toStdString();
                 fehler << gezeigt;
             } else {
-                feld["wert"] = basis::trimmen(preise::format_de(fund.betrag) + QLatin1Char(' ') + fund.waehrung).toStdString();
+                const auto waehrung = ergebnis.find("waehrung");
+                const QString code = waehrung != ergebnis.end() && waehrung->is_string()
+                                         ? QString::fromStdString(waehrung->get<std::string>())
+                                         : QString();
+                feld["wert"] = basis::trimmen(preise::format_de(zahl->get<double>()) + QLatin1Char(' ') + code).toStdString();
             }
         } else {
             feld["wert"] = leer_oder_text.toStdString();

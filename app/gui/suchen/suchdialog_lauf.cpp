@@ -12,6 +12,7 @@
 #include "matcher/suchbegriffe.h"
 #include "matcher/trefferlisten.h"
 #include "preise/preistext.h"
+#include "preise/seitentext.h"
 #include "sprache/sprache.h"
 #include "webjs/formular.h"
 #include "webjs/suchskripte.h"
@@ -150,7 +151,7 @@ void SuchDialog::_treffer_bewerten(const QVariant& rohdaten, const QString& doma
         return;
     }
     for (basis::Json& hit : liste) {
-        const preise::Preisfund fund = preise::find_price(feld_text(hit, "preis_text"));
+        const preise::Preisfund fund = preise::trefferpreis(feld_text(hit, "preis_text"));
         hit["preis"] = fund.betrag ? basis::Json(*fund.betrag) : basis::Json(nullptr);
         hit["waehrung"] = fund.waehrung.isEmpty() ? basis::Json(nullptr) : basis::Json(fund.waehrung.toStdString());
         if (basis::trimmen(feld_text(hit, "ean")).isEmpty())

@@ -76,31 +76,20 @@ std::string text_feld(const basis::Json& t, const char* name, qsizetype hoechste
 // script gave as `preis` counts for nothing: the page decides no amount.
 basis::Json preis_feld(const basis::Json& t) {
     const auto gilt = [](std::optional<double> wert) { return wert && std::isfinite(*wert) && *wert > 0; };
+    const QString preis_text = QString::fromStdString(text_feld(t, "preis_text", 300));
+    const QString kachel_text = QString::fromStdString(text_feld(t, "kachel_text", 2000));
+    const preise::Preisfund sichtbar = preise::trefferpreis(preis_text, kachel_text);
     if (const auto it = t.find("preis_daten"); it != t.end() && (it->is_string() || it->is_number())) {
         const std::optional<double> wert =
             it->is_number() ? preise::zahl_aus_daten(it->get<double>())
                             : preise::zahl_aus_daten(QStringView(QString::fromStdString(text_feld(t, "preis_daten", 300))));
-        if (gilt(wert)) return *wert;
+        // The data's value, unless the page shows it struck through beside the price a person
+        // reads ("<s>1.299,00 €</s> 999,00 €"): then it is the old price.
+        const bool alt = gilt(sichtbar.betrag) && wert && *wert != *sichtbar.betrag &&
+                         (preise::altbetrag(preis_text) == wert || preise::altbetrag(kachel_text) == wert);
+        if (gilt(wert) && !alt) return *wert;
     }
-    // The price element is read as a price field whose selector names a price; the tile's text
-    // as one whose selector says nothing, so a size or a count in it is no price ("1 kg").
-    for (const auto& [name, hoechstens, selektor] :
-         {std::tuple{"preis_text", qsizetype(300), u".price"}, std::tuple{"kachel_text", qsizetype(2000), u""}}) {
-        const QString text = QString::fromStdString(text_feld(t, name, hoechstens));
-        if (text.isEmpty()) continue;
-        const QString lesbar = preise::lesetext(text);
-        const std::optional<double> wert = preise::find_verified_price(QStringView(lesbar), QStringView(selektor)).betrag;
-        if (gilt(wert)) return *wert;
-        // A tile that names no currency at all ("Weizenmehl Type 405 AKTION! 3.96", "1.49 + 0.25
-        // Pfand"): its one amount with cents is the price; a whole number may be the title's.
-        if (*selektor == u'\0' && preise::waehrungen(lesbar).empty()) {
-            const preise::Einzelpreis einzeln = preise::einziger_preis(lesbar);
-            const QString& roh = einzeln.fund.roh;
-            const bool mit_cent = roh.size() >= 3 && (roh[roh.size() - 3] == u',' || roh[roh.size() - 3] == u'.') &&
-                                  roh[roh.size() - 2].isDigit() && roh.back().isDigit();
-            if (einzeln.eindeutig && mit_cent && gilt(einzeln.fund.betrag)) return *einzeln.fund.betrag;
-        }
-    }
+    if (gilt(sichtbar.betrag)) return *sichtbar.betrag;
     return nullptr;
 }
 

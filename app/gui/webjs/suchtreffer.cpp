@@ -3,6 +3,7 @@
 #include "basis/url.h"
 #include "webjs/antwort.h"
 #include "webjs/einsetzen.h"
+#include "webjs/seitentext.h"
 #include "webjs/skriptdatei.h"
 
 #include <QSet>
@@ -12,7 +13,7 @@
 
 namespace webjs {
 
-const QString GENERISCH_VORLAGE = skript(u"webjs/skripte/suchtreffer_lesen.js");
+const QString GENERISCH_VORLAGE = mit_preistext(skript(u"webjs/skripte/suchtreffer_lesen.js"));
 
 const std::map<QString, QString> ZUSTAND_TEXT = {
         {QStringLiteral("ok"), QString()},
@@ -87,7 +88,10 @@ std::optional<basis::Json> treffer_pruefen(const basis::Json& t) {
 
     basis::Json h = basis::Json::object();
     h["titel"] = titel;
-    h["preis_text"] = text_feld(t, "preis_text", 64);
+    h["preis_text"] = text_feld(t, "preis_text", aus_daten ? 64 : 300);
+    // The tile's text as a person reads it, marked as the market search's tiles are: the
+    // program's price reader takes the amount from it.
+    if (!aus_daten && t.contains("kachel_text")) h["kachel_text"] = text_feld(t, "kachel_text", 2000);
     h["preis_aus_daten"] = aus_daten;
     h["url"] = adresse_feld(t, "url");
     const auto steuer = [&] {

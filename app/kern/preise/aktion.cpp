@@ -38,6 +38,20 @@ Aktion bewerten(std::optional<double> preis, std::optional<double> streich,
     return a;
 }
 
+// The crossed-out price from the text a page gives for it. Where the text names the current
+// price as well ("Statt 12,99 € jetzt 9,99 €"), the old one stands before the current-price word.
+std::optional<double> streich_aus_text(QStringView text) {
+    const QRegularExpressionMatch jetzt = suchen(CURRENT_PRICE_WORD_RE(), text);
+    if (jetzt.hasMatch() && jetzt.capturedStart() > 0) {
+        const QStringView davor = text.first(jetzt.capturedStart());
+        if (const std::optional<double> alt = find_price(davor).betrag)
+            return alt;
+    }
+    if (const std::optional<double> zahl = zahl_aus_daten(text))
+        return zahl;
+    return std::nullopt;
+}
+
 }  // namespace
 
 Aktion aktion_erkennen(std::optional<double> preis, const basis::Json& streichpreis,
@@ -46,11 +60,17 @@ Aktion aktion_erkennen(std::optional<double> preis, const basis::Json& streichpr
     const bool leer = streichpreis.is_null() ||
                       (streichpreis.is_string() && streichpreis.get_ref<const std::string&>().empty());
     if (!leer) {
-        streich = zahl_aus_daten(streichpreis);
-        if (!streich) {
+        if (streichpreis.is_string()) {
             const std::optional<QString> text = textform(streichpreis);
             if (text)
-                streich = find_price(*text).betrag;
+                streich = streich_aus_text(*text);
+        } else {
+            streich = zahl_aus_daten(streichpreis);
+            if (!streich) {
+                const std::optional<QString> text = textform(streichpreis);
+                if (text)
+                    streich = find_price(*text).betrag;
+            }
         }
     }
     return bewerten(preis, streich, aktion_text, optionen);
@@ -59,11 +79,8 @@ Aktion aktion_erkennen(std::optional<double> preis, const basis::Json& streichpr
 Aktion aktion_erkennen(std::optional<double> preis, QStringView streichpreis,
                        QStringView aktion_text, AktionOptionen optionen) {
     std::optional<double> streich;
-    if (!streichpreis.isEmpty()) {
-        streich = zahl_aus_daten(streichpreis);
-        if (!streich)
-            streich = find_price(streichpreis).betrag;
-    }
+    if (!streichpreis.isEmpty())
+        streich = streich_aus_text(streichpreis);
     return bewerten(preis, streich, aktion_text, optionen);
 }
 

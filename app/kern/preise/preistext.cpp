@@ -243,6 +243,20 @@ bool codewort(QStringView wort) {
     return std::all_of(wort.begin(), wort.end(), [](QChar c) { return c.isUpper(); });
 }
 
+// A year of four digits after a word ("Jahrgang 2019 74 €", "Kollektion 2026 87 €"): the year of
+// a season or a collection, never the euros of cents set apart after it.
+bool jahreszahl(QStringView t, qsizetype von) {
+    if (von + 4 > t.size() || (von + 4 < t.size() && ziffer(t[von + 4])))
+        return false;
+    int jahr = 0;
+    for (qsizetype i = von; i < von + 4; ++i) {
+        if (t[i] < u'0' || t[i] > u'9')
+            return false;
+        jahr = jahr * 10 + (t[i].unicode() - u'0');
+    }
+    return jahr >= 1950 && jahr <= 2099;
+}
+
 // Whether the number that begins at `von` stands for itself: at the text's start, after a
 // blank, a currency or a bracket, and not after a label's or a code's word ("Nr. 940619",
 // "Modell 2025", "KS 120") nor glued to a letter, a dash or another number ("18V-55").
@@ -263,7 +277,7 @@ bool zahl_fuer_sich(QStringView t, qsizetype von) {
     if (k < 0 || !t[k].isLetter())
         return true;
     const QStringView w = wort_vor(t, k + 1);
-    return !(etikettwort(w) || codewort(w));
+    return !(etikettwort(w) || codewort(w) || (jahreszahl(t, von) && !betragswort(w)));
 }
 
 bool ist_cent_ende(QStringView t, qsizetype bis) {  // "…,99" or "…,9" ends at `bis`
@@ -686,6 +700,9 @@ namespace {
 
 const QRegularExpression& ROLLE_RE();
 const QRegularExpression& ZUSATZ_RE();
+const QRegularExpression& NACHROLLE_RE();
+const QRegularExpression& STUFE_RE();
+const QRegularExpression& BUENDEL_RE();
 
 // A text as the reader sees it, its candidates and currencies, and the candidate it takes.
 struct Lesung {
@@ -799,7 +816,8 @@ struct Lesung {
             QStringLiteral("monate"), QStringLiteral("jahre"), QStringLiteral("uhr"), QStringLiteral("pcs"), QStringLiteral("pieces"), QStringLiteral("days"),
             QStringLiteral("zoll"), QStringLiteral("inch")};
         qsizetype i = k.bis;
-        while (i < text.size() && blank(text[i]))
+        // A unit begins no line: "332,95\nqm = 44,95 €" is an amount and a base price.
+        while (i < text.size() && blank(text[i]) && !zeilenende(text[i]))
             ++i;
         if (i >= text.size())
             return false;
@@ -849,11 +867,86 @@ struct Lesung {
     bool zusatz(const Zahlstelle& k) const {
         const qsizetype nr = &k - kandidaten.data();
         const qsizetype bis = std::min(nr + 1 < qsizetype(kandidaten.size()) ? kandidaten[nr + 1].von : text.size(),
-                                       vor(text, k.bis, 24));
+                                       vor(text, k.bis, 40));
         const QStringView danach = QStringView(text).mid(k.bis, bis - k.bis);
         if (std::none_of(danach.begin(), danach.end(), [](QChar c) { return c.isLetter(); }))
             return false;
-        return suchen(ZUSATZ_RE(), danach).hasMatch();
+        const QRegularExpressionMatch m = suchen(ZUSATZ_RE(), danach);
+        if (!m.hasMatch())
+            return false;
+        // A charge's word with its own amount after it, in the same line and bracket, is that
+        // amount's ("499,00 € Versand 0,00 €", "9,99 € (Pfand: 3,30 €)"): the price stays.
+        if (nr + 1 >= qsizetype(kandidaten.size()))
+            return true;
+        const qsizetype wort_ende = k.bis + m.capturedEnd();
+        for (qsizetype i = wort_ende; i < kandidaten[nr + 1].von;) {
+            if (const qsizetype w = waehrung_bei(text, i)) {  // "Pfand: EUR 0,25"
+                i += w;
+                continue;
+            }
+            const QChar c = text[i++];
+            if (c.isLetterOrNumber() || c == u')' || c == u']' || c == u'|' || c == u';')
+                return true;
+        }
+        return !waehrungsnah(kandidaten[nr + 1], true);
+    }
+    // The end of what names an amount's side role after it, or -1: a net amount ("10,92 €
+    // netto", "exkl. MwSt.") or a base price ("38,88 € pro 1 kg", "2,85 €/m²"); `grund` tells
+    // which. Within the amount's line and up to the next number.
+    qsizetype nachrolle(const Zahlstelle& k, bool* grund = nullptr) const {
+        const qsizetype nr = &k - kandidaten.data();
+        // The pattern stops at any digit but a base's count ("pro 1 kg"), so it never reads past
+        // the next amount.
+        const qsizetype bis = vor(text, k.bis, 40);
+        const QStringView danach = QStringView(text).mid(k.bis, bis - k.bis);
+        if (std::none_of(danach.begin(), danach.end(), [](QChar c) { return c.isLetter() || c == u'/'; }))
+            return -1;
+        const QRegularExpressionMatch m = suchen(NACHROLLE_RE(), danach);
+        if (!m.hasMatch())
+            return -1;
+        if (grund)
+            *grund = !m.hasCaptured(1);
+        return k.bis + m.capturedEnd();
+    }
+    // A tier's amount after its quantity ("ab 3 Stück 8,99 €", "10 Stk. 7,17 €", "ab 2 Stück je
+    // 11,99 €"): the quantity, 0 for none; `ab` where "ab" stands before the quantity. Without
+    // "ab" a quantity makes a tier only in a list of them: "Schrauben 10 Stk. 203,01 €" is a
+    // pack's price. A tier from one piece on is the plain price.
+    qint64 stufe(const Zahlstelle& k, bool* ab_davor = nullptr) const {
+        const qsizetype nr = &k - kandidaten.data();
+        if (nr == 0)
+            return 0;
+        const Zahlstelle& p = kandidaten[nr - 1];
+        if (p.bis - p.von > 5 || !std::all_of(text.begin() + p.von, text.begin() + p.bis, [](QChar c) { return ziffer(c); }))
+            return 0;
+        const QStringView zwischen = QStringView(text).mid(p.bis, k.von - p.bis);
+        if (zwischen.size() > 24 || !suchen(STUFE_RE(), zwischen).hasMatch())
+            return 0;
+        const qint64 menge = QStringView(text).mid(p.von, p.bis - p.von).toLongLong();
+        qsizetype w = p.von;
+        while (w > 0 && blank(text[w - 1]))
+            --w;
+        const QString wort = wort_vor(text, w).toString().toLower();
+        const bool ab = wort == u"ab" || wort == u"from" || wort == u"von";
+        if (ab_davor)
+            *ab_davor = ab;
+        // A bare count with no unit and no "ab" is a tier only with a unit: "3 8,99 €" is none.
+        if (!ab && std::none_of(zwischen.begin(), zwischen.end(), [](QChar c) { return c.isLetter(); }))
+            return 0;
+        return menge;
+    }
+    // A multi-buy's amount: "2 für 20 €", "3 Stück für 10 €".
+    bool buendel(const Zahlstelle& k) const {
+        const qsizetype nr = &k - kandidaten.data();
+        if (nr == 0)
+            return false;
+        const Zahlstelle& p = kandidaten[nr - 1];
+        if (!std::all_of(text.begin() + p.von, text.begin() + p.bis, [](QChar c) { return ziffer(c); }))
+            return false;
+        const QStringView zwischen = QStringView(text).mid(p.bis, k.von - p.bis);
+        if (zwischen.size() > 30 || !(zwischen.contains(u'f', Qt::CaseInsensitive) || zwischen.contains(u'z', Qt::CaseInsensitive)))
+            return false;
+        return suchen(BUENDEL_RE(), zwischen).hasMatch();
     }
     // A footnote's mark glued to the currency of an amount with cents: "12,99 €1", "9,99 EUR²".
     bool fussnote(const Zahlstelle& k) const {
@@ -874,30 +967,79 @@ struct Lesung {
     bool nebenrolle(const Zahlstelle& k) const {
         const qsizetype nr = &k - kandidaten.data();
         const qsizetype anfang = std::max(nr > 0 ? kandidaten[nr - 1].bis : 0, zurueck(text, k.von, 40));
-        const QStringView davor = QStringView(text).mid(anfang, k.von - anfang);
-        // Every role has a word or "=": most gaps between numbers have neither.
-        if (std::none_of(davor.begin(), davor.end(), [](QChar c) { return c.isLetter() || c == u'='; }))
+        auto rolle_ab = [&](qsizetype a) {
+            const QStringView davor = QStringView(text).mid(a, k.von - a);
+            // Every role has a word or "=": most gaps between numbers have neither.
+            if (std::none_of(davor.begin(), davor.end(), [](QChar c) { return c.isLetter() || c == u'='; }))
+                return false;
+            return suchen(ROLLE_RE(), davor).hasMatch();
+        };
+        if (!rolle_ab(anfang))
             return false;
-        return suchen(ROLLE_RE(), davor).hasMatch();
+        // A word that names the amount before it is not this one's ("10,92 € netto 12,99 €").
+        const qsizetype nach_vorigem = nr > 0 ? std::min(k.von, nachrolle(kandidaten[nr - 1])) : -1;
+        return nach_vorigem <= anfang || rolle_ab(nach_vorigem);
     }
     QStringView roh(const Zahlstelle& k) const { return QStringView(text).mid(k.von, k.bis - k.von); }
 };
 
+// The words of a charge beside the price: shipping, postage, packing, deposit, assembly.
+#define KV_GEBUEHR \
+    "versand(?:kosten|pauschale)?(?:\\s*(?:&|und|\\+)\\s*verpackung)?|porto|pfand|verpackung|" \
+    "liefer(?:kosten|gebühr|gebuehr|pauschale)|montage|aufbau(?:service)?|shipping|postage|deposit"
+
 // What stands before an amount in a side role, up to the amount: the role's word, then
-// nothing but signs, blanks and currencies.
+// nothing but signs, blanks and currencies. Roles: an old price, a charge, a net or VAT
+// amount, a saving, a threshold ("versandkostenfrei ab 29 €"), a base price ("qm = 44,95 €",
+// "pro kg 8,28 €").
 const QRegularExpression& ROLLE_RE() {
     static const QRegularExpression re = bauen(
-        "(?:(?<!\\p{L})(?:statt|anstatt|uvp|rrp|vorher|früher|frueher|regulär|regulaer|ursprünglich|"
-        "alter\\s+preis|streichpreis|versand(?:kosten)?|porto|pfand|netto|exkl|zzgl|ersparnis|sparst|sparen|"
-        "you\\s+save|was)(?!\\p{L})|(?:kg|g|mg|l|ml|cl|dl|liter|stk|stück|stueck|m|qm)\\s*=)"
+        "(?:(?<!\\p{L})(?:statt|anstatt|uvp|rrp|vorher|früher|frueher|bisher|ehemals|regulär|regulaer|ursprünglich|"
+        "alter\\s+preis|streichpreis|listenpreis|normalpreis|list\\s+price|" KV_GEBUEHR "|netto|exkl|excl|zzgl|"
+        "ersparnis|sparst|sparen|you\\s+save|was|grundpreis|basispreis|"
+        "(?:versand(?:kosten)?|porto|liefer(?:kosten)?)frei(?:\\s+(?:ab|über|ueber))?|"
+        "(?:kostenlose[rn]?|gratis)\\s*(?:versand|lieferung)(?:\\s+(?:ab|über|ueber))?|"
+        "free\\s+(?:shipping|delivery)(?:\\s+(?:from|over))?|mindestbestellwert|"
+        "(?:mwst|ust|vat)(?:-?(?:anteil|betrag))?\\.?(?=\\s*\\()|davon\\s+(?:mwst|ust)|"
+        "(?:pro|je|per)\\s+(?:kg|g|l|ml|m|m²|m2|qm|meter|liter|lfm))(?!\\p{L})|"
+        "(?:kg|g|mg|l|ml|cl|dl|liter|stk|stück|stueck|m|m²|m2|qm|meter|lfm)\\s*=)"
         "[^\\p{L}\\p{N}]*+(?:" KV_WAEHRUNG "[^\\p{L}\\p{N}]*+)?$", OHNE_GK);
     return re;
 }
 
-// What follows an extra's amount: its currency, then "Pfand", "Versand" or "Porto".
+// What follows an extra's amount: its currency, then the charge's word.
 const QRegularExpression& ZUSATZ_RE() {
     static const QRegularExpression re = bauen(
-        "^[^\\p{L}\\p{N}]*+(?:" KV_WAEHRUNG "[^\\p{L}\\p{N}]*+)?(?:pfand|versand(?:kosten)?|porto)(?!\\p{L})",
+        "^[^\\p{L}\\p{N}]*+(?:" KV_WAEHRUNG "[^\\p{L}\\p{N}]*+)?(?:" KV_GEBUEHR ")(?!\\p{L})",
+        OHNE_GK);
+    return re;
+}
+
+// What follows a net amount (group 1) or a base price in the same line: "€ netto",
+// "exkl. MwSt.", "€ pro 1 kg", "€/m²", "€ je 100 g".
+const QRegularExpression& NACHROLLE_RE() {
+    static const QRegularExpression re = bauen(
+        "^[^\\p{L}\\p{N}\\n/(\\[]*+(?:" KV_WAEHRUNG "[^\\p{L}\\p{N}\\n/(\\[]*+)?(?:"
+        "(netto|exkl|excl|net|(?:zzgl|ohne|o)\\.?\\s*(?:mwst|ust|vat))(?!\\p{L})|"
+        "(?:pro|je|per|/)\\s*(?:\\d+(?:[.,]\\d+)?\\s*)?"
+        "(?:kg|g|mg|l|ml|cl|dl|liter|m|m²|m2|m³|qm|meter|lfm|kilo|kilogramm|gramm)(?![\\p{L}\\p{N}]))",
+        OHNE_GK);
+    return re;
+}
+
+// Between a tier's quantity and its amount: its unit, then ":", "je", "à", "nur" or a currency.
+const QRegularExpression& STUFE_RE() {
+    static const QRegularExpression re = bauen(
+        "^\\h*(?:stk|stück|stueck|st|x|pcs|pieces|teile|packungen|pack)?\\.?\\h*[:=]?\\h*"
+        "(?:(?:je|à|a|nur|zu\\s+je|für\\s+je|for)\\h*)?(?:" KV_WAEHRUNG "\\h*)?$",
+        OHNE_GK);
+    return re;
+}
+
+// Between a multi-buy's count and its amount: "2 für", "3 Stück für", "2 for".
+const QRegularExpression& BUENDEL_RE() {
+    static const QRegularExpression re = bauen(
+        "^\\h*(?:stk|stück|stueck|st)?\\.?\\h*(?:für|fuer|for|zum\\s+preis\\s+von)\\h*(?:" KV_WAEHRUNG "\\h*)?$",
         OHNE_GK);
     return re;
 }
@@ -997,7 +1139,21 @@ Einzelpreis einzeln(const Lesung& l) {
         bool grund = false;    // part of a base price
         bool rolle = false;    // in a side role
         bool verbunden = false;  // joined to a currency
+        bool basis = false;    // a base price named after it ("pro 1 kg")
+        bool stufe = false;    // a tier from two pieces on
         double wert = 0;
+    };
+    // Whether two or more amounts stand after a quantity: a tier list. Found when first asked.
+    std::optional<bool> liste;
+    auto stufenliste = [&] {
+        if (!liste) {
+            int n = 0;
+            for (const auto& k : l.kandidaten)
+                if (l.stufe(k) > 0 && ++n >= 2)
+                    break;
+            liste = n >= 2;
+        }
+        return *liste;
     };
     // Found when first asked: a long run of bare numbers is settled by its first two.
     std::vector<std::optional<Merkmal>> merkmale(l.kandidaten.size());
@@ -1007,8 +1163,9 @@ Einzelpreis einzeln(const Lesung& l) {
         const Zahlstelle& k = l.kandidaten[i];
         Merkmal& m = merkmale[i].emplace();
         m.verbunden = l.waehrungsnah(k, true);
+        // The count of a multi-buy ("2 für 20 €") is no amount either.
         if (l.zusammengesetzt(k) || l.menge(k) || l.etikett(k) || l.kennung(k) ||
-            l.zusatz(k) || l.fussnote(k))
+            l.zusatz(k) || l.fussnote(k) || (i + 1 < l.kandidaten.size() && l.buendel(l.kandidaten[i + 1])))
             return m;
         const std::optional<double> wert = _to_float(l.roh(k));
         if (!wert || *wert >= GROESSTER_BETRAG)
@@ -1016,7 +1173,14 @@ Einzelpreis einzeln(const Lesung& l) {
         m.betrag = true;
         m.wert = *wert;
         m.grund = l.im_grundpreis(k);
-        m.rolle = l.kandidaten.size() > 1 && l.nebenrolle(k);
+        const qsizetype nach = l.nachrolle(k, &m.basis);
+        if (nach < 0)
+            m.basis = false;
+        if (l.kandidaten.size() > 1) {
+            bool ab = false;
+            m.stufe = l.stufe(k, &ab) >= 2 && (ab || stufenliste());
+            m.rolle = m.stufe || nach >= 0 || l.nebenrolle(k) || l.buendel(k);
+        }
         return m;
     };
     const std::size_t gewaehlt_nr = std::size_t(l.gewaehlt - l.kandidaten.data());
@@ -1037,7 +1201,7 @@ Einzelpreis einzeln(const Lesung& l) {
         bool verbunden = false;
         if (!l.waehrungen.empty())
             for (std::size_t i = 0; i < merkmale.size() && !verbunden; ++i)
-                verbunden = merkmal(i).verbunden && betrag(i);
+                verbunden = merkmal(i).verbunden && merkmal(i).betrag && (grundpreise || !merkmal(i).grund);
         std::optional<std::size_t> gewaehlt;
         if (betrag(gewaehlt_nr) && (!verbunden || merkmal(gewaehlt_nr).verbunden))
             gewaehlt = gewaehlt_nr;
@@ -1057,13 +1221,34 @@ Einzelpreis einzeln(const Lesung& l) {
     // side role (an old price, shipping, a net price) likewise gives way to a plain one
     // ("17,89 € statt 19,53 €").
     Wahl wahl = waehlen(false, false);
+    // No plain amount beside tiers: a tier list's first tier is the price ("5 Stk. 3,20 € / 10
+    // Stk. 2,90 €"), where no other side amount is at a currency as well.
+    if (!wahl.gewaehlt && !wahl.zwei) {
+        std::optional<std::size_t> erste;
+        bool andere = false;
+        for (std::size_t i = 0; i < merkmale.size(); ++i) {
+            const Merkmal& m = merkmal(i);
+            if (!m.betrag || (m.grund && !m.stufe) || !m.rolle || (!l.waehrungen.empty() && !m.verbunden))
+                continue;
+            if (m.stufe)
+                erste = erste ? erste : i;
+            else if (!m.basis)
+                andere = true;
+        }
+        if (erste && !andere)
+            wahl = {&l.kandidaten[*erste], false};
+    }
     if (!wahl.gewaehlt && !wahl.zwei)
         wahl = waehlen(false, true);
     if (!wahl.gewaehlt && !wahl.zwei && !l.grund.empty())
         wahl = waehlen(true, true);
     if (wahl.zwei)
         return {fund_aus(l, l.gewaehlt), false};
-    return {fund_aus(l, wahl.gewaehlt ? wahl.gewaehlt : l.gewaehlt), wahl.gewaehlt != nullptr};
+    const Zahlstelle* z = wahl.gewaehlt ? wahl.gewaehlt : l.gewaehlt;
+    Einzelpreis e{fund_aus(l, z), wahl.gewaehlt != nullptr};
+    const std::size_t nr = std::size_t(z - l.kandidaten.data());
+    e.grundpreis = merkmal(nr).basis;
+    return e;
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ inline constexpr qsizetype MAX_PREISTEXT = 2000;
 struct Einzelpreis {
     Preisfund fund;
     bool eindeutig = true;  // also for a text without any number
+    bool grundpreis = false;  // the amount is a base price named after it ("2,85 €/m²", "je 1 kg")
 };
 Einzelpreis einziger_preis(QStringView text);
 inline constexpr double GROESSTER_BETRAG = 1e7;  // more digits than any own price has

@@ -1,6 +1,9 @@
 #include "preise/seitentext.h"
 
 #include "preise/preistext.h"
+#include "preise/verifiziert.h"
+
+#include <cmath>
 
 namespace preise {
 
@@ -57,6 +60,18 @@ bool mit_cent_am_ende(const QString& vor) {
     return ende - i >= 1 && ende - i <= 2 && i >= 2 && (vor[i - 1] == u',' || vor[i - 1] == u'.') && ziffer(vor[i - 2]);
 }
 
+// Whether `vor` ends in an amount with its no-cents mark: "1.299,–", "49,-", "5'609.–".
+bool ohne_cent_am_ende(const QString& vor) {
+    qsizetype i = vor.size();
+    while (i > 0 && vor[i - 1] == u' ') --i;
+    qsizetype striche = 0;
+    while (i > 0 && (vor[i - 1] == u'-' || vor[i - 1] == u'\u2013' || vor[i - 1] == u'\u2014') && striche < 2) {
+        --i;
+        ++striche;
+    }
+    return striche > 0 && i >= 2 && (vor[i - 1] == u',' || vor[i - 1] == u'.') && ziffer(vor[i - 2]);
+}
+
 // The cents marks resolved: joined with the fitting separator, or set apart by a blank. The
 // digits after an amount with its cents are a footnote's mark; `fussnoten_weg` drops them.
 QString cent_verbunden(QStringView markiert, bool fussnoten_weg) {
@@ -72,11 +87,15 @@ QString cent_verbunden(QStringView markiert, bool fussnoten_weg) {
         while (j < markiert.size() && markiert[j] == u' ') ++j;
         qsizetype k = j;
         while (k < markiert.size() && ziffer(markiert[k]) && k - j < 3) ++k;
-        const bool cent = k > j && k - j <= 2 && (k == markiert.size() || !ziffer(markiert[k]));
-        if (cent && fussnoten_weg && mit_cent_am_ende(aus)) {
+        const bool kurz = k > j && k - j <= 2 && (k == markiert.size() || !ziffer(markiert[k]));
+        // Cents are two digits after a whole amount; one digit, or any after an amount with its
+        // cents or its no-cents mark ("1.299,–²"), is a footnote's mark.
+        const bool fussnote = kurz && (k - j == 1 || mit_cent_am_ende(aus) || ohne_cent_am_ende(aus));
+        if (fussnote && fussnoten_weg) {
             i = k - 1;
             continue;
         }
+        const bool cent = kurz && !fussnote;
         const QString trenner = cent ? trenner_fuer(aus) : QString();
         if (trenner.isEmpty()) {
             if (!aus.isEmpty() && !aus.back().isSpace()) aus += u' ';
@@ -157,8 +176,38 @@ QString lesetext(QStringView markiert) {
     if (!aussen.betrag) return t.alles;
     // "UVP 99,99 €" crossed out beside a bare "79,99" in a tile: the crossed-out amount is the
     // only one at a currency, and the bare number may be anything (a size, a count).
-    if (aussen.waehrung.isEmpty() && !find_price(t.alt).waehrung.isEmpty()) return t.alles;
+    // A bare amount with its cents beside it is the price all the same ("<s>99,99 €</s> 79,99").
+    const QString& r = aussen.roh;
+    const bool mit_cent = r.size() >= 3 && ziffer(r.back()) && (r[r.size() - 2] == u',' || r[r.size() - 2] == u'.' ||
+                                                               (ziffer(r[r.size() - 2]) && (r[r.size() - 3] == u',' || r[r.size() - 3] == u'.')));
+    if (aussen.waehrung.isEmpty() && !mit_cent && !find_price(t.alt).waehrung.isEmpty()) return t.alles;
     return t.aussen;
+}
+
+Preisfund trefferpreis(QStringView preis_text, QStringView kachel_text) {
+    const auto gilt = [](const std::optional<double>& wert) { return wert && std::isfinite(*wert) && *wert > 0; };
+    for (const auto& [text, selektor] : {std::pair{preis_text, u".price"}, std::pair{kachel_text, u""}}) {
+        if (text.trimmed().isEmpty()) continue;
+        const QString lesbar = lesetext(text);
+        Preisfund fund = find_verified_price(QStringView(lesbar), QStringView(selektor));
+        if (gilt(fund.betrag)) return fund;
+        if (*selektor == u'\0' && waehrungen(lesbar).empty()) {
+            const Einzelpreis einzeln = einziger_preis(lesbar);
+            const QString& roh = einzeln.fund.roh;
+            const bool mit_cent = roh.size() >= 3 && (roh[roh.size() - 3] == u',' || roh[roh.size() - 3] == u'.') &&
+                                  roh[roh.size() - 2].isDigit() && roh.back().isDigit();
+            if (einzeln.eindeutig && mit_cent && gilt(einzeln.fund.betrag)) return einzeln.fund;
+        }
+    }
+    return {};
+}
+
+std::optional<double> altbetrag(QStringView markiert) {
+    markiert = markiert.left(HOECHSTENS);
+    if (!hat_marken(markiert)) return std::nullopt;
+    const Teile t = teilen(cent_verbunden(markiert, true));
+    if (!t.hat_alt) return std::nullopt;
+    return find_price(t.alt).betrag;
 }
 
 QString sichttext(QStringView markiert) {

@@ -12,6 +12,10 @@
 #include <QString>
 #include <QStringView>
 
+#include "preise/preistext.h"
+
+#include <optional>
+
 namespace preise {
 
 inline constexpr char16_t ALT_ANFANG = u'\uE000';
@@ -33,5 +37,15 @@ QString lesetext(QStringView markiert);
 // What a person sees, with the marks taken out: the cents joined as in lesetext, a footnote's
 // mark set apart by a blank, old parts kept and set apart by a blank. For display; stored texts that are read again take lesetext.
 QString sichttext(QStringView markiert);
+
+// The price of a search hit or a tile from the marked texts a page script handed over: the text
+// of its price element read as a price field's, else the tile's text read as a field that names
+// no price (a size or a count in it is no price); a tile that names no currency gives its one
+// amount with cents ("Weizenmehl Type 405 AKTION! 3.96"). Nothing where no text gives a price.
+// Every hit reader takes its amount from here.
+Preisfund trefferpreis(QStringView preis_text, QStringView kachel_text = {});
+
+// The amount of the text's struck-through or old part, where it has one.
+std::optional<double> altbetrag(QStringView markiert);
 
 }  // namespace preise

@@ -84,7 +84,8 @@ Preisfund find_verified_price(QStringView text, QStringView selector, bool struc
                                    : einziger_preis(rohtext);
     const Preisfund& fund = lesung.fund;
     const Preisfund ablehnung = abgelehnt(fund.roh.isEmpty() ? rohtext : fund.roh);
-    if (!preisbetrag(fund.betrag) || !lesung.eindeutig)
+    // A base price alone ("2,85 €/m²", "25,16 € je 1 kg") is no field's price either.
+    if (!preisbetrag(fund.betrag) || !lesung.eindeutig || lesung.grundpreis)
         return ablehnung;
 
     const bool hat_waehrung = findet(CURRENCY_RE(), rohtext);

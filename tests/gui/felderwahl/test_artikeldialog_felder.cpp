@@ -787,6 +787,14 @@ private slots:
                                           << QStringList{s("3,00 EUR"), s(""), s("B")} << QStringList{};
         QTest::newRow("fremde ids") << drei << QVariant(s("[{\"id\": 7, \"ok\": true, \"text\": \"1 €\"}, {\"id\": \"0\", \"ok\": true, \"text\": \"2 €\"}, {\"id\": 0.0, \"ok\": true, \"text\": \"3 €\"}]"))
                                     << QStringList{s("nicht gefunden"), s(""), s("nicht gefunden")} << QStringList{s("Preis"), s("Marke")};
+        // The run's decision: two amounts a person cannot tell apart are no success, a price with
+        // its net amount beside it reads the price.
+        QTest::newRow("zwei preise unklar") << drei << QVariant(s("[{\"id\": 0, \"ok\": true, \"text\": \"19,99 € 14,99 €\"}, {\"id\": 2, \"ok\": true, \"text\": \"A\"}]"))
+                                            << QStringList{s("19,99 € 14,99 €"), s(""), s("A")} << QStringList{s("Preis")};
+        QTest::newRow("netto daneben") << drei << QVariant(s("[{\"id\": 0, \"ok\": true, \"text\": \"12,99 € (10,92 € netto)\"}, {\"id\": 2, \"ok\": true, \"text\": \"A\"}]"))
+                                       << QStringList{s("12,99 EUR"), s(""), s("A")} << QStringList{};
+        QTest::newRow("nur grundpreis") << drei << QVariant(s("[{\"id\": 0, \"ok\": true, \"text\": \"2,85 €/m²\"}, {\"id\": 2, \"ok\": true, \"text\": \"A\"}]"))
+                                        << QStringList{s("2,85 €/m²"), s(""), s("A")} << QStringList{s("Preis")};
         QTest::newRow("nichts eingerichtet") << s("[{\"name\": \"Preis\", \"ist_preis\": true, \"wert\": \"alt\"}]") << QVariant()
                                              << QStringList{s("")} << QStringList{};
     }

@@ -2,6 +2,7 @@
 // structured data and from priced links, the price choice in busy cards, wished product
 // properties, the page state when nothing is left, and the check of what the script answers.
 #include "bib/webtest.h"
+#include "preise/seitentext.h"
 #include "webjs/suchtreffer.h"
 
 #include <QWebEnginePage>
@@ -46,6 +47,15 @@ QString text(const basis::Json& j) { return j.is_string() ? QString::fromStdStri
 
 }  // namespace
 
+// The amount the program reads from what a link hit handed over, as a German amount text.
+QString gelesener_preis(const basis::Json& t) {
+    const auto text_von = [&](const char* k) {
+        return t.contains(k) && t[k].is_string() ? QString::fromStdString(t[k].get<std::string>()) : QString();
+    };
+    const preise::Preisfund f = preise::trefferpreis(text_von("preis_text"), text_von("kachel_text"));
+    return f.betrag ? preise::format_de(f.betrag) + QStringLiteral(" €") : QString();
+}
+
 class TestWebSuchtreffer : public QObject {
     Q_OBJECT
 private slots:
@@ -87,7 +97,8 @@ private slots:
         // Image link and title link to one address: one hit, EAN from the card attribute.
         const basis::Json hafer = treffer_zu(e, s("/p/hafermilch"));
         QVERIFY(hafer.is_object());
-        QCOMPARE(text(hafer["preis_text"]), s("1,99 €"));
+        // The price element's and the tile's texts go to the program's price reader.
+        QCOMPARE(gelesener_preis(hafer), s("1,99 €"));
         QCOMPARE(text(hafer["ean"]), s("4009999000011"));
         QCOMPARE(text(hafer["quelle_merkmale"]), s("Attribut"));
 
@@ -95,7 +106,7 @@ private slots:
         QStringList schluessel;
         for (auto it = hafer.begin(); it != hafer.end(); ++it) schluessel << QString::fromStdString(it.key());
         QCOMPARE(schluessel.join(u','),
-                 s("titel,preis_text,preis_aus_daten,url,preis_brutto,preis_netto,steuer_unklar,standort_noetig,"
+                 s("titel,preis_text,kachel_text,preis_aus_daten,url,preis_brutto,preis_netto,steuer_unklar,standort_noetig,"
                    "passgenauigkeit,gruende,eig_bestaetigt,eig_widerspruch,marke,artikelnummer,ean,"
                    "quelle_merkmale,rohtext"));
     }
@@ -109,7 +120,8 @@ private slots:
         QTest::addColumn<bool>("standort");
         QTest::newRow("grundpreis danach") << s("/p/schoko") << s("4,99 €") << false << false << false << false;
         QTest::newRow("nur grundpreis") << s("/p/milchreis") << QString() << false << false << false << true;
-        QTest::newRow("netto vor brutto") << s("/p/milchpulver") << s("21,49 €") << false << true << false << false;
+        // A gross amount beside the net one is the price, and its tax note is the gross one.
+        QTest::newRow("netto vor brutto") << s("/p/milchpulver") << s("25,57 €") << true << false << false << false;
         QTest::newRow("marken vertauscht") << s("/p/milchkanne") << s("16,80 €") << false << false << true << false;
     }
     void preiswahl() {
@@ -123,7 +135,7 @@ private slots:
         QVERIFY(w.laden(seite("suche.html")));
         const basis::Json t = treffer_zu(lesen(w, 25, s("milch")), pfad);
         QVERIFY(t.is_object());
-        QCOMPARE(text(t["preis_text"]), preis);
+        QCOMPARE(gelesener_preis(t), preis);
         QCOMPARE(t["preis_brutto"].get<bool>(), brutto);
         QCOMPARE(t["preis_netto"].get<bool>(), netto);
         QCOMPARE(t["steuer_unklar"].get<bool>(), unklar);

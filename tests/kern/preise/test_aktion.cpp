@@ -63,6 +63,9 @@ private slots:
         QTest::newRow("rabatt-halb-gerade") << 8.75 << J("10.00") << "" << false << "ja|nein|10|12|";
         QTest::newRow("rabatt-10") << 4.50 << J(5) << "" << false << "ja|nein|5|10|";
         QTest::newRow("streich-text-find-price") << 4.50 << J("statt 5,00 €") << "" << false << "ja|nein|5|10|";
+        // A text that names the current price after the old one: the old one is the crossed-out price.
+        QTest::newRow("statt-jetzt") << 9.99 << J("Statt 12,99 € jetzt 9,99 €") << "" << false << "ja|nein|12.99|23|";
+        QTest::newRow("uvp-jetzt") << 59.90 << J("UVP 79,90 € jetzt 59,90 €") << "" << false << "ja|nein|79.9|25|";
         QTest::newRow("streich-gleich") << 5.0 << J(5.0) << "" << false << "nein|nein|-|-|";
         QTest::newRow("streich-darunter") << 5.0 << J(4.0) << "" << false << "nein|nein|-|-|";
         QTest::newRow("preis-null") << 0.0 << J(4.0) << "" << false << "nein|nein|-|-|";

@@ -95,6 +95,44 @@ private slots:
         zeile("nur pfand", "Mineralwasser still 0,25 € Pfand", "-");
         zeile("etikett auf voriger zeile", "Geschirr Set\n1 299,00 €", "1299");
         zeile("titelnummer auf voriger zeile", "Testware 3\n129,95 €", "129.95");
+        // A charge named before its own amount, after the price, is the charge.
+        zeile("versandkosten doppelpunkt", "49,99 € Versandkosten: 4,95 €", "49.99");
+        zeile("versand naechste zeile", "49,99 €\nVersand: 4,95 €", "49.99");
+        zeile("pfand ohne doppelpunkt", "1,49 € Pfand 0,25 €", "1.49");
+        zeile("pfand in klammern", "9,99 € (Pfand: 3,30 €)", "9.99");
+        zeile("porto nach strich", "7.123,00 € | (Porto: 19,90 €)", "7123");
+        zeile("versand null", "499,00 € Versand 0,00 €", "499");
+        zeile("versand und verpackung", "129,00 € + Versand & Verpackung 5,90 €", "129");
+        zeile("plus versandkosten zeile", "24,90 €\n+ Versandkosten 4,95 €", "24.9");
+        zeile("versand danach", "49,99 € + 4,95 € Versand", "49.99");
+        zeile("nur versand", "4,95 € Versand", "-");
+        // Gross beside net, tiers, thresholds, VAT notes and base prices after the price.
+        zeile("netto in klammern", "12,99 € (10,92 € netto)", "12.99");
+        zeile("brutto netto", "12,99 € brutto / 10,92 € netto", "12.99");
+        zeile("inkl exkl", "12,99 € inkl. MwSt. 10,92 € exkl. MwSt.", "12.99");
+        zeile("netto zuerst", "10,92 € netto 12,99 € brutto", "12.99");
+        zeile("ab drei stueck", "9,99 € ab 3 Stück 8,99 €", "9.99");
+        zeile("ein stueck ab drei", "1 Stück 9,99 € ab 3 Stück 8,99 €", "9.99");
+        zeile("ab zwei je", "12,99 € ab 2 Stück je 11,99 €", "12.99");
+        zeile("staffeltabelle", "1 Stk. 8,05 € · ab 10 Stk. 7,17 €", "8.05");
+        zeile("staffel ohne einzelstueck", "5 Stk. 3,20 € / 10 Stk. 2,90 €", "3.2");
+        zeile("zwei fuer", "12,99 € 2 für 20 €", "12.99");
+        zeile("versandkostenfrei ab", "12,99 € Versandkostenfrei ab 29 €", "12.99");
+        zeile("grundpreis pro kg", "€27,17 (38,88 € pro 1 kg)", "27.17");
+        zeile("grundpreis qm zeile", "€ 332,95\nqm = 44,95 €", "332.95");
+        zeile("grundpreis liter zeile", "EUR 681\nLiter = 24,89 €", "681");
+        zeile("grundpreis meter zeile", "129,00 €\nMeter = 12,90 €", "129");
+        zeile("mwst betrag klammer", "923,99 € inkl. 19 % MwSt. (147,53 €)", "923.99");
+        // Old prices before the current one.
+        zeile("statt jetzt", "Statt 12,99 € jetzt 9,99 €", "9.99");
+        zeile("uvp jetzt", "UVP 79,90 € jetzt 59,90 €", "59.9");
+        zeile("bisher jetzt nur", "bisher 6 199,02 € jetzt nur 5 362,28 €", "5362.28");
+        zeile("list price", "List Price: $373.00 $64.62", "64.62");
+        // A year or a model code before a two-digit price is no euros of split cents.
+        zeile("jahrgang", "Laufschuh Jahrgang 2019 74 €", "74");
+        zeile("kollektion jahr", "Kollektion 2026 87 €", "87");
+        zeile("fruehjahr euro", "Frühjahr 2026 50 Euro", "50");
+        zeile("modellcode zwei stellen", "Wanderrucksack KS 120 32 €", "32");
         // Where a person cannot tell.
         zeile("zwei preise", "19,99 € 14,99 €", "-");
         zeile("nummer und zahl", "Nr. 1234 999", "999");

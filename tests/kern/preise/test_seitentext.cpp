@@ -45,7 +45,13 @@ private slots:
         QTest::newRow("schweiz apostroph") << markiert("CHF 5'609^95") << s("CHF 5'609.95") << s("CHF 5'609.95")
                                            << s("5609.95");
         QTest::newRow("tausender leer") << markiert("1 299^00 €") << s("1 299,00 €") << s("1 299,00 €") << s("1299.00");
-        QTest::newRow("ein cent-ziffer") << markiert("7^9 €") << s("7,9 €") << s("7,9 €") << s("7.90");
+        // Cents are two digits: one digit set apart after a whole amount is a footnote's mark, and
+        // so is any after a no-cents mark.
+        QTest::newRow("ein cent-ziffer") << markiert("7^9 €") << s("7 €") << s("7 9 €") << s("7.00");
+        QTest::newRow("fussnote ganzer betrag") << markiert("799^1 €") << s("799 €") << s("799 1 €") << s("799.00");
+        QTest::newRow("fussnote nach strich") << markiert("1.299,–^2 €") << s("1.299,– €") << s("1.299,– 2 €") << s("1299.00");
+        QTest::newRow("fussnote nach bindestrich") << markiert("49,-^1 €") << s("49,- €") << s("49,- 1 €") << s("49.00");
+        QTest::newRow("zwei ziffern nach strich") << markiert("49,–^12 €") << s("49,– €") << s("49,– 12 €") << s("49.00");
         QTest::newRow("leer vor den cent") << markiert("89 ^ 99 €") << s("89,99 €") << s("89,99 €") << s("89.99");
         // A footnote's mark after an amount with its cents: never a third decimal.
         QTest::newRow("fussnote") << markiert("12,99^1 €") << s("12,99 €") << s("12,99 1 €") << s("12.99");
@@ -96,7 +102,8 @@ private slots:
             QVERIFY(!preise::hat_marken(preise::lesetext(t)));
             QVERIFY(!preise::hat_marken(preise::sichttext(t)));
         }
-        QCOMPARE(preise::lesetext(markiert("1^2^3")), s("1,2"));
+        QCOMPARE(preise::lesetext(markiert("1^2^3")), s("1"));
+        QCOMPARE(preise::lesetext(markiert("1^23^4")), s("1,23"));
     }
 };
 

@@ -118,6 +118,12 @@
       try { daten = JSON.parse(bloecke[b].textContent || ''); } catch (x) { continue; }
       try { walk(daten, 0); } catch (x) {}
     }
+    // One product's page: its data's price goes with the price the page shows, so the program
+    // can tell whether the data name the struck-through one.
+    if (detailErlaubt && treffer.length === 1 && treffer[0].preis_daten != null) {
+      var sichtbar = preisElement(document.querySelector('main, #main, [role="main"]') || document.body);
+      if (sichtbar && !sichtbar.daten) treffer[0].preis_text = sichtbar.text;
+    }
   } catch (x) {}
 
   // Product links of a listing.

@@ -1,7 +1,7 @@
 // The text of a price element or a tile as a person reads it, for the program's price reader:
 // like innerText, but struck-through and old prices lie between \uE000 and \uE001, and one or two
-// digits set apart in their own element right after digits ("89<sup>99</sup>", a footnote's
-// "12,99<sup>1</sup>") follow \uE002 instead of being glued to them; the program reads which
+// digits set apart in their own element right after digits or a no-cents mark ("89<sup>99</sup>",
+// a footnote's "12,99<sup>1</sup>", "1.299,–<sup>2</sup>") follow \uE002 instead of being glued to them; the program reads which
 // they are. These three characters are taken out of the page's own text first. The scripts that
 // use it take this expression in place of their __PREISTEXT_JS__ placeholder.
 (function () {
@@ -75,7 +75,7 @@
       // apart from the element before: marked as set apart. Whether they are the cents of the
       // amount before or a footnote's mark after its cents is the program's reading.
       var eigen = eigenerText(n);
-      if (/^\d{1,2}$/.test(eigen) && /\d$/.test(aus) && !block && abgesetzt(n, tag, st)) {
+      if (/^\d{1,2}$/.test(eigen) && /(\d|\d[.,][-\u2013\u2014]{1,2})$/.test(aus) && !block && abgesetzt(n, tag, st)) {
         anhaengen(CENT);
         anhaengen(eigen);
         return;

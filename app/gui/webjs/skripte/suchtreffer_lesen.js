@@ -1,5 +1,6 @@
 (function () {
   var R = __VORLAGE__;
+  var preistext = __PREISTEXT_JS__;
   function menge(l) { var m = Object.create(null); for (var i = 0; i < l.length; i++) m[l[i]] = true; return m; }
   function karte(o) { var m = Object.create(null); for (var k in o) m[k] = o[k]; return m; }
   var hoechstens = Math.max(0, parseInt(R.hoechstens, 10) || 0);
@@ -161,6 +162,14 @@
     var gewaehlt = null;
     for (var i = 0; i < betraege.length; i++) if (!betraege[i].einheit) { gewaehlt = betraege[i]; break; }
     if (!gewaehlt) return null;
+    // A gross amount beside the net one is the price the program reads: the tax note goes with it.
+    if (gewaehlt.netto && !gewaehlt.brutto) {
+      var gw = betragWert(gewaehlt.text);
+      for (var j = 0; j < betraege.length; j++) {
+        var b = betraege[j], bv = betragWert(b.text);
+        if (b !== gewaehlt && b.brutto && !b.netto && !b.einheit && gw !== null && bv !== null && bv > gw) { gewaehlt = b; break; }
+      }
+    }
     var unklar = false;
     if (gewaehlt.brutto || gewaehlt.netto) {
       var w = betragWert(gewaehlt.text);
@@ -173,6 +182,15 @@
       if (unklar) { gewaehlt.brutto = false; gewaehlt.netto = false; }
     }
     return {text: gewaehlt.text, brutto: gewaehlt.brutto, netto: gewaehlt.netto, unklar: unklar};
+  }
+  // The innermost element of `box` whose text holds the amount found: the price element, whose
+  // marked text goes to the program as the market search's price element does.
+  function preiselement(box, betrag) {
+    var bestes = box, l = box.querySelectorAll('*');
+    for (var i = 0; i < l.length && i < 400; i++) {
+      if (elementtext(l[i]).indexOf(betrag) >= 0 && bestes.contains(l[i])) bestes = l[i];
+    }
+    return bestes === box ? null : bestes;
   }
   function stoerbereich(el) {
     for (var k = 0, e = el; k < 12 && e && e !== document.body; k++, e = e.parentElement) {
@@ -300,7 +318,8 @@
     var bew = eigenschaftBewertung(titel, text);
     if (nurBest && (!bew.alle || bew.wider)) { verworfen++; continue; }
     verlinkt.push({
-      titel: titel, preis_text: preis ? preis.text : '', preis_aus_daten: false, url: adr.href,
+      titel: titel, preis_text: preis && preiselement(behaelter, preis.text) ? preistext(preiselement(behaelter, preis.text), 300) : '',
+      kachel_text: preis ? preistext(behaelter, 2000) : '', preis_aus_daten: false, url: adr.href,
       preis_brutto: !!(preis && preis.brutto), preis_netto: !!(preis && preis.netto), steuer_unklar: !!(preis && preis.unklar),
       standort_noetig: !preis, passgenauigkeit: passgenauigkeit(titel, text, bew), gruende: bew.gruende,
       eig_bestaetigt: bew.alle, eig_widerspruch: bew.wider, marke: marke, artikelnummer: nummer, ean: ean,

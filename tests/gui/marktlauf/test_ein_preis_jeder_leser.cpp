@@ -1,0 +1,160 @@
+// Every reader of an amount takes it from the one decision of the price reader: the import's
+// cell, the price field's check, the clear-reading test, the run's field result (which the
+// article dialog's test reading shows as well), the market search's tile with and without its
+// price element, the generic hits of the market run and the template hits of the article
+// search. One row per form of shop text: the amount a person reads, or none where a person
+// cannot tell or reads no price at all.
+#include "basis/json.h"
+#include "importieren/eintraege.h"
+#include "lauf/auswertung.h"
+#include "marktlauf/regeln.h"
+#include "preise/preistext.h"
+#include "preise/seitentext.h"
+#include "preise/verifiziert.h"
+#include "webjs/marktsuche.h"
+#include "webjs/suchskripte.h"
+#include "webjs/suchtreffer.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+using basis::Json;
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+QString als_text(const std::optional<double>& w) {
+    if (!w) return QStringLiteral("-");
+    return QString::number(*w, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+std::optional<double> zahl(const Json& j) {
+    if (j.is_number()) return j.get<double>();
+    return std::nullopt;
+}
+QVariant antwort(const Json& j) { return QVariant(QString::fromStdString(j.dump())); }
+
+std::optional<double> import_zelle(const QString& zelle) {
+    const importieren::Zuordnung karte = {{QStringLiteral("eigener_preis"), 0}};
+    return importieren::betrag(importieren::Zeile{importieren::Zellwert(zelle)}, karte,
+                               QStringLiteral("eigener_preis"));
+}
+// The run's field result, as the price run and the article dialog's test reading take it.
+std::optional<double> laufergebnis(const QString& text) {
+    const Json feld = {{"id", 0}, {"name", "Preis"}, {"selektor", "span.price"}, {"ist_preis", true}};
+    const Json lesung = {{"id", 0}, {"ok", true}, {"text", text.toStdString()}, {"selektor", "span.price"}};
+    return zahl(lauf::_als_ergebnis(feld, &lesung)["zahl"]);
+}
+// A market search tile: with the text as its price element's, and as the tile's text alone.
+std::optional<double> markttreffer(const char* schluessel, const QString& text) {
+    Json t = {{"titel", "Artikel"}, {"url", "https://www.shop.test/p/1"}};
+    t[schluessel] = text.toStdString();
+    const Json liste = webjs::markt_treffer_lesen(antwort({{"treffer", Json::array({t})}}));
+    return liste.size() == 1 ? zahl(liste[0]["preis"]) : std::nullopt;
+}
+std::optional<double> generisch(const QString& text) {
+    const Json r = {{"zustand", "ok"},
+                    {"treffer", Json::array({{{"titel", "Artikel eins"}, {"url", "https://www.shop.test/p/1"},
+                                              {"kachel_text", text.toStdString()}}})}};
+    Json e = webjs::generische_treffer_lesen(antwort(r), 5);
+    if (e["treffer"].size() != 1) return std::nullopt;
+    Json hit = e["treffer"][0];
+    marktlauf::vervollstaendigen(hit, QStringLiteral("shop.test"));
+    return zahl(hit["preis"]);
+}
+std::optional<double> vorlage(const QString& text) {
+    const Json liste = webjs::vorlagen_treffer_lesen(
+        antwort(Json::array({{{"titel", "Artikel"}, {"preis_text", text.toStdString()}}})), 5);
+    if (liste.size() != 1) return std::nullopt;
+    return preise::trefferpreis(QString::fromStdString(liste[0]["preis_text"].get<std::string>())).betrag;
+}
+
+}  // namespace
+
+class TestEinPreisJederLeser : public QObject {
+    Q_OBJECT
+
+private slots:
+    void leser_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("person");  // "-": no price a person can name
+        QTest::addColumn<QString>("import");  // "=": as the person
+        auto zeile = [](const char* name, const char* text, const char* person, const char* import = "=") {
+            QTest::newRow(name) << s(text) << s(person) << s(import);
+        };
+        zeile("schlicht", "12,99 €", "12.99");
+        // A charge named before its own amount after the price.
+        zeile("versandkosten doppelpunkt", "49,99 € Versandkosten: 4,95 €", "49.99");
+        zeile("versand naechste zeile", "49,99 €\nVersand: 4,95 €", "49.99");
+        zeile("pfand", "1,49 € Pfand 0,25 €", "1.49");
+        zeile("pfand klammer", "9,99 € (Pfand: 3,30 €)", "9.99");
+        zeile("porto klammer", "7.123,00 € | (Porto: 19,90 €)", "7123");
+        zeile("versand null", "499,00 € Versand 0,00 €", "499");
+        zeile("versand und verpackung", "129,00 € + Versand & Verpackung 5,90 €", "129");
+        zeile("zzgl versand", "8.503,50 € zzgl. Versand 6,99 €", "8503.5");
+        // Net beside gross, tiers, multi-buys, thresholds, base prices, VAT amounts.
+        zeile("netto klammer", "12,99 € (10,92 € netto)", "12.99");
+        zeile("brutto netto", "12,99 € brutto / 10,92 € netto", "12.99");
+        zeile("inkl exkl", "12,99 € inkl. MwSt. 10,92 € exkl. MwSt.", "12.99");
+        zeile("ab drei stueck", "9,99 € ab 3 Stück 8,99 €", "9.99");
+        zeile("staffeltabelle", "1 Stk. 8,05 € · ab 10 Stk. 7,17 €", "8.05");
+        zeile("staffel erste stufe", "5 Stk. 3,20 € / 10 Stk. 2,90 €", "3.2");
+        zeile("zwei fuer", "12,99 € 2 für 20 €", "12.99");
+        zeile("versandkostenfrei ab", "12,99 € Versandkostenfrei ab 29 €", "12.99");
+        zeile("grundpreis klammer", "€27,17 (38,88 € pro 1 kg)", "27.17");
+        zeile("grundpreis eigene zeile", "€ 332,95\nqm = 44,95 €", "332.95");
+        zeile("mwst betrag", "923,99 € inkl. 19 % MwSt. (147,53 €)", "923.99");
+        // Old prices, years, a model code.
+        zeile("statt jetzt", "Statt 12,99 € jetzt 9,99 €", "9.99");
+        zeile("bisher jetzt nur", "bisher 6 199,02 € jetzt nur 5 362,28 €", "5362.28");
+        zeile("list price", "List Price: $373.00 $64.62", "64.62");
+        zeile("jahrgang", "Laufschuh Jahrgang 2019 74 €", "74");
+        zeile("modellcode", "Wanderrucksack KS 120 32 €", "32");
+        // A base price alone is no field's or hit's price; the import's own price column reads it.
+        zeile("nur grundpreis qm", "2,85 €/m²", "-", "2.85");
+        zeile("nur grundpreis meter", "24,17 €/Meter", "-", "24.17");
+        zeile("nur grundpreis je kg", "25,16 € je 1 kg", "-", "25.16");
+        // Where a person cannot tell, or reads no price.
+        zeile("zwei preise", "19,99 € 14,99 €", "-");
+        zeile("nur versand", "4,95 € Versand", "-");
+    }
+    void leser() {
+        QFETCH(QString, text);
+        QFETCH(QString, person);
+        QFETCH(QString, import);
+        const preise::Einzelpreis einzel = preise::einziger_preis(text);
+        const QStringList ist = {
+            s("import ") + als_text(import_zelle(text)),
+            s("feld ") + als_text(preise::find_verified_price(text, u"span.price").betrag),
+            s("einzeln ") + (einzel.eindeutig && !einzel.grundpreis ? als_text(einzel.fund.betrag) : s("-")),
+            s("lauf ") + als_text(laufergebnis(text)),
+            s("marktliste ") + als_text(markttreffer("preis_text", text)),
+            s("kachel ") + als_text(markttreffer("kachel_text", text)),
+            s("generisch ") + als_text(generisch(text)),
+            s("vorlage ") + als_text(vorlage(text)),
+        };
+        const QString i = import == u"=" ? person : import;
+        const QStringList soll = {s("import ") + i,      s("feld ") + person,       s("einzeln ") + person,
+                                  s("lauf ") + person,   s("marktliste ") + person, s("kachel ") + person,
+                                  s("generisch ") + person, s("vorlage ") + person};
+        QCOMPARE(ist.join(u", "), soll.join(u", "));
+    }
+
+    // A page hit whose structured data names the old price the page shows struck through beside
+    // the price: the price a person reads, as the tile of the same product in the list.
+    void seitentreffer_streichpreis() {
+        const QString markiert = QString(preise::ALT_ANFANG) + s("1.299,00 €") + QString(preise::ALT_ENDE) + s(" 999,00 €");
+        const Json seite = {{"titel", "Sofa"}, {"url", "https://www.shop.test/p/1"},
+                            {"preis_daten", "1299.00"}, {"preis_text", markiert.toStdString()}};
+        const Json liste = webjs::markt_treffer_lesen(antwort({{"treffer", Json::array({seite})}}));
+        QCOMPARE(liste.size(), std::size_t(1));
+        QCOMPARE(als_text(zahl(liste[0]["preis"])), s("999"));
+        // Data that agree with the page, or a page without an old part, keep the data's value.
+        Json gleich = seite;
+        gleich["preis_text"] = "1.299,00 €";
+        QCOMPARE(als_text(zahl(webjs::markt_treffer_lesen(antwort({{"treffer", Json::array({gleich})}}))[0]["preis"])), s("1299"));
+    }
+};
+
+QTEST_MAIN(TestEinPreisJederLeser)
+#include "test_ein_preis_jeder_leser.moc"
