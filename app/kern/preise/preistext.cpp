@@ -894,7 +894,6 @@ struct Lesung {
     // netto", "exkl. MwSt.") or a base price ("38,88 € pro 1 kg", "2,85 €/m²"); `grund` tells
     // which. Within the amount's line and up to the next number.
     qsizetype nachrolle(const Zahlstelle& k, bool* grund = nullptr) const {
-        const qsizetype nr = &k - kandidaten.data();
         // The pattern stops at any digit but a base's count ("pro 1 kg"), so it never reads past
         // the next amount.
         const qsizetype bis = vor(text, k.bis, 40);

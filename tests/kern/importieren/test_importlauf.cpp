@@ -425,7 +425,7 @@ private slots:
         } else {
             QVERIFY(!fehler);
             QCOMPARE(ergebnis.angelegt, ZEILEN);
-            QCOMPARE(ergebnis.text, s("5.000 Artikel angelegt, 0 aktualisiert."));
+            QCOMPARE(ergebnis.text, s("5.000 Quellen zu 5.000 Artikeln angelegt, 0 Quellen aktualisiert."));
             QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher + ZEILEN);
             // The program's SQL functions work on the worker's connection as on its own.
             QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel WHERE nummer_schluessel = lower(eigene_nummer) AND eigene_nummer LIKE 'N-%'"),
@@ -777,7 +777,7 @@ private slots:
         QFile(weiter).open(QIODevice::WriteOnly);
         const auto [code, text] = kind.get();
         QVERIFY2(code == 0, qPrintable(text.right(2000)));
-        QVERIFY2(text.contains(s("5.000 Artikel angelegt, 0 aktualisiert.")), qPrintable(text.right(2000)));
+        QVERIFY2(text.contains(s("5.000 Quellen zu 5.000 Artikeln angelegt, 0 Quellen aktualisiert.")), qPrintable(text.right(2000)));
         b.db = std::make_unique<db::Datenbank>(pfad);
         QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher + 5000);
         QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel WHERE eigene_nummer LIKE 'K-%'"), 5000);
