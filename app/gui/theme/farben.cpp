@@ -334,8 +334,9 @@ QCheckBox::indicator:checked, QGroupBox::indicator:checked {{
     border-color: {akzent};
     image: {haken};
 }}
-/* A box with a caption has no border of its own to show the focus: a ring around box and caption. */
-QCheckBox {{ border: 1px solid transparent; border-radius: 4px; padding: 1px 3px; }}
+/* A box with a caption has no border of its own to show the focus: a ring around box and caption,
+   with no padding above and below, so a form of boxes hardly grows by it. */
+QCheckBox {{ border: 1px solid transparent; border-radius: 4px; padding: 0px 2px; }}
 QCheckBox:focus {{ border-color: {akzent}; }}
 QCheckBox:disabled {{ color: {schrift_leise}; }}
 QMenu {{ background-color: {flaeche}; border: 1px solid {rand_stark}; border-radius: 8px; padding: 4px; }}

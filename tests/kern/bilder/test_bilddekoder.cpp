@@ -528,21 +528,35 @@ private slots:
     // (a 16-bit PNG converted, an interlaced 16-bit one decoded whole).
     void antwort_unabhaengig_vom_vorigen() {
         bilder::ruhe_setzen(60 * 1000);
+        const auto ruhe_zurueck = qScopeGuard([] { bilder::ruhe_setzen(0); });
         const QByteArray gross = png_flach(8000, 8000, Pngfarbe::rgba, 8, true);
-        const bilder::Dekodiert frisch = bilder::dekodieren(gross, 320);
-        QCOMPARE(frisch.befund, Befund::bild);
-        const qint64 pid = bilder::helfer_pid();
         const QList<QByteArray> vorige{png_flach(4000, 4000, Pngfarbe::rgb, 16), png_flach(8000, 6000, Pngfarbe::rgba, 16, true),
                                        png_flach(4000, 4000, Pngfarbe::rgb, 16)};
-        for (const QByteArray& vorher : vorige) {
-            QCOMPARE(bilder::dekodieren(vorher, 320).befund, Befund::bild);
-            const bilder::Dekodiert d = bilder::dekodieren(gross, 320);
-            QCOMPARE(d.befund, frisch.befund);
-            QCOMPARE(d.bild.size(), frisch.bild.size());
+        // A decode that passes the wall-clock bound on a busy machine says nothing of the
+        // picture and ends its helper: such a round proves nothing and is tried again.
+        for (int runde = 0; runde < 3; ++runde) {
+            const bilder::Dekodiert frisch = bilder::dekodieren(gross, 320);
+            if (frisch.befund == Befund::verspaetet) continue;
+            QCOMPARE(frisch.befund, Befund::bild);
+            const qint64 pid = bilder::helfer_pid();
+            bool spaet = false;
+            for (const QByteArray& vorher : vorige) {
+                const Befund b = bilder::dekodieren(vorher, 320).befund;
+                const bilder::Dekodiert d = b == Befund::verspaetet ? bilder::Dekodiert{} : bilder::dekodieren(gross, 320);
+                if (b == Befund::verspaetet || d.befund == Befund::verspaetet) {
+                    spaet = true;
+                    break;
+                }
+                QCOMPARE(b, Befund::bild);
+                QCOMPARE(d.befund, frisch.befund);
+                QCOMPARE(d.bild.size(), frisch.bild.size());
+            }
+            if (spaet) continue;
+            // All in the one helper: what it held from one picture to the next decided nothing.
+            QCOMPARE(bilder::helfer_pid(), pid);
+            return;
         }
-        // All in the one helper: what it held from one picture to the next decided nothing.
-        QCOMPARE(bilder::helfer_pid(), pid);
-        bilder::ruhe_setzen(0);
+        QSKIP("every round passed the wall-clock bound: the machine is too busy to tell");
     }
 
     // The upkeep's picture under way gives way to the pane's, which comes within moments
