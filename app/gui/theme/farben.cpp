@@ -334,10 +334,9 @@ QCheckBox::indicator:checked, QGroupBox::indicator:checked {{
     border-color: {akzent};
     image: {haken};
 }}
-/* A box with a caption has no border of its own to show the focus: a ring around box and caption,
-   with no padding above and below, so a form of boxes hardly grows by it. */
-QCheckBox {{ border: 1px solid transparent; border-radius: 4px; padding: 0px 2px; }}
-QCheckBox:focus {{ border-color: {akzent}; }}
+/* A box with a caption has no border of its own to show the focus: its caption takes the accent
+   colour and is underlined, which costs a form of boxes no room. */
+QCheckBox:focus {{ color: {akzent}; text-decoration: underline; }}
 QCheckBox:disabled {{ color: {schrift_leise}; }}
 QMenu {{ background-color: {flaeche}; border: 1px solid {rand_stark}; border-radius: 8px; padding: 4px; }}
 QMenu::item {{ padding: 7px 22px 7px 14px; border-radius: 5px; }}

@@ -444,7 +444,6 @@ private slots:
             "QCheckBox::indicator, QGroupBox::indicator",
             "QCheckBox::indicator:hover, QGroupBox::indicator:hover",
             "QCheckBox::indicator:checked, QGroupBox::indicator:checked",
-            "QCheckBox",
             "QCheckBox:focus",
             "QCheckBox:disabled",
             "QMenu",
