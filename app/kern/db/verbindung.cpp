@@ -914,11 +914,9 @@ bool detail::schreiber_wartet() { return schreiber_wartet_um(jetzt_ns()); }
 
 // Beside a worker the rounds come a millisecond apart.
 bool detail::schreiber_wartet_noch_um(qint64 jetzt) { return jetzt - zuletzt_gewartet.load() < 5'000'000; }
-bool detail::schreiber_wartet_noch() { return schreiber_wartet_noch_um(jetzt_ns()); }
 
 qint64 detail::wartemarke() { return zuletzt_gewartet.load(); }
 
-bool detail::nebenarbeit_laeuft() { return nebenarbeiten.load() > 0; }
 
 Verbindung::Verbindung(const QString& pfad, const Optionen& optionen)
     : Verbindung(pfad,

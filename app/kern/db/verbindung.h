@@ -277,17 +277,14 @@ namespace detail {
 // Whether a connection of the program (one on a thread that holds no Nebenarbeit) waits for a
 // locked file right now: a worker that holds the lock in parts gives way to it between them.
 bool schreiber_wartet();
-// The same for a worker that has given way and waits until the write has the store: true while
-// the write is still waiting (its rounds are short beside a worker), false soon after it got in.
-bool schreiber_wartet_noch();
-// Both as seen at the moment `jetzt_ns` (steady clock, nanoseconds), for a check of their windows.
+// As seen at the moment `jetzt_ns` (steady clock, nanoseconds), for a check of its window; the
+// second, shorter window is true while the write is still waiting (its rounds are short beside a
+// worker) and false soon after it got in.
 bool schreiber_wartet_um(qint64 jetzt_ns);
 bool schreiber_wartet_noch_um(qint64 jetzt_ns);
 // The time of the last round of such a wait (steady clock, nanoseconds): a worker that has
 // given way tells a new wait from the one it gave way to.
 qint64 wartemarke();
-// Whether a Nebenarbeit of this process lives.
-bool nebenarbeit_laeuft();
 }  // namespace detail
 
 // Marks, while it lives, that a worker of this process writes the store on a connection of its
