@@ -3,6 +3,7 @@
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "browser/profile.h"
+#include "browser/instanzen.h"
 #include "fenster/fenster.h"
 #include "http/http.h"
 #include "layouthilfe/layouthilfe.h"
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
     if (!marke) marke.emplace();
     start::uebernahme_beim_start(*marke);
     start::cachereste_beim_start(*marke);
+    // From the start on, another process on the same data sees this one (and says so).
+    browser::andere_instanz_am_datenordner();
     start::sprache_festlegen();
     start::taskleiste_vorbereiten();
 

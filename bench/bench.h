@@ -138,6 +138,7 @@ struct Operation {
 // 40 retailers with 3 pages each, where the retailer pacing holds no load back.
 void preislauf(Messlauf& lauf);
 void preislauf_breit(Messlauf& lauf);
+void preislauf_fremd(Messlauf& lauf);
 
 // As at the program's start, the web engine is warmed before a timed run; not timed, once per
 // process (preislauf.cpp).

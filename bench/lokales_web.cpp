@@ -150,6 +150,50 @@ void nie_antworten(const QString& host, const QString& pfad) {
     testbib::nie_antworten(*web(), host, pfad);
 }
 
+int anfragen_zahl() {
+    if (!web()) return 0;
+    int n = 0;
+    for (const testbib::Anfrage& a : web()->anfragen())
+        if (a.methode != QLatin1String("CONNECT")) ++n;
+    return n;
+}
+
+void anfragen_vergessen() {
+    if (web()) web()->anfragen_leeren();
+}
+
+std::vector<Benchseite> fremdseiten(int haendler, int je_haendler) {
+    if (!web()) throw basis::Laufzeitfehler(QStringLiteral("Das lokale Testnetz läuft nicht."));
+    std::vector<Benchseite> seiten;
+    for (int h = 0; h < haendler; ++h) {
+        for (int k = 0; k < je_haendler; ++k) {
+            Benchseite s = seite_fuer(h, k);
+            s.layout = QStringLiteral("einfach");
+            s.selektor = QStringLiteral(".artikelpreis");
+            const QString api = QStringLiteral("api.haendler-%1.test").arg(h + 1, 2, 10, QLatin1Char('0'));
+            const QString pfad = QStringLiteral("/preis-%1.json").arg(k + 1);
+            s.adresse = QStringLiteral("https://%1/fremd-%2.html").arg(host_von(h)).arg(k + 1);
+            QString html = seite_html(s, h, k);
+            html.replace(QStringLiteral("<p class=\"artikelpreis\">%1 €</p>").arg(preistext(s.preis)),
+                         QStringLiteral("<p class=\"artikelpreis\"></p><script>fetch('https://%1%2').then(r => r.json())"
+                                        ".then(j => { document.querySelector('.artikelpreis').textContent = j.preis; });"
+                                        "</script>")
+                             .arg(api, pfad));
+            web()->handler(host_von(h), QStringLiteral("/fremd-%1.html").arg(k + 1),
+                           [html](const testbib::Anfrage&) { return testbib::Antwort::html(html); });
+            const QByteArray json = QStringLiteral("{\"preis\": \"%1 €\"}").arg(preistext(s.preis)).toUtf8();
+            web()->handler(api, pfad, [json](const testbib::Anfrage&) {
+                testbib::Antwort a = testbib::Antwort::json(json);
+                a.kopf.setzen(QStringLiteral("Access-Control-Allow-Origin"), QStringLiteral("*"));
+                a.kopf.setzen(QStringLiteral("Cache-Control"), QStringLiteral("max-age=3600"));
+                return a;
+            });
+            seiten.push_back(s);
+        }
+    }
+    return seiten;
+}
+
 void lokales_web_beenden() { web().reset(); }
 
 void lokales_web_starten() {

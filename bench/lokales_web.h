@@ -50,6 +50,15 @@ void bild_bereitstellen(const QString& host, const QString& pfad, const QByteArr
 // server that never answers would (after lokales_web_starten).
 void nie_antworten(const QString& host, const QString& pfad);
 
+// The requests the local web has read so far (CONNECT tunnels not counted), and forgetting them.
+int anfragen_zahl();
+void anfragen_vergessen();
+
+// `haendler` hosts with `je_haendler` pages each whose price the page fetches after its load
+// from its retailer's interface on another host (https://api.haendler-NN.test/preis-K.json):
+// the plain layout, served at /fremd-K.html.
+std::vector<Benchseite> fremdseiten(int haendler = 20, int je_haendler = 5);
+
 // `haendler` hosts with `je_haendler` pages each, the layout cycling per host.
 std::vector<Benchseite> benchseiten(int haendler = 20, int je_haendler = 5);
 

@@ -5,7 +5,8 @@
 // page scripts, the evaluation, storing, the required waits and the rest of the program's own
 // work. The retailer pacing (1.25 s and up to 0.35 s more between two loads at one retailer)
 // holds 20 hosts in turn to at least about 71 ms a page; `preislauf_breit` (40 hosts with 3
-// pages each) shows the load path without it. With KELVARO_BENCH_VERGLEICH set, each run is
+// pages each) shows the load path without it; `preislauf_fremd` reads pages whose price comes
+// from their retailer's interface on another host. With KELVARO_BENCH_VERGLEICH set, each run is
 // followed by that program on the same pages (see vergleich_starten; bench/vergleich/chromium.js
 // drives Debian's chromium).
 
@@ -36,9 +37,9 @@ struct Posten {
     std::map<qint64, double> preise;  // article id -> price its page shows
 };
 
-Posten posten_bauen(db::Datenbank& datenbank, int haendler, int je_haendler) {
+Posten posten_bauen(db::Datenbank& datenbank, int haendler, int je_haendler, bool fremd) {
     Posten p;
-    for (const Benchseite& seite : benchseiten(haendler, je_haendler)) {
+    for (const Benchseite& seite : fremd ? fremdseiten(haendler, je_haendler) : benchseiten(haendler, je_haendler)) {
         db::Datenbank::NeuerArtikel neu;
         neu.eigene_nummer = QStringLiteral("BENCH-") + seite.name.section(QLatin1Char(' '), -1);
         neu.bezeichnung = seite.name;
@@ -101,9 +102,9 @@ void motor_aufwaermen() {
 
 namespace {
 
-void preislauf_ueber(Messlauf& lauf, int haendler, int je_haendler) {
+void preislauf_ueber(Messlauf& lauf, int haendler, int je_haendler, bool fremd = false) {
     db::Datenbank& datenbank = lauf.datenbank();
-    Posten p = posten_bauen(datenbank, haendler, je_haendler);
+    Posten p = posten_bauen(datenbank, haendler, je_haendler, fremd);
 
     // Smallest waits the settings allow: no wait after a load, no pause between postings; no
     // re-read window, since every bench page is complete at once. The load's time-out is never
@@ -140,6 +141,7 @@ void preislauf_ueber(Messlauf& lauf, int haendler, int je_haendler) {
 
     motor_aufwaermen();
 
+    anfragen_vergessen();
     lauf.messen([&] {
         run.starten();
         if (!fertig) schleife.exec();
@@ -182,6 +184,8 @@ void preislauf_ueber(Messlauf& lauf, int haendler, int je_haendler) {
     std::fprintf(stdout,
                  "    Seitenzeiten von %d der %.0f Seiten (Laden ohne sie %.0f ms); %d Lesungen, davon %d mit der Ladung\n",
                  anteile.seitenzeiten, seiten, ungeteilt, anteile.lesungen, run.vorab_gelesen());
+    std::fprintf(stdout, "    %.2f Anfragen und %.2f Ladungen je Seite (%d Ladungen am Cache vorbei)\n",
+                 anfragen_zahl() / seiten, (seiten + run.am_cache_vorbei()) / seiten, run.am_cache_vorbei());
     std::fflush(stdout);
     vergleich_starten(p.liste);
 }
@@ -190,5 +194,6 @@ void preislauf_ueber(Messlauf& lauf, int haendler, int je_haendler) {
 
 void preislauf(Messlauf& lauf) { preislauf_ueber(lauf, 20, 5); }
 void preislauf_breit(Messlauf& lauf) { preislauf_ueber(lauf, 40, 3); }
+void preislauf_fremd(Messlauf& lauf) { preislauf_ueber(lauf, 20, 5, true); }
 
 }  // namespace bench

@@ -14,6 +14,11 @@
 //   kelvaro-testweb --entdeckung DB enter sources of the discovery shop (no templates: three
 //                                   pages of one layout, a data-only page, a page without price)
 //                                   into DB and stop
+//   kelvaro-testweb --fremd DB      enter four sources of the shop whose prices come from its
+//                                   other hosts (an interface's JSON and a price script, each
+//                                   served with Last-Modified only and with max-age=3600) into
+//                                   DB and stop; served always, www.fremd-shop.test/naechster-
+//                                   preis raises every price there by 1 €
 //   kelvaro-testweb --help          print this usage (any other argument: usage, exit 2)
 #include "bib/bilddatei.h"
 #include "bib/einfarbig_png.h"
@@ -25,11 +30,14 @@
 #include "db/datenbank.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QTimer>
 #include <QTextStream>
 
 #include <cstdio>
+#include <atomic>
 #include <initializer_list>
 
 namespace {
@@ -106,6 +114,85 @@ int entdeckung_eintragen(const QString& pfad) {
     return 0;
 }
 
+// The shop whose prices come from its other hosts: its pages on www.fremd-shop.test, its price
+// interface on api.fremd-shop.test, its price scripts on cdn.fremd-shop.test.
+struct Fremdquelle {
+    const char* seite;
+    const char* host;
+    const char* pfad;
+    const char* cache;  // "" none at all, as a plain file server
+};
+const Fremdquelle FREMDQUELLEN[] = {
+    {"json-lm", "api.fremd-shop.test", "/preis-lm.json", ""},
+    {"json-max", "api.fremd-shop.test", "/preis-max.json", "max-age=3600"},
+    {"skript-lm", "cdn.fremd-shop.test", "/preis-lm.js", ""},
+    {"skript-max", "cdn.fremd-shop.test", "/preis-max.js", "max-age=3600"},
+};
+std::atomic<int> fremdstand{1};
+
+int fremd_eintragen(const QString& pfad) {
+    db::Datenbank datenbank(pfad);
+    int nummer = 800;
+    for (const Fremdquelle& q : FREMDQUELLEN) {
+        db::Datenbank::NeuerArtikel neu;
+        neu.eigene_nummer = QString::number(++nummer);
+        neu.bezeichnung = s("Fremdpreis ") + s(q.seite);
+        neu.url = s("http://www.fremd-shop.test/") + s(q.seite) + s(".html");
+        neu.felder = basis::Json::array({{{"name", "Preis"}, {"selektor", ".preis"}, {"ist_preis", true}},
+                                         {{"name", "Bezeichnung"}, {"selektor", "h1"}, {"ist_preis", false}}});
+        datenbank.artikel_anlegen(neu);
+    }
+    std::puts("Quellen des Fremdpreis-Shops eingetragen.");
+    return 0;
+}
+
+void fremdshop_bereitstellen(testbib::Testweb& web) {
+    web.handler(s("www.fremd-shop.test"), s("/anmelden"), [](const testbib::Anfrage&) {
+        auto antwort = testbib::Antwort::html(s("<h1>Angemeldet</h1>"));
+        antwort.cookies << s("login=fremd-%1; Domain=fremd-shop.test; Path=/; Max-Age=86400")
+                               .arg(QDateTime::currentMSecsSinceEpoch());
+        return antwort;
+    });
+    web.handler(s("www.fremd-shop.test"), s("/naechster-preis"), [](const testbib::Anfrage&) {
+        return testbib::Antwort::text(QString::number(++fremdstand));
+    });
+    for (const Fremdquelle& q : FREMDQUELLEN) {
+        const bool json = QByteArray(q.pfad).endsWith(".json");
+        const QString ort = s("http://") + s(q.host) + s(q.pfad);
+        const QString laden =
+            json ? s("<script>fetch('%1', {credentials: 'include'}).then(r => r.json())"
+                     ".then(j => { document.querySelector('.preis').textContent = j.preis; });</script>")
+                       .arg(ort)
+                 : s("<script src='%1'></script>").arg(ort);
+        const QString html = s("<html><head><title>%1</title></head><body><h1>Fremdpreis %1</h1>"
+                               "<p><a href='/anmelden'>Anmelden</a></p><div class='preis'></div>%2</body></html>")
+                                 .arg(s(q.seite), laden);
+        web.handler(s("www.fremd-shop.test"), s("/") + s(q.seite) + s(".html"),
+                    [html](const testbib::Anfrage&) { return testbib::Antwort::html(html); });
+        const QString cache = s(q.cache);
+        web.handler(s(q.host), s(q.pfad), [json, cache](const testbib::Anfrage& a) {
+            const int stand = fremdstand;
+            const QString preis = s("%1,05 €").arg(10 + stand);
+            const QString zeit = QLocale::c().toString(
+                QDateTime(QDate(2026, 12, 1), QTime(8, 0), Qt::UTC).addSecs(stand), s("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+            testbib::Antwort antwort = testbib::Antwort::status_nur(304);
+            if (a.kopf.wert(s("If-Modified-Since")) != zeit) {
+                antwort = json ? testbib::Antwort::json(s("{\"preis\": \"%1\"}").arg(preis).toUtf8())
+                               : testbib::Antwort::text(s("document.querySelector('.preis').textContent = '%1';").arg(preis));
+                if (!json) antwort.kopf.setzen(s("Content-Type"), s("application/javascript"));
+            }
+            antwort.kopf.setzen(s("Last-Modified"), zeit);
+            antwort.kopf.setzen(s("Access-Control-Allow-Origin"), s("http://www.fremd-shop.test"));
+            antwort.kopf.setzen(s("Access-Control-Allow-Credentials"), s("true"));
+            if (cache.isEmpty())
+                antwort.ohne_cache_zeile = true;
+            else
+                antwort.kopf.setzen(s("Cache-Control"), cache);
+            return antwort;
+        });
+    }
+}
+
 // The picture shop: twenty pictures that take long to decode (interlaced PNGs of 8000 x 6000,
 // decoded whole), twenty small ones from a shop that answers after 2.5 s, and valid pictures
 // too big for the decoder's room (a 16-bit PNG of 8000 x 8000, WebPs of 16000 x 9000 and,
@@ -165,6 +252,8 @@ const char* const HILFE =
     "  kelvaro-testweb --vorlagen DB    Quellen und Vorlagen des Vorlagen-Shops in DB eintragen\n"
     "  kelvaro-testweb --entdeckung DB  Quellen des Entdeckungs-Shops in DB eintragen\n"
     "  kelvaro-testweb --bilder DB      Artikel mit den Bildern des Bildershops in DB eintragen\n"
+    "  kelvaro-testweb --fremd DB       Quellen des Shops mit Preisen von anderen Hosts in DB eintragen;\n"
+    "                                   www.fremd-shop.test/naechster-preis erhöht dort jeden Preis um 1 €\n"
     "  kelvaro-testweb --help           diese Hilfe\n"
     "\n"
     "Das Programm mit QTWEBENGINE_CHROMIUM_FLAGS=\"--proxy-server=http://127.0.0.1:<n> "
@@ -179,6 +268,7 @@ int main(int argc, char** argv) {
     if (argumente.size() == 3 && argumente[1] == s("--vorlagen")) return vorlagen_eintragen(argumente[2]);
     if (argumente.size() == 3 && argumente[1] == s("--entdeckung")) return entdeckung_eintragen(argumente[2]);
     if (argumente.size() == 3 && argumente[1] == s("--bilder")) return bilder_eintragen(argumente[2]);
+    if (argumente.size() == 3 && argumente[1] == s("--fremd")) return fremd_eintragen(argumente[2]);
     // Anything else than no argument is a question or a slip: never start serving on it.
     const bool cookies_zeigen = argumente.size() == 2 && argumente[1] == s("--cookies");
     if (argumente.size() > 1 && !cookies_zeigen) {
@@ -204,6 +294,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i <= PREISLADEN_SEITEN; ++i)
         web.datei(s("www.preisladen.test"), s("/p/kanne-%1").arg(i), DATEN + s("e_kanne_%1.html").arg(i));
     bilder_bereitstellen(web);
+    fremdshop_bereitstellen(web);
 
     QTextStream(stdout) << "port " << web.port() << Qt::endl;
     QTimer protokoll;
@@ -222,7 +313,9 @@ int main(int argc, char** argv) {
             for (const testbib::Anfrage& a : neu)
                 if (a.methode != u"CONNECT")
                     aus << QDateTime::currentDateTime().toString(s("hh:mm:ss.zzz")) << ' ' << a.methode << ' ' << a.host
-                        << a.pfad << " Cookie: " << a.kopf.wert(s("Cookie")) << Qt::endl;
+                        << a.pfad << " Cookie: " << a.kopf.wert(s("Cookie"))
+                        << " Cache-Control: " << a.kopf.wert(s("Cache-Control"))
+                        << " If-Modified-Since: " << a.kopf.wert(s("If-Modified-Since")) << Qt::endl;
         });
         protokoll.start(200);
     }

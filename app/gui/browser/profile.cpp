@@ -12,6 +12,9 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -55,6 +58,54 @@ Register& reg() {
 
 QString oder_standard(const QString& name) { return name.isEmpty() ? STANDARD : name; }
 
+QString ursprung_von(const QUrl& url) {
+    if (!url.isValid() || url.host().isEmpty()) return QString();
+    const QString schema = url.scheme().toLower();
+    return schema + QStringLiteral("://") + url.host().toLower() + u':' +
+           QString::number(url.port(schema == u"https" ? 443 : 80));
+}
+
+// The addresses of the pages that have started a worker in this process (the engine names the
+// page's address as the request's first party). A page's own interceptor does not see a
+// worker's script being asked for, only the profile's does.
+struct Workerursprung {
+    QMutex sperre;  // the engine may call the interceptor off the GUI thread
+    QSet<QString> seiten;
+};
+Workerursprung& workerursprung() {
+    static Workerursprung w;
+    return w;
+}
+
+QString seitenschluessel(const QUrl& seite) { return seite.adjusted(QUrl::RemoveFragment).toString(); }
+
+void worker_vermerken(const QUrl& seite) {
+    if (!seite.isValid() || seite.host().isEmpty()) return;
+    const QMutexLocker halten(&workerursprung().sperre);
+    workerursprung().seiten.insert(seitenschluessel(seite));
+}
+
+// What can carry a price: a script, a worker and what they read, an object, a prefetch. Styles,
+// fonts and pictures cannot; a write (POST) is never answered from the cache.
+bool kann_preis_tragen(const QWebEngineUrlRequestInfo& info) {
+    switch (info.resourceType()) {
+    case QWebEngineUrlRequestInfo::ResourceTypeXhr:
+    case QWebEngineUrlRequestInfo::ResourceTypeScript:
+    case QWebEngineUrlRequestInfo::ResourceTypeWorker:
+    case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
+    case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
+    case QWebEngineUrlRequestInfo::ResourceTypeSubResource:
+    case QWebEngineUrlRequestInfo::ResourceTypeObject:
+    case QWebEngineUrlRequestInfo::ResourceTypePrefetch:
+    case QWebEngineUrlRequestInfo::ResourceTypePluginResource: {
+        const QByteArray methode = info.requestMethod().toUpper();
+        return methode == "GET" || methode == "HEAD";
+    }
+    default:
+        return false;
+    }
+}
+
 // Every load of a page asks the shop for its current state. A product page served as a plain
 // file (Last-Modified, no Cache-Control) counts as fresh in the disk cache for a tenth of its
 // age, days for a page changed weeks ago, and a price check would read the old price without
@@ -64,15 +115,26 @@ QString oder_standard(const QString& name) { return name.isEmpty() ? STANDARD : 
 // price: its scripts, its workers' scripts, and what they read (XMLHttpRequest and fetch()
 // both come as XHR, also from a worker). A request to another origin keeps its headers as the
 // page made them: Cache-Control is no header a cross-origin read may carry unasked, the engine
-// would first send a preflight that many shop interfaces refuse, and the read would fail; it
-// follows its server's cache rules. Styles, fonts and pictures keep theirs, which keeps runs
-// fast. Nothing here renews the profile's network side, so the logins stay with it.
+// would first send a preflight that many shop interfaces refuse, and the read would fail.
+// A price run's page loads a document that reads so once more past the cache instead
+// (browser/frische.h). Styles, fonts
+// and pictures keep their cache rules, which keeps runs fast. Nothing here renews the
+// profile's network side, so the logins stay with it.
 class AktuellerStand : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
         if (bestaetigen(info)) info.setHttpHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("max-age=0"));
+        switch (info.resourceType()) {
+        case QWebEngineUrlRequestInfo::ResourceTypeWorker:
+        case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
+        case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
+            worker_vermerken(info.firstPartyUrl());
+            break;
+        default:
+            break;
+        }
     }
 
     // Whether the kept copy of this request must be confirmed with the shop.
@@ -83,33 +145,9 @@ public:
         case QWebEngineUrlRequestInfo::ResourceTypeNavigationPreloadMainFrame:
         case QWebEngineUrlRequestInfo::ResourceTypeNavigationPreloadSubFrame:
             return true;
-        case QWebEngineUrlRequestInfo::ResourceTypeXhr:
-        case QWebEngineUrlRequestInfo::ResourceTypeScript:
-        case QWebEngineUrlRequestInfo::ResourceTypeWorker:
-        case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
-        case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
-        case QWebEngineUrlRequestInfo::ResourceTypeSubResource:
-        case QWebEngineUrlRequestInfo::ResourceTypeObject:
-        case QWebEngineUrlRequestInfo::ResourceTypePrefetch: {
-            // A POST or another write is never answered from the cache.
-            const QByteArray methode = info.requestMethod().toUpper();
-            return (methode == "GET" || methode == "HEAD") && gleicher_ursprung(info.initiator(), info.requestUrl());
-        }
         default:
-            return false;
+            return kann_preis_tragen(info) && detail::gleicher_ursprung(info.initiator(), info.requestUrl());
         }
-    }
-
-private:
-    // Scheme, host and port alike; an initiator the engine did not name (or an opaque one)
-    // counts as another origin.
-    static bool gleicher_ursprung(const QUrl& von, const QUrl& nach) {
-        if (!von.isValid() || von.host().isEmpty()) return false;
-        const auto standardport = [](const QUrl& u) {
-            return u.port(u.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80);
-        };
-        return von.scheme().compare(nach.scheme(), Qt::CaseInsensitive) == 0 &&
-               von.host().compare(nach.host(), Qt::CaseInsensitive) == 0 && standardport(von) == standardport(nach);
     }
 };
 
@@ -468,6 +506,16 @@ bool sandkasten_pruefen(bool als_root, const QStringList& argumente) {
     return true;
 }
 
+bool gleicher_ursprung(const QUrl& von, const QUrl& nach) {
+    // An initiator the engine did not name (or an opaque one) counts as another origin.
+    const QString ursprung = ursprung_von(von);
+    return !ursprung.isEmpty() && ursprung == ursprung_von(nach);
+}
+
+bool fremde_lesung(const QWebEngineUrlRequestInfo& info) {
+    return kann_preis_tragen(info) && !gleicher_ursprung(info.initiator(), info.requestUrl());
+}
+
 QWebEngineProfile* profil_austragen(const QString& name) {
     Register& r = reg();
     QWebEngineProfile* objekt = nullptr;
@@ -479,6 +527,11 @@ QWebEngineProfile* profil_austragen(const QString& name) {
 }
 
 }  // namespace detail
+
+bool startet_worker(const QUrl& seite) {
+    const QMutexLocker halten(&workerursprung().sperre);
+    return workerursprung().seiten.contains(seitenschluessel(seite));
+}
 
 void user_agent_setzen(const QString& ua) {
     Register& r = reg();

@@ -10,8 +10,9 @@
 // reads nor writes the user's logins. Readings stay fresh all the same: the disk cache never
 // answers alone for what can carry a price. Every load of a page and of its frames, and every
 // script, worker and read (XMLHttpRequest, fetch()) a document asks of its own origin, asks the
-// shop whether the kept copy is still current. A read from another origin follows its
-// server's cache rules, as it does in a browser on reload; styles, fonts and pictures too.
+// shop whether the kept copy is still current. A read from another origin keeps the headers
+// the page gave it (a header more would bring a CORS preflight); a price run loads a page
+// that reads so past the cache (browser/frische.h).
 
 #include <QPointer>
 #include <QString>
@@ -22,6 +23,8 @@
 
 class QWebEnginePage;
 class QWebEngineProfile;
+class QWebEngineUrlRequestInfo;
+class QUrl;
 
 namespace db {
 class Datenbank;
@@ -136,7 +139,17 @@ QString ohne_engine_kennung(const QString& ua);
 // profile folder or the folder there is a link (which could lead anywhere). Creates nothing.
 std::optional<QString> profilpfad(const QString& ordner);
 
+// Whether a page at the address `seite` (its fragment aside) has started a worker (dedicated,
+// shared or service worker) in this process, in any profile.
+bool startet_worker(const QUrl& seite);
+
 namespace detail {
+// Scheme, host and port alike (a missing port is the scheme's default); an initiator without
+// a host (none, or an opaque one) is another origin.
+bool gleicher_ursprung(const QUrl& von, const QUrl& nach);
+// Whether the request reads something that can carry a price from another origin than the
+// one that asked for it.
+bool fremde_lesung(const QWebEngineUrlRequestInfo& info);
 // Switches the engine's sandbox off (QTWEBENGINE_DISABLE_SANDBOX=1) only for the superuser,
 // whom Chromium refuses it, and only when the variable is not set yet; true when it did. For
 // any other user it changes nothing and warns on standard error when what the user set

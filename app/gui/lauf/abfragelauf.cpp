@@ -9,6 +9,7 @@
 #include "basis/zahlen.h"
 #include "browser/renderansicht.h"
 #include "browser/profile.h"
+#include "browser/frische.h"
 #include "browser/seite.h"
 #include "db/domain.h"
 #include "db/feldliste.h"
@@ -61,6 +62,7 @@ namespace zustand = vokabular::laufzustand;
 const QString TEXT_BLOCKIERT = zustand::BLOCKIERT.toString();
 const QString TEXT_UNERREICHBAR = zustand::UNERREICHBAR.toString();
 const QString TEXT_ZEIT = zustand::ZEIT.toString();
+const QString TEXT_NICHT_FRISCH = zustand::NICHT_FRISCH.toString();
 const QString TEXT_KEINE_ANTWORT = zustand::KEINE_ANTWORT.toString();
 
 // Why a page's renderer ended, as the status of the posting it was reading.
@@ -491,6 +493,13 @@ browser::BrowserSeite* Abfragelauf::_seite_fuer(const QString& profilname) {
     // Nobody watches the run's pages: a page's dialog must not stop the run.
     seite->stumm_setzen(true);
     QPointer<QWebEnginePage> p(seite);
+    // Made before the run's own handlers, so that it knows each document when they run.
+    auto* wache = new browser::Frischwache(seite);
+    connect(wache, &browser::Frischwache::gesperrt, this, [this, p] {
+        // A late read from another origin of a document that is read already.
+        if (p && p == seite_.data() && (phase_ == Phase::erste_wartezeit || phase_ == Phase::lesen))
+            geschuetzt("frisch_nachladen", [this] { frisch_nachladen(); });
+    });
     connect(seite, &QWebEnginePage::loadStarted, this, [this, p] {
         if (p) _geladen_gestartet(p);
     });
@@ -755,6 +764,7 @@ void Abfragelauf::_naechster() {
     reparatur_aktiv_ = false;
     reparatur_versucht_ = false;
     reparatur_basis_.reset();
+    umgehungen_ = 0;
     const Json& artikel = glied(p, "artikel");
 
     const auto angehalten = angehaltene_gruppen_.find(_gruppenschluessel(p));
@@ -1034,6 +1044,7 @@ void Abfragelauf::_geladen(QWebEnginePage* von, bool erfolg) {
             _alle_felder_mit_status(TEXT_UNERREICHBAR);
             return;
         }
+        if (frisch_nachladen()) return;
         phase_ = Phase::erste_wartezeit;
         const quint64 m = neuer_stempel();
         // The installed reading nudges the picture page itself, right before it reads.
@@ -1044,6 +1055,45 @@ void Abfragelauf::_geladen(QWebEnginePage* von, bool erfolg) {
         zeitanteile_.warten_ms += erst;
         wartetakt_->start(erst, m);
     });
+}
+
+bool Abfragelauf::frisch_nachladen() {
+    if (!seite_) return false;
+    auto* wache = seite_->findChild<browser::Frischwache*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!wache) return false;
+    if (wache->unsicher()) {
+        // Read past the cache, but what a worker fetched from another origin may still be old.
+        _alle_felder_mit_status(TEXT_NICHT_FRISCH);
+        return true;
+    }
+    if (!wache->veraltet_moeglich()) return false;
+    if (umgehungen_ >= 2) {
+        // The page keeps loading documents of its own through the cache: what it shows may be
+        // an old copy, and an old price stored as read now would be a false reading.
+        _alle_felder_mit_status(TEXT_NICHT_FRISCH);
+        return true;
+    }
+    ++umgehungen_;
+    ++am_cache_vorbei_;
+    wartetakt_->stop();
+    nachfasstakt_->stop();
+    skriptfrist_->stop();
+    vorabfrist_->stop();
+    lesung_offen_ = false;
+    stand_.bestes.clear();
+    phase_ = Phase::laden;
+    start_gesehen_ = false;
+    const quint64 m = neuer_stempel();
+    // A reading of its own mark for the new document: the old one's report no longer counts.
+    vorab_altes_dokument_ = QUrl();
+    _vorablesung_einrichten(m);
+    timeout_->start(timeout_ms_, m);
+    ladebeginn_ms_ = basis::monoton_ms();
+    ladebeginn_us_ = epoch_us();
+    geladen_us_ = 0;
+    seitenzeiten_.reset();
+    wache->am_cache_vorbei_laden();
+    return true;
 }
 
 void Abfragelauf::_zeitueberschreitung() {
@@ -1165,6 +1215,8 @@ void Abfragelauf::_gelesen(const QVariant& rohdaten) {
     const qint64 verstrichen = basis::monoton_ms() - lesestart_ms_;
     QElapsedTimer uhr;
     uhr.start();
+    // A document that read from another origin through the cache is not read on.
+    if (frisch_nachladen()) return;
     Entscheidung e = auswerten(stand_, zaehler_, _aktuell(), rohdaten, verstrichen);
     zeitanteile_.auswertung_us += uhr.nsecsElapsed() / 1000;
     ++zeitanteile_.lesungen;

@@ -9,6 +9,7 @@
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
+#include "browser/instanzen.h"
 #include "basis/zahlen.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
@@ -149,8 +150,30 @@ void Hauptfenster::_abschnitt_statuszeile() {
     unten->addSpacing(12);
     unten->addWidget(btn_plausi);
 
+    // Shown while another process works with the same data: its logins reach this one only at
+    // the next start. Asked anew every few seconds; the mark costs one lock query.
+    auto* instanz = new QLabel(zentral);
+    instanz->setObjectName(QStringLiteral("instanzhinweis"));
+    instanz->setProperty("rolle", QStringLiteral("hinweis"));
+    instanz->setTextFormat(Qt::PlainText);
+    instanz->setWordWrap(true);
+    instanz->setMinimumWidth(0);
+    instanz->setSizePolicy(politik);
+    const auto instanz_pruefen = [instanz] {
+        const QString hinweis = browser::instanzhinweis();
+        instanz->setText(hinweis);
+        instanz->setVisible(!hinweis.isEmpty());
+    };
+    instanz_pruefen();
+    auto* instanz_takt = new QTimer(this);
+    instanz_takt->setObjectName(QStringLiteral("instanz_takt"));
+    instanz_takt->setInterval(3000);
+    connect(instanz_takt, &QTimer::timeout, instanz, instanz_pruefen);
+    instanz_takt->start();
+
     // Below the run summary bar, which its section has added already.
     aufbau->addWidget(pruef_rolle);
+    aufbau->addWidget(instanz);
     aufbau->addLayout(unten);
 
     // Applied before the slider is wired, so the start neither calls _listenzoom_setzen nor

@@ -82,6 +82,7 @@ constexpr QStringView LAUFZUSTAENDE[] = {
     laufzustand::ABSTURZ_BEENDET,
     laufzustand::ABSTURZ_UNERWARTET,
     laufzustand::SITZUNG_ABGELAUFEN,
+    laufzustand::NICHT_FRISCH,
     // Written by the page reading script.
     u"Zugriff auf die Produktseite verweigert",
     u"Sicherheitsabfrage des Händlers aktiv",

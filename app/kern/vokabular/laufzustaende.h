@@ -16,6 +16,8 @@ inline constexpr QStringView KEINE_ANTWORT = u"Zeitüberschreitung: Seite antwor
 inline constexpr QStringView ABSTURZ = u"Seite abgestürzt: Darstellungsprozess abgestürzt";
 inline constexpr QStringView ABSTURZ_BEENDET = u"Seite abgestürzt: Darstellungsprozess beendet";
 inline constexpr QStringView ABSTURZ_UNERWARTET = u"Seite abgestürzt: Darstellungsprozess unerwartet beendet";
+// The page kept showing what the browser's cache could have kept from an earlier load.
+inline constexpr QStringView NICHT_FRISCH = u"Preis nicht frisch vom Server gelesen";
 inline constexpr QStringView SITZUNG_ABGELAUFEN = u"Anmeldung/Sitzung abgelaufen";
 inline constexpr QStringView METRO_STAFFEL_UNBESTAETIGT =
     u"Metro-Staffelpreis nicht vollständig bestätigt (Mengen und Preise fehlen oder sind unvollständig)";
