@@ -118,17 +118,21 @@ QString spaete_seite(const QString& laden) {
            laden + s("</script></body></html>");
 }
 
-// The shop's pages built by spaete_seite.
-const QStringList SPAETE{s("/fetch.html"), s("/xhr.html"), s("/fremd.html"), s("/fremd-filiale.html"),
-                         s("/rahmen.html"), s("/worker.html"), s("/fetch-becher.html")};
+// The answers that bring the price of a page built by spaete_seite, by host.
+const std::vector<std::pair<QString, QString>> SPAETE_PREISE{
+    {SHOP, s("/fetch-preis.json")}, {SHOP, s("/xhr-preis.json")},      {API, s("/preis.json")},
+    {API, s("/filiale-preis.json")}, {SHOP, s("/rahmen-innen.html")}, {SHOP, s("/preis-worker.js")},
+    {SHOP, s("/fetch-becher.json")}};
 
-// Whether a page that shows its price late was asked of the shop and has not shown it yet. The
-// price run's clock stands meanwhile: slowed by a busy machine, the page may show its price long
-// after the run's read budget would have passed on a moving clock.
+// Whether a page that shows its price late was given it by the shop and has not shown it yet.
+// The price run's clock stands meanwhile: slowed by a busy machine, the page may show its price
+// long after the run's read budget would have passed on a moving clock. Counted by the answers
+// and not by the pages: a document whose read the run held back (to load it past the cache)
+// never gets a price to show.
 bool preis_unterwegs() {
-    int geladen = 0;
-    for (const QString& pfad : SPAETE) geladen += testbib::testweb().anzahl(SHOP, pfad);
-    return testbib::testweb().anzahl(SHOP, s("/gezeigt")) < geladen;
+    int gebracht = 0;
+    for (const auto& [host, pfad] : SPAETE_PREISE) gebracht += testbib::testweb().anzahl(host, pfad);
+    return testbib::testweb().anzahl(SHOP, s("/gezeigt")) < gebracht;
 }
 
 QString holen_fetch(const char* pfad) {

@@ -57,7 +57,8 @@ QStringList ohne_anmeldung;  // requests that came without the login
 int vorabfragen = 0;         // preflights (OPTIONS) at the other hosts
 std::map<QString, int> geliefert;  // price files sent with content, by path
 std::map<QString, int> seitenabrufe;  // product pages asked for, by path
-std::map<QString, bool> offen;  // per product page: asked for, its price file not sent since
+int beantwortet = 0;  // reads of the price files of the pages without a worker, any answer
+int gezeigt = 0;      // those pages' reports that they show the price they got
 
 QString preis_text() { return s("%1,19 €").arg(stand); }
 
@@ -83,8 +84,10 @@ void shop_einrichten() {
     for (const Quelle& q : QUELLEN) {
         const QString ort = s("http://") + q.host + s(q.pfad);
         const QString zeigen = s("document.querySelector('.preis').textContent");
+        // Once the page shows its price it tells the shop ("/gezeigt"), so that the test's clock
+        // can stand until then.
         QString laden = q.host == API ? s("<script>fetch('%1', {credentials: 'include'}).then(r => r.json())"
-                                          ".then(j => { %2 = j.preis; });</script>")
+                                          ".then(j => { %2 = j.preis; fetch('/gezeigt', {method: 'POST'}); });</script>")
                                             .arg(ort, zeigen)
                                       : s("<script src='%1'></script>").arg(ort);
         if (QByteArray(q.seite).startsWith("/worker")) {
@@ -104,26 +107,27 @@ void shop_einrichten() {
             const std::lock_guard<std::mutex> halten(sperre);
             anmeldung_pruefen(a);
             ++seitenabrufe[seite];
-            offen[seite] = true;
             return testbib::Antwort::html(html);
         });
         const bool json = q.host == API;
+        const bool von_worker = QByteArray(q.seite).startsWith("/worker");
         const QString cache = s(q.cache), pfad = s(q.pfad);
-        web.handler(q.host, pfad, [json, cache, pfad, seite](const testbib::Anfrage& a) {
+        web.handler(q.host, pfad, [json, von_worker, cache, pfad](const testbib::Anfrage& a) {
             const std::lock_guard<std::mutex> halten(sperre);
             if (a.methode == u"OPTIONS") {
                 ++vorabfragen;
                 return testbib::Antwort::status_nur(405);
             }
             anmeldung_pruefen(a);
+            if (!von_worker) ++beantwortet;
             const QString zeit = http_zeit();
             testbib::Antwort antwort = testbib::Antwort::status_nur(304);
             if (a.kopf.wert(s("If-Modified-Since")) != zeit) {
                 ++geliefert[pfad];
-                offen[seite] = false;
                 antwort = json ? testbib::Antwort::json(s("{\"preis\": \"%1\"}").arg(preis_text()).toUtf8())
-                               : testbib::Antwort::text(
-                                     s("document.querySelector('.preis').textContent = '%1';").arg(preis_text()));
+                               : testbib::Antwort::text(s("document.querySelector('.preis').textContent = '%1';"
+                                                          " fetch('/gezeigt', {method: 'POST'});")
+                                                            .arg(preis_text()));
                 if (!json) antwort.kopf.setzen(s("Content-Type"), s("application/javascript"));
             }
             antwort.kopf.setzen(s("Last-Modified"), zeit);
@@ -136,6 +140,11 @@ void shop_einrichten() {
             return antwort;
         });
     }
+    web.handler(SHOP, s("/gezeigt"), [](const testbib::Anfrage&) {
+        const std::lock_guard<std::mutex> halten(sperre);
+        ++gezeigt;
+        return testbib::Antwort::status_nur(204);
+    });
 }
 
 // One run over the four pages at version `version`: "" when each stored the version's price,
@@ -147,21 +156,19 @@ QString lauf(int version) {
         ohne_anmeldung.clear();
         geliefert.clear();
         seitenabrufe.clear();
-        offen.clear();
+        beantwortet = gezeigt = 0;
         vorabfragen = 0;
     }
     Json posten = Json::array();
     qint64 id = 0;
     for (const Quelle& q : QUELLEN) posten.push_back(testbib::preisposten(++id, s("http://www.fremd-shop.test") + s(q.seite)));
-    // A page counts as loading from each request for it until its price file has been sent
-    // after it: its script asks for it after the page's load.
-    const auto laedt = [] {
+    // The clock stands while a page has its price file and does not show it yet: a busy machine
+    // may take long for that, and the run's read budget must not pass meanwhile.
+    const auto unterwegs = [] {
         const std::lock_guard<std::mutex> halten(sperre);
-        for (const auto& [seite, wartet] : offen)
-            if (wartet) return true;
-        return false;
+        return gezeigt < beantwortet;
     };
-    const std::map<qint64, QString> preise = testbib::preislauf(posten, true, laedt);
+    const std::map<qint64, QString> preise = testbib::preislauf(posten, true, unterwegs);
     if (preise.empty()) return s("Der Lauf endete nicht.");
     const std::lock_guard<std::mutex> halten(sperre);
     id = 0;
@@ -190,6 +197,7 @@ const QString PORTSHOP = s("www.port-shop.test");
 std::mutex port_sperre;
 QStringList port_kopf;  // per read of the price: "<Host> <Cache-Control>"
 int port_vorab = 0;
+int port_gezeigt = 0;
 
 }  // namespace
 
@@ -243,20 +251,27 @@ private slots:
             return antwort;
         });
         const QString html = s("<html><body><h1>Dose</h1><div class='preis'></div><script>fetch('%1').then(r => r.json())"
-                               ".then(j => { document.querySelector('.preis').textContent = j.preis; });</script></body></html>")
+                               ".then(j => { document.querySelector('.preis').textContent = j.preis; fetch('/gezeigt', {method: 'POST'}); });"
+                               "</script></body></html>")
                                  .arg(preisort);
         web.handler(PORTSHOP, s("/dose.html"), [html](const testbib::Anfrage&) { return testbib::Antwort::html(html); });
+        web.handler(PORTSHOP, s("/gezeigt"), [](const testbib::Anfrage&) {
+            const std::lock_guard<std::mutex> halten(port_sperre);
+            ++port_gezeigt;
+            return testbib::Antwort::status_nur(204);
+        });
         {
             const std::lock_guard<std::mutex> halten(port_sperre);
             port_kopf.clear();
-            port_vorab = 0;
+            port_vorab = port_gezeigt = 0;
         }
-        const auto laedt = [] {
+        // The clock stands while the page has its price and does not show it yet.
+        const auto unterwegs = [] {
             const std::lock_guard<std::mutex> halten(port_sperre);
-            return port_kopf.isEmpty();
+            return port_gezeigt < port_kopf.size();
         };
         const std::map<qint64, QString> preise =
-            testbib::preislauf(Json::array({testbib::preisposten(9, s("http://www.port-shop.test/dose.html"))}), false, laedt);
+            testbib::preislauf(Json::array({testbib::preisposten(9, s("http://www.port-shop.test/dose.html"))}), false, unterwegs);
         QCOMPARE(preise, (std::map<qint64, QString>{{9, s("ok 4,19 €")}}));
         const std::lock_guard<std::mutex> halten(port_sperre);
         QCOMPARE(port_vorab, 0);

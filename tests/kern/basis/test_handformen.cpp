@@ -85,6 +85,7 @@ constexpr Zaehlung ZAEHLUNG_ERLAUBT[] = {
     {"gui/einstellungen/speichern.cpp", "return QString::number(z->value()", "a setting's stored value"},
     {"gui/lauf/abfragelauf.cpp", "QString::number(http_status_)", "an HTTP status code"},
     {"kern/http/http.cpp", "QString::number(antwort.status)", "an HTTP status code"},
+    {"gui/browser/profile.cpp", "QString::number(url.port(", "a port in an origin key, compared and never shown"},
     {"kern/shopregeln/dienst.cpp", "QString::number(f.status)", "an HTTP status code"},
     {"kern/signatur/dokument.cpp", "QString::number(f.status)", "an HTTP status code"},
     {"kern/updater/updater.cpp", "QString::number(status)", "an HTTP status code"},
