@@ -10,6 +10,7 @@
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "browser/instanzen.h"
+#include "laufsteuerung/laufleiste.h"
 #include "basis/zahlen.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
@@ -171,9 +172,11 @@ void Hauptfenster::_abschnitt_statuszeile() {
     connect(instanz_takt, &QTimer::timeout, instanz, instanz_pruefen);
     instanz_takt->start();
 
-    // Below the run summary bar, which its section has added already.
+    // Below the run summary bar, which its section has added already. The instance line stands
+    // above that bar, so that the plausibility panel stays right above the status row.
+    const int leiste = laufleiste_ ? aufbau->indexOf(laufleiste_) : -1;
+    aufbau->insertWidget(leiste >= 0 ? leiste : aufbau->count(), instanz);
     aufbau->addWidget(pruef_rolle);
-    aufbau->addWidget(instanz);
     aufbau->addLayout(unten);
 
     // Applied before the slider is wired, so the start neither calls _listenzoom_setzen nor
