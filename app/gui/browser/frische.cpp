@@ -7,6 +7,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineUrlRequestInfo>
 
+#include <atomic>
+
 namespace browser {
 
 namespace {
@@ -20,6 +22,8 @@ QSet<QString>& bekannt() {
 }
 
 QString schluessel(const QUrl& adresse) { return adresse.adjusted(QUrl::RemoveFragment).toString(); }
+
+std::atomic<int> insgesamt{0};
 
 }  // namespace
 
@@ -36,6 +40,8 @@ void Frischwache::neues_dokument(bool am_cache_vorbei) {
     zurueckgehalten_ = 0;
     unsicher_ = false;
 }
+
+int Frischwache::zurueckgehalten_insgesamt() { return insgesamt.load(); }
 
 bool Frischwache::veraltet_moeglich() const {
     if (am_cache_vorbei_) return false;
@@ -59,6 +65,7 @@ void Frischwache::interceptRequest(QWebEngineUrlRequestInfo& info) {
     if (am_cache_vorbei_ && seite_ && startet_worker(seite_->url())) unsicher_ = true;
     if (am_cache_vorbei_ || erwartet_) return;
     info.block(true);
+    ++insgesamt;
     if (++zurueckgehalten_ == 1) QMetaObject::invokeMethod(this, &Frischwache::gesperrt, Qt::QueuedConnection);
 }
 

@@ -39,6 +39,8 @@ public:
     bool unsicher() const { return unsicher_; }
     // Reads held back since the document began.
     int zurueckgehalten() const { return zurueckgehalten_; }
+    // Reads held back in this process, by every watch (for those who count a page's requests).
+    static int zurueckgehalten_insgesamt();
     // Reloads the page past the cache; the document it brings counts as such.
     void am_cache_vorbei_laden();
 

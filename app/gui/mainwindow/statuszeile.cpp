@@ -10,7 +10,7 @@
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "browser/instanzen.h"
-#include "laufsteuerung/laufleiste.h"
+#include "mitteilungen/mitteilungsleiste.h"
 #include "basis/zahlen.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
@@ -172,10 +172,11 @@ void Hauptfenster::_abschnitt_statuszeile() {
     connect(instanz_takt, &QTimer::timeout, instanz, instanz_pruefen);
     instanz_takt->start();
 
-    // Below the run summary bar, which its section has added already. The instance line stands
-    // above that bar, so that the plausibility panel stays right above the status row.
-    const int leiste = laufleiste_ ? aufbau->indexOf(laufleiste_) : -1;
-    aufbau->insertWidget(leiste >= 0 ? leiste : aufbau->count(), instanz);
+    // The instance line stands under the notices bar, with the program's other notices; the
+    // plausibility panel and the status row follow the run summary bar at the window's foot.
+    const int leiste = mitteilungsleiste_ ? aufbau->indexOf(mitteilungsleiste_) : -1;
+    aufbau->insertWidget(leiste + 1, instanz);
+    // Below the run summary bar, which its section has added already.
     aufbau->addWidget(pruef_rolle);
     aufbau->addLayout(unten);
 

@@ -10,6 +10,7 @@
 #include "bib/preislauf.h"
 #include "bib/pumpen.h"
 #include "bib/webtest.h"
+#include "browser/frische.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
 #include "kontoschutz/kontoschutz.h"
@@ -104,6 +105,9 @@ int antworten_304(const QString& host, const QString& pfad) {
     return da == nicht_geaendert.end() ? 0 : da->second;
 }
 
+// The reads the price runs held back before the current case.
+int gesperrt_vorher = 0;
+
 QString produktseite(const QString& preis, const QString& kopf = QString()) {
     return s("<html><head><title>Teekanne</title>") + kopf +
            s("</head><body><h1>Teekanne Frisch</h1><div class='preis'>") + preis + s("</div></body></html>");
@@ -118,21 +122,27 @@ QString spaete_seite(const QString& laden) {
            laden + s("</script></body></html>");
 }
 
-// The answers that bring the price of a page built by spaete_seite, by host.
+// The shop's pages built by spaete_seite, and the answers that bring their price, by host.
+const QStringList SPAETE{s("/fetch.html"), s("/xhr.html"), s("/fremd.html"), s("/fremd-filiale.html"),
+                         s("/rahmen.html"), s("/worker.html"), s("/fetch-becher.html")};
 const std::vector<std::pair<QString, QString>> SPAETE_PREISE{
     {SHOP, s("/fetch-preis.json")}, {SHOP, s("/xhr-preis.json")},      {API, s("/preis.json")},
     {API, s("/filiale-preis.json")}, {SHOP, s("/rahmen-innen.html")}, {SHOP, s("/preis-worker.js")},
     {SHOP, s("/fetch-becher.json")}};
 
-// Whether a page that shows its price late was given it by the shop and has not shown it yet.
-// The price run's clock stands meanwhile: slowed by a busy machine, the page may show its price
-// long after the run's read budget would have passed on a moving clock. Counted by the answers
-// and not by the pages: a document whose read the run held back (to load it past the cache)
-// never gets a price to show.
+// Whether a page that shows its price late is still on its way to it. The price run's clock
+// stands meanwhile: slowed by a busy machine, the page may show its price long after the run's
+// read budget would have passed on a moving clock. A page is on its way from its request until
+// its price's answer has been asked for or the run held that read back (to load the page once
+// more past the cache), and from that answer until it reports that it shows the price.
 bool preis_unterwegs() {
+    const testbib::Testweb& web = testbib::testweb();
+    int geladen = 0;
+    for (const QString& pfad : SPAETE) geladen += web.anzahl(SHOP, pfad);
     int gebracht = 0;
-    for (const auto& [host, pfad] : SPAETE_PREISE) gebracht += testbib::testweb().anzahl(host, pfad);
-    return testbib::testweb().anzahl(SHOP, s("/gezeigt")) < gebracht;
+    for (const auto& [host, pfad] : SPAETE_PREISE) gebracht += web.anzahl(host, pfad);
+    const int gesperrt = browser::Frischwache::zurueckgehalten_insgesamt() - gesperrt_vorher;
+    return web.anzahl(SHOP, s("/gezeigt")) < gebracht || gebracht + gesperrt < geladen;
 }
 
 QString holen_fetch(const char* pfad) {
@@ -209,6 +219,7 @@ private slots:
         kontoschutz::instanz().vergessen();
         kontoschutz::instanz().zufall_setzen([](qint64) { return qint64(0); });
         testbib::testweb().anfragen_leeren();
+        gesperrt_vorher = browser::Frischwache::zurueckgehalten_insgesamt();
     }
     void cleanupTestCase() {
         kontoschutz::instanz().zufall_setzen({});

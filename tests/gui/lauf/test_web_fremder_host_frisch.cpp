@@ -10,6 +10,7 @@
 #include "bib/kindprozess.h"
 #include "bib/preislauf.h"
 #include "bib/webtest.h"
+#include "browser/frische.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
 #include "kontoschutz/kontoschutz.h"
@@ -57,6 +58,7 @@ QStringList ohne_anmeldung;  // requests that came without the login
 int vorabfragen = 0;         // preflights (OPTIONS) at the other hosts
 std::map<QString, int> geliefert;  // price files sent with content, by path
 std::map<QString, int> seitenabrufe;  // product pages asked for, by path
+int seiten = 0;       // requests of the pages without a worker
 int beantwortet = 0;  // reads of the price files of the pages without a worker, any answer
 int gezeigt = 0;      // those pages' reports that they show the price they got
 
@@ -107,6 +109,7 @@ void shop_einrichten() {
             const std::lock_guard<std::mutex> halten(sperre);
             anmeldung_pruefen(a);
             ++seitenabrufe[seite];
+            if (!seite.startsWith(u"/worker")) ++seiten;
             return testbib::Antwort::html(html);
         });
         const bool json = q.host == API;
@@ -156,17 +159,22 @@ QString lauf(int version) {
         ohne_anmeldung.clear();
         geliefert.clear();
         seitenabrufe.clear();
-        beantwortet = gezeigt = 0;
+        seiten = beantwortet = gezeigt = 0;
         vorabfragen = 0;
     }
     Json posten = Json::array();
     qint64 id = 0;
     for (const Quelle& q : QUELLEN) posten.push_back(testbib::preisposten(++id, s("http://www.fremd-shop.test") + s(q.seite)));
-    // The clock stands while a page has its price file and does not show it yet: a busy machine
-    // may take long for that, and the run's read budget must not pass meanwhile.
-    const auto unterwegs = [] {
+    // The clock stands while a page is on its way to its price: from its request until its price
+    // file has been asked for or the run held that read back (to load the page once more past the
+    // cache), and from that answer until the page shows the price. A busy machine may take long
+    // for that, and the run's read budget must not pass meanwhile. The page with the worker comes
+    // last and is not counted: the reads its worker makes are held back as well.
+    const int gesperrt_vorher = browser::Frischwache::zurueckgehalten_insgesamt();
+    const auto unterwegs = [gesperrt_vorher] {
+        const int gesperrt = browser::Frischwache::zurueckgehalten_insgesamt() - gesperrt_vorher;
         const std::lock_guard<std::mutex> halten(sperre);
-        return gezeigt < beantwortet;
+        return gezeigt < beantwortet || beantwortet + gesperrt < seiten;
     };
     const std::map<qint64, QString> preise = testbib::preislauf(posten, true, unterwegs);
     if (preise.empty()) return s("Der Lauf endete nicht.");
@@ -198,6 +206,7 @@ std::mutex port_sperre;
 QStringList port_kopf;  // per read of the price: "<Host> <Cache-Control>"
 int port_vorab = 0;
 int port_gezeigt = 0;
+int port_seiten = 0;  // requests of the page
 
 }  // namespace
 
@@ -254,7 +263,11 @@ private slots:
                                ".then(j => { document.querySelector('.preis').textContent = j.preis; fetch('/gezeigt', {method: 'POST'}); });"
                                "</script></body></html>")
                                  .arg(preisort);
-        web.handler(PORTSHOP, s("/dose.html"), [html](const testbib::Anfrage&) { return testbib::Antwort::html(html); });
+        web.handler(PORTSHOP, s("/dose.html"), [html](const testbib::Anfrage&) {
+            const std::lock_guard<std::mutex> halten(port_sperre);
+            ++port_seiten;
+            return testbib::Antwort::html(html);
+        });
         web.handler(PORTSHOP, s("/gezeigt"), [](const testbib::Anfrage&) {
             const std::lock_guard<std::mutex> halten(port_sperre);
             ++port_gezeigt;
@@ -263,12 +276,15 @@ private slots:
         {
             const std::lock_guard<std::mutex> halten(port_sperre);
             port_kopf.clear();
-            port_vorab = port_gezeigt = 0;
+            port_vorab = port_gezeigt = port_seiten = 0;
         }
-        // The clock stands while the page has its price and does not show it yet.
-        const auto unterwegs = [] {
+        // The clock stands from the page's request until it shows its price (a read from the
+        // second port is held back once, for the load past the cache).
+        const int gesperrt_vorher = browser::Frischwache::zurueckgehalten_insgesamt();
+        const auto unterwegs = [gesperrt_vorher] {
+            const int gesperrt = browser::Frischwache::zurueckgehalten_insgesamt() - gesperrt_vorher;
             const std::lock_guard<std::mutex> halten(port_sperre);
-            return port_gezeigt < port_kopf.size();
+            return port_gezeigt < port_kopf.size() || port_kopf.size() + gesperrt < port_seiten;
         };
         const std::map<qint64, QString> preise =
             testbib::preislauf(Json::array({testbib::preisposten(9, s("http://www.port-shop.test/dose.html"))}), false, unterwegs);
