@@ -315,7 +315,12 @@ private slots:
         }
         const std::map<qint64, QString> preise =
             testbib::preislauf(Json::array({testbib::preisposten(11, s("http://www.fremd-shop.test/wandert.html"))}), true);
-        QCOMPARE(preise, (std::map<qint64, QString>{{11, s("Preis nicht frisch vom Server gelesen  = -")}}));
+        // The page's own next document may also cut the load past the cache short, which ends
+        // the posting as not reachable: either way no amount.
+        QCOMPARE(preise.size(), size_t(1));
+        QVERIFY2(preise.at(11) == s("Preis nicht frisch vom Server gelesen  = -") ||
+                     preise.at(11) == s("Seite nicht erreichbar  = -"),
+                 qPrintable(preise.at(11)));
     }
 
     // The steps of the test above, each in a process of its own on the data folder given.
