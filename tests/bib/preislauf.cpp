@@ -47,11 +47,10 @@ std::map<qint64, QString> preislauf(const Json& posten, bool mit_betrag, std::fu
     QObject::connect(&run, &lauf::Abfragelauf::fertig, [&] { fertig = true; });
     run.starten();
     // The retailer's pacing between pages passes at a second per round; while the run waits
-    // for its page (a load, a reading's answer) the clock keeps real time.
+    // for its page (a load, a reading's answer) the clock keeps real time (seite_laedt).
     Pumpart art;
     art.schritt = 1000;
     art.zeit_ms = 60000;
-    art.laedt = [&run] { return run.wartet_auf_seite(); };
     art.steht = std::move(unfertig);
     if (!pumpen(uhr, [&] { return fertig; }, art)) return {};
     return preise;

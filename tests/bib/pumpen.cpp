@@ -1,6 +1,8 @@
 #include "bib/pumpen.h"
 
+#include "browser/offene_antworten.h"
 #include "browser/seite.h"
+#include "lauf/lebende_laeufe.h"
 
 #include <QApplication>
 #include <QHash>
@@ -59,6 +61,11 @@ bool seite_laedt(const QList<QPointer<const QObject>>& wurzeln, const Gehalten& 
     // The program's own pages, wherever their owner keeps them (a run on the stack, say).
     for (const QPointer<browser::BrowserSeite>& seite : browser::detail::lebende_seiten())
         if (laedt(seite.data(), gehalten)) return true;
+    // A page that has loaded may still work on what the program waits for: a price run's
+    // reading, or a dialog step's script that has not answered yet.
+    if (lauf::detail::ein_lauf_wartet_auf_seite(gehalten)) return true;
+    for (const QPointer<QWebEnginePage>& seite : browser::detail::seiten_mit_offener_antwort())
+        if (seite && !(gehalten && gehalten(*seite))) return true;
     if (!qApp) return false;
     if (laedt_unter(*qApp, gehalten)) return true;
     for (const QWidget* fenster : QApplication::topLevelWidgets()) {

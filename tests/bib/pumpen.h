@@ -4,10 +4,11 @@
 // run pass on the program's clock while pages load for real. False when `bedingung` still
 // fails after `zeit_ms` of real time.
 //
-// While a page of the test loads, the clock keeps to real time instead: it moves by the real
-// time that passed, neither faster (a slow first load on a busy machine would otherwise run
-// out one of the program's time-outs or fallbacks meanwhile) nor standing (a page that never
-// finishes still meets the program's load time-out). A test that holds a page back on purpose
+// While a page of the test loads, or has loaded and not yet answered what the program asked
+// of it (see seite_laedt), the clock keeps to real time instead: it moves by the real time
+// that passed, neither faster (a slow first load on a busy machine would otherwise run out one
+// of the program's time-outs or fallbacks meanwhile) nor standing (a page that never finishes
+// or never answers still meets the program's time-out). A test that holds a page back on purpose
 // says so by `gehalten`: that page's load does not count, so the program's time-out for it
 // comes at the pace of `schritt` while other pages still load in real time.
 //
@@ -66,7 +67,10 @@ struct Pumpart {
 // (browser::BrowserSeite, wherever it lives), a page shown in any view, a page among the
 // children of any window or of the application, or one among the children of `wurzeln`. A
 // plain QWebEnginePage without parent that no view shows is not found. A page counts as loading
-// from the moment an address is asked of it, before the engine reports the load's start.
+// from the moment an address is asked of it, before the engine reports the load's start, and
+// after its load as long as the program waits for its answer: a price run's reading
+// (lauf::Abfragelauf::wartet_auf_seite) or a stamped script of a dialog's step
+// (browser::skript_gestempelt).
 bool seite_laedt(const QList<QPointer<const QObject>>& wurzeln = {},
                  const std::function<bool(const QWebEnginePage&)>& gehalten = {});
 

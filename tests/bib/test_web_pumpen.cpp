@@ -1,11 +1,13 @@
-// The shared pump of the web tests: while a page of the test loads the program clock keeps
-// to real time, wherever that page lives; a page the test holds back on purpose lets it run
-// at its pace again.
+// The shared pump of the web tests: while a page of the test loads, or has loaded and not yet
+// answered what the program asked of it, the program clock keeps to real time, wherever that
+// page lives; a page the test holds back on purpose lets it run at its pace again.
 #include "basis/uhr.h"
+#include "bib/preislauf.h"
 #include "bib/pumpen.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
+#include "browser/stempel.h"
 
 #include <QSignalSpy>
 #include <QWebEnginePage>
@@ -18,6 +20,10 @@
 namespace {
 
 const QString HOST = QStringLiteral("www.pumpe.test");
+
+// A script that keeps the page's only thread busy for 1.5 s: whatever the program asks of the
+// page meanwhile answers only after it.
+const QString BESCHAEFTIGT = QStringLiteral("(() => { const ende = Date.now() + 1500; while (Date.now() < ende); return 1; })()");
 
 }  // namespace
 
@@ -114,6 +120,59 @@ private slots:
         QVERIFY(testbib::pumpen(uhr, [&] { return uhr.monoton_ms() - anfang >= 3000; }, art));
         QCOMPARE(frei_bei, anfang);
         QVERIFY(faellig_lief);
+    }
+
+    // A dialog step's stamped script that the page answers late keeps the clock to real time,
+    // and the clock is at its pace again once it has answered; an answer whose stamp no longer
+    // holds counts no more.
+    void skript_antwort_haelt_echtzeit() {
+        testbib::testweb().handler(HOST, QStringLiteral("/ruhig.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(QStringLiteral("<p>ruhig</p>"));
+        });
+        std::unique_ptr<browser::BrowserSeite> seite(browser::neue_seite());
+        QVERIFY(testbib::laden(*seite, QUrl(QStringLiteral("http://") + HOST + QStringLiteral("/ruhig.html"))));
+        QVERIFY(!testbib::seite_laedt());
+        basis::TestUhr uhr;
+        browser::Stempel stempel;
+        QObject kontext;
+        bool beantwortet = false;
+        browser::skript_gestempelt(seite.get(), &kontext, stempel, stempel.neu(), BESCHAEFTIGT,
+                                   [&](const QVariant&) { beantwortet = true; }, "TestWebPumpen.antwort");
+        QVERIFY(testbib::seite_laedt());
+        testbib::Pumpart art;
+        art.zeit_ms = 20000;
+        art.schritt = 1000;
+        QElapsedTimer echt;
+        echt.start();
+        const qint64 anfang = uhr.monoton_ms();
+        QVERIFY(testbib::pumpen(uhr, [&] { return beantwortet; }, art));
+        QVERIFY2(uhr.monoton_ms() - anfang <= echt.elapsed(),
+                 qPrintable(QStringLiteral("clock %1 ms, real %2 ms").arg(uhr.monoton_ms() - anfang).arg(echt.elapsed())));
+        QVERIFY(!testbib::seite_laedt());
+
+        browser::skript_gestempelt(seite.get(), &kontext, stempel, stempel.neu(), BESCHAEFTIGT,
+                                   [](const QVariant&) {}, "TestWebPumpen.antwort");
+        QVERIFY(testbib::seite_laedt());
+        stempel.neu();  // the step has moved on: its answer is no longer awaited
+        QVERIFY(!testbib::seite_laedt());
+        QVERIFY(testbib::skript(*seite, QStringLiteral("1")).isValid());
+    }
+
+    // A price run the test does not name (on the stack of testbib::preislauf, whose clock runs
+    // at 1 s a round between pages) waits for its reading in real time: the page is busy for
+    // 1.5 s after its load before it shows its price, far beyond the rounds the run's script
+    // time-out would last at that pace.
+    void lesung_eines_laufs_haelt_echtzeit() {
+        testbib::testweb().handler(HOST, QStringLiteral("/spaet.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(
+                QStringLiteral("<h1>Kanne</h1><div class='preis'></div><script>addEventListener('load', () => setTimeout(() => {"
+                               "%1; document.querySelector('.preis').textContent = '1,19 €'; }, 0));</script>")
+                    .arg(BESCHAEFTIGT));
+        });
+        const auto preise = testbib::preislauf(
+            basis::Json::array({testbib::preisposten(1, QStringLiteral("http://") + HOST + QStringLiteral("/spaet.html"))}));
+        QCOMPARE(preise.size(), size_t(1));
+        QCOMPARE(preise.at(1), QStringLiteral("ok 1,19 €"));
     }
 
     // A page counts as loading from the moment it is asked for an address, before the engine

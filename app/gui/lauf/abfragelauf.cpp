@@ -1,4 +1,5 @@
 #include "lauf/abfragelauf.h"
+#include "lauf/lebende_laeufe.h"
 #include "lauf/satz.h"
 
 #include "basis/anzeige.h"
@@ -251,6 +252,18 @@ const Json& felder_von(const Json& posting) {
     return f.is_array() ? f : keine;
 }
 
+// The runs alive in the process, each with what its page owes it: whether the run waits for
+// an answer of its page, and that page.
+struct LebenderLauf {
+    const Abfragelauf* lauf;
+    std::function<std::pair<bool, const QWebEnginePage*>()> wartet;
+};
+
+std::vector<LebenderLauf>& laeufe() {
+    static std::vector<LebenderLauf> liste;
+    return liste;
+}
+
 }  // namespace
 
 Json _felder_als_dicts(const Json& felder) {
@@ -383,9 +396,12 @@ Abfragelauf::Abfragelauf(Json posten, const QVariant& standard_warte_ms, const Q
         if (stempel_gilt(m) && phase_ == Phase::lesen && lesung_offen_)
             geschuetzt("_keine_antwort", [this] { _keine_antwort(); });
     });
+    // Last: a constructor that throws leaves nothing behind.
+    laeufe().push_back({this, [this] { return std::pair<bool, const QWebEnginePage*>(wartet_auf_seite(), seite_.data()); }});
 }
 
 Abfragelauf::~Abfragelauf() {
+    std::erase_if(laeufe(), [this](const LebenderLauf& l) { return l.lauf == this; });
     abgebrochen_ = true;
     ++stempel_;
     delete vorrat_.data();
@@ -1397,5 +1413,17 @@ void Abfragelauf::_abschluss_senden(const Json& ergebnisse, std::optional<Json> 
     emit ergebnis(id, ergebnisse);
     weiter_ohne_ergebnis();
 }
+
+namespace detail {
+
+bool ein_lauf_wartet_auf_seite(const std::function<bool(const QWebEnginePage&)>& ausgenommen) {
+    for (const LebenderLauf& l : laeufe()) {
+        const auto [wartet, seite] = l.wartet();
+        if (wartet && !(ausgenommen && seite && ausgenommen(*seite))) return true;
+    }
+    return false;
+}
+
+}  // namespace detail
 
 }  // namespace lauf
