@@ -114,7 +114,7 @@ void motor_aufwaermen() {
 
 namespace {
 
-// Shows each page once in a page of the run's profile until it shows `preise`, as the shop
+// Shows each page once in a page of the run's profile until it shows its price, as the shop
 // window would: the engine then holds what the page read, the price file among it.
 void seiten_ansehen(const std::vector<Benchseite>& seiten) {
     std::unique_ptr<QWebEnginePage> seite(browser::neue_seite(nullptr, browser::STANDARD, false));
