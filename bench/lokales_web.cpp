@@ -158,24 +158,36 @@ int anfragen_zahl() {
     return n;
 }
 
+int anfragen_zahl(const QString& endung) {
+    if (!web()) return 0;
+    int n = 0;
+    for (const testbib::Anfrage& a : web()->anfragen())
+        if (a.methode != QLatin1String("CONNECT") && a.pfad.endsWith(endung)) ++n;
+    return n;
+}
+
 void anfragen_vergessen() {
     if (web()) web()->anfragen_leeren();
 }
 
-std::vector<Benchseite> fremdseiten(int haendler, int je_haendler) {
+std::vector<Benchseite> fremdseiten(int haendler, int je_haendler, int stand) {
     if (!web()) throw basis::Laufzeitfehler(QStringLiteral("Das lokale Testnetz läuft nicht."));
     std::vector<Benchseite> seiten;
     for (int h = 0; h < haendler; ++h) {
         for (int k = 0; k < je_haendler; ++k) {
             Benchseite s = seite_fuer(h, k);
+            s.preis += stand;
             s.layout = QStringLiteral("einfach");
             s.selektor = QStringLiteral(".artikelpreis");
             const QString api = QStringLiteral("api.haendler-%1.test").arg(h + 1, 2, 10, QLatin1Char('0'));
             const QString pfad = QStringLiteral("/preis-%1.json").arg(k + 1);
-            s.adresse = QStringLiteral("https://%1/fremd-%2.html").arg(host_von(h)).arg(k + 1);
+            // Plain HTTP: the engine keeps no answer in its cache that came with a certificate
+            // error, which every answer of the local web's own certificates is to it, so over
+            // https every price file would come from the shop in any case.
+            s.adresse = QStringLiteral("http://%1/fremd-%2.html").arg(host_von(h)).arg(k + 1);
             QString html = seite_html(s, h, k);
             html.replace(QStringLiteral("<p class=\"artikelpreis\">%1 €</p>").arg(preistext(s.preis)),
-                         QStringLiteral("<p class=\"artikelpreis\"></p><script>fetch('https://%1%2').then(r => r.json())"
+                         QStringLiteral("<p class=\"artikelpreis\"></p><script>fetch('http://%1%2').then(r => r.json())"
                                         ".then(j => { document.querySelector('.artikelpreis').textContent = j.preis; });"
                                         "</script>")
                              .arg(api, pfad));

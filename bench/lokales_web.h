@@ -12,7 +12,7 @@ namespace bench {
 
 // One generated product page.
 struct Benchseite {
-    QString adresse;   // https://www.haendler-NN.test/produkt-K.html
+    QString adresse;   // https://www.haendler-NN.test/produkt-K.html (fremdseiten: http)
     QString layout;    // "jsonld", "mikrodaten" or "einfach"
     QString selektor;  // the price field's reading way on this layout
     double preis = 0;  // the price the page shows
@@ -52,12 +52,17 @@ void nie_antworten(const QString& host, const QString& pfad);
 
 // The requests the local web has read so far (CONNECT tunnels not counted), and forgetting them.
 int anfragen_zahl();
+// Those whose path ends with `endung` (".html" for the product pages, ".json" for price files).
+int anfragen_zahl(const QString& endung);
 void anfragen_vergessen();
 
 // `haendler` hosts with `je_haendler` pages each whose price the page fetches after its load
-// from its retailer's interface on another host (https://api.haendler-NN.test/preis-K.json):
-// the plain layout, served at /fremd-K.html.
-std::vector<Benchseite> fremdseiten(int haendler = 20, int je_haendler = 5);
+// from its retailer's interface on another host (http://api.haendler-NN.test/preis-K.json,
+// max-age=3600): the plain layout, served at http://www.haendler-NN.test/fremd-K.html. The
+// interface's price is the page's price of benchseiten() plus `stand` euros: a later call with
+// a higher `stand` changes every price on the server, as a shop's prices change between two
+// runs, and the page's address stays.
+std::vector<Benchseite> fremdseiten(int haendler = 20, int je_haendler = 5, int stand = 0);
 
 // `haendler` hosts with `je_haendler` pages each, the layout cycling per host.
 std::vector<Benchseite> benchseiten(int haendler = 20, int je_haendler = 5);

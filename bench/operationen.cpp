@@ -401,6 +401,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("tabelle_neu_zeichnen_alles_gewaehlt"), tabelle_neu_zeichnen_alles_gewaehlt},
         {QStringLiteral("preislauf"), preislauf},
         {QStringLiteral("preislauf_breit"), preislauf_breit},
+        {QStringLiteral("preislauf_fremd"), preislauf_fremd},
         {QStringLiteral("lauf_verarbeiten"), lauf_verarbeiten},
         {QStringLiteral("bilder_gross"), bilder_gross},
         {QStringLiteral("bild_1000_jpeg"), bild_1000_jpeg},

@@ -6,16 +6,21 @@
 // work. The retailer pacing (1.25 s and up to 0.35 s more between two loads at one retailer)
 // holds 20 hosts in turn to at least about 71 ms a page; `preislauf_breit` (40 hosts with 3
 // pages each) shows the load path without it; `preislauf_fremd` reads pages whose price comes
-// from their retailer's interface on another host. With KELVARO_BENCH_VERGLEICH set, each run is
-// followed by that program on the same pages (see vergleich_starten; bench/vergleich/chromium.js
-// drives Debian's chromium).
+// from their retailer's interface on another host, changed since the pages were last seen, and
+// counts the prices read fresh (such a page shows its price after its load: the run's first
+// re-read, about 0.75 s later, holds it to about 1 s a page). With KELVARO_BENCH_VERGLEICH set,
+// each run is followed by that program on the same pages (see vergleich_starten;
+// bench/vergleich/chromium.js drives Debian's chromium).
 
 #include "bench.h"
 #include "lokales_web.h"
 
 #include "abrufplan/abrufplan.h"
 #include "basis/fehler.h"
+#include "bib/webtest.h"
 #include "browser/profile.h"
+#include "browser/seite.h"
+#include "db/feldliste.h"
 #include "db/zeilen.h"
 #include "lauf/abfragelauf.h"
 
@@ -23,10 +28,13 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QUrl>
+#include <QWebEnginePage>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace bench {
 
@@ -37,9 +45,9 @@ struct Posten {
     std::map<qint64, double> preise;  // article id -> price its page shows
 };
 
-Posten posten_bauen(db::Datenbank& datenbank, int haendler, int je_haendler, bool fremd) {
+Posten posten_bauen(db::Datenbank& datenbank, int haendler, int je_haendler, bool fremd, int stand) {
     Posten p;
-    for (const Benchseite& seite : fremd ? fremdseiten(haendler, je_haendler) : benchseiten(haendler, je_haendler)) {
+    for (const Benchseite& seite : fremd ? fremdseiten(haendler, je_haendler, stand) : benchseiten(haendler, je_haendler)) {
         db::Datenbank::NeuerArtikel neu;
         neu.eigene_nummer = QStringLiteral("BENCH-") + seite.name.section(QLatin1Char(' '), -1);
         neu.bezeichnung = seite.name;
@@ -58,13 +66,17 @@ Posten posten_bauen(db::Datenbank& datenbank, int haendler, int je_haendler, boo
         artikel["letzter_status"] = "neu";
         basis::Json felder = basis::Json::array();
         for (const db::Zeile& f : datenbank.felder(id)) {
+            // The pages show no product picture. A page whose price comes after its load is read
+            // again until it shows, and a new source's picture field would hold each such page
+            // for the whole re-read window: it says what it says after the first run that looked.
+            const bool bild_fehlt = fremd && db::ist_produktbild_feld(f);
             felder.push_back({{"id", db::ganz_oder(f, "id")},
                               {"name", db::text_oder(f, "name").toStdString()},
                               {"selektor", db::text_oder(f, "selektor").toStdString()},
                               {"selektor_alt", db::text_oder(f, "selektor_alt").toStdString()},
                               {"ist_preis", db::ganz_oder(f, "ist_preis") != 0},
                               {"letzter_wert", ""},
-                              {"letzter_status", "neu"}});
+                              {"letzter_status", bild_fehlt ? "auf der Seite nicht gefunden" : "neu"}});
         }
         p.liste.push_back({{"artikel", artikel}, {"felder", felder}, {"profil", "Standard"}});
     }
@@ -102,16 +114,33 @@ void motor_aufwaermen() {
 
 namespace {
 
-void preislauf_ueber(Messlauf& lauf, int haendler, int je_haendler, bool fremd = false) {
-    db::Datenbank& datenbank = lauf.datenbank();
-    Posten p = posten_bauen(datenbank, haendler, je_haendler, fremd);
+// Shows each page once in a page of the run's profile until it shows its price, as the shop
+// window would: the engine then holds what the page read, the price file among it.
+void seiten_ansehen(const std::vector<Benchseite>& seiten) {
+    std::unique_ptr<QWebEnginePage> seite(browser::neue_seite(nullptr, browser::STANDARD, false));
+    for (const Benchseite& s : seiten) {
+        const QString preis = QString::number(s.preis, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+        if (!testbib::laden(*seite, QUrl(s.adresse), 60000) ||
+            !testbib::warten_auf(*seite, QStringLiteral("document.querySelector('.artikelpreis').textContent == '%1 €'").arg(preis),
+                                 60000))
+            throw basis::Laufzeitfehler(QStringLiteral("Die Seite %1 zeigt ihren Preis nicht.").arg(s.adresse));
+    }
+}
 
-    // Smallest waits the settings allow: no wait after a load, no pause between postings; no
-    // re-read window, since every bench page is complete at once. The load's time-out is never
-    // waited for by a page that loads: ample, so that a page slowed by a busy machine (a new
-    // site's renderer starting) is still read and counted rather than failing the run.
-    lauf::Abfragelauf run(p.liste, 0, 60, 0, 0);
+// One price run over the pages; `stand` is the state of the prices from another host.
+void preislauf_ueber(Messlauf& lauf, int haendler, int je_haendler, bool fremd, int stand = 0) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    Posten p = posten_bauen(datenbank, haendler, je_haendler, fremd, stand);
+
+    // Smallest waits the settings allow: no wait after a load, no pause between postings. The
+    // same-origin pages are complete at once and get no re-read window; a page whose price
+    // comes by a fetch after its load is read again until it shows (the program's usual window,
+    // left as soon as the price is there). The load's time-out is never waited for by a page
+    // that loads: ample, so that a page slowed by a busy machine (a new site's renderer
+    // starting) is still read and counted rather than failing the run.
+    lauf::Abfragelauf run(p.liste, 0, 60, 0, fremd ? 9000 : 0);
     int gelesen = 0;
+    int veraltet = 0;  // readings of the price the interface gave before
     int gespeichert = 0;
     QElapsedTimer speicheruhr;
     qint64 speichern_ns = 0;
@@ -119,9 +148,13 @@ void preislauf_ueber(Messlauf& lauf, int haendler, int je_haendler, bool fremd =
         speicheruhr.start();
         for (const basis::Json& e : ergebnisse) {
             if (!e.is_object() || !e.contains("feld_id") || !e["feld_id"].is_number_integer()) continue;
-            if (e.value("status", "") == "ok" && e["zahl"].is_number() &&
-                std::abs(e["zahl"].get<double>() - p.preise[artikel_id]) < 0.001)
-                ++gelesen;
+            if (e.value("status", "") == "ok" && e["zahl"].is_number()) {
+                const double zahl = e["zahl"].get<double>();
+                if (std::abs(zahl - p.preise[artikel_id]) < 0.001)
+                    ++gelesen;
+                else if (fremd && std::abs(zahl - (p.preise[artikel_id] - 1)) < 0.001)
+                    ++veraltet;
+            }
             const std::optional<QString> wert =
                 e["wert"].is_string() ? std::optional(QString::fromStdString(e["wert"].get<std::string>())) : std::nullopt;
             const std::optional<double> zahl = e["zahl"].is_number() ? std::optional(e["zahl"].get<double>()) : std::nullopt;
@@ -146,6 +179,10 @@ void preislauf_ueber(Messlauf& lauf, int haendler, int je_haendler, bool fremd =
         run.starten();
         if (!fertig) schleife.exec();
     });
+
+    if (fremd)
+        std::fprintf(stdout, "    %d von %zu Preisen frisch vom Server, %d der Preis von vorher\n", gelesen,
+                     p.preise.size(), veraltet);
 
     if (gelesen != static_cast<int>(p.preise.size()))
         throw basis::Laufzeitfehler(QStringLiteral("Nur %1 von %2 Preisen richtig gelesen.").arg(gelesen).arg(p.preise.size()));
@@ -186,14 +223,23 @@ void preislauf_ueber(Messlauf& lauf, int haendler, int je_haendler, bool fremd =
                  anteile.seitenzeiten, seiten, ungeteilt, anteile.lesungen, run.vorab_gelesen());
     std::fprintf(stdout, "    %.2f Anfragen und %.2f Ladungen je Seite (%d Ladungen am Cache vorbei)\n",
                  anfragen_zahl() / seiten, (seiten + run.am_cache_vorbei()) / seiten, run.am_cache_vorbei());
+    std::fprintf(stdout, "    davon je Seite %.2f an die Seite selbst, %.2f an eine Preisschnittstelle\n",
+                 anfragen_zahl(QStringLiteral(".html")) / seiten, anfragen_zahl(QStringLiteral(".json")) / seiten);
     std::fflush(stdout);
     vergleich_starten(p.liste);
 }
 
 }  // namespace
 
-void preislauf(Messlauf& lauf) { preislauf_ueber(lauf, 20, 5); }
-void preislauf_breit(Messlauf& lauf) { preislauf_ueber(lauf, 40, 3); }
-void preislauf_fremd(Messlauf& lauf) { preislauf_ueber(lauf, 20, 5, true); }
+void preislauf(Messlauf& lauf) { preislauf_ueber(lauf, 20, 5, false); }
+void preislauf_breit(Messlauf& lauf) { preislauf_ueber(lauf, 40, 3, false); }
+void preislauf_fremd(Messlauf& lauf) {
+    // Every run comes after the pages were seen with other prices, as a user's run comes after
+    // the last one or a look in the shop window: the prices rise by 1 € in between, so that a
+    // reading the engine took from its cache shows the earlier price and is told from a fresh one.
+    static int stand = 0;
+    seiten_ansehen(fremdseiten(20, 5, stand));
+    preislauf_ueber(lauf, 20, 5, true, ++stand);
+}
 
 }  // namespace bench

@@ -12,7 +12,7 @@ set -uo pipefail
 bench="${1:?Aufruf: $0 KELVARO-BENCH [QUELLEN] [VERLAUF]}"
 quellen="${2:-300}"
 verlauf="${3:-100}"
-# A call that hangs ends the run in a bounded time (all operations take about two minutes on
+# A call that hangs ends the run in a bounded time (all operations take about four minutes on
 # a quiet machine, ten on a busy one); inside ctest's 900 s for the whole smoke run.
 grenze_s=780
 
