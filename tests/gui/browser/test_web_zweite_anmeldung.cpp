@@ -163,24 +163,50 @@ private slots:
         QVERIFY2(fehler.isEmpty(), qPrintable(s("neustart: ") + fehler));
     }
 
-    // A process ended by SIGKILL leaves its lock file; the next start takes it for what it is
-    // and says nothing of another process.
-    void nach_kill_kein_hinweis() {
+    // A process that holds the mark beside a later start: one ended by SIGKILL left its lock
+    // file, which the later start removes and says nothing of; a running one is seen, also
+    // when its file names another program (as after an update replaced the executable), and
+    // its file stays.
+    void marke_des_haltenden_data() {
+        QTest::addColumn<bool>("toeten");
+        QTest::addColumn<bool>("fremder_name");
+        QTest::newRow("SIGKILL") << true << false;
+        QTest::newRow("läuft") << false << false;
+        QTest::newRow("läuft, Datei nennt anderes Programm") << false << true;
+    }
+    void marke_des_haltenden() {
+        QFETCH(bool, toeten);
+        QFETCH(bool, fremder_name);
         QTemporaryDir ordner;
         const QDir daten(ordner.path());
         const QDir marken(daten.filePath(basis::PROGRAMM + s("/instanzen")));
         std::unique_ptr<QProcess> halten = starten(s("halten"), ordner.path());
         QString fehler = bis_gemeldet(*halten, daten, s("h_bereit"));
         QVERIFY2(fehler.isEmpty(), qPrintable(s("halten: ") + fehler));
-        halten->kill();
-        QVERIFY(halten->waitForFinished(30000));
-        QCOMPARE(halten->exitStatus(), QProcess::CrashExit);
-        QCOMPARE(marken.entryList({s("*.lock")}, QDir::Files).size(), 1);
+        const QStringList vorher = marken.entryList({s("*.lock")}, QDir::Files);
+        QCOMPARE(vorher.size(), 1);
+        if (fremder_name) {
+            // The lock file's lines: pid, program name, host and what follows.
+            QFile datei(marken.filePath(vorher.first()));
+            QVERIFY(datei.open(QIODevice::ReadWrite));
+            QList<QByteArray> zeilen = datei.readAll().split('\n');
+            QVERIFY(zeilen.size() > 2);
+            zeilen[1] = "anderes-programm";
+            QVERIFY(datei.resize(0));
+            QVERIFY(datei.write(zeilen.join('\n')) > 0);
+        }
+        if (toeten) {
+            halten->kill();
+            QVERIFY(halten->waitForFinished(30000));
+            QCOMPARE(halten->exitStatus(), QProcess::CrashExit);
+            QCOMPARE(marken.entryList({s("*.lock")}, QDir::Files), vorher);
+        }
 
-        std::unique_ptr<QProcess> danach = starten(s("nach_kill"), ordner.path());
+        std::unique_ptr<QProcess> danach = starten(toeten ? s("danach_allein") : s("danach_daneben"), ordner.path());
         fehler = ende(*danach);
-        QVERIFY2(fehler.isEmpty(), qPrintable(s("nach_kill: ") + fehler));
-        QVERIFY(marken.entryList({s("*.lock")}, QDir::Files).isEmpty());
+        QVERIFY2(fehler.isEmpty(), qPrintable(s("danach: ") + fehler));
+        QCOMPARE(marken.entryList({s("*.lock")}, QDir::Files), toeten ? QStringList{} : vorher);
+        QVERIFY(toeten || halten->state() == QProcess::Running);
     }
 
     // The steps of the tests above, each in a process of its own on the data folder given.
@@ -200,12 +226,13 @@ private slots:
             QVERIFY(!abwarten(daten, s("nie")));
             return;
         }
-        if (art == u"nach_kill") {
-            QVERIFY(!anfangs_andere);
-            QVERIFY(browser::instanzhinweis().isEmpty());
-            // Only its own lock is left.
-            QCOMPARE(QDir(db::data_dir() + s("/instanzen")).entryList({s("*.lock")}, QDir::Files),
-                     QStringList{QString::number(QCoreApplication::applicationPid()) + s(".lock")});
+        if (art.startsWith(u"danach_")) {
+            const bool allein = art == u"danach_allein";
+            QCOMPARE(anfangs_andere, !allein);
+            QCOMPARE(browser::instanzhinweis().isEmpty(), allein);
+            // Its own lock and the running one's, never the one of a process gone.
+            QCOMPARE(QDir(db::data_dir() + s("/instanzen")).entryList({s("*.lock")}, QDir::Files).size(), allein ? 1 : 2);
+            QVERIFY(QFile::exists(db::data_dir() + s("/instanzen/%1.lock").arg(QCoreApplication::applicationPid())));
             return;
         }
         std::unique_ptr<browser::BrowserSeite> nutzer(browser::bedienseite());
