@@ -1,6 +1,7 @@
 // Two processes of the program on one data folder: each holds the logins in memory, so a login
 // made anew in one reaches the other at that one's next start. Both say so while the other
-// runs, and neither once it is alone; the next start's run carries the new login.
+// runs, and neither once it is alone; the next start's run carries the new login. A mark left by
+// a process that was killed counts for nothing; one of a running process always counts.
 
 #include "basis/json.h"
 #include "basis/programm.h"
@@ -11,12 +12,15 @@
 #include "browser/seite.h"
 #include "db/datenbank.h"
 #include "kontoschutz/kontoschutz.h"
+#include "mainwindow/hauptfenster.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 #include <mutex>
@@ -206,7 +210,41 @@ private slots:
         fehler = ende(*danach);
         QVERIFY2(fehler.isEmpty(), qPrintable(s("danach: ") + fehler));
         QCOMPARE(marken.entryList({s("*.lock")}, QDir::Files), toeten ? QStringList{} : vorher);
-        QVERIFY(toeten || halten->state() == QProcess::Running);
+        if (toeten) return;
+        QCOMPARE(halten->state(), QProcess::Running);
+        halten->kill();
+        QVERIFY(halten->waitForFinished(30000));
+    }
+
+    // The main window shows the line while another process holds its mark, whole at the
+    // smallest screen, and hides it once that process is gone, even by SIGKILL.
+    void hinweis_im_hauptfenster() {
+        const QString daten = qEnvironmentVariable("APPDATA");
+        QFile::remove(QDir(daten).filePath(s("h_bereit")));
+        std::unique_ptr<QProcess> halten = starten(s("halten"), daten);
+        QString fehler = bis_gemeldet(*halten, QDir(daten), s("h_bereit"));
+        QVERIFY2(fehler.isEmpty(), qPrintable(s("halten: ") + fehler));
+
+        Hauptfenster fenster(false);
+        fenster.resize(1024, 600);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        auto* zeile = fenster.findChild<QLabel*>(s("instanzhinweis"));
+        QVERIFY(zeile);
+        QVERIFY(zeile->isVisible());
+        QCOMPARE(zeile->text(), browser::instanzhinweis());
+        QVERIFY(zeile->text().contains(s("Neustart")));
+        // Wrapped, not cut: the label has the height its text needs at its width.
+        QVERIFY(QTest::qWaitFor([&] { return zeile->height() >= zeile->heightForWidth(zeile->width()); }));
+        QVERIFY(zeile->geometry().bottom() < zeile->parentWidget()->height());
+
+        halten->kill();
+        QVERIFY(halten->waitForFinished(30000));
+        // The next check, without waiting for the window's pace.
+        auto* takt = fenster.findChild<QTimer*>(s("instanz_takt"));
+        QVERIFY(takt);
+        takt->setInterval(10);
+        QVERIFY(QTest::qWaitFor([&] { return zeile->isHidden(); }, 20000));
     }
 
     // The steps of the tests above, each in a process of its own on the data folder given.
