@@ -1,7 +1,8 @@
 // The bottom edge of the main window: the collapsible plausibility panel and, below it, the
 // status row with the message, the run's progress bar, the list zoom and the
 // plausibility toggle. The zoom controls only move the slider; the slider's value is the
-// zoom, which _listenzoom_setzen applies to the table and remembers after a short pause.
+// zoom, which _listenzoom_setzen applies to the table and remembers after a short pause. Also
+// the note above the work area while another process works with the same data.
 #include "mainwindow/hauptfenster.h"
 #include "basis/anzeige.h"
 #include "mainwindow/rahmen.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -158,6 +160,8 @@ void Hauptfenster::_abschnitt_statuszeile() {
     instanz->setTextFormat(Qt::PlainText);
     instanz->setWordWrap(true);
     instanz->setMinimumWidth(0);
+    // Some air between it and the tool bar above and the work area below.
+    instanz->setContentsMargins(0, 4, 0, 4);
     instanz->setSizePolicy(politik);
     const auto instanz_pruefen = [instanz] {
         const QString hinweis = browser::instanzhinweis();
@@ -171,9 +175,12 @@ void Hauptfenster::_abschnitt_statuszeile() {
     connect(instanz_takt, &QTimer::timeout, instanz, instanz_pruefen);
     instanz_takt->start();
 
+    // The note about another process goes right above the work area, where it is seen; the
+    // run summary bar stays below the work area and the plausibility panel right above its
+    // toggle in the status row.
+    aufbau->insertWidget(aufbau->indexOf(hauptteiler), instanz);
     // Below the run summary bar, which its section has added already.
     aufbau->addWidget(pruef_rolle);
-    aufbau->addWidget(instanz);
     aufbau->addLayout(unten);
 
     // Applied before the slider is wired, so the start neither calls _listenzoom_setzen nor
