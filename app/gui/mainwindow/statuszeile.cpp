@@ -1,7 +1,8 @@
 // The bottom edge of the main window: the collapsible plausibility panel and, below it, the
 // status row with the message, the run's progress bar, the list zoom and the
 // plausibility toggle. The zoom controls only move the slider; the slider's value is the
-// zoom, which _listenzoom_setzen applies to the table and remembers after a short pause.
+// zoom, which _listenzoom_setzen applies to the table and remembers after a short pause. Also
+// the note above the work area while another process works with the same data.
 #include "mainwindow/hauptfenster.h"
 #include "basis/anzeige.h"
 #include "mainwindow/rahmen.h"
@@ -10,7 +11,6 @@
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "browser/instanzen.h"
-#include "mitteilungen/mitteilungsleiste.h"
 #include "basis/zahlen.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -159,6 +160,8 @@ void Hauptfenster::_abschnitt_statuszeile() {
     instanz->setTextFormat(Qt::PlainText);
     instanz->setWordWrap(true);
     instanz->setMinimumWidth(0);
+    // Some air between it and the tool bar above and the work area below.
+    instanz->setContentsMargins(0, 4, 0, 4);
     instanz->setSizePolicy(politik);
     const auto instanz_pruefen = [instanz] {
         const QString hinweis = browser::instanzhinweis();
@@ -172,10 +175,10 @@ void Hauptfenster::_abschnitt_statuszeile() {
     connect(instanz_takt, &QTimer::timeout, instanz, instanz_pruefen);
     instanz_takt->start();
 
-    // The instance line stands under the notices bar, with the program's other notices; the
-    // plausibility panel and the status row follow the run summary bar at the window's foot.
-    const int leiste = mitteilungsleiste_ ? aufbau->indexOf(mitteilungsleiste_) : -1;
-    aufbau->insertWidget(leiste + 1, instanz);
+    // The note about another process goes right above the work area, where it is seen; the
+    // run summary bar stays below the work area and the plausibility panel right above its
+    // toggle in the status row.
+    aufbau->insertWidget(aufbau->indexOf(hauptteiler), instanz);
     // Below the run summary bar, which its section has added already.
     aufbau->addWidget(pruef_rolle);
     aufbau->addLayout(unten);

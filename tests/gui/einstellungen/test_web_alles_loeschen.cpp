@@ -1,8 +1,9 @@
 // Deleting all data clears the cookies of an opened browser profile through the engine: a
 // shop cookie set before the deletion is gone in the next process, with a new profile object
-// on the same folder, and so are the database's rows.
+// on the same folder, and so are the database's rows; the running process's instance mark stays.
 #include "bib/kindprozess.h"
 #include "bib/webtest.h"
+#include "browser/instanzen.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
 #include "db/datenbank.h"
@@ -59,6 +60,8 @@ private slots:
         if (schritt.isEmpty()) QSKIP("Läuft nur als Kindprozess.");
         qputenv("APPDATA", qgetenv("KELVARO_KIND_DATEN"));
         plattform::geheimnisspeicher_setzen(std::make_unique<plattform::Geheimnisattrappe>());
+        // As at the program's start: another process on these data sees this one.
+        QVERIFY(!browser::andere_instanz_am_datenordner());
         auto datenbank = std::make_unique<db::Datenbank>();
         std::unique_ptr<browser::BrowserSeite> seite(browser::bedienseite());
         if (schritt == u"waehlen") {
@@ -72,6 +75,9 @@ private slots:
             QVERIFY(testbib::laden(*seite, QUrl(s("http://") + SHOP + s("/pruefen"))));
             QCOMPARE(seitentext(*seite), s("noch da"));
             einstellungen::alles_loeschen_ausfuehren({datenbank.get(), {}, {}, nullptr, {}});
+            // The mark of this running process stays with the data folder.
+            QVERIFY(QFileInfo::exists(
+                QDir(db::data_dir()).filePath(s("instanzen/%1.lock").arg(QCoreApplication::applicationPid()))));
             // The running engine sends it no more either.
             QVERIFY(testbib::warten_bis([&] {
                 return testbib::laden(*seite, QUrl(s("http://") + SHOP + s("/pruefen"))) && seitentext(*seite) == s("weg");
