@@ -22,6 +22,7 @@
 //   kelvaro-testweb --help          print this usage (any other argument: usage, exit 2)
 #include "bib/bilddatei.h"
 #include "bib/einfarbig_png.h"
+#include "bib/preisdatei.h"
 #include "bib/testdaten.h"
 #include "bib/webp_flach.h"
 #include "basis/json.h"
@@ -30,9 +31,7 @@
 #include "db/datenbank.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QDateTime>
-#include <QLocale>
 #include <QTimer>
 #include <QTextStream>
 
@@ -173,22 +172,16 @@ void fremdshop_bereitstellen(testbib::Testweb& web) {
         web.handler(s(q.host), s(q.pfad), [json, cache](const testbib::Anfrage& a) {
             const int stand = fremdstand;
             const QString preis = s("%1,05 €").arg(10 + stand);
-            const QString zeit = QLocale::c().toString(
-                QDateTime(QDate(2026, 12, 1), QTime(8, 0), Qt::UTC).addSecs(stand), s("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
-            testbib::Antwort antwort = testbib::Antwort::status_nur(304);
-            if (a.kopf.wert(s("If-Modified-Since")) != zeit) {
-                antwort = json ? testbib::Antwort::json(s("{\"preis\": \"%1\"}").arg(preis).toUtf8())
-                               : testbib::Antwort::text(s("document.querySelector('.preis').textContent = '%1';").arg(preis));
-                if (!json) antwort.kopf.setzen(s("Content-Type"), s("application/javascript"));
-            }
-            antwort.kopf.setzen(s("Last-Modified"), zeit);
-            antwort.kopf.setzen(s("Access-Control-Allow-Origin"), s("http://www.fremd-shop.test"));
-            antwort.kopf.setzen(s("Access-Control-Allow-Credentials"), s("true"));
-            if (cache.isEmpty())
-                antwort.ohne_cache_zeile = true;
-            else
-                antwort.kopf.setzen(s("Cache-Control"), cache);
-            return antwort;
+            return testbib::preisdatei(
+                a, stand,
+                [&] {
+                    if (json) return testbib::Antwort::json(s("{\"preis\": \"%1\"}").arg(preis).toUtf8());
+                    testbib::Antwort skript =
+                        testbib::Antwort::text(s("document.querySelector('.preis').textContent = '%1';").arg(preis));
+                    skript.kopf.setzen(s("Content-Type"), s("application/javascript"));
+                    return skript;
+                },
+                s("http://www.fremd-shop.test"), cache);
         });
     }
 }

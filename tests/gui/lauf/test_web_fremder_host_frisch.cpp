@@ -8,6 +8,7 @@
 
 #include "basis/json.h"
 #include "bib/kindprozess.h"
+#include "bib/preisdatei.h"
 #include "bib/preislauf.h"
 #include "bib/webtest.h"
 #include "browser/frische.h"
@@ -15,9 +16,6 @@
 #include "browser/seite.h"
 #include "kontoschutz/kontoschutz.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -63,12 +61,6 @@ int beantwortet = 0;  // reads of the price files of the pages without a worker,
 int gezeigt = 0;      // those pages' reports that they show the price they got
 
 QString preis_text() { return s("%1,19 €").arg(stand); }
-
-// The files change a second per version, on a day weeks back: the same times in every process.
-QString http_zeit() {
-    const QDateTime zeit = QDateTime(QDate(2026, 12, 1), QTime(8, 0), Qt::UTC).addSecs(stand);
-    return QLocale::c().toString(zeit, s("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
-}
 
 void anmeldung_pruefen(const testbib::Anfrage& a) {
     if (!a.kopf.wert(s("Cookie")).contains(s("login=K1")))
@@ -123,24 +115,18 @@ void shop_einrichten() {
             }
             anmeldung_pruefen(a);
             if (!von_worker) ++beantwortet;
-            const QString zeit = http_zeit();
-            testbib::Antwort antwort = testbib::Antwort::status_nur(304);
-            if (a.kopf.wert(s("If-Modified-Since")) != zeit) {
-                ++geliefert[pfad];
-                antwort = json ? testbib::Antwort::json(s("{\"preis\": \"%1\"}").arg(preis_text()).toUtf8())
-                               : testbib::Antwort::text(s("document.querySelector('.preis').textContent = '%1';"
-                                                          " fetch('/gezeigt', {method: 'POST'});")
-                                                            .arg(preis_text()));
-                if (!json) antwort.kopf.setzen(s("Content-Type"), s("application/javascript"));
-            }
-            antwort.kopf.setzen(s("Last-Modified"), zeit);
-            antwort.kopf.setzen(s("Access-Control-Allow-Origin"), s("http://www.fremd-shop.test"));
-            antwort.kopf.setzen(s("Access-Control-Allow-Credentials"), s("true"));
-            if (cache.isEmpty())
-                antwort.ohne_cache_zeile = true;
-            else
-                antwort.kopf.setzen(s("Cache-Control"), cache);
-            return antwort;
+            return testbib::preisdatei(
+                a, stand,
+                [&] {
+                    ++geliefert[pfad];
+                    if (json) return testbib::Antwort::json(s("{\"preis\": \"%1\"}").arg(preis_text()).toUtf8());
+                    testbib::Antwort skript = testbib::Antwort::text(
+                        s("document.querySelector('.preis').textContent = '%1'; fetch('/gezeigt', {method: 'POST'});")
+                            .arg(preis_text()));
+                    skript.kopf.setzen(s("Content-Type"), s("application/javascript"));
+                    return skript;
+                },
+                s("http://www.fremd-shop.test"), cache);
         });
     }
     web.handler(SHOP, s("/gezeigt"), [](const testbib::Anfrage&) {
