@@ -81,6 +81,19 @@ QStringList auszug(db::Verbindung& con) {
 
 qint64 zahl(importtest::Bestand& b, const char* sql) { return db::als_ganz(b.db->con.wert(QString::fromUtf8(sql))).value_or(-1); }
 
+#ifndef Q_OS_WIN
+// The entries of a file of `anzahl` new sources K-0, K-1, ... for the store at `pfad`, formed
+// as the import window forms them (what a child process imports).
+std::vector<Importeintrag> neue_quellen(const QString& pfad, int anzahl) {
+    db::Datenbank d(pfad);
+    QByteArray text = "SAP;URL;Bezeichnung\n";
+    for (int i = 0; i < anzahl; ++i)
+        text += "K-" + QByteArray::number(i) + ";https://www.shop-c.test/k/" + QByteArray::number(i) + ";Neu\n";
+    const auto datei = importieren::datei_annehmen(importtest::tabelle(text.constData()));
+    return importieren::eintraege_bilden(d, datei.datei, true);
+}
+#endif
+
 }  // namespace
 
 class TestImportlauf : public QObject {
@@ -790,15 +803,7 @@ private slots:
         const QString bei = qEnvironmentVariable("KELVARO_KIND_SCHRITT");
         if (bei.isEmpty()) QSKIP("only as a child process");
         const QString pfad = qEnvironmentVariable("KELVARO_KIND_DATEN");
-        std::vector<Importeintrag> e;
-        {
-            db::Datenbank d(pfad);
-            QByteArray text = "SAP;URL;Bezeichnung\n";
-            for (int i = 0; i < 5000; ++i)
-                text += "K-" + QByteArray::number(i) + ";https://www.shop-c.test/k/" + QByteArray::number(i) + ";Neu\n";
-            const auto datei = importieren::datei_annehmen(importtest::tabelle(text.constData()));
-            e = importieren::eintraege_bilden(d, datei.datei, true);
-        }
+        const std::vector<Importeintrag> e = neue_quellen(pfad, 5000);
         std::atomic<bool> nie{false};
         const size_t halt = bei.toULongLong();
         const auto r = importieren::importieren_nebenher(pfad, e, {}, nie, [&](size_t n, size_t) {
@@ -857,15 +862,7 @@ private slots:
         const QString bei = qEnvironmentVariable("KELVARO_KIND_SCHRITT");
         if (bei.isEmpty()) QSKIP("only as a child process");
         const QString pfad = qEnvironmentVariable("KELVARO_KIND_DATEN");
-        std::vector<Importeintrag> e;
-        {
-            db::Datenbank d(pfad);
-            QByteArray text = "SAP;URL;Bezeichnung\n";
-            for (int i = 0; i < 2000; ++i)
-                text += "K-" + QByteArray::number(i) + ";https://www.shop-c.test/k/" + QByteArray::number(i) + ";Neu\n";
-            const auto datei = importieren::datei_annehmen(importtest::tabelle(text.constData()));
-            e = importieren::eintraege_bilden(d, datei.datei, true);
-        }
+        const std::vector<Importeintrag> e = neue_quellen(pfad, 2000);
         std::atomic<bool> nie{false};
         const size_t ende = bei.toULongLong();
         importieren::importieren_nebenher(pfad, e, {}, nie, [&](size_t n, size_t) {
