@@ -297,6 +297,26 @@ bool spannenstrich(QChar c) { return minuszeichen(c) || c == QChar(0x2014) || c 
 struct Spanne {
     std::optional<double> unten;  // nullopt: no clear range
 };
+
+// Whether a price cell's text names a price at all: a currency, a number written as an amount
+// ("12,99", "1.299", "129,–"), a price word right before a number ("Preis 129", "ab 12") or a
+// cell that is one price alone ("129 brutto"). Words with bare numbers name none: a delivery
+// time, a count, a model number in a title ("Lieferzeit 2-3 Wochen", "10-20 Stück",
+// "Smartphone 128 GB", "Kinderwagen 2in1").
+bool preisangabe(const QString& text) {
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); })) return true;
+    if (!preise::waehrungen(text).empty()) return true;
+    const QString vorn = text.left(preise::MAX_PREISTEXT);
+    for (const auto& z : preise::zahlen(vorn)) {
+        if (preise::betragsform(vorn, z)) return true;
+        qsizetype i = z.von;
+        while (i > 0 && vorn[i - 1].isSpace() && !(vorn[i - 1] == u'\n' || vorn[i - 1] == u'\r')) --i;
+        if (i > 0 && (vorn[i - 1] == u':' || vorn[i - 1] == u'.')) --i;
+        if (i < z.von && i > 0 && vorn[i - 1].isLetter() && !preise::zahl_eines_worts(vorn, z)) return true;
+    }
+    const QRegularExpressionMatch nur = preise::suchen(preise::ONLY_PRICE_RE(), vorn);
+    return nur.hasMatch() && nur.capturedStart() == 0 && nur.capturedEnd() == vorn.size();
+}
 std::optional<Spanne> spanne(const QString& eingabe) {
     if (!std::any_of(eingabe.begin(), eingabe.end(), spannenstrich)) return std::nullopt;
     // As much as the price reader reads of a text.
@@ -430,6 +450,11 @@ Zahlzelle zahlzelle(const Zeile& zeile, const Zuordnung& zuordnung, const QStrin
         // reader's number text is found in the cell again, with its sign.
         QString text = basis::trimmen(zelltext(*z));
         text.replace(QChar(0x00a0), u' ').replace(QChar(0x202f), u' ');
+        if (preisfeld(feld) && !preisangabe(text)) {
+            // Numbers that name no price leave the amount open, as where two amounts compete.
+            zz.angabe_unklar = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+            return zz;
+        }
         if (const std::optional<Spanne> s = spanne(text)) {
             // One rule for every spelling of a range: the price reader alone would take the end
             // nearer a currency sign, and a dash right before it for a minus.

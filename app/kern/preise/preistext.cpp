@@ -699,6 +699,7 @@ QString _norm_currency(QStringView zeichen) {
 namespace {
 
 const QRegularExpression& ROLLE_RE();
+const QRegularExpression& GRUND_VOR_RE();
 const QRegularExpression& ZUSATZ_RE();
 const QRegularExpression& NACHROLLE_RE();
 const QRegularExpression& STUFE_RE();
@@ -710,14 +711,16 @@ struct Lesung {
     std::vector<Zahlstelle> kandidaten;
     std::vector<std::pair<qsizetype, qsizetype>> waehrungen;
     std::vector<std::pair<qsizetype, qsizetype>> grund;  // base prices: "2,99 € / 1 kg"
+    std::vector<std::pair<qsizetype, qsizetype>> stueck;  // prices of one piece: "8,99 €/Stk."
     const Zahlstelle* gewaehlt = nullptr;
 
-    bool im_grundpreis(const Zahlstelle& k) const {
-        for (const auto& [von, bis] : grund)
+    static bool in(const std::vector<std::pair<qsizetype, qsizetype>>& stellen, const Zahlstelle& k) {
+        for (const auto& [von, bis] : stellen)
             if (von <= k.von && k.von < bis)
                 return true;
         return false;
     }
+    bool im_grundpreis(const Zahlstelle& k) const { return in(grund, k); }
     // A currency lying wholly within 6 characters either side of the number; with `verbunden`
     // also no letter or digit between the two, and no separator after the number (and its
     // no-cents mark): a colon, a bar, a bracket or a dash parts a number from the currency of
@@ -799,6 +802,9 @@ struct Lesung {
                     return true;
             return false;
         };
+        // Glued to a word after it ("2in1", "128GB"), unless that is a currency ("12,99EUR").
+        if (k.bis < text.size() && text[k.bis].isLetter() && !waehrung_bei(text, k.bis))
+            return true;
         if (k.von == 0)
             return false;
         const QChar c = text[k.von - 1];
@@ -814,7 +820,10 @@ struct Lesung {
             QStringLiteral("dl"), QStringLiteral("liter"), QStringLiteral("m"), QStringLiteral("cm"), QStringLiteral("mm"), QStringLiteral("qm"), QStringLiteral("pkg"), QStringLiteral("pack"), QStringLiteral("packung"),
             QStringLiteral("blatt"), QStringLiteral("rolle"), QStringLiteral("rollen"), QStringLiteral("meter"), QStringLiteral("tage"), QStringLiteral("werktage"), QStringLiteral("wochen"),
             QStringLiteral("monate"), QStringLiteral("jahre"), QStringLiteral("uhr"), QStringLiteral("pcs"), QStringLiteral("pieces"), QStringLiteral("days"),
-            QStringLiteral("zoll"), QStringLiteral("inch")};
+            QStringLiteral("zoll"), QStringLiteral("inch"), QStringLiteral("gb"), QStringLiteral("tb"), QStringLiteral("mb"),
+            QStringLiteral("mah"), QStringLiteral("ah"), QStringLiteral("w"), QStringLiteral("kw"), QStringLiteral("v"),
+            QStringLiteral("hz"), QStringLiteral("ghz"), QStringLiteral("raten"), QStringLiteral("monatsraten"),
+            QStringLiteral("payments"), QStringLiteral("installments"), QStringLiteral("interest")};
         qsizetype i = k.bis;
         // A unit begins no line: "332,95\nqm = 44,95 €" is an amount and a base price.
         while (i < text.size() && blank(text[i]) && !zeilenende(text[i]))
@@ -864,31 +873,52 @@ struct Lesung {
     // An extra beside the price, never the price itself: a deposit or shipping, named after
     // the amount ("0,25 € Pfand", "1.49 + 0.25 Pfand", "4,95 € Versand") or before it
     // ("zzgl. 0,25 € Pfand" is read by nebenrolle).
-    bool zusatz(const Zahlstelle& k) const {
+    bool zusatz(const Zahlstelle& k) const { return zusatz_ende(k) >= 0; }
+    // The end of the charge's word that names `k` a charge, or -1.
+    qsizetype zusatz_ende(const Zahlstelle& k) const {
         const qsizetype nr = &k - kandidaten.data();
         const qsizetype bis = std::min(nr + 1 < qsizetype(kandidaten.size()) ? kandidaten[nr + 1].von : text.size(),
                                        vor(text, k.bis, 40));
         const QStringView danach = QStringView(text).mid(k.bis, bis - k.bis);
         if (std::none_of(danach.begin(), danach.end(), [](QChar c) { return c.isLetter(); }))
-            return false;
+            return -1;
         const QRegularExpressionMatch m = suchen(ZUSATZ_RE(), danach);
         if (!m.hasMatch())
-            return false;
-        // A charge's word with its own amount after it, in the same line and bracket, is that
-        // amount's ("499,00 € Versand 0,00 €", "9,99 € (Pfand: 3,30 €)"): the price stays.
-        if (nr + 1 >= qsizetype(kandidaten.size()))
-            return true;
+            return -1;
         const qsizetype wort_ende = k.bis + m.capturedEnd();
+        // "1.299,00 € + Montage": what the plus adds is not this amount; and a line break ends
+        // the amount's phrase before the word.
+        const QStringView luecke = danach.first(m.capturedStart(1));
+        if (luecke.contains(u'+') || std::any_of(luecke.begin(), luecke.end(), zeilenende))
+            return -1;
+        // A charge's word with its own amount after it, in the same line and bracket, is that
+        // amount's ("499,00 € Versand 0,00 €", "9,99 € (Pfand: 3,30 €)"): the price stays. A line
+        // break, a bracket's end or a bar ends the charge's phrase ("0,25 € Pfand\n1,29 €").
+        if (nr + 1 >= qsizetype(kandidaten.size()))
+            return wort_ende;
+        bool doppelpunkt = false;
         for (qsizetype i = wort_ende; i < kandidaten[nr + 1].von;) {
             if (const qsizetype w = waehrung_bei(text, i)) {  // "Pfand: EUR 0,25"
                 i += w;
                 continue;
             }
             const QChar c = text[i++];
-            if (c.isLetterOrNumber() || c == u')' || c == u']' || c == u'|' || c == u';')
-                return true;
+            if (c.isLetterOrNumber() || zeilenende(c) || c == u')' || c == u']' || c == u'|' || c == u';')
+                return wort_ende;
+            doppelpunkt = doppelpunkt || c == u':';
         }
-        return !waehrungsnah(kandidaten[nr + 1], true);
+        const Zahlstelle& naechster = kandidaten[nr + 1];
+        if (!waehrungsnah(naechster, true))
+            return wort_ende;
+        // Between two amounts at their currencies with nothing but blanks, the word names the
+        // smaller one: a charge beside the price ("4,95 € Versand 49,99 €", "1,49 € Pfand 0,25 €").
+        const QStringView trenner = luecke.mid(std::min(luecke.size(), ohne_cent_ende(k.bis) - k.bis));
+        if (doppelpunkt || std::any_of(trenner.begin(), trenner.end(), [](QChar c) {
+                return c == u',' || c == u';' || c == u'|' || c == u'(' || c == u'[' || c == u'/';
+            }))
+            return -1;
+        const std::optional<double> hier = _to_float(roh(k)), dort = _to_float(roh(naechster));
+        return hier && dort && *hier < *dort ? wort_ende : -1;
     }
     // The end of what names an amount's side role after it, or -1: a net amount ("10,92 €
     // netto", "exkl. MwSt.") or a base price ("38,88 € pro 1 kg", "2,85 €/m²"); `grund` tells
@@ -963,20 +993,27 @@ struct Lesung {
             --i;
         return ist_cent_ende(text, i) && kandidat_bis(i);
     }
-    bool nebenrolle(const Zahlstelle& k) const {
+    bool nebenrolle(const Zahlstelle& k, const QRegularExpression& muster = ROLLE_RE()) const {
         const qsizetype nr = &k - kandidaten.data();
-        const qsizetype anfang = std::max(nr > 0 ? kandidaten[nr - 1].bis : 0, zurueck(text, k.von, 40));
+        // The role's words may hold a code's or a count's number ("mit Code SPAR10:", "pro 1 kg:",
+        // "Finanzierung 12 ×"): the amount before is the first number that is neither.
+        qsizetype vorher = nr - 1;
+        while (vorher >= 0 && (kennung(kandidaten[vorher]) || menge(kandidaten[vorher])))
+            --vorher;
+        const qsizetype anfang = std::max(vorher >= 0 ? kandidaten[vorher].bis : 0, zurueck(text, k.von, 40));
         auto rolle_ab = [&](qsizetype a) {
             const QStringView davor = QStringView(text).mid(a, k.von - a);
             // Every role has a word or "=": most gaps between numbers have neither.
             if (std::none_of(davor.begin(), davor.end(), [](QChar c) { return c.isLetter() || c == u'='; }))
                 return false;
-            return suchen(ROLLE_RE(), davor).hasMatch();
+            return suchen(muster, davor).hasMatch();
         };
         if (!rolle_ab(anfang))
             return false;
-        // A word that names the amount before it is not this one's ("10,92 € netto 12,99 €").
-        const qsizetype nach_vorigem = nr > 0 ? std::min(k.von, nachrolle(kandidaten[nr - 1])) : -1;
+        // A word that names the amount before it is not this one's ("10,92 € netto 12,99 €",
+        // "0,25 € (Pfand) 1,49 €").
+        const qsizetype nach_vorigem =
+            vorher >= 0 ? std::min(k.von, std::max(nachrolle(kandidaten[vorher]), zusatz_ende(kandidaten[vorher]))) : -1;
         return nach_vorigem <= anfang || rolle_ab(nach_vorigem);
     }
     QStringView roh(const Zahlstelle& k) const { return QStringView(text).mid(k.von, k.bis - k.von); }
@@ -984,7 +1021,7 @@ struct Lesung {
 
 // The words of a charge beside the price: shipping, postage, packing, deposit, assembly.
 #define KV_GEBUEHR \
-    "versand(?:kosten|pauschale)?(?:\\s*(?:&|und|\\+)\\s*verpackung)?|porto|pfand|verpackung|" \
+    "versand(?:kosten)?(?:pauschale)?(?:\\s*(?:&|und|\\+)\\s*verpackung)?|porto|pfand|verpackung|" \
     "liefer(?:kosten|gebühr|gebuehr|pauschale)|montage|aufbau(?:service)?|shipping|postage|deposit"
 
 // What stands before an amount in a side role, up to the amount: the role's word, then
@@ -994,14 +1031,32 @@ struct Lesung {
 const QRegularExpression& ROLLE_RE() {
     static const QRegularExpression re = bauen(
         "(?:(?<!\\p{L})(?:statt|anstatt|uvp|rrp|vorher|früher|frueher|bisher|ehemals|regulär|regulaer|ursprünglich|"
-        "alter\\s+preis|streichpreis|listenpreis|normalpreis|list\\s+price|" KV_GEBUEHR "|netto|exkl|excl|zzgl|"
-        "ersparnis|sparst|sparen|you\\s+save|was|grundpreis|basispreis|"
+        "alter\\s+preis|streichpreis|listenpreis|normalpreis|list\\s+price|(?<!inkl\\.\\s|inkl\\s|incl\\.\\s)(?:" KV_GEBUEHR ")|netto|exkl|excl|zzgl|"
+        "ersparnis|sparst|sparen|you\\s+save|was|"
         "(?:versand(?:kosten)?|porto|liefer(?:kosten)?)frei(?:\\s+(?:ab|über|ueber))?|"
         "(?:kostenlose[rn]?|gratis)\\s*(?:versand|lieferung)(?:\\s+(?:ab|über|ueber))?|"
-        "free\\s+(?:shipping|delivery)(?:\\s+(?:from|over))?|mindestbestellwert|"
-        "(?:mwst|ust|vat)(?:-?(?:anteil|betrag))?\\.?(?=\\s*\\()|davon\\s+(?:mwst|ust)|"
-        "(?:pro|je|per)\\s+(?:kg|g|l|ml|m|m²|m2|qm|meter|liter|lfm))(?!\\p{L})|"
-        "(?:kg|g|mg|l|ml|cl|dl|liter|stk|stück|stueck|m|m²|m2|qm|meter|lfm)\\s*=)"
+        "free\\s+(?:shipping|delivery)(?:\\s+on\\s+(?:all\\s+)?orders)?(?:\\s+(?:from|over|above))?|"
+        "orders\\s+(?:over|above)|mindestbestellwert|typical\\s+price|inkl|incl|"
+        // Financing and rates, coupon prices, member and app prices.
+        "(?:0\\s*%\\s*)?finanzierung(?:\\s+ab)?(?:\\s+\\d{1,3}\\s*(?:×|x|mal))?|finanzierungsrate|monatsrate|"
+        "ratenzahlung|raten?(?:\\s+(?:à|a|zu|von|je|ab))?|payments?\\s+of|instal(?:l)?ments?\\s+of|"
+        "(?:(?:mit\\s+(?:dem\\s+)?|with\\s+)(?:code|promo)|gutschein(?:code)?|rabattcode|aktionscode|promocode|"
+        "coupon(?:code)?|voucher)(?:\\s*:?\\s*[\\p{L}\\p{N}][\\p{L}\\p{N}-]*)?|"
+        "mitgliederpreis|mitgliedspreis|mitglieder|members?(?:\\s+price)?|clubpreis|club\\s+price|"
+        "app-?preis|app\\s+price|in\\s+der\\s+app|kundenkartenpreis|mit\\s+kundenkarte|"
+        "(?:mwst|ust|vat)(?:-?(?:anteil|betrag))?\\.?(?=\\s*\\()|davon\\s+(?:mwst|ust))(?!\\p{L}))"
+        "[^\\p{L}\\p{N}]*+(?:" KV_WAEHRUNG "[^\\p{L}\\p{N}]*+)?$", OHNE_GK);
+    return re;
+}
+
+// The same for a base price named before its amount: "Grundpreis 6,98 €", "qm = 44,95 €",
+// "pro kg 8,28 €", "Preis pro 1 kg: 40,00 €".
+const QRegularExpression& GRUND_VOR_RE() {
+    static const QRegularExpression re = bauen(
+        "(?:(?<!\\p{L})(?:grundpreis|basispreis|"
+        "(?:pro|je|per)\\s+(?:kg|g|l|ml|m|m²|m2|qm|meter|liter|lfm)|"
+        "(?:pro|je|per)\\s+\\d+(?:[.,]\\d+)?\\s*(?:kg|g|l|ml|m|m²|m2|qm|meter|liter|lfm)\\s*:)(?!\\p{L})|"
+        "(?:kg|g|mg|l|ml|cl|dl|liter|stk|stück|stueck|m|m²|m2|qm|meter|lfm)\\.?\\s*=)"
         "[^\\p{L}\\p{N}]*+(?:" KV_WAEHRUNG "[^\\p{L}\\p{N}]*+)?$", OHNE_GK);
     return re;
 }
@@ -1009,7 +1064,7 @@ const QRegularExpression& ROLLE_RE() {
 // What follows an extra's amount: its currency, then the charge's word.
 const QRegularExpression& ZUSATZ_RE() {
     static const QRegularExpression re = bauen(
-        "^[^\\p{L}\\p{N}]*+(?:" KV_WAEHRUNG "[^\\p{L}\\p{N}]*+)?(?:" KV_GEBUEHR ")(?!\\p{L})",
+        "^[^\\p{L}\\p{N}]*+(?:" KV_WAEHRUNG "[^\\p{L}\\p{N}]*+)?(" KV_GEBUEHR "|mwst|ust|mehrwertsteuer|vat)(?!\\p{L})",
         OHNE_GK);
     return re;
 }
@@ -1019,7 +1074,8 @@ const QRegularExpression& ZUSATZ_RE() {
 const QRegularExpression& NACHROLLE_RE() {
     static const QRegularExpression re = bauen(
         "^[^\\p{L}\\p{N}\\n/(\\[]*+(?:" KV_WAEHRUNG "[^\\p{L}\\p{N}\\n/(\\[]*+)?(?:"
-        "(netto|exkl|excl|net|(?:zzgl|ohne|o)\\.?\\s*(?:mwst|ust|vat))(?!\\p{L})|"
+        "(netto|exkl|excl|net|(?:zzgl|ohne|o|ex)\\.?\\s*(?:mwst|ust|vat)|"
+        "(?:pro|per|je|im|a|/)\\s*(?:monat|mon|mtl|month|mo)\\.?|mtl|monatl(?:ich)?|monthly)(?!\\p{L})|"
         "(?:pro|je|per|/)\\s*(?:\\d+(?:[.,]\\d+)?\\s*)?"
         "(?:kg|g|mg|l|ml|cl|dl|liter|m|m²|m2|m³|qm|meter|lfm|kilo|kilogramm|gramm)(?![\\p{L}\\p{N}]))",
         OHNE_GK);
@@ -1077,7 +1133,7 @@ Lesung lesen(QStringView eingabe) {
         return l;
     if (l.text.contains(u'/'))
         for (const auto& m : alle(GRUNDPREIS_VOLL_RE(), l.text))
-            l.grund.emplace_back(m.capturedStart(), m.capturedEnd());
+            (stueckpreis(m.capturedView()) ? l.stueck : l.grund).emplace_back(m.capturedStart(), m.capturedEnd());
 
     auto erster = [&](auto&& bedingung) {
         if (l.gewaehlt)
@@ -1140,6 +1196,8 @@ Einzelpreis einzeln(const Lesung& l) {
         bool verbunden = false;  // joined to a currency
         bool basis = false;    // a base price named after it ("pro 1 kg")
         bool stufe = false;    // a tier from two pieces on
+        bool neben = false;    // a side amount, never the price: an old price, a charge, a rate, ...
+        bool stueck = false;   // the price of one piece ("8,99 €/Stk."), which a plain price beats
         double wert = 0;
     };
     // Whether two or more amounts stand after a quantity: a tier list. Found when first asked.
@@ -1166,20 +1224,28 @@ Einzelpreis einzeln(const Lesung& l) {
         if (l.zusammengesetzt(k) || l.menge(k) || l.etikett(k) || l.kennung(k) ||
             l.zusatz(k) || l.fussnote(k) || (i + 1 < l.kandidaten.size() && l.buendel(l.kandidaten[i + 1])))
             return m;
+        // "3 zum Preis von 2": a bare count after a multi-buy's words names pieces, no amount.
+        if (l.buendel(k) && !betragsform(l.text, k))
+            return m;
         const std::optional<double> wert = _to_float(l.roh(k));
         if (!wert || *wert >= GROESSTER_BETRAG)
             return m;
         m.betrag = true;
         m.wert = *wert;
         m.grund = l.im_grundpreis(k);
-        const qsizetype nach = l.nachrolle(k, &m.basis);
+        m.stueck = Lesung::in(l.stueck, k);
+        qsizetype nach = l.nachrolle(k, &m.basis);
         if (nach < 0)
             m.basis = false;
-        if (l.kandidaten.size() > 1) {
-            bool ab = false;
-            m.stufe = l.stufe(k, &ab) >= 2 && (ab || stufenliste());
-            m.rolle = m.stufe || nach >= 0 || l.nebenrolle(k) || l.buendel(k);
+        if (!m.basis && l.nebenrolle(k, GRUND_VOR_RE())) {
+            m.basis = true;
+            nach = k.bis;
         }
+        // Also for an amount alone: a side amount alone is no price ("UVP 129,00 €").
+        m.neben = (nach >= 0 && !m.basis) || l.nebenrolle(k);
+        bool ab = false;
+        m.stufe = l.kandidaten.size() > 1 && l.stufe(k, &ab) >= 2 && (ab || stufenliste());
+        m.rolle = m.stufe || m.neben || nach >= 0 || l.buendel(k);
         return m;
     };
     const std::size_t gewaehlt_nr = std::size_t(l.gewaehlt - l.kandidaten.data());
@@ -1189,10 +1255,11 @@ Einzelpreis einzeln(const Lesung& l) {
         const Zahlstelle* gewaehlt = nullptr;
         bool zwei = false;
     };
-    auto waehlen = [&](bool grundpreise, bool rollen) -> Wahl {
+    auto waehlen = [&](bool grundpreise, bool rollen, bool stueck_weicht = false) -> Wahl {
         auto betrag = [&](std::size_t i) {
             const Merkmal& m = merkmal(i);
-            return m.betrag && (grundpreise || !m.grund) && (rollen || !m.rolle);
+            return m.betrag && !m.neben && (grundpreise || !m.grund) && (rollen || !m.rolle) &&
+                   !(stueck_weicht && m.stueck);
         };
         // Beside an amount at its currency only another amount at a currency competes; without
         // one, every amount does. Where the reader's own choice is no amount ("ab 10 Stk.
@@ -1200,7 +1267,8 @@ Einzelpreis einzeln(const Lesung& l) {
         bool verbunden = false;
         if (!l.waehrungen.empty())
             for (std::size_t i = 0; i < merkmale.size() && !verbunden; ++i)
-                verbunden = merkmal(i).verbunden && merkmal(i).betrag && (grundpreise || !merkmal(i).grund);
+                verbunden = merkmal(i).verbunden && merkmal(i).betrag && !merkmal(i).neben &&
+                            (grundpreise || !merkmal(i).grund);
         std::optional<std::size_t> gewaehlt;
         if (betrag(gewaehlt_nr) && (!verbunden || merkmal(gewaehlt_nr).verbunden))
             gewaehlt = gewaehlt_nr;
@@ -1219,7 +1287,11 @@ Einzelpreis einzeln(const Lesung& l) {
     // ("12,99 €/Stk."); where two others leave the amount open it stays open. An amount in a
     // side role (an old price, shipping, a net price) likewise gives way to a plain one
     // ("17,89 € statt 19,53 €").
-    Wahl wahl = waehlen(false, false);
+    // A piece's price gives way to a plain one ("12,90 € (1,29 €/Stk.)") and beside tiers is the
+    // price ("90,00 € / Stück ab 100 Stück 78,09 €").
+    Wahl wahl = waehlen(false, false, true);
+    if (!wahl.gewaehlt && !wahl.zwei)
+        wahl = waehlen(false, false);
     // No plain amount beside tiers: a tier list's first tier is the price ("5 Stk. 3,20 € / 10
     // Stk. 2,90 €"), where no other side amount is at a currency as well.
     if (!wahl.gewaehlt && !wahl.zwei) {
@@ -1262,6 +1334,20 @@ Preisfund find_price(QStringView text) {
 }
 
 Einzelpreis einziger_preis(QStringView text) { return einzeln(lesen(text)); }
+
+bool stueckpreis(QStringView grundpreis) {
+    const qsizetype strich = grundpreis.lastIndexOf(u'/');
+    if (strich < 0)
+        return false;
+    QStringView rest = grundpreis.mid(strich + 1).trimmed();
+    qsizetype i = 0;
+    while (i < rest.size() && ziffer(rest[i]))
+        ++i;
+    if (i > 0 && rest.first(i) != u"1")
+        return false;
+    const QString einheit = rest.mid(i).trimmed().toString().toLower();
+    return einheit == u"stk" || einheit == u"st" || einheit == u"stück" || einheit == u"stueck";
+}
 
 // --- display ------------------------------------------------------------------------------
 

@@ -129,6 +129,9 @@ const QRegularExpression& CURRENT_PRICE_WORD_RE();   // i: "jetzt", "Aktionsprei
 const QRegularExpression& NON_PRICE_NUMBER_RE();     // i: article numbers, quantities
 const QRegularExpression& ONLY_PRICE_RE();           // i: a text that is one price only
 const QRegularExpression& GRUNDPREIS_VOLL_RE();      // i: "2,99 € / 1 kg"
+// Whether a match of GRUNDPREIS_VOLL_RE names one piece ("8,99 €/Stk.", "12,00 € / 1 Stück"): the
+// plain price of a piece, no base price.
+bool stueckpreis(QStringView grundpreis);
 const QRegularExpression& SPLIT_PRICE_AFTER_RE();    // i: "12 99 €"
 const QRegularExpression& SPLIT_PRICE_BEFORE_RE();   // i: "€ 12 99"
 const QRegularExpression& STAFFEL_WORT_RE();         // i: tier-price wording

@@ -61,7 +61,8 @@ Preisfund find_verified_price(QStringView text, QStringView selector, bool struc
     const QStringView vorn = QStringView(rohtext).first(lesbar(rohtext));
 
     // A base price ("2,99 € / 1 kg") with no other amount in a currency is not the price.
-    const auto grundpreise = alle(GRUNDPREIS_VOLL_RE(), vorn);
+    auto grundpreise = alle(GRUNDPREIS_VOLL_RE(), vorn);
+    std::erase_if(grundpreise, [](const QRegularExpressionMatch& m) { return stueckpreis(m.capturedView()); });
     if (!grundpreise.empty()) {
         QString ohne_grundpreis;
         qsizetype bis = 0;

@@ -562,6 +562,22 @@ private slots:
         QTest::newRow("zahl oder zahl") << s("VK 12 oder 15") << angabe.arg(s("VK 12 oder 15"));
         QTest::newRow("ean allein") << s("EAN 4006381333931") << angabe.arg(s("EAN 4006381333931"));
         QTest::newRow("zwei betraege") << s("19,99 € 24,99 €") << angabe.arg(s("19,99 € 24,99 €"));
+        // Words with bare numbers name no price: a delivery time, a count, a title's number.
+        QTest::newRow("lieferzeit") << s("Lieferzeit 2-3 Wochen") << angabe.arg(s("Lieferzeit 2-3 Wochen"));
+        QTest::newRow("anfrage lieferzeit") << s("Preis auf Anfrage – Lieferzeit 2-3 Wochen")
+                                            << angabe.arg(s("Preis auf Anfrage – Lieferzeit 2-3 Wochen"));
+        QTest::newRow("stueckzahl spanne") << s("10-20 Stück") << angabe.arg(s("10-20 Stück"));
+        QTest::newRow("titel mit speicher") << s("\"Ausverkauft\nSmartphone 128 GB\"")
+                                            << angabe.arg(s("Ausverkauft Smartphone 128 GB"));
+        QTest::newRow("zwei in eins") << s("Kinderwagen 2in1") << angabe.arg(s("Kinderwagen 2in1"));
+        QTest::newRow("anfrage ohne zahl") << s("Preis auf Anfrage") << s("neu -");
+        // A price word, an amount's form or a cell that is one price alone still reads.
+        QTest::newRow("preiswort ganze zahl") << s("Preis 129") << s("neu 129");
+        QTest::newRow("ab ganze zahl") << s("ab 12") << s("neu 12");
+        QTest::newRow("ganze zahl brutto") << s("129 brutto") << s("neu 129");
+        QTest::newRow("betragsform mit wort") << s("Aktion 12,99") << s("neu 12.99");
+        QTest::newRow("spanne mit waehrung") << s("12,99 – 14,99 €") << s("neu 12.99");
+        QTest::newRow("spanne ohne wort") << s("10-20") << s("neu 10");
         // One amount in a side role beside a plain one: the plain one.
         QTest::newRow("statt") << s("19,99 € statt 24,99 €") << s("neu 19.99");
         QTest::newRow("grundpreis neben betrag") << s("2,99 € (1 kg = 5,98 €)") << s("neu 2.99");

@@ -29,8 +29,9 @@ private slots:
     void lesarten_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("betrag");  // "-": a person cannot tell
-        auto zeile = [](const char* name, const char* text, const char* betrag) {
-            QTest::newRow(name) << s(text) << s(betrag);
+        QTest::addColumn<QString>("import_soll");  // "=": as betrag
+        auto zeile = [](const char* name, const char* text, const char* betrag, const char* import = "=") {
+            QTest::newRow(name) << s(text) << s(betrag) << s(import);
         };
         // A number before the price.
         zeile("ean davor", "EAN 4006381333931 189,00 €", "189");
@@ -135,13 +136,15 @@ private slots:
         zeile("modellcode zwei stellen", "Wanderrucksack KS 120 32 €", "32");
         // Where a person cannot tell.
         zeile("zwei preise", "19,99 € 14,99 €", "-");
-        zeile("nummer und zahl", "Nr. 1234 999", "999");
+        // A price cell names a price only by a currency, an amount's form or a price word.
+        zeile("nummer und zahl", "Nr. 1234 999", "999", "-");
         zeile("zwei preise ohne waehrung", "12,50 13,50", "-");
         zeile("zwei preise an waehrung", "€ 12,50 / € 13,50", "-");
     }
     void lesarten() {
         QFETCH(QString, text);
         QFETCH(QString, betrag);
+        QFETCH(QString, import_soll);
         const bool klar = betrag != u"-";
         const QString import = als_text(import_betrag(text));
         const QString gefunden = als_text(preise::find_price(text).betrag);
@@ -150,8 +153,9 @@ private slots:
         const QString ist = s("import %1, find_price %2, feld %3, einzeln %4%5")
                                 .arg(import, gefunden, feld, als_text(einzel.fund.betrag),
                                      einzel.eindeutig ? QString() : s(" (unklar)"));
-        const QString soll = klar ? s("import %1, find_price %1, feld %1, einzeln %1").arg(betrag)
-                                  : s("import -, find_price %1, feld -, einzeln %1 (unklar)").arg(gefunden);
+        QString soll = klar ? s("import %1, find_price %1, feld %1, einzeln %1").arg(betrag)
+                            : s("import -, find_price %1, feld -, einzeln %1 (unklar)").arg(gefunden);
+        if (import_soll != u"=") soll.replace(QRegularExpression(s("^import [^,]*")), s("import ") + import_soll);
         QCOMPARE(ist, soll);
     }
 

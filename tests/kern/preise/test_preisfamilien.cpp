@@ -13,6 +13,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <array>
+
 namespace {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
@@ -162,6 +164,133 @@ private slots:
         qInfo("3000 texts in %d families; import %d right, %d other, %d skipped; field %d/%d/%d; clear reading %d/%d/%d",
               int(familien.size()), zahl[0].richtig, zahl[0].anders, zahl[0].keins, zahl[1].richtig, zahl[1].anders,
               zahl[1].keins, zahl[2].richtig, zahl[2].anders, zahl[2].keins);
+        QVERIFY2(falsch.isEmpty(), qPrintable(falsch.join(u'\n')));
+    }
+
+    // Side amounts as shops print them today, beside the price and alone: rates and financing,
+    // coupon, member and app prices, a deposit or shipping in its own phrase before the price,
+    // prices per piece and tiers of pieces, VAT amounts, a service added, thresholds, flat rates,
+    // British and US forms; and texts that name no price at all. Each reader gives the price, or
+    // nothing where a person reads none; never another number.
+    void nebenbetraege() {
+        Erzeuger e(20270103u);
+        const QStringList familien = {s("rate"),      s("rate_allein"),  s("code"),     s("mitglied"),
+                                      s("gebuehr_vor"), s("gebuehr_allein"), s("stueck"), s("stueck_staffel"),
+                                      s("mwst_betrag"), s("leistung"),     s("schwelle_vor"), s("pauschale"),
+                                      s("englisch"),  s("alt_allein"),   s("kein_preis")};
+        const QStringList gebuehren = {s("Pfand"), s("Versand"), s("Versandkosten"), s("Porto")};
+        QMap<QString, std::array<Zaehlung, 3>> zahl;  // import, field, clear reading
+        QStringList falsch;
+        for (int n = 0; n < 3000; ++n) {
+            const QString familie = familien[n % familien.size()];
+            qint64 cent = e.zahl(200, 300000);
+            if (e.zahl(0, 3) == 0) cent = cent / 100 * 100;
+            const qint64 neben = std::max<qint64>(1, cent * e.zahl(5, 60) / 100);
+            const QString euro = e.betrag(cent);
+            QString text;
+            std::optional<double> soll = cent / 100.0;
+            if (familie == u"rate") {
+                const int monate = e.eins({s("6"), s("12"), s("24"), s("36")}).toInt();
+                switch (e.zahl(0, 4)) {
+                case 0: text = s("Finanzierung ab ") + e.betrag(neben) + s("/Monat ") + euro; break;
+                case 1: text = euro + s("\noder ab ") + e.betrag(neben) + s(" mtl."); break;
+                case 2: text = euro + s("\n0 % Finanzierung ") + QString::number(monate) + s(" × ") + e.betrag(neben); break;
+                default: text = euro + s(" in ") + QString::number(monate) + s(" Raten à ") + e.betrag(neben); break;
+                }
+            } else if (familie == u"rate_allein") {
+                soll.reset();
+                switch (e.zahl(0, 3)) {
+                case 0: text = s("ab ") + e.betrag(neben) + s("/Monat"); break;
+                case 1: text = s("0 % Finanzierung 12 × ") + e.betrag(neben); break;
+                default: text = s("or 4 interest-free payments of $%1.%2").arg(neben / 100).arg(neben % 100, 2, 10, QLatin1Char('0')); break;
+                }
+            } else if (familie == u"code") {
+                const QString code = e.eins({s("SPAR10"), s("WINTER25"), s("NEU5"), s("APP15")});
+                text = e.zahl(0, 2) ? euro + s("\nmit Code ") + code + s(": ") + e.betrag(cent - neben)
+                                    : s("mit Code ") + code + s(": ") + e.betrag(cent - neben) + u' ' + euro;
+            } else if (familie == u"mitglied") {
+                const QString wort = e.eins({s("Mitgliederpreis "), s("App-Preis "), s("Clubpreis ")});
+                text = e.zahl(0, 2) ? wort + e.betrag(cent - neben) + u' ' + euro : euro + u' ' + wort + e.betrag(cent - neben);
+            } else if (familie == u"gebuehr_vor") {
+                const qint64 gebuehr = e.zahl(8, 600);
+                const QString wort = e.eins(gebuehren);
+                switch (e.zahl(0, 4)) {
+                case 0: text = s("inkl. ") + e.betrag(gebuehr) + u' ' + wort + u'\n' + euro; break;
+                case 1: text = e.betrag(gebuehr) + u' ' + wort + u'\n' + euro; break;
+                case 2: text = e.betrag(gebuehr) + s(" (") + wort + s(") ") + euro; break;
+                default: text = wort + u' ' + e.betrag(gebuehr) + u' ' + euro; break;
+                }
+            } else if (familie == u"gebuehr_allein") {
+                soll.reset();
+                const QString wort = e.eins(gebuehren);
+                text = e.zahl(0, 2) ? wort + u' ' + e.betrag(neben) : s("zzgl. ") + e.betrag(neben) + u' ' + wort;
+            } else if (familie == u"stueck") {
+                text = euro + e.eins({s("/Stk."), s(" / Stück"), s(" je Stück"), s("/St.")});
+            } else if (familie == u"stueck_staffel") {
+                const QString menge = QString::number(e.zahl(2, 500));
+                text = e.zahl(0, 2) ? euro + s(" / Stück\nab ") + menge + s(" Stück: ") + e.betrag(cent - neben) + s(" / Stück")
+                                    : euro + s(" / Stück ab ") + menge + s(" Stück ") + e.betrag(cent - neben);
+            } else if (familie == u"mwst_betrag") {
+                text = euro + e.eins({s(" inkl. "), s(" davon MwSt. ")}) + e.betrag(cent * 19 / 119);
+                if (text.contains(s(" inkl. "))) text += s(" MwSt.");
+            } else if (familie == u"leistung") {
+                text = euro + e.eins({s(" + Montage"), s(" + Aufbauservice"), s(" + Montage ") + e.betrag(neben)});
+            } else if (familie == u"schwelle_vor") {
+                text = e.eins({s("versandkostenfrei ab "), s("Versandkostenfrei ab ")}) + QString::number(e.zahl(20, 150)) +
+                       s(" € ") + euro;
+            } else if (familie == u"pauschale") {
+                // A flat rate for shipping is below the price; a minimum order value may be above.
+                const QString wort = e.eins({s(" Versandkostenpauschale "), s(" Versandpauschale "), s(" Mindestbestellwert ")});
+                text = euro + wort + e.betrag(wort.contains(s("pauschale")) ? std::max<qint64>(1, neben / 2) : e.zahl(100, 5000));
+            } else if (familie == u"englisch") {
+                const QString p = s("%1.%2").arg(cent / 100).arg(cent % 100, 2, 10, QLatin1Char('0'));
+                const QString q = s("%1.%2").arg(neben / 100).arg(neben % 100, 2, 10, QLatin1Char('0'));
+                switch (e.zahl(0, 3)) {
+                case 0: text = s("£") + p + s(" inc. VAT\n£") + q + s(" ex. VAT"); break;
+                case 1: text = s("Typical price: £") + QString::number(cent / 100 + 20) + s(".00\n£") + p; break;
+                default: text = s("$") + p + s("\nFREE delivery on orders over $35.00"); break;
+                }
+            } else if (familie == u"alt_allein") {
+                soll.reset();
+                text = e.eins({s("UVP "), s("statt "), s("Mitgliederpreis "), s("Versand ")}) + euro;
+                if (e.zahl(0, 3) == 0) text = euro + s(" netto");
+            } else {
+                soll.reset();
+                text = e.eins({s("Lieferzeit %1-%2 Wochen"), s("Preis auf Anfrage – Lieferzeit %1-%2 Wochen"),
+                               s("%1-%2 Stück"), s("Ausverkauft\nSmartphone %1 GB"), s("Kinderwagen %1in1")})
+                           .arg(e.zahl(1, 4)).arg(e.zahl(4, 9));
+                if (text.contains(s(" GB"))) text = s("Ausverkauft\nSmartphone %1 GB").arg(e.eins({s("64"), s("128"), s("256")}));
+            }
+            const preise::Einzelpreis einzel = preise::einziger_preis(text);
+            const std::optional<double> ist[3] = {import_zelle(text), preise::find_verified_price(text, u"span.price").betrag,
+                                                  einzel.eindeutig ? einzel.fund.betrag : std::nullopt};
+            for (int r = 0; r < 3; ++r) {
+                Zaehlung& z = zahl[familie][std::size_t(r)];
+                const bool richtig = ist[r] ? soll && qFuzzyCompare(*ist[r] + 1, *soll + 1) : !soll;
+                if (richtig) ++z.richtig;
+                else if (ist[r]) ++z.anders;
+                else ++z.keins;
+                if (!richtig && falsch.size() < 30)
+                    falsch << s("%1 [%2 %3] -> %4 (soll %5)")
+                                  .arg(QString(text).replace(u'\n', u'|'), familie, QString::number(r),
+                                       ist[r] ? QString::number(*ist[r]) : s("-"), soll ? QString::number(*soll) : s("-"));
+            }
+        }
+        Zaehlung summe[3];
+        for (auto it = zahl.cbegin(); it != zahl.cend(); ++it) {
+            const auto& z = it.value();
+            qInfo("%s: import %d/%d/%d, field %d/%d/%d, clear reading %d/%d/%d (right/other/none)", qPrintable(it.key()),
+                  z[0].richtig, z[0].anders, z[0].keins, z[1].richtig, z[1].anders, z[1].keins, z[2].richtig, z[2].anders,
+                  z[2].keins);
+            for (int r = 0; r < 3; ++r) {
+                summe[r].richtig += z[std::size_t(r)].richtig;
+                summe[r].anders += z[std::size_t(r)].anders;
+                summe[r].keins += z[std::size_t(r)].keins;
+            }
+        }
+        qInfo("3000 texts in %d families: import %d/%d/%d, field %d/%d/%d, clear reading %d/%d/%d", int(familien.size()),
+              summe[0].richtig, summe[0].anders, summe[0].keins, summe[1].richtig, summe[1].anders, summe[1].keins,
+              summe[2].richtig, summe[2].anders, summe[2].keins);
         QVERIFY2(falsch.isEmpty(), qPrintable(falsch.join(u'\n')));
     }
 };

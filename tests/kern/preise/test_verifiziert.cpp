@@ -34,7 +34,8 @@ private slots:
 
         QTest::newRow("waehrung") << "12,99 €" << ".price" << false << "12.99|EUR|12,99";
         QTest::newRow("nur-preis") << "12,99" << "span.value" << false << "12.99||12,99";
-        QTest::newRow("preis-netto") << "Preis: 12,99 netto" << "div" << false << "12.99||12,99";
+        // A net amount alone is a side amount, no price.
+        QTest::newRow("preis-netto") << "Preis: 12,99 netto" << "div" << false << "-||12,99";
         QTest::newRow("tausender-neutral") << "1.234,56" << "div" << false << "-||1.234,56";
         QTest::newRow("tausender-preisselektor") << "1.234,56" << ".price" << false << "1234.56||1.234,56";
         QTest::newRow("titel") << "12,99" << "h1.product-title" << false << "-||12,99";
