@@ -114,6 +114,30 @@ private slots:
         zeile("nur grundpreis qm", "2,85 €/m²", "-", "2.85");
         zeile("nur grundpreis meter", "24,17 €/Meter", "-", "24.17");
         zeile("nur grundpreis je kg", "25,16 € je 1 kg", "-", "25.16");
+        // A side amount's word belongs to the amount in its own phrase; beside a plain price the
+        // plain price is the price, alone a side amount is none.
+        zeile("inkl pfand zeile", "inkl. 3,30 € Pfand\n26,00 €", "26");
+        zeile("versand davor", "4,95 € Versand 49,99 €", "49.99");
+        zeile("pfand klammer davor", "0,25 € (Pfand) 1,49 €", "1.49");
+        zeile("stueck staffel", "90,00 € / Stück\nab 100 Stück: 78,09 € / Stück", "90");
+        zeile("je stueck", "8,99 €/Stk.", "8.99");
+        zeile("finanzierung", "Finanzierung ab 148,30 €/Monat 3.559,00 €", "3559");
+        zeile("code", "19,99 €\nmit Code SPAR10: 17,99 €", "19.99");
+        zeile("mitgliederpreis", "Mitgliederpreis 449,00 € 499,00 €", "499");
+        zeile("uvp davor", "UVP 129,00 € 99,00 €", "99");
+        zeile("netto davor", "251,26 € netto 299,00 €", "299");
+        zeile("mwst inkl", "12,99 € inkl. 2,07 € MwSt.", "12.99");
+        zeile("montage", "1.299,00 € + Montage", "1299");
+        zeile("schwelle davor", "versandkostenfrei ab 29 € 9,99 €", "9.99");
+        zeile("inc vat", "£24.00 inc. VAT\n£20.00 ex. VAT", "24");
+        zeile("free delivery", "$24.99\nFREE delivery on orders over $35.00", "24.99");
+        zeile("nur rate", "ab 148,30 €/Monat", "-");
+        zeile("nur raten englisch", "or 4 interest-free payments of $74.75", "-");
+        zeile("nur pfand", "Pfand 0,25 €", "-");
+        zeile("nur uvp", "UVP 129,00 €", "-");
+        zeile("nur mitgliederpreis", "Mitgliederpreis 449,00 €", "-");
+        zeile("nur grundpreis klammer", "(1 kg = 5,98 €)", "-", "5.98");
+        zeile("ausverkauft titel", "Ausverkauft\nSmartphone 128 GB", "-");
         // Where a person cannot tell, or reads no price.
         zeile("zwei preise", "19,99 € 14,99 €", "-");
         zeile("nur versand", "4,95 € Versand", "-");
