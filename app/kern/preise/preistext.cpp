@@ -823,7 +823,7 @@ struct Lesung {
             QStringLiteral("zoll"), QStringLiteral("inch"), QStringLiteral("gb"), QStringLiteral("tb"), QStringLiteral("mb"),
             QStringLiteral("mah"), QStringLiteral("ah"), QStringLiteral("w"), QStringLiteral("kw"), QStringLiteral("v"),
             QStringLiteral("hz"), QStringLiteral("ghz"), QStringLiteral("raten"), QStringLiteral("monatsraten"),
-            QStringLiteral("payments"), QStringLiteral("installments"), QStringLiteral("interest")};
+            QStringLiteral("payments"), QStringLiteral("interest")};
         qsizetype i = k.bis;
         // A unit begins no line: "332,95\nqm = 44,95 €" is an amount and a base price.
         while (i < text.size() && blank(text[i]) && !zeilenende(text[i]))
@@ -1036,7 +1036,7 @@ const QRegularExpression& ROLLE_RE() {
         "(?:versand(?:kosten)?|porto|liefer(?:kosten)?)frei(?:\\s+(?:ab|über|ueber))?|"
         "(?:kostenlose[rn]?|gratis)\\s*(?:versand|lieferung)(?:\\s+(?:ab|über|ueber))?|"
         "free\\s+(?:shipping|delivery)(?:\\s+on\\s+(?:all\\s+)?orders)?(?:\\s+(?:from|over|above))?|"
-        "orders\\s+(?:over|above)|mindestbestellwert|typical\\s+price|inkl|incl|"
+        "mindestbestellwert|typical\\s+price|"
         // Financing and rates, coupon prices, member and app prices.
         "(?:0\\s*%\\s*)?finanzierung(?:\\s+ab)?(?:\\s+\\d{1,3}\\s*(?:×|x|mal))?|finanzierungsrate|monatsrate|"
         "ratenzahlung|raten?(?:\\s+(?:à|a|zu|von|je|ab))?|payments?\\s+of|instal(?:l)?ments?\\s+of|"

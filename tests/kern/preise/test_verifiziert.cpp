@@ -35,6 +35,10 @@ private slots:
         QTest::newRow("waehrung") << "12,99 €" << ".price" << false << "12.99|EUR|12,99";
         QTest::newRow("nur-preis") << "12,99" << "span.value" << false << "12.99||12,99";
         // A net amount alone is a side amount, no price.
+        // The price of one piece is the plain price; a price for a pack of pieces stays a base price.
+        QTest::newRow("je-stueck") << "2,99 € / Stk." << "span" << false << "2.99|EUR|2,99";
+        QTest::newRow("je-ein-stueck") << "2,99 € / 1 Stück" << "span" << false << "2.99|EUR|2,99";
+        QTest::newRow("je-zehn-stueck") << "2,99 € / 10 Stk." << "span" << false << "-||2,99 € / 10 Stk.";
         QTest::newRow("preis-netto") << "Preis: 12,99 netto" << "div" << false << "-||12,99";
         QTest::newRow("tausender-neutral") << "1.234,56" << "div" << false << "-||1.234,56";
         QTest::newRow("tausender-preisselektor") << "1.234,56" << ".price" << false << "1234.56||1.234,56";
