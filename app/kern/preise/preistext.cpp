@@ -1075,7 +1075,7 @@ const QRegularExpression& NACHROLLE_RE() {
     static const QRegularExpression re = bauen(
         "^[^\\p{L}\\p{N}\\n/(\\[]*+(?:" KV_WAEHRUNG "[^\\p{L}\\p{N}\\n/(\\[]*+)?(?:"
         "(netto|exkl|excl|net|(?:zzgl|ohne|o|ex)\\.?\\s*(?:mwst|ust|vat)|"
-        "(?:pro|per|je|im|a|/)\\s*(?:monat|mon|mtl|month|mo)\\.?|mtl|monatl(?:ich)?|monthly)(?!\\p{L})|"
+        "(?:pro|per|je|im|/)\\s*(?:monat|mon|mtl|month|mo)\\.?|a\\s+month|mtl|monatl(?:ich)?|monthly)(?!\\p{L})|"
         "(?:pro|je|per|/)\\s*(?:\\d+(?:[.,]\\d+)?\\s*)?"
         "(?:kg|g|mg|l|ml|cl|dl|liter|m|m²|m2|m³|qm|meter|lfm|kilo|kilogramm|gramm)(?![\\p{L}\\p{N}]))",
         OHNE_GK);

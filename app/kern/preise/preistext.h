@@ -48,7 +48,8 @@ inline constexpr qsizetype MAX_PREISTEXT = 2000;
 // number at its currency only another such number of another value competes ("Nr. 1234 999 €"
 // is clear, "19,99 € 14,99 €" is not); an amount in a side role (an old price after "statt" or
 // "UVP", shipping after "zzgl.", a net price, a base price's "100 g = …") gives way to a plain
-// one. The reading itself is not clear where it is no amount.
+// one. The reading itself is not clear where it is no amount, or a side amount alone (a rate, a
+// coupon or member price, a charge, an old or net price); a base price alone reads, with `grundpreis`.
 struct Einzelpreis {
     Preisfund fund;
     bool eindeutig = true;  // also for a text without any number

@@ -71,6 +71,8 @@ private slots:
         // Financing, coupons, member and app prices beside the price.
         zeile("finanzierung monat", "Finanzierung ab 148,30 €/Monat 3.559,00 €", "3559");
         zeile("finanzierung danach", "3.559,00 € oder ab 148,30 € mtl.", "3559");
+        zeile("rate englisch", "$1,299.00 or $54.12 a month", "1299");
+        zeile("wort nach betrag", "12,99 € Amo", "12.99");
         zeile("finanzierung raten", "1.499,00 €\n0 % Finanzierung 12 × 124,92 €", "1499");
         zeile("raten englisch", "$299.00 or 4 interest-free payments of $74.75", "299");
         zeile("raten ohne zinsfrei", "$299.00 or 4 payments of $74.75", "299");
