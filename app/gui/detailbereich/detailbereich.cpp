@@ -297,10 +297,9 @@ Detailbereich::Detailbereich(db::Datenbank& datenbank, const theme::Palette& far
     const auto reiter_zeigen = [this] {
         verticalScrollBar()->setValue(detail_reiter_->mapTo(widget(), QPoint(0, 0)).y());
     };
+    // By mouse (also on the tab already shown) and by key.
     connect(reiterleiste, &QTabBar::tabBarClicked, this, reiter_zeigen);
-    connect(reiterleiste, &QTabBar::currentChanged, this, [reiterleiste, reiter_zeigen] {
-        if (reiterleiste->hasFocus()) reiter_zeigen();
-    });
+    connect(reiterleiste, &QTabBar::currentChanged, this, reiter_zeigen);
     connect(zeitraumwahl_, &QComboBox::currentIndexChanged, this,
             basis::geschuetzt_ohne_argumente("Zeitraum", [this] { detail_anzeigen(); }));
     connect(btn_messnachweise_, &QPushButton::clicked, this,

@@ -67,8 +67,9 @@ QString status_anzeige(const importieren::Importeintrag& e) {
 // other columns keep their content width only while the address keeps its own, up to a third
 // of the table; beyond that the widest of them are cut to one common width, the name and the
 // status no narrower than their text or half the table, the area than its text or a quarter
-// (the user can still widen any column by hand). When their titles keep them too wide even so, the address gets its width as a
-// fixed one and the table scrolls sideways: the width returned.
+// (the user can still widen any column by hand). When their titles keep them too wide even
+// so, the address gets its width as a fixed one and the table scrolls sideways: the width
+// returned.
 std::optional<int> spalten_begrenzen(QTableWidget& tabelle) {
     // Before the window is first shown the table has no width of its own yet: the dialog's
     // width less its margins stands in for it.

@@ -263,11 +263,14 @@ private slots:
     // mouse or by key brings its page into view below the tab row.
     void verlauf_reiter_im_blick_data() {
         QTest::addColumn<bool>("maus");
-        QTest::newRow("maus") << true;
-        QTest::newRow("taste") << false;
+        QTest::addColumn<bool>("schon_gewaehlt");  // the tab is the one shown already
+        QTest::newRow("maus") << true << false;
+        QTest::newRow("maus auf den gezeigten") << true << true;
+        QTest::newRow("taste") << false << false;
     }
     void verlauf_reiter_im_blick() {
         QFETCH(bool, maus);
+        QFETCH(bool, schon_gewaehlt);
         Stand st;
         const qint64 id = st.quelle(s("A-1"), s("https://www.shop.test/a"), s("Hähnchenbrustfilet 5 kg"));
         for (int tag = 1; tag < 6; ++tag) st.lesung(id, 10.0 + tag, tag);
@@ -282,8 +285,12 @@ private slots:
         QTabBar* leiste = reiter->tabBar();
         QWidget* sicht = st.bereich->viewport();
         const auto oben_in_sicht = [&](QWidget* w) { return w->mapTo(sicht, QPoint(0, 0)).y(); };
+        if (schon_gewaehlt) {
+            reiter->setCurrentIndex(2);
+            st.bereich->verticalScrollBar()->setValue(0);
+        }
         // The page starts below the pane's lower edge before.
-        QVERIFY(oben_in_sicht(reiter->widget(0)) > sicht->height() - 40);
+        QVERIFY(oben_in_sicht(reiter->currentWidget()) > sicht->height() - 40);
         if (maus) {
             QTest::mouseClick(leiste, Qt::LeftButton, {}, leiste->tabRect(2).center());
         } else {

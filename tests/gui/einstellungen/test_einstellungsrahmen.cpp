@@ -252,6 +252,9 @@ private slots:
         QVERIFY(weg.size() > 3);
         for (const testbib::Tabstopp& stopp : weg) {
             QVERIFY2(stopp.widget->isVisible(), qPrintable(stopp.name));
+            // A page's scrolling area draws no focus of its own: it scrolls to the control
+            // that has it.
+            QVERIFY2(!qobject_cast<QScrollArea*>(stopp.widget.data()), qPrintable(testbib::tabnamen(weg)));
             QVERIFY2(stopp.zeigt_fokus, qPrintable(testbib::tabnamen(weg)));
         }
     }
