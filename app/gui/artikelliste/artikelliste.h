@@ -453,6 +453,10 @@ private:
     // The own-price texts of the grouped view that may be the widest (the largest and the
     // smallest amount with each price-basis word in use): that column is never narrower.
     QStringList vk_breiteste_;
+    // The price column's content width at zoom 100 as the set-up measured it (0: none
+    // measured): the fit narrows that column no further, up to a bound, so that a tier or
+    // promotion mark beside the amount stays readable while other columns have room to give.
+    int preis_inhalt_basis_ = 0;
     // The first words of the areas: the area column is never narrower than the widest.
     QStringList bereich_woerter_;
     // The retailers of the sources, for the retailer column's cut.

@@ -53,6 +53,10 @@ QList<int> Artikelliste::_untergrenzen(const QStringList& spalten, bool knapp) c
         else if (preise.contains(i))
             basis = 92;
         int skaliert = static_cast<int>(basis::runden_ganz(basis * z));
+        // The price with its tier or promotion mark, as the set-up measured it, up to a bound.
+        if (i == preise.first() && preis_inhalt_basis_ > 0 && tabelle_)
+            skaliert = std::max(skaliert, std::min(tabelle_->anzeigebreite_aus_basis(preis_inhalt_basis_),
+                                                   static_cast<int>(basis::runden_ganz(240 * z))));
         // An area shows at least its first word whole.
         if (i == (gruppe ? GRUPPE_BEREICH() : SPALTE_BEREICH) && tabelle_) {
             const QFontMetrics masse(tabelle_->font());

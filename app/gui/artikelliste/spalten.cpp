@@ -106,11 +106,15 @@ void Artikelliste::_spalten_einrichten(const QStringList& spalten, std::optional
         }
 
         const int anzahl = std::min(static_cast<int>(spalten.size()), tabelle_->columnCount());
+        const int preisspalte =
+            _ansicht() == QLatin1String("gruppe") ? vokabular::GRUPPE_BESTER_PREIS() : vokabular::SPALTE_PREIS;
+        preis_inhalt_basis_ = 0;
         for (int i = 0; i < anzahl; ++i) {
             const QString& name = spalten[i];
             // Read before hiding: a hidden column reads 0, and it keeps the width it gets here
             // for when it is shown again.
             const int bisher = tabelle_->columnWidth(i);
+            if (i == preisspalte && !alle_gespeichert) preis_inhalt_basis_ = tabelle_->basisbreite_aus_anzeige(bisher);
             tabelle_->setColumnHidden(i, !name.isEmpty() && versteckt.contains(name));
             if (QTableWidgetItem* kopfzelle = tabelle_->horizontalHeaderItem(i)) {
                 // Cleared where the caption has none: the items outlive a view switch, and the

@@ -27,7 +27,7 @@ std::vector<std::pair<QString, AuswertungenFenster::Kachel>> AuswertungenFenster
         {QStringLiteral("k_abdeckung"),
          {t("Datenabdeckung"), QStringLiteral("kennzahl"), 1, 78, &F::_b_abdeckung, teil::verlauf}},
         {QStringLiteral("k_letzter"),
-         {t("Letzter Scrape"), QStringLiteral("kennzahl"), 1, 78, &F::_b_letzter, teil::verlauf}},
+         {t("Letzte Abfrage"), QStringLiteral("kennzahl"), 1, 78, &F::_b_letzter, teil::verlauf}},
         {QStringLiteral("k_bewegungen"),
          {t("Preisänderungen im Zeitraum"), QStringLiteral("kennzahl"), 1, 78, &F::_b_bewegungen_kpi, teil::verlauf}},
         {QStringLiteral("k_auffaellig"), {t("Auffälligkeiten"), QStringLiteral("kennzahl"), 1, 78, &F::_b_auffaellig}},

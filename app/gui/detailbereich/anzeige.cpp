@@ -34,8 +34,9 @@ QString feldwert_text(const db::Zeile& feld, const QString& basis) {
     const QString wert = db::als_text(feld[u"letzter_wert"]);
     if (!wert.isEmpty()) return vokabular::feldwert_gezeigt(wert);
     if (db::als_text(feld[u"selektor"]).isEmpty()) return t("nicht eingerichtet");
+    // Without a value the field's stored state speaks, in the words the sources table uses.
     const QString status = db::als_text(feld[u"letzter_status"]);
-    return status.isEmpty() ? QStringLiteral("—") : vokabular::feldwert_gezeigt(status);
+    return status.isEmpty() ? QStringLiteral("—") : vokabular::status_gezeigt(status);
 }
 
 // The hint of the empty fields card: the fields belong to one source, so a row of several

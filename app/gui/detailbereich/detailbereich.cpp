@@ -292,6 +292,14 @@ Detailbereich::Detailbereich(db::Datenbank& datenbank, const theme::Palette& far
     // Room for a field name beside its value: narrower, the values shrink to "…".
     setMinimumWidth(MINDESTBREITE);
 
+    // In a low window the tabs sit at the pane's bottom edge: a tab the user picks brings its
+    // page into view, the tab row at the top.
+    const auto reiter_zeigen = [this] {
+        verticalScrollBar()->setValue(detail_reiter_->mapTo(widget(), QPoint(0, 0)).y());
+    };
+    // By mouse (also on the tab already shown) and by key.
+    connect(reiterleiste, &QTabBar::tabBarClicked, this, reiter_zeigen);
+    connect(reiterleiste, &QTabBar::currentChanged, this, reiter_zeigen);
     connect(zeitraumwahl_, &QComboBox::currentIndexChanged, this,
             basis::geschuetzt_ohne_argumente("Zeitraum", [this] { detail_anzeigen(); }));
     connect(btn_messnachweise_, &QPushButton::clicked, this,

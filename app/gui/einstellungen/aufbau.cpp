@@ -336,13 +336,10 @@ QScrollArea* EinstellungenDialog::_reiter_automatik() {
     zeitplan_modus = b.wahl("zeitplan_modus",
                             {{t("in festen Abständen"), s("intervall")}, {t("einmal täglich"), s("taeglich")}},
                             "zeitplan_modus", "intervall");
-    // A stored rhythm that names none shows the first choice; until the user picks one, the
-    // hint says that nothing runs now and that saving takes the choice shown.
-    if (const QString gespeichert = b.wert("zeitplan_modus", "intervall"); !zeitplan::taeglich_lesen(gespeichert)) {
-        zeitplan_modus->setProperty("ungueltig_gespeichert", gespeichert.left(40));
-        connect(zeitplan_modus, &QComboBox::currentIndexChanged, zeitplan_modus,
-                [box = zeitplan_modus] { box->setProperty("ungueltig_gespeichert", QVariant()); });
-    }
+    // The rhythm shown is the one the schedule runs by: any stored text but "taeglich" is the
+    // interval.
+    waehle(zeitplan_modus, zeitplan::taeglich_lesen(b.wert("zeitplan_modus", "intervall")) ? s("taeglich")
+                                                                                            : s("intervall"));
     zeitplan_stunden = b.zahl("zeitplan_stunden", "zeitplan_stunden", 24, 1, 168, t(" Std."));
     zeitplan_stunden->setToolTip(t("Wird bei „in festen Abständen“ verwendet."));
     zeitplan_uhrzeit = new QTimeEdit(this);

@@ -71,6 +71,9 @@ QScrollArea* _reiter(const QList<Einstellungsblock*>& bloecke) {
     auto* flaeche = new QScrollArea;
     flaeche->setWidgetResizable(true);
     flaeche->setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own, where nothing would show the focus: the page scrolls to the
+    // control that takes it.
+    flaeche->setFocusPolicy(Qt::NoFocus);
     flaeche->setWidget(seite);
     return flaeche;
 }

@@ -56,13 +56,6 @@ void zeitfelder_zeigen(const Zeitfelder& f) {
     zeigen(f.uhrzeit);
     if (!f.rhythmus_hinweis) return;
     const bool an = !f.an || f.an->isChecked();
-    const QVariant ungueltig = f.modus ? f.modus->property("ungueltig_gespeichert") : QVariant();
-    if (an && ungueltig.isValid()) {
-        f.rhythmus_hinweis->setText(t("Aus: Der gespeicherte Rhythmus „{wert}“ ist keiner, es startet keine Abfrage. "
-                                      "„Speichern“ übernimmt den oben gewählten.",
-                                      {{u"wert", ungueltig.toString()}}));
-        return;
-    }
     f.rhythmus_hinweis->setText(
         zeitplan::zustand_texte(an, modus_von(f), f.stunden ? f.stunden->value() : 0, uhrzeit_von(f)).hinweis);
 }

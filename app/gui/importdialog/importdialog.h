@@ -45,8 +45,10 @@ namespace importdialog {
 
 // The preview's nine column titles, translated once when first asked for.
 const QStringList& VORSCHAU_SPALTEN();
-// The preview's name, address and status columns (logical, as VORSCHAU_SPALTEN names them).
+// The preview's name, area, address and status columns (logical, as VORSCHAU_SPALTEN names
+// them).
 inline constexpr int SPALTE_BEZEICHNUNG = 1;
+inline constexpr int SPALTE_BEREICH = 2;
 inline constexpr int SPALTE_ADRESSE = 7;
 inline constexpr int SPALTE_STATUS = 8;
 

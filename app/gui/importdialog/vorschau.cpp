@@ -66,9 +66,10 @@ QString status_anzeige(const importieren::Importeintrag& e) {
 // Long names or reasons would push the stretched address column down to a few letters: the
 // other columns keep their content width only while the address keeps its own, up to a third
 // of the table; beyond that the widest of them are cut to one common width, the name and the
-// status no narrower than their text or half the table (the user can still widen any column
-// by hand). When their titles keep them too wide even so, the address gets its width as a
-// fixed one and the table scrolls sideways: the width returned.
+// status no narrower than their text or half the table, the area than its text or a quarter
+// (the user can still widen any column by hand). When their titles keep them too wide even
+// so, the address gets its width as a fixed one and the table scrolls sideways: the width
+// returned.
 std::optional<int> spalten_begrenzen(QTableWidget& tabelle) {
     // Before the window is first shown the table has no width of its own yet: the dialog's
     // width less its margins stands in for it.
@@ -107,9 +108,9 @@ std::optional<int> spalten_begrenzen(QTableWidget& tabelle) {
         if (s == SPALTE_ADRESSE) continue;
         // The name says which article a row is, the status why it is skipped: each keeps its
         // text whole up to half the table, neither at the other's cost.
-        const bool lesbar = s == SPALTE_BEZEICHNUNG || s == SPALTE_STATUS;
-        const int grenze = lesbar ? std::max({deckel, kopf->sectionSizeHint(s), std::min(tabelle.columnWidth(s), breite / 2)})
-                                  : std::max(deckel, kopf->sectionSizeHint(s));
+        // An area ("Tiefkühlung", "Öle & Fette") is a few words: whole up to a quarter.
+        const int lesbar = s == SPALTE_BEZEICHNUNG || s == SPALTE_STATUS ? breite / 2 : s == SPALTE_BEREICH ? breite / 4 : 0;
+        const int grenze = std::max({deckel, kopf->sectionSizeHint(s), std::min(tabelle.columnWidth(s), lesbar)});
         if (tabelle.columnWidth(s) > grenze) tabelle.setColumnWidth(s, grenze);
         uebrig -= tabelle.columnWidth(s);
     }

@@ -10,6 +10,7 @@
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
+#include "basis/uhr.h"
 #include "browser/instanzen.h"
 #include "basis/zahlen.h"
 #include "db/datenbank.h"
@@ -37,6 +38,18 @@ using sprache::t;
 namespace {
 
 constexpr int ZOOM_STANDARD = 100;
+
+// How often the note about another process is asked anew, on the program's clock.
+constexpr int INSTANZ_TAKT_MS = 3000;
+
+// Shows or hides the note as the data folder's marks say now, and asks again after the pace
+// for as long as the label lives.
+void instanz_pruefen(QLabel* instanz) {
+    const QString hinweis = browser::instanzhinweis();
+    instanz->setText(hinweis);
+    instanz->setVisible(!hinweis.isEmpty());
+    basis::einmal(INSTANZ_TAKT_MS, instanz, [instanz] { instanz_pruefen(instanz); });
+}
 
 QString zoomtext(int prozent) {
     return basis::prozent_anzeige(prozent, 0);
@@ -163,17 +176,7 @@ void Hauptfenster::_abschnitt_statuszeile() {
     // Some air between it and the tool bar above and the work area below.
     instanz->setContentsMargins(0, 4, 0, 4);
     instanz->setSizePolicy(politik);
-    const auto instanz_pruefen = [instanz] {
-        const QString hinweis = browser::instanzhinweis();
-        instanz->setText(hinweis);
-        instanz->setVisible(!hinweis.isEmpty());
-    };
-    instanz_pruefen();
-    auto* instanz_takt = new QTimer(this);
-    instanz_takt->setObjectName(QStringLiteral("instanz_takt"));
-    instanz_takt->setInterval(3000);
-    connect(instanz_takt, &QTimer::timeout, instanz, instanz_pruefen);
-    instanz_takt->start();
+    instanz_pruefen(instanz);
 
     // The note about another process goes right above the work area, where it is seen; the
     // run summary bar stays below the work area and the plausibility panel right above its

@@ -151,6 +151,8 @@ QTabBar::tab {{
 QTabBar::tab:hover {{ color: {schrift}; }}
 QTabBar::tab:selected {{ color: {akzent}; border-bottom: 2px solid {akzent}; }}
 QTabBar::tab:focus {{ outline: none; }}
+/* The selected tab's line is its mark already: the keyboard's focus underlines its title. */
+QTabBar::tab:selected:focus {{ text-decoration: underline; }}
 /* The narrow detail column would cut a caption off with the general padding. */
 QTabWidget[rolle="detailreiter"] QTabBar::tab {{ padding-left: 8px; padding-right: 8px; margin-right: 0; }}
 

@@ -129,6 +129,14 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     tabelle->setMinimumWidth(230);
     for (int i = 0; i < SPALTEN_ERKLAERUNG().size(); ++i)
         if (auto* kopf = tabelle->horizontalHeaderItem(i)) kopf->setToolTip(SPALTEN_ERKLAERUNG().at(i));
+    // The pane keeps room for its columns whole, the retailer at its floor, the titles as the
+    // style sheet draws them (bold capitals): a small window takes that width from the other
+    // panes before the table scrolls sideways and cuts its last title.
+    tabelle->horizontalHeader()->ensurePolished();
+    int bedarf = tabellen::haendlerspalte_mindestbreite(tabelle->fontMetrics()) + 2 * tabelle->frameWidth() +
+                 tabelle->verticalScrollBar()->sizeHint().width() + links_aufbau->contentsMargins().right();
+    for (int i = 1; i < tabelle->columnCount(); ++i) bedarf += tabelle->horizontalHeader()->sectionSizeHint(i);
+    links->setMinimumWidth(std::max(250, bedarf));
     links_aufbau->addWidget(tabelle, 1);
     teiler->addWidget(links);
 

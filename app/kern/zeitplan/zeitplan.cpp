@@ -30,12 +30,7 @@ QString modus_roh(db::Datenbank& db) {
 
 }  // namespace
 
-std::optional<bool> taeglich_lesen(const QString& modus) {
-    const QString sauber = modus.trimmed();
-    if (sauber == QLatin1String("taeglich")) return true;
-    if (sauber == QLatin1String("intervall") || sauber.isEmpty()) return false;
-    return std::nullopt;
-}
+bool taeglich_lesen(const QString& modus) { return modus.trimmed() == QLatin1String("taeglich"); }
 
 namespace {
 
@@ -74,9 +69,7 @@ std::optional<QDateTime> naechster_lauf(db::Datenbank& db) {
     std::optional<QDateTime> letzter = basis::iso_lesen(db.einstellung(QStringLiteral("letzter_lauf")).trimmed());
     if (letzter && !letzter->isValid()) letzter.reset();
     if (letzter) letzter = letzter->toLocalTime();
-    const std::optional<bool> taeglich = taeglich_lesen(modus_roh(db));
-    if (!taeglich) return std::nullopt;
-    if (*taeglich) {
+    if (taeglich_lesen(modus_roh(db))) {
         const auto zeit = uhrzeit_lesen(db.einstellung(QStringLiteral("zeitplan_uhrzeit"), QStringLiteral("06:00")));
         if (!zeit) return std::nullopt;
         if (!letzter) return QDateTime(jetzt.date(), *zeit);
@@ -105,8 +98,6 @@ namespace {
 // The stored schedule read once, for the label and its tool tip alike.
 struct Gelesen {
     bool an = false;
-    QString modus_roh;
-    std::optional<bool> taeglich_gelesen;
     bool taeglich = false;
     QString stunden_roh;
     QString uhrzeit_roh;
@@ -117,9 +108,7 @@ struct Gelesen {
 Gelesen lesen(db::Datenbank& db) {
     Gelesen g;
     g.an = ist_an(db);
-    g.modus_roh = modus_roh(db);
-    g.taeglich_gelesen = taeglich_lesen(g.modus_roh);
-    g.taeglich = g.taeglich_gelesen.value_or(false);
+    g.taeglich = taeglich_lesen(modus_roh(db));
     g.stunden_roh = db.einstellung(QStringLiteral("zeitplan_stunden"), QStringLiteral("24"));
     g.uhrzeit_roh = db.einstellung(QStringLiteral("zeitplan_uhrzeit"), QStringLiteral("06:00"));
     g.stunden = stunden_lesen(g.stunden_roh);
@@ -139,11 +128,7 @@ Anzeige anzeige(db::Datenbank& db) {
     // A value the schedule cannot read plans no run (a restored backup, an older store): the
     // label says off, and the tool tip why, instead of a rhythm that never comes.
     QString grund;
-    if (!g.taeglich_gelesen)
-        grund = t("Automatische Abfrage: aus – der gespeicherte Rhythmus „{wert}“ ist weder „in festen Abständen“ noch "
-                  "„einmal täglich“. Bitte in den Einstellungen unter „Automatik“ neu wählen.",
-                  {{u"wert", g.modus_roh}});
-    else if (g.taeglich && !g.uhrzeit)
+    if (g.taeglich && !g.uhrzeit)
         grund = t("Automatische Abfrage: aus – die gespeicherte Uhrzeit „{wert}“ ist keine Uhrzeit (erwartet: HH:MM). "
                   "Bitte in den Einstellungen unter „Automatik“ neu wählen.",
                   {{u"wert", g.uhrzeit_roh}});

@@ -71,10 +71,10 @@ void autostart_setzen(bool an);
 QString aufgabe_kurzhinweis();
 QString aufgabe_hinweis();
 
-// The stored rhythm `zeitplan_modus`: true daily ("taeglich"), false every few hours
-// ("intervall", also an empty text as an older store holds it), nullopt for any other text:
-// it names no rhythm, so no run is planned.
-std::optional<bool> taeglich_lesen(const QString& modus);
+// The stored rhythm `zeitplan_modus`: "taeglich" (blanks around it aside) is daily, anything
+// else ("intervall", an empty text as an older store holds it, a value from elsewhere) every
+// `zeitplan_stunden` hours.
+bool taeglich_lesen(const QString& modus);
 
 // Lenient readers of the two schedule settings; nullopt when unreadable.
 std::optional<QTime> uhrzeit_lesen(const QString& text);

@@ -167,8 +167,10 @@ private slots:
         d->auto_suchen();
         // The detection's pauses wait for the test clock: each attempt's answer arms the next
         // pause, which the test then runs out. The page is static, so no real time is needed.
+        // The window's line about another process always has its next check waiting.
+        const int stehend = 1;
         for (int runde = 0; runde < 10 && d && d->_auto_aktiv; ++runde) {
-            testbib::warten_bis([&] { return !d || !d->_auto_aktiv || uhr.offene() > 0; }, 20000);
+            testbib::warten_bis([&] { return !d || !d->_auto_aktiv || uhr.offene() > stehend; }, 20000);
             if (!d || !d->_auto_aktiv) break;
             uhr.vorspulen(5000);
         }

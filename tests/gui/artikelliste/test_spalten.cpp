@@ -540,6 +540,45 @@ private slots:
         QVERIFY2(breite >= kopf && breite >= zellen, qPrintable(s("%1 px for a caption of %2 and cells of %3").arg(breite).arg(kopf).arg(zellen)));
     }
 
+    // Where the room is short, the price keeps its tier or promotion mark whole while other
+    // columns still have width to give; a very long mark is cut at the bound all the same.
+    void preis_mit_marke_bleibt_ganz_data() {
+        QTest::addColumn<QString>("ansicht");
+        QTest::addColumn<QString>("preis");
+        QTest::addColumn<bool>("ganz");
+        QTest::newRow("einzeln staffel") << s("einzeln") << s("1,06  · Staffel ab 10 Stück") << true;
+        QTest::newRow("einzeln aktion") << s("einzeln") << s("8.79  · Promotion") << true;
+        QTest::newRow("gruppe staffel") << s("gruppe") << s("1,06  · Staffel ab 10 Stück") << true;
+        QTest::newRow("gruppe überlang") << s("gruppe") << s("1,06  · Staffel ab 10 Stück im Karton zu je 12 Beuteln") << false;
+    }
+    void preis_mit_marke_bleibt_ganz() {
+        QFETCH(QString, ansicht);
+        QFETCH(QString, preis);
+        QFETCH(bool, ganz);
+        Aufbau a(QSize(640, 500));
+        a.zeigen();
+        a.ansicht(qPrintable(ansicht));
+        const bool gruppe = a.gruppe();
+        const int preisspalte = gruppe ? vokabular::GRUPPE_BESTER_PREIS() : vokabular::SPALTE_PREIS;
+        const int bereich = gruppe ? vokabular::GRUPPE_BEREICH() : vokabular::SPALTE_BEREICH;
+        a.inhalt[preisspalte] = preis;
+        a.inhalt[bereich] = s("Gewürze & Saucen, Feinkost und Dressings");
+        a.inhalt[gruppe ? vokabular::GRUPPE_BEZEICHNUNG() : vokabular::SPALTE_BEZEICHNUNG] =
+            s("Gemüsebrühe pastös für Großküchen 1 kg Eimer");
+        a.laden();
+        QTest::qWait(0);
+        // The room is short: the table scrolls.
+        QVERIFY(a.summe_sichtbar() > a.tabelle->viewport()->width());
+        const int breite = a.tabelle->columnWidth(preisspalte);
+        const int zellen = static_cast<const QAbstractItemView*>(a.tabelle)->sizeHintForColumn(preisspalte);
+        QVERIFY2((breite >= zellen) == ganz, qPrintable(s("%1 px for cells of %2").arg(breite).arg(zellen)));
+        // Never wider than the bound, nor narrower than the class minimum.
+        QVERIFY(breite <= 240 && breite >= 92);
+        // The area gave its width first, down to its own bound or away.
+        QVERIFY(a.tabelle->isColumnHidden(bereich) ||
+                a.tabelle->columnWidth(bereich) == a.liste->_untergrenzen(a.liste->_aktuelle_spalten()).at(bereich));
+    }
+
     void einpassen_grenzfaelle() {
         Aufbau a;
         a.zeigen();

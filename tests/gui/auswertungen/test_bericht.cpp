@@ -355,7 +355,7 @@ private slots:
                  qPrintable(text));
         QVERIFY(text.contains(s("ÜBERWACHTE PRODUKTE\n3\n")));
         QVERIFY(text.contains(s("AKTIVE QUELLEN\n2 / 3\nim Zeitraum geprüft\n")));
-        QVERIFY(text.contains(s("LETZTER SCRAPE\nvor ")));
+        QVERIFY(text.contains(s("LETZTE ABFRAGE\nvor ")));
         QVERIFY(QRegularExpression(s("1 Produkt weicht mehr als 20 % vom Markt ab\\s+·\\s+1 Abfrage war nicht "
                                      "erfolgreich"))
                     .match(text)
@@ -561,7 +561,7 @@ private slots:
         QVERIFY2(text.contains(s("Price monitoring\n")), qPrintable(text));
         QVERIFY(text.contains(s("As of: 2026-06-30 12:00\n")));
         QVERIFY(text.contains(s("MONITORED PRODUCTS\n3\n")));
-        QVERIFY2(text.contains(s("LAST SCRAPE\n")), qPrintable(text));
+        QVERIFY2(text.contains(s("LAST CHECK\n")), qPrintable(text));
         QVERIFY(seitentext(pdf(), 4).contains(s("Top anomalies")));
     }
 

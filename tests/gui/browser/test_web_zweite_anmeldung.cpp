@@ -20,7 +20,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <memory>
 #include <mutex>
@@ -225,6 +224,9 @@ private slots:
         QString fehler = bis_gemeldet(*halten, QDir(daten), s("h_bereit"));
         QVERIFY2(fehler.isEmpty(), qPrintable(s("halten: ") + fehler));
 
+        // Started before: the tutorials' offer of a first start would hold the test in its
+        // own modal loop.
+        db::Datenbank().einstellung_setzen(s("tour_gemacht"), s("1"));
         Hauptfenster fenster(false);
         fenster.resize(1024, 600);
         fenster.show();
@@ -240,10 +242,7 @@ private slots:
 
         halten->kill();
         QVERIFY(halten->waitForFinished(30000));
-        // The next check, without waiting for the window's pace.
-        auto* takt = fenster.findChild<QTimer*>(s("instanz_takt"));
-        QVERIFY(takt);
-        takt->setInterval(10);
+        // Gone at the window's next check.
         QVERIFY(QTest::qWaitFor([&] { return zeile->isHidden(); }, 20000));
     }
 

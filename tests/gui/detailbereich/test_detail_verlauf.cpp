@@ -12,6 +12,9 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -254,6 +257,52 @@ private slots:
         QCOMPARE(st.diagramm()->daten.size(), 1);
         QCOMPARE(st.spanne(), s("Spanne über alles – a.test: durchgehend 3,00"));
         QCOMPARE(st.bereich->findChild<QTableWidget*>(s("quellentabelle"))->rowCount(), 1);
+    }
+
+    // In a pane as low as at 1024x600 the tabs sit at its bottom edge: picking "Verlauf" by
+    // mouse or by key brings its page into view below the tab row.
+    void verlauf_reiter_im_blick_data() {
+        QTest::addColumn<bool>("maus");
+        QTest::addColumn<bool>("schon_gewaehlt");  // the tab is the one shown already
+        QTest::newRow("maus") << true << false;
+        QTest::newRow("maus auf den gezeigten") << true << true;
+        QTest::newRow("taste") << false << false;
+    }
+    void verlauf_reiter_im_blick() {
+        QFETCH(bool, maus);
+        QFETCH(bool, schon_gewaehlt);
+        Stand st;
+        const qint64 id = st.quelle(s("A-1"), s("https://www.shop.test/a"), s("Hähnchenbrustfilet 5 kg"));
+        for (int tag = 1; tag < 6; ++tag) st.lesung(id, 10.0 + tag, tag);
+        st.markiert = {id};
+        st.bereich->resize(300, 290);
+        st.bereich->show();
+        QVERIFY(QTest::qWaitForWindowExposed(st.bereich.get()));
+        st.bereich->detail_anzeigen();
+        QCoreApplication::processEvents();
+        auto* reiter = st.bereich->findChild<QTabWidget*>(s("detail_reiter"));
+        QVERIFY(reiter);
+        QTabBar* leiste = reiter->tabBar();
+        QWidget* sicht = st.bereich->viewport();
+        const auto oben_in_sicht = [&](QWidget* w) { return w->mapTo(sicht, QPoint(0, 0)).y(); };
+        if (schon_gewaehlt) {
+            reiter->setCurrentIndex(2);
+            st.bereich->verticalScrollBar()->setValue(0);
+        }
+        // The page starts below the pane's lower edge before.
+        QVERIFY(oben_in_sicht(reiter->currentWidget()) > sicht->height() - 40);
+        if (maus) {
+            QTest::mouseClick(leiste, Qt::LeftButton, {}, leiste->tabRect(2).center());
+        } else {
+            leiste->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(leiste, Qt::Key_Right);
+            QTest::keyClick(leiste, Qt::Key_Right);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(reiter->currentIndex(), 2);
+        QVERIFY2(oben_in_sicht(leiste) >= 0, qPrintable(QString::number(oben_in_sicht(leiste))));
+        const int seite = oben_in_sicht(reiter->widget(2));
+        QVERIFY2(seite >= 0 && seite < sicht->height() / 2, qPrintable(QString::number(seite)));
     }
 };
 

@@ -107,7 +107,7 @@ private slots:
         QTableWidget* t = st.felder();
         QCOMPARE(t->rowCount(), 5);
         QVERIFY(!t->isHidden());
-        const QStringList werte{s("1.234,50 brutto"), s("<b>x</b>"), s("nicht eingerichtet"), s("neu"), s("—")};
+        const QStringList werte{s("1.234,50 brutto"), s("<b>x</b>"), s("nicht eingerichtet"), s("noch nicht abgefragt"), s("—")};
         for (int i = 0; i < werte.size(); ++i) QCOMPARE(t->item(i, 1)->text(), werte[i]);
         QCOMPARE(t->item(0, 0)->text(), s("Preis"));
         // The last value, else the selector, is the tool tip; page text shows literally.
@@ -161,6 +161,39 @@ private slots:
         for (const char* text : {"Verfügbarkeit", "Grundpreis", "lieferbar", "auf der Seite nicht gefunden",
                                  "nicht eingerichtet"})
             QVERIFY2(!fehlend.contains(s(text)), text);
+    }
+
+    // A field without a value shows its stored state, in English too: each state the program
+    // stores for a field (never read, read, flagged, a failed run, a marker of the page
+    // script) in the interface language, never the stored German.
+    void feldzustand_englisch_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("gezeigt");
+        QTest::newRow("neu") << s("neu") << s("not checked yet");
+        QTest::newRow("ok") << s("ok") << s("read");
+        QTest::newRow("prüfen") << s("prüfen") << s("unusual – please check");
+        QTest::newRow("zeit") << s("Zeitüberschreitung") << s("Time-out");
+        QTest::newRow("blockiert") << s("Zugriff blockiert") << s("Access blocked");
+        QTest::newRow("http") << s("Produktseite nicht gefunden (HTTP 404)") << s("Product page not found (HTTP 404)");
+        QTest::newRow("nicht gefunden") << s("auf der Seite nicht gefunden") << s("not found on the page");
+        QTest::newRow("leer") << s("leer") << s("empty");
+        QTest::newRow("lesefehler") << s("Lesefehler: 7") << s("Reading error: 7");
+        QTest::newRow("fremd") << s("Kaputt vom Shop") << s("Kaputt vom Shop");
+    }
+    void feldzustand_englisch() {
+        QFETCH(QString, status);
+        QFETCH(QString, gezeigt);
+        Stand st;
+        const qint64 id = st.quelle(s("A-1"), s("https://www.shop.test/a"), s("brutto"));
+        st.feld(id, s("Produktbild"), 0, NULL_WERT, NULL_WERT, s("img"), status);
+        st.markiert = {id};
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(s("en"));
+        st.bereich->detail_anzeigen();
+        const QString name = st.felder()->item(0, 0)->text(), wert = st.felder()->item(0, 1)->text();
+        sprache::waehlen(s("de"));
+        QCOMPARE(name, s("Product image"));
+        QCOMPARE(wert, gezeigt);
     }
 
     // The empty fields card speaks of what is marked: one source's values, or a row of several

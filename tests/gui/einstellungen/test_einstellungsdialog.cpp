@@ -705,19 +705,34 @@ private slots:
         QVERIFY(d->preisbeleg_stand->text().startsWith(s("Derzeit: 0 Nachweise")));
     }
 
-    // A stored rhythm that names none: the automation tab says nothing runs and that saving
-    // takes the choice shown, until a rhythm is picked; saving stores it.
-    void ungueltiger_rhythmus() {
+    // The automation tab shows the rhythm the schedule runs by: "taeglich" is daily, any other
+    // stored text the interval, with its hint.
+    void gespeicherter_rhythmus_data() {
+        QTest::addColumn<QString>("modus");
+        QTest::addColumn<QString>("gezeigt");
+        QTest::newRow("taeglich") << s("taeglich") << s("taeglich");
+        QTest::newRow("taeglich mit blanks") << s(" taeglich ") << s("taeglich");
+        QTest::newRow("intervall") << s("intervall") << s("intervall");
+        QTest::newRow("leer") << QString() << s("intervall");
+        QTest::newRow("stündlich") << s("stündlich") << s("intervall");
+        QTest::newRow("xyz") << s("xyz") << s("intervall");
+    }
+    void gespeicherter_rhythmus() {
+        QFETCH(QString, modus);
+        QFETCH(QString, gezeigt);
         datenbank->einstellung_setzen(s("zeitplan_aktiv"), s("1"));
-        datenbank->einstellung_setzen(s("zeitplan_modus"), s("woechentlich"));
+        datenbank->einstellung_setzen(s("zeitplan_modus"), modus);
+        datenbank->einstellung_setzen(s("zeitplan_stunden"), s("6"));
         auto d = dialog();
-        QCOMPARE(d->zeitplan_rhythmus_hinweis->text(),
-                 s("Aus: Der gespeicherte Rhythmus „woechentlich“ ist keiner, es startet keine Abfrage. „Speichern“ "
-                   "übernimmt den oben gewählten."));
-        d->zeitplan_modus->setCurrentIndex(1);
-        QVERIFY(d->zeitplan_rhythmus_hinweis->text().startsWith(s("Aktiv: Die Abfrage startet jeden Tag")));
-        d->zeitplan_modus->setCurrentIndex(0);
-        QVERIFY(d->zeitplan_rhythmus_hinweis->text().startsWith(s("Aktiv: Die Abfrage wiederholt sich")));
+        QCOMPARE(d->zeitplan_modus->currentData().toString(), gezeigt);
+        QVERIFY2(d->zeitplan_rhythmus_hinweis->text().startsWith(gezeigt == u"taeglich"
+                                                                   ? s("Aktiv: Die Abfrage startet jeden Tag")
+                                                                   : s("Aktiv: Die Abfrage wiederholt sich alle 6 Stunden")),
+                 qPrintable(d->zeitplan_rhythmus_hinweis->text()));
+        // Saving stores the rhythm shown.
+        testbib::Antworten antworten;
+        QVERIFY(speichern(*d));
+        QCOMPARE(datenbank->einstellung(s("zeitplan_modus")), gezeigt);
     }
 
     // The dictionary line in the dictionary's own words, its counts in the language's form.

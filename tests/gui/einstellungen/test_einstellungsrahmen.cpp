@@ -1,14 +1,19 @@
 // The settings dialog's frame: blocks, the tab builder and the six tabs with the start tab.
 #include "bib/datenordner.h"
+#include "bib/tabweg.h"
 #include "db/datenbank.h"
 #include "einstellungen/einstellungen.h"
+#include "theme/einrichtung.h"
+#include "theme/farben.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -220,6 +225,38 @@ private slots:
         QFETCH(int, index);
         EinstellungenDialog dialog(datenbank.get(), nullptr, start);
         QCOMPARE(dialog.reiter->currentIndex(), index);
+    }
+
+    // Tab through each tab of the dialog as a keyboard user does: every stop lies in view and
+    // is drawn otherwise while it has the focus.
+    void tabweg_zeigt_jeden_stopp_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("dunkel");
+        for (int i = 0; i < 6; ++i)
+            for (const bool dunkel : {false, true})
+                QTest::addRow("%s %s", einstellungen::EINSTELLUNGS_REITER[i], dunkel ? "dunkel" : "hell") << i << dunkel;
+    }
+    void tabweg_zeigt_jeden_stopp() {
+        QFETCH(int, index);
+        QFETCH(bool, dunkel);
+        // The program's style and rules, as it starts.
+        QApplication::setStyle(s("Fusion"));
+        theme::regeln_anwenden(QCoreApplication::instance());
+        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), dunkel);
+        EinstellungenDialog dialog(datenbank.get());
+        dialog.reiter->setCurrentIndex(index);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.reiter->tabBar()->setFocus(Qt::TabFocusReason);
+        const QList<testbib::Tabstopp> weg = testbib::tabweg(&dialog);
+        QVERIFY(weg.size() > 3);
+        for (const testbib::Tabstopp& stopp : weg) {
+            QVERIFY2(stopp.widget->isVisible(), qPrintable(stopp.name));
+            // A page's scrolling area draws no focus of its own: it scrolls to the control
+            // that has it.
+            QVERIFY2(!qobject_cast<QScrollArea*>(stopp.widget.data()), qPrintable(testbib::tabnamen(weg)));
+            QVERIFY2(stopp.zeigt_fokus, qPrintable(testbib::tabnamen(weg)));
+        }
     }
 };
 

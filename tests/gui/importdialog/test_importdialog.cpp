@@ -387,6 +387,59 @@ private slots:
         QVERIFY(uebersprungen);
     }
 
+    // Areas of a few words keep them whole beside long names, addresses and reasons, at both
+    // sizes and in both languages, and the address keeps its third; an area longer than a
+    // quarter of the table is cut there, not at the name's half.
+    void bereich_in_der_vorschau_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QSize>("groesse");
+        QTest::addColumn<QStringList>("bereiche");
+        QTest::addColumn<bool>("ganz");
+        const QStringList kurz{s("Tiefkühlung"), s("Öle & Fette"), s("Dry goods"), s("Obst & Gemüse")};
+        for (const char* sprache : {"de", "en"})
+            for (const QSize groesse : {QSize(1024, 570), QSize(1000, 720)})
+                QTest::addRow("%s %dx%d", sprache, groesse.width(), groesse.height())
+                    << s(sprache) << groesse << kurz << true;
+        QTest::newRow("überlang") << s("de") << QSize(1024, 570)
+                                  << QStringList{s("Werkzeug, Zubehör und Ersatzteile für Haus, Garten, Werkstatt und "
+                                                   "Außenbereich")}
+                                  << false;
+    }
+    void bereich_in_der_vorschau() {
+        QFETCH(QString, sprache);
+        QFETCH(QSize, groesse);
+        QFETCH(QStringList, bereiche);
+        QFETCH(bool, ganz);
+        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+        const auto ohne_stil = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        const testbib::Sprache gewaehlt(sprache);
+        QByteArray csv = CSV;
+        for (int i = 0; i < 12; ++i)
+            csv += "K-" + QByteArray::number(i) + ";https://www.grosshandel-fuer-die-gastronomie.test/sortiment/" +
+                   QByteArray::number(i) + ";Eine sehr lange Bezeichnung eines Artikels, die in keine schmale Spalte passt;" +
+                   bereiche[i % bereiche.size()].toUtf8() + ";;auto;;\n";
+        Fenster f;
+        auto* d = f.dialog.get();
+        d->resize(groesse);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QVERIFY(f.waehlen(f.datei(s("liste.csv"), csv)));
+        QCoreApplication::processEvents();
+        QTableWidget* t = d->tabelle;
+        const auto* ansicht = static_cast<QAbstractItemView*>(t);
+        const int c = importdialog::SPALTE_BEREICH;
+        const int breite = t->columnWidth(c), text = ansicht->sizeHintForColumn(c), viertel = t->viewport()->width() / 4;
+        if (ganz) {
+            QVERIFY2(breite >= text - 1, qPrintable(s("%1 px of %2 px").arg(breite).arg(text)));
+        } else {
+            QVERIFY(text > viertel);
+            QVERIFY2(std::abs(breite - viertel) <= 16, qPrintable(s("%1 px, a quarter is %2 px").arg(breite).arg(viertel)));
+        }
+        // Beside it, the address still has its third of the table or more.
+        QVERIFY(t->columnWidth(importdialog::SPALTE_ADRESSE) >=
+                std::min(ansicht->sizeHintForColumn(importdialog::SPALTE_ADRESSE), t->viewport()->width() / 3) - 1);
+    }
+
     // A long import shows how far it is: the bar and the status line step on while the rows
     // are written, the window is painted at each step, and the line is back after it.
     void fortschritt_beim_import() {

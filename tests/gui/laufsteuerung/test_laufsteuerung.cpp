@@ -750,6 +750,13 @@ private slots:
         QTest::newRow("taeglich wie gespeichert") << s("1") << s("taeglich") << s("6:30") << s("24") << false << s("Täglich 6:30");
         QTest::newRow("intervall 12 mit aufgabe") << s("1") << s("intervall") << s("06:00") << s("12") << true << s("Alle 12 Std. · systemd");
         QTest::newRow("leerer modus") << s("1") << QString() << s("06:00") << s("8") << false << s("Alle 8 Std.");
+        // Any rhythm but "taeglich" is the interval.
+        QTest::newRow("stündlich") << s("1") << s("stündlich") << s("06:00") << s("8") << false << s("Alle 8 Std.");
+        QTest::newRow("xyz") << s("1") << s("xyz") << s("kaputt") << s("1") << true << s("Jede Stunde · systemd");
+        QTest::newRow("xyz abstand unlesbar") << s("1") << s("xyz") << s("06:00") << s("acht") << false
+                                              << s("Automatik aus: ungültig");
+        QTest::newRow("taeglich uhrzeit unlesbar") << s("1") << s("taeglich") << s("6 Uhr") << s("8") << false
+                                                   << s("Automatik aus: ungültig");
         // A stored interval the schedule cannot read runs nothing, and the label says so.
         QTest::newRow("abstand 0") << s("1") << s("intervall") << s("06:00") << s("0") << false
                                    << s("Automatik aus: ungültig");

@@ -5,6 +5,7 @@
 #include "basis/uhr.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "browser/instanzen.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
 #include "db/teilruecknahme.h"
@@ -30,6 +31,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -91,16 +93,17 @@ private slots:
         QTest::addColumn<bool>("still");
         QTest::addColumn<QString>("tour");  // "-": setting removed
         QTest::addColumn<QList<int>>("erwartet");
-        // The 0 ms timer after the first is the column set-up's second fit: construction
-        // loads the list once. The 2000 ms one tidies leftovers of an ended process; the last one
-        // is the engine's warm-up. The detail pane's width waits for the window's first show.
-        const QList<int> interaktiv{1500, 0, 2500, 3000, 4500, 7500, 8500, 1200, 1500, 11000, 2000, 0};
+        // The 3000 ms timer after the first is the pace of the line about another process; the
+        // 0 ms one after it the column set-up's second fit: construction loads the list once.
+        // The 2000 ms one tidies leftovers of an ended process; the last one is the engine's
+        // warm-up. The detail pane's width waits for the window's first show.
+        const QList<int> interaktiv{1500, 3000, 0, 2500, 3000, 4500, 7500, 8500, 1200, 1500, 11000, 2000, 0};
         QTest::newRow("erster-start") << false << "-" << (interaktiv + QList<int>{1400});
         QTest::newRow("tour-0") << false << "0" << (interaktiv + QList<int>{1400});
         QTest::newRow("tour-gemacht") << false << "1" << interaktiv;
         QTest::newRow("tour-mit-leerzeichen") << false << "1 " << (interaktiv + QList<int>{1400});
-        QTest::newRow("still-erster-start") << true << "-" << QList<int>{1500, 0, 1500, 11000, 2000, 0};
-        QTest::newRow("still-tour-gemacht") << true << "1" << QList<int>{1500, 0, 1500, 11000, 2000, 0};
+        QTest::newRow("still-erster-start") << true << "-" << QList<int>{1500, 3000, 0, 1500, 11000, 2000, 0};
+        QTest::newRow("still-tour-gemacht") << true << "1" << QList<int>{1500, 3000, 0, 1500, 11000, 2000, 0};
     }
     void zeitgeber() {
         QFETCH(bool, still);
@@ -176,6 +179,42 @@ private slots:
         QVERIFY(!QFile::exists(halb));
         QVERIFY(!QFile::exists(verwaist));
         QCOMPARE(db::als_text(fenster.db->con.wert(u"SELECT status FROM abruf_ruecksetzung WHERE id = 1")), s("unterbrochen"));
+    }
+
+    // The line about another process on the same data comes within the window's pace of that
+    // process's mark, and goes within it once the mark is free; also when the data folder
+    // changed meanwhile.
+    void instanzhinweis_im_takt() {
+        testbib::Datenordner ordner;
+        basis::TestUhr uhr;
+        Hauptfenster fenster(false);
+        auto* zeile = teil<QLabel>(fenster, "instanzhinweis");
+        QVERIFY(zeile);
+        QVERIFY(zeile->isHidden());
+        // A mark held by a running process: this one's, under another process's name.
+        const auto fremde_marke = [] {
+            QDir().mkpath(QDir(db::data_dir()).filePath(s("instanzen")));
+            auto marke = std::make_unique<QLockFile>(QDir(db::data_dir()).filePath(s("instanzen/1.lock")));
+            marke->setStaleLockTime(0);
+            return marke->tryLock(0) ? std::move(marke) : nullptr;
+        };
+        std::unique_ptr<QLockFile> marke = fremde_marke();
+        QVERIFY(marke);
+        uhr.vorspulen(3000);
+        QVERIFY(!zeile->isHidden());
+        QCOMPARE(zeile->text(), browser::instanzhinweis());
+        marke.reset();
+        uhr.vorspulen(3000);
+        QVERIFY(zeile->isHidden());
+
+        testbib::Datenordner anderer;
+        marke = fremde_marke();
+        QVERIFY(marke);
+        uhr.vorspulen(3000);
+        QVERIFY(!zeile->isHidden());
+        marke.reset();
+        uhr.vorspulen(3000);
+        QVERIFY(zeile->isHidden());
     }
 
     void fenster_weg_zeitgeber_weg() {

@@ -384,6 +384,7 @@ private slots:
             "QTabBar::tab:hover",
             "QTabBar::tab:selected",
             "QTabBar::tab:focus",
+            "QTabBar::tab:selected:focus",
             "QTabWidget[rolle=\"detailreiter\"] QTabBar::tab",
             "QComboBox",
             "QComboBox QAbstractItemView",

@@ -6,9 +6,14 @@
 #include "basis/json.h"
 #include "db/datenbank.h"
 #include "sprache/sprache.h"
+#include "tabellen/tabellenklassen.h"
+#include "theme/farben.h"
 #include "vorlagen/vorlagen_dialog.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -244,6 +249,50 @@ private slots:
         QVERIFY2(gruende[1].startsWith(s("2 of 4 fields read, open: Tier price, Product image; new page layout confirmed "
                                          "and saved as “Single price”")),
                  qPrintable(gruende[1]));
+    }
+
+    // At 1024x600, under the program's style sheet and in both languages, the retailer table
+    // shows its columns whole beside the other panes: no title cut at the table's edge, the
+    // retailer at no less than its floor.
+    void haendlertabelle_ganz_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::newRow("de") << s("de");
+        QTest::newRow("en") << s("en");
+    }
+    void haendlertabelle_ganz() {
+        QFETCH(QString, sprache);
+        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(sprache);
+        Aufbau f;
+        f.datenbank.artikel_anlegen([] {
+            db::Datenbank::NeuerArtikel neu;
+            neu.eigene_nummer = s("C-1");
+            neu.url = s("https://www.backstuben-bedarf.de/p/1");
+            return neu;
+        }());
+        f.bauen();
+        auto* d = f.dialog.get();
+        d->resize(1024, 600);
+        d->show();
+        const bool gezeigt = QTest::qWaitForWindowExposed(d);
+        QTableWidget* t = d->tabelle;
+        const QHeaderView* kopf = t->horizontalHeader();
+        int summe = 0;
+        for (int i = 0; i < t->columnCount(); ++i) summe += kopf->sectionSize(i);
+        const int sicht = t->viewport()->width(), leiste = t->horizontalScrollBar()->maximum();
+        QStringList zu_schmal;
+        for (int i = 1; i < t->columnCount(); ++i)
+            if (kopf->sectionSize(i) < kopf->sectionSizeHint(i)) zu_schmal << t->horizontalHeaderItem(i)->text();
+        const int haendler = kopf->sectionSize(0);
+        const int boden = tabellen::haendlerspalte_mindestbreite(t->fontMetrics());
+        d->close();
+        sprache::waehlen(s("de"));
+        qApp->setStyleSheet(QString());
+        QVERIFY(gezeigt);
+        QVERIFY2(summe <= sicht && leiste == 0, qPrintable(s("%1 px of columns in %2 px").arg(summe).arg(sicht)));
+        QVERIFY2(zu_schmal.isEmpty(), qPrintable(zu_schmal.join(u',')));
+        QVERIFY2(haendler >= boden, qPrintable(s("%1 px, floor %2 px").arg(haendler).arg(boden)));
     }
 
     // A template name that looks like markup is shown literally in the origin's first line.

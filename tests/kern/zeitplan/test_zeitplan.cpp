@@ -92,9 +92,13 @@ private slots:
         QTest::newRow("intervall-komma") << "1" << "intervall" << "2.5" << "06:00" << "" << "" << false;
         QTest::newRow("intervall-text") << "1" << "intervall" << "viel" << "06:00" << "" << "" << false;
         QTest::newRow("modus-leer-ist-intervall") << "1" << "" << "12" << "06:00" << "2026-03-10T00:00:00" << "2026-03-10T12:00:00" << false;
-        // A rhythm that is neither plans nothing: it is no interval nor a daily time.
-        QTest::newRow("modus-gross-ist-keiner") << "1" << "Taeglich" << "1" << "06:00" << "2026-03-10T09:00:00" << "" << false;
-        QTest::newRow("modus-fremd-ist-keiner") << "1" << "woechentlich" << "1" << "06:00" << "" << "" << false;
+        // Any rhythm but "taeglich" is the interval, by the stored hours; the time plays no part.
+        QTest::newRow("modus-gross-ist-intervall") << "1" << "Taeglich" << "1" << "06:00" << "2026-03-10T09:00:00" << "2026-03-10T10:00:00" << false;
+        QTest::newRow("modus-fremd-ist-intervall") << "1" << "woechentlich" << "1" << "06:00" << "" << "2026-03-10T09:30:15" << true;
+        QTest::newRow("modus-stuendlich-ist-intervall") << "1" << "stündlich" << "2" << "quatsch" << "2026-03-10T07:30:15" << "2026-03-10T09:30:15" << true;
+        QTest::newRow("modus-xyz-ist-intervall") << "1" << "xyz" << "3" << "06:00" << "2026-03-10T07:00:00" << "2026-03-10T10:00:00" << false;
+        QTest::newRow("modus-xyz-stunden-unlesbar") << "1" << "xyz" << "zwölf" << "06:00" << "" << "" << false;
+        QTest::newRow("modus-xyz-stunden-0") << "1" << "xyz" << "0" << "06:00" << "" << "" << false;
         QTest::newRow("intervall-letzter-kaputt") << "1" << "intervall" << "5" << "" << "gestern" << "2026-03-10T09:30:15" << true;
         QTest::newRow("intervall-uhrzeit-egal") << "1" << "intervall" << "5" << "quatsch" << "2026-03-10T09:00:00" << "2026-03-10T14:00:00" << false;
         QTest::newRow("taeglich-ohne-lauf-vorbei") << "1" << "taeglich" << "24" << "06:00" << "" << "2026-03-10T06:00:00" << true;
@@ -214,14 +218,18 @@ private slots:
                                      << "Automatische Abfrage: jede Stunde (nächster Lauf 10.03. 09:30)";
         QTest::newRow("intervall-168") << "1" << "intervall" << "168" << "06:00" << "2026-03-10T09:00:00"
                                        << "Alle 168 Std." << "Automatische Abfrage: alle 168 Std. (nächster Lauf 17.03. 09:00)";
-        // A rhythm that is neither plans no run, whatever the interval and the time hold.
-        const QString rhythmus = QStringLiteral(
-            "Automatische Abfrage: aus – der gespeicherte Rhythmus „%1“ ist weder „in festen Abständen“ noch „einmal "
-            "täglich“. Bitte in den Einstellungen unter „Automatik“ neu wählen.");
-        for (const char* modus : {"woechentlich", "Taeglich", "intervall2", "-"})
-            QTest::newRow(qPrintable(QStringLiteral("rhythmus-unlesbar-„%1“").arg(modus)))
-                << "1" << modus << "12" << "06:00" << "2026-03-10T07:00:00" << "Automatik aus: ungültig"
-                << rhythmus.arg(QString::fromUtf8(modus));
+        // Any rhythm but "taeglich" runs every so many hours and shows the interval; its hours
+        // unreadable, it is off as invalid, whatever the time holds.
+        for (const char* modus : {"", "stündlich", "xyz", "woechentlich", "Taeglich", "-"}) {
+            QTest::newRow(qPrintable(QStringLiteral("rhythmus-„%1“").arg(QString::fromUtf8(modus))))
+                << "1" << QString::fromUtf8(modus) << "12" << "kaputt" << "2026-03-10T07:00:00" << "Alle 12 Std."
+                << "Automatische Abfrage: alle 12 Std. (nächster Lauf 10.03. 19:00)";
+            QTest::newRow(qPrintable(QStringLiteral("rhythmus-„%1“-stunden-unlesbar").arg(QString::fromUtf8(modus))))
+                << "1" << QString::fromUtf8(modus) << "zwölf" << "06:00" << "" << "Automatik aus: ungültig"
+                << abstand.arg(QStringLiteral("zwölf"));
+        }
+        QTest::newRow("rhythmus-taeglich-uhrzeit-unlesbar") << "1" << "taeglich" << "12" << "kaputt" << ""
+                                                            << "Automatik aus: ungültig" << uhrzeit.arg("kaputt");
         QTest::newRow("rhythmus-mit-leerraum") << "1" << " taeglich " << "24" << "06:00" << "2026-03-10T07:00:00"
                                                << "Täglich 06:00"
                                                << "Automatische Abfrage: täglich um 06:00 (nächster Lauf 11.03. 06:00)";
