@@ -128,6 +128,9 @@
     liste.push({
       titel: titel,
       preis_text: preisVon(erstes(karte, S.preis)),
+      // The tile as a person reads it: where the marked price shows only an old price, or
+      // none, the program reads the amount from the tile.
+      kachel_text: preistext(karte, 2000),
       url: url,
       marke: text(erstes(karte, S.marke)) || m.marke || d.marke,
       artikelnummer: text(erstes(karte, S.nummer)) || m.nummer || d.sku,
