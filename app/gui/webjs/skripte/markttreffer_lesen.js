@@ -21,7 +21,7 @@
   function add(h) {
     var k = h.url || h.titel;
     if (!k || genommen[k]) return;
-    genommen[k] = true;
+    genommen[k] = h;
     treffer.push(h);
   }
 
@@ -156,7 +156,10 @@
     for (var i = 0; i < links.length && treffer.length < 60; i++) {
       try {
         var a = links[i], u = new URL(a.href, location.href), adresse = u.href;
-        if (!/^https?:\/\//i.test(adresse) || genommen[adresse]) continue;
+        // A product the page data named already takes its tile's text only: the program checks
+        // whether the tile shows the data's price struck through.
+        var frueher = genommen[adresse] || null;
+        if (!/^https?:\/\//i.test(adresse) || (frueher && (frueher.preis_daten == null || frueher.kachel_text != null))) continue;
         if (!gleicherShop(u.hostname.toLowerCase().replace(/^www\./, ''), hier)) continue;
         if (!PRODUKT.test(u.pathname + u.search) || KEIN_PRODUKT.test(u.pathname)) continue;
         var titel = sauber(a.getAttribute('title'));
@@ -180,6 +183,10 @@
           if (!preisSpur) { element = preisElement(feld); preisSpur = !!element; }
           var name = nameAus(feld);
           if (name) { titel = name; break; }
+        }
+        if (frueher) {
+          if (kachel) frueher.kachel_text = preistext(kachel, HOECHSTENS_KACHEL);
+          continue;
         }
         titel = titelSaeubern(datumWeg(titel));
         var umfeld = sauber(kachel ? innen(kachel) : ''), hinweis = '';
