@@ -112,7 +112,7 @@ void ArtikelDialog::_auswahl_uebernehmen(const QVariant& rohdaten) {
             tabelle_fuellen();
             if (tabelle) tabelle->selectRow(zeile);
             _melden(preise::find_price(text).betrag
-                        ? t(u"„{name}“ markiert, aber der Preis darin ist nicht eindeutig: „{text}“",
+                        ? t(u"„{name}“ markiert, aber der Preis darin ist nicht sicher lesbar: „{text}“",
                             {{u"name", name}, {u"text", text}})
                         : t(u"„{name}“ markiert, aber darin steht keine Zahl: „{text}“", {{u"name", name}, {u"text", text}}),
                     QStringLiteral("warnung"));

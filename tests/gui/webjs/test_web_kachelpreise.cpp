@@ -259,7 +259,7 @@ private slots:
     }
 
     // The detection without a marked field proposes the element of the price the reader takes,
-    // never a struck-through price set larger beside it.
+    // never a struck-through price or a base price set larger beside it.
     void erkennung_data() {
         QTest::addColumn<int>("nummer");
         QTest::addColumn<QString>("betrag");
@@ -267,6 +267,8 @@ private slots:
         QTest::newRow("struck by an inline style") << 2 << s("69.00");
         QTest::newRow("struck around it") << 3 << s("39.00");
         QTest::newRow("struck by the shorthand") << 4 << s("19.99");
+        // A base price alone set larger: the field check refuses it, the next place is the price.
+        QTest::newRow("base price per m²") << 12 << s("14.99");
     }
     void erkennung() {
         QFETCH(int, nummer);
