@@ -267,6 +267,7 @@ private slots:
         QTest::newRow("struck by an inline style") << 2 << s("69.00");
         QTest::newRow("struck around it") << 3 << s("39.00");
         QTest::newRow("struck by the shorthand") << 4 << s("19.99");
+        QTest::newRow("struck price element") << 13 << s("99.00");
         // A base price alone set larger: the field check refuses it, the next place is the price.
         QTest::newRow("base price per m²") << 12 << s("14.99");
     }

@@ -103,7 +103,7 @@ private slots:
         QTest::newRow("kachel alt und neu") << QString() << markiert("Grill Atlas\n[1.499,00 €] 1.299,00 €") << s("1299.00");
         QTest::newRow("kachel ohne waehrung") << QString() << s("Weizenmehl Type 405 AKTION! 3.96") << s("3.96");
         // Two amounts and no currency: no guess.
-        QTest::newRow("zwei ohne waehrung") << QString() << s("Weizenmehl Type 405 3.96 4.50") << s("-");
+        QTest::newRow("zwei ohne waehrung") << QString() << s("Weizenmehl AKTION! 3.96 4.50") << s("-");
         QTest::newRow("ohne cent ohne waehrung") << QString() << s("Schrank 80 x 200") << s("-");
         // A price element that shows only a struck price leaves the tile to decide; alone it
         // is the only price shown.
