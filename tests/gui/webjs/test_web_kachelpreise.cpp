@@ -30,7 +30,7 @@ QString text(const basis::Json& j) { return j.is_string() ? QString::fromStdStri
 QString betrag_text(const basis::Json& b) { return b.is_number() ? QString::number(b.get<double>(), 'f', 2) : s("-"); }
 QString betrag_text(std::optional<double> b) { return b ? QString::number(*b, 'f', 2) : s("-"); }
 
-// The tiles of suche.html and preisfelder.html and the pages p1..p18: the page's number, what it
+// The tiles of suche.html and preisfelder.html and the pages p1..p19: the page's number, what it
 // shows and the amount a person reads.
 struct Kachel {
     int nummer;
@@ -55,6 +55,7 @@ const std::vector<Kachel>& kacheln() {
         {16, "Was £29.99 Now £19.99", "19.99"},
         {17, "split spans, cents raised", "24.95"},
         {18, "a long price text", "17.49"},
+        {19, "a brand glued to the price by its element", "1.46"},
     };
     return k;
 }
