@@ -59,6 +59,8 @@ const Laden LAEDEN[] = {
     {"preisladen.test", "E Preisladen", "http://www.preisladen.test/suche.html?q={suche}"},
     // Tiles and pages with charges, net amounts, tiers, footnote marks and style-struck prices.
     {"preisformen.test", "F Preisformen", "http://www.preisformen.test/suche.html?q={suche}"},
+    // Tiles with struck, deposit, rate, member and data prices, sold-out tiles among them.
+    {"kachel-shop.test", "G Kachelshop", "http://www.kachel-shop.test/suche.html?q={suche}"},
 };
 constexpr int PREISLADEN_SEITEN = 13;
 

@@ -5,6 +5,7 @@
 #include "db/feldliste.h"
 #include "kontoschutz/kontoschutz.h"
 #include "preise/staffeln.h"
+#include "preise/seitentext.h"
 #include "preise/verifiziert.h"
 #include "preisstellen_reparatur/preisstellen_reparatur.h"
 #include "sprache/sprache.h"
@@ -202,6 +203,20 @@ basis::Json _als_ergebnis(const basis::Json& feld, const basis::Json* treffer) {
         zahl = kleinste;
     }
     if (!zahl) return feldergebnis(*id, text, std::nullopt, {}, PREIS_UNSICHER, {});
+    if (aus_daten) {
+        // The data's price gives way where the page shows it struck through beside another one.
+        if (const Json* boxen = wert_von(*treffer, "gestrichen"); boxen && boxen->is_array()) {
+            int n = 0;
+            for (const Json& box : *boxen) {
+                if (!box.is_string() || ++n > 5) continue;
+                const QString markiert = QString::fromStdString(box.get<std::string>()).left(2000);
+                const preise::Preisfund sichtbar = preise::trefferpreis({}, markiert);
+                if (preise::datenpreis(zahl, sichtbar, {markiert}) != zahl)
+                    return feldergebnis(*id, preise::lesetext(markiert).simplified(), sichtbar.betrag, sichtbar.waehrung,
+                                        QStringLiteral("ok"), ausweich);
+            }
+        }
+    }
     return feldergebnis(*id, text, zahl, fund.waehrung, QStringLiteral("ok"), ausweich);
 }
 

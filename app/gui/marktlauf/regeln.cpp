@@ -381,8 +381,11 @@ void vervollstaendigen(basis::Json& satz, const QString& domain) {
     std::optional<double> preis;
     QString waehrung;
     if (gesetzt(satz, "preis_aus_daten")) {
-        preis = preise::zahl_aus_daten(QStringView(text));
-        waehrung = QStringLiteral("EUR");
+        // The data's value gives way where the hit's tile shows it struck through.
+        const QString kachel = feld(satz, "kachel_text");
+        const preise::Preisfund sichtbar = preise::trefferpreis({}, kachel);
+        preis = preise::datenpreis(preise::zahl_aus_daten(QStringView(text)), sichtbar, {kachel});
+        waehrung = preis == sichtbar.betrag && !sichtbar.waehrung.isEmpty() ? sichtbar.waehrung : QStringLiteral("EUR");
     } else {
         // What the page script handed over, read as every hit is read.
         const preise::Preisfund fund = preise::trefferpreis(text, feld(satz, "kachel_text"));

@@ -11,6 +11,7 @@
 #include "basis/url.h"
 #include "db/feldliste.h"
 #include "preise/preistext.h"
+#include "preise/verifiziert.h"
 #include "sprache/sprache.h"
 #include "webjs/picker.h"
 #include "webjs/produktdaten.h"
@@ -103,12 +104,17 @@ void ArtikelDialog::_auswahl_uebernehmen(const QVariant& rohdaten) {
         return;
     }
     if (_eintrag_wahr(feld, "ist_preis")) {
-        const preise::Preisfund fund = preise::find_price(text);
-        if (!fund.betrag) {
+        // The run's decision on the marked place: what it refuses stays the raw text, unread.
+        const preise::Preisfund fund =
+            preise::find_verified_price(text, markierung->selektor, markierung->selektor.startsWith(u'@'));
+        if (!fund.betrag || !(*fund.betrag > 0)) {
             feld["wert"] = text.toStdString();
             tabelle_fuellen();
             if (tabelle) tabelle->selectRow(zeile);
-            _melden(t(u"„{name}“ markiert, aber darin steht keine Zahl: „{text}“", {{u"name", name}, {u"text", text}}),
+            _melden(preise::find_price(text).betrag
+                        ? t(u"„{name}“ markiert, aber der Preis darin ist nicht sicher lesbar: „{text}“",
+                            {{u"name", name}, {u"text", text}})
+                        : t(u"„{name}“ markiert, aber darin steht keine Zahl: „{text}“", {{u"name", name}, {u"text", text}}),
                     QStringLiteral("warnung"));
             return;
         }

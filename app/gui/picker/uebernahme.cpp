@@ -86,8 +86,9 @@ void ArtikelDialog::_von_der_seite_uebernehmen(const basis::Json& liste, bool nu
 
         const QString text = _eintragstext(eintrag, "text");
         if (ist_preis) {
-            const preise::Preisfund fund = preise::find_price(text);
-            if (!fund.betrag) {
+            // The run's decision on the new place: a text it refuses is shown raw, never as a price.
+            const preise::Preisfund fund = preise::find_verified_price(text, neuer_weg, neuer_weg.startsWith(u'@'));
+            if (!fund.betrag || !(*fund.betrag > 0)) {
                 // The place stays set; the user sees the raw text and checks it.
                 feld["wert"] = text.toStdString();
                 offen << name;

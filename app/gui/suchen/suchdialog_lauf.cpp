@@ -151,7 +151,7 @@ void SuchDialog::_treffer_bewerten(const QVariant& rohdaten, const QString& doma
         return;
     }
     for (basis::Json& hit : liste) {
-        const preise::Preisfund fund = preise::trefferpreis(feld_text(hit, "preis_text"));
+        const preise::Preisfund fund = preise::trefferpreis(feld_text(hit, "preis_text"), feld_text(hit, "kachel_text"));
         hit["preis"] = fund.betrag ? basis::Json(*fund.betrag) : basis::Json(nullptr);
         hit["waehrung"] = fund.waehrung.isEmpty() ? basis::Json(nullptr) : basis::Json(fund.waehrung.toStdString());
         if (basis::trimmen(feld_text(hit, "ean")).isEmpty())

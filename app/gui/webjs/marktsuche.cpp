@@ -85,9 +85,7 @@ basis::Json preis_feld(const basis::Json& t) {
                             : preise::zahl_aus_daten(QStringView(QString::fromStdString(text_feld(t, "preis_daten", 300))));
         // The data's value, unless the page shows it struck through beside the price a person
         // reads ("<s>1.299,00 €</s> 999,00 €"): then it is the old price.
-        const bool alt = gilt(sichtbar.betrag) && wert && *wert != *sichtbar.betrag &&
-                         (preise::altbetrag(preis_text) == wert || preise::altbetrag(kachel_text) == wert);
-        if (gilt(wert) && !alt) return *wert;
+        if (const auto preis = preise::datenpreis(wert, sichtbar, {preis_text, kachel_text})) return *preis;
     }
     if (gilt(sichtbar.betrag)) return *sichtbar.betrag;
     return nullptr;

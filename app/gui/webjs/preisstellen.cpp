@@ -9,8 +9,10 @@
 #include "webjs/produktdaten.h"
 #include "webjs/skriptdatei.h"
 #include "preise/seitentext.h"
+#include "preise/verifiziert.h"
 #include "webjs/seitentext.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace webjs {
@@ -144,6 +146,9 @@ basis::Json erkennen_anfragen(const std::optional<basis::Json>& felder) {
                 a["index"] = index;
                 a["art"] = art_aus_name(name, ist_preis).toStdString();
                 a["ist_preis"] = ist_preis;
+                // A field for the old price looks for what the current price's search leaves out.
+                static const QRegularExpression ALT(QStringLiteral("streich|uvp|statt|vorher|altpreis|alter preis|\\bold\\b|\\bwas\\b"));
+                if (ist_preis && basis::klein(name).contains(ALT)) a["altpreis"] = true;
                 anfragen.push_back(std::move(a));
             }
             ++index;
@@ -200,25 +205,51 @@ std::optional<basis::Json> erkennung_pruefen(const QVariant& antwort, const basi
             eintrag["varianten"] = basis::Json::array();
             eintrag["text"] = "";
             const basis::Json* e = passender_eintrag(liste, i, anfrage, true);
-            if (e && e->at("gefunden").get<bool>()) {
-                const basis::Json* sel = feld(*e, "selektor");
-                if (const auto s = sel ? selektor_von(*sel) : std::nullopt) {
-                    eintrag["gefunden"] = true;
-                    eintrag["selektor"] = s->toStdString();
-                    basis::Json varianten = basis::Json::array();
-                    if (const basis::Json* v = feld(*e, "varianten"); v && v->is_array()) {
-                        for (const basis::Json& alt : *v) {
-                            if (static_cast<qsizetype>(varianten.size()) >= HOECHSTENS_VARIANTEN) break;
-                            const auto a = selektor_von(alt);
-                            if (a && std::find(varianten.begin(), varianten.end(), alt) == varianten.end()) varianten.push_back(alt);
-                        }
+            // A place proposed: its selector, its variants and its text as the price reader reads it.
+            const auto vorschlagen = [&](const basis::Json& k) {
+                const basis::Json* sel = feld(k, "selektor");
+                const auto s = sel ? selektor_von(*sel) : std::nullopt;
+                if (!s) return false;
+                const basis::Json text = text_gekappt(k, "text", 140);
+                const QString markiert = text.is_string() ? QString::fromStdString(text.get<std::string>()) : QString();
+                eintrag["gefunden"] = true;
+                eintrag["selektor"] = s->toStdString();
+                basis::Json varianten = basis::Json::array();
+                if (const basis::Json* v = feld(k, "varianten"); v && v->is_array()) {
+                    for (const basis::Json& alt : *v) {
+                        if (static_cast<qsizetype>(varianten.size()) >= HOECHSTENS_VARIANTEN) break;
+                        const auto a = selektor_von(alt);
+                        if (a && std::find(varianten.begin(), varianten.end(), alt) == varianten.end()) varianten.push_back(alt);
                     }
-                    eintrag["varianten"] = std::move(varianten);
-                    // A price's marked text as the price reader reads it.
-                    eintrag["text"] = text_gekappt(*e, "text", 140);
-                    if (eintrag["text"].is_string())
-                        eintrag["text"] = preise::lesetext(QString::fromStdString(eintrag["text"].get<std::string>())).toStdString();
                 }
+                eintrag["varianten"] = std::move(varianten);
+                eintrag["text"] = text.is_string() ? basis::Json(preise::lesetext(markiert).toStdString()) : text;
+                return true;
+            };
+            // A price's place is the first the price reader takes as a price field's: never an old
+            // price, a rate, a deposit or a base price beside it.
+            const auto nimmt = [](const basis::Json& k) {
+                const basis::Json text = text_gekappt(k, "text", 140);
+                if (!text.is_string()) return false;
+                const QString markiert = QString::fromStdString(text.get<std::string>());
+                if (preise::nur_altpreis(markiert)) return false;
+                const auto betrag = preise::find_verified_price(preise::lesetext(markiert), u".price").betrag;
+                return betrag && *betrag > 0;
+            };
+            const basis::Json* kandidaten = e ? feld(*e, "kandidaten") : nullptr;
+            if (e && e->at("gefunden").get<bool>()) {
+                bool genommen = false;
+                if (kandidaten && kandidaten->is_array()) {
+                    int n = 0;
+                    for (const basis::Json& k : *kandidaten)
+                        if (k.is_object() && ++n <= 8 && nimmt(k) && vorschlagen(k)) {
+                            genommen = true;
+                            break;
+                        }
+                }
+                // Where the reader takes none as a price field's, the page's own best stays the
+                // proposal; the user sees its text and checks it.
+                if (!genommen) vorschlagen(*e);
             }
             seite.push_back(std::move(eintrag));
         }

@@ -61,7 +61,11 @@ basis::Json vorlagen_treffer_lesen(const QVariant& antwort, qint64 hoechstens) {
         if (QString::fromStdString(titel).trimmed().isEmpty()) continue;
         basis::Json h = basis::Json::object();
         h["titel"] = titel;
-        h["preis_text"] = preise::lesetext(QString::fromStdString(feld_text(t, "preis_text", 200))).toStdString();
+        // The marked price element's text as a person reads it; one that shows nothing but a
+        // struck-through price leaves the amount to the tile.
+        const QString preis = QString::fromStdString(feld_text(t, "preis_text", 200));
+        h["preis_text"] = preise::nur_altpreis(preis) ? std::string() : preise::lesetext(preis).toStdString();
+        h["kachel_text"] = feld_text(t, "kachel_text", 2000);
         const std::string url = feld_text(t, "url", 4096);
         h["url"] = basis::ist_web_adresse(QString::fromStdString(url)) ? url : std::string();
         h["marke"] = feld_text(t, "marke", 200);

@@ -90,8 +90,9 @@ std::optional<basis::Json> treffer_pruefen(const basis::Json& t) {
     h["titel"] = titel;
     h["preis_text"] = text_feld(t, "preis_text", aus_daten ? 64 : 300);
     // The tile's text as a person reads it, marked as the market search's tiles are: the
-    // program's price reader takes the amount from it.
-    if (!aus_daten && t.contains("kachel_text")) h["kachel_text"] = text_feld(t, "kachel_text", 2000);
+    // program's price reader takes the amount from it, and a data hit's value gives way where
+    // the tile shows it struck through.
+    if (t.contains("kachel_text")) h["kachel_text"] = text_feld(t, "kachel_text", 2000);
     h["preis_aus_daten"] = aus_daten;
     h["url"] = adresse_feld(t, "url");
     const auto steuer = [&] {

@@ -7,7 +7,7 @@
 #include "basis/fehler.h"
 #include "basis/json.h"
 #include "basis/text.h"
-#include "preise/preistext.h"
+#include "preise/verifiziert.h"
 #include "sprache/sprache.h"
 
 #include <map>
@@ -63,9 +63,12 @@ void Datenbank::erstwerte_uebernehmen(qint64 artikel_id, const basis::Json& list
         }();
         std::optional<double> zahl;
         if (ist_preis) {
-            const preise::Preisfund fund = preise::find_price(wert);
-            zahl = fund.betrag;
-            if (waehrung.isEmpty() && !fund.waehrung.isEmpty()) waehrung = fund.waehrung;
+            // The run's decision on the field: a text it would refuse ("19,99 € 14,99 €") gives
+            // no number and so no first price.
+            const QString selektor = text_von(eintrag, "selektor");
+            const preise::Preisfund fund = preise::find_verified_price(wert, selektor, selektor.startsWith(u'@'));
+            if (fund.betrag && *fund.betrag > 0) zahl = fund.betrag;
+            if (zahl && waehrung.isEmpty() && !fund.waehrung.isEmpty()) waehrung = fund.waehrung;
         } else {
             zahl = preise::zahl_aus_daten(QStringView(wert));
         }

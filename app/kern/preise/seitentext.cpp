@@ -186,7 +186,9 @@ QString lesetext(QStringView markiert) {
 
 Preisfund trefferpreis(QStringView preis_text, QStringView kachel_text) {
     const auto gilt = [](const std::optional<double>& wert) { return wert && std::isfinite(*wert) && *wert > 0; };
-    for (const auto& [text, selektor] : {std::pair{preis_text, u".price"}, std::pair{kachel_text, u""}}) {
+    // A price element that shows nothing but a struck-through price leaves the tile to decide.
+    const bool nur_alt = !kachel_text.trimmed().isEmpty() && nur_altpreis(preis_text);
+    for (const auto& [text, selektor] : {std::pair{nur_alt ? QStringView() : preis_text, u".price"}, std::pair{kachel_text, u""}}) {
         if (text.trimmed().isEmpty()) continue;
         const QString lesbar = lesetext(text);
         Preisfund fund = find_verified_price(QStringView(lesbar), QStringView(selektor));
@@ -208,6 +210,23 @@ std::optional<double> altbetrag(QStringView markiert) {
     const Teile t = teilen(cent_verbunden(markiert, true));
     if (!t.hat_alt) return std::nullopt;
     return find_price(t.alt).betrag;
+}
+
+bool nur_altpreis(QStringView markiert) {
+    markiert = markiert.left(HOECHSTENS);
+    if (!hat_marken(markiert)) return false;
+    const Teile t = teilen(cent_verbunden(markiert, true));
+    return t.hat_alt && find_price(t.alt).betrag && !find_price(t.aussen).betrag;
+}
+
+std::optional<double> datenpreis(std::optional<double> daten, const Preisfund& sichtbar,
+                                 std::initializer_list<QStringView> markiert) {
+    const auto gilt = [](const std::optional<double>& wert) { return wert && std::isfinite(*wert) && *wert > 0; };
+    if (!gilt(daten)) return std::nullopt;
+    if (!gilt(sichtbar.betrag) || *sichtbar.betrag == *daten) return daten;
+    for (const QStringView m : markiert)
+        if (altbetrag(m) == daten) return sichtbar.betrag;
+    return daten;
 }
 
 QString sichttext(QStringView markiert) {

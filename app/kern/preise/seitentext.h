@@ -14,6 +14,7 @@
 
 #include "preise/preistext.h"
 
+#include <initializer_list>
 #include <optional>
 
 namespace preise {
@@ -39,7 +40,8 @@ QString lesetext(QStringView markiert);
 QString sichttext(QStringView markiert);
 
 // The price of a search hit or a tile from the marked texts a page script handed over: the text
-// of its price element read as a price field's, else the tile's text read as a field that names
+// of its price element read as a price field's (unless all it shows is struck through and a tile
+// text is there), else the tile's text read as a field that names
 // no price (a size or a count in it is no price); a tile that names no currency gives its one
 // amount with cents ("Weizenmehl Type 405 AKTION! 3.96"). Nothing where no text gives a price.
 // Every hit reader takes its amount from here.
@@ -47,5 +49,14 @@ Preisfund trefferpreis(QStringView preis_text, QStringView kachel_text = {});
 
 // The amount of the text's struck-through or old part, where it has one.
 std::optional<double> altbetrag(QStringView markiert);
+
+// Whether the only amount `markiert` shows is struck through or old ("<s>99,99 €</s>" alone).
+bool nur_altpreis(QStringView markiert);
+
+// The price of a hit or a page whose structured data name `daten`: the data's value, unless one
+// of the marked texts `markiert` shows that amount struck through and `sichtbar`, the price a
+// person reads there, is another one; the data then name the old price and `sichtbar` holds.
+std::optional<double> datenpreis(std::optional<double> daten, const Preisfund& sichtbar,
+                                 std::initializer_list<QStringView> markiert);
 
 }  // namespace preise

@@ -825,9 +825,16 @@ private slots:
         QTest::addColumn<QString>("wert");
         QTest::addColumn<QString>("meldung");
         QTest::newRow("preis") << 0 << s("2,99 €") << s("2,99 EUR") << s("„Preis“ erkannt: 2,99 EUR");
-        QTest::newRow("preis ohne waehrung") << 0 << s("Jetzt 1.234,5") << s("1.234,50") << s("„Preis“ erkannt: 1.234,50");
+        // A bare number at a place whose selector names no price: the run refuses it, so does the marking.
+        QTest::newRow("preis ohne waehrung") << 0 << s("Jetzt 1.234,5") << s("Jetzt 1.234,5")
+                                             << s("„Preis“ markiert, aber der Preis darin ist nicht sicher lesbar: „Jetzt 1.234,5“");
         QTest::newRow("preis ohne zahl") << 0 << s("Ausverkauft") << s("Ausverkauft")
                                          << s("„Preis“ markiert, aber darin steht keine Zahl: „Ausverkauft“");
+        // What the run refuses stays the raw text, unread, with a message that says why.
+        QTest::newRow("zwei preise") << 0 << s("19,99 € 14,99 €") << s("19,99 € 14,99 €")
+                                     << s("„Preis“ markiert, aber der Preis darin ist nicht sicher lesbar: „19,99 € 14,99 €“");
+        QTest::newRow("grundpreis") << 0 << s("2,85 €/m²") << s("2,85 €/m²")
+                                    << s("„Preis“ markiert, aber der Preis darin ist nicht sicher lesbar: „2,85 €/m²“");
         QTest::newRow("textfeld") << 1 << s("Acme GmbH") << s("Acme GmbH") << s("„Marke“ erkannt: Acme GmbH");
     }
     void pick_uebernehmen() {

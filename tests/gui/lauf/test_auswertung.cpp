@@ -102,6 +102,22 @@ private slots:
         QTest::newRow("preis-datenweg") << R"({"id":1,"name":"Preis","selektor":"","ist_preis":true})"
                                         << R"({"id":1,"ok":true,"text":"12.99","selektor":"@price","quelle":"daten"})"
                                         << R"({"feld_id":1,"wert":"12.99","zahl":12.99,"waehrung":"EUR","status":"ok","ausweichweg":"@price"})";
+        // The data's price gives way where a price box of the page shows it struck through.
+        QTest::newRow("preis-datenweg-gestrichen")
+            << R"({"id":1,"name":"Preis","selektor":"","ist_preis":true})"
+            << R"({"id":1,"ok":true,"text":"1499.00","selektor":"@price","quelle":"daten","gestrichen":["Regal\ue0003,00 €\ue001 2,00 €","\ue0001.499,00 €\ue001 1.299,00 €"]})"
+            << R"({"feld_id":1,"wert":"1.299,00 €","zahl":1299.0,"waehrung":"EUR","status":"ok","ausweichweg":"@price"})";
+        QTest::newRow("preis-datenweg-wie-gezeigt")
+            << R"({"id":1,"name":"Preis","selektor":"","ist_preis":true})"
+            << R"({"id":1,"ok":true,"text":"1299.00","selektor":"@price","quelle":"daten","gestrichen":["\ue0001.499,00 €\ue001 1.299,00 €"]})"
+            << R"({"feld_id":1,"wert":"1299.00","zahl":1299.0,"waehrung":"EUR","status":"ok","ausweichweg":"@price"})";
+        QTest::newRow("preis-seite-gestrichen-zaehlt-nicht")
+            << preis << R"({"id":1,"ok":true,"text":"1.499,00 €","selektor":".preis","quelle":"seite","gestrichen":["\ue0001.499,00 €\ue001 1.299,00 €"]})"
+            << R"({"feld_id":1,"wert":"1.499,00 €","zahl":1499.0,"waehrung":"EUR","status":"ok","ausweichweg":""})";
+        QTest::newRow("preis-datenweg-gestrichen-kein-text")
+            << R"({"id":1,"name":"Preis","selektor":"","ist_preis":true})"
+            << R"({"id":1,"ok":true,"text":"1499.00","selektor":"@price","quelle":"daten","gestrichen":[7,null]})"
+            << R"({"feld_id":1,"wert":"1499.00","zahl":1499.0,"waehrung":"EUR","status":"ok","ausweichweg":"@price"})";
         QTest::newRow("preis-hauptselektor-kein-text") << R"({"id":1,"name":"Preis","selektor":5,"ist_preis":true})"
                                                        << R"({"id":1,"ok":true,"text":"12,99 €","selektor":"5","quelle":"seite"})"
                                                        << R"({"feld_id":1,"wert":"12,99 €","zahl":12.99,"waehrung":"EUR","status":"ok","ausweichweg":"5"})";

@@ -749,6 +749,15 @@ private slots:
             << feld("Preis", "", true) << Json::array({fund(0, "preis", "B", "Preis auf Anfrage")}) << false
             << feld("Preis", "B", true, "Preis auf Anfrage")
             << QStringLiteral("Automatisch war nichts Passendes zu finden – bitte von Hand markieren.");
+        // The run refuses two prices and a base price alone: the place is set, the text stays unread.
+        QTest::newRow("zwei Preise: Stelle gesetzt, offen")
+            << feld("Preis", "", true) << Json::array({fund(0, "preis", "B", "19,99 € 14,99 €")}) << false
+            << feld("Preis", "B", true, "19,99 € 14,99 €")
+            << QStringLiteral("Automatisch war nichts Passendes zu finden – bitte von Hand markieren.");
+        QTest::newRow("Grundpreis: Stelle gesetzt, offen")
+            << feld("Preis", "", true) << Json::array({fund(0, "preis", "B", "2,85 €/m²")}) << false
+            << feld("Preis", "B", true, "2,85 €/m²")
+            << QStringLiteral("Automatisch war nichts Passendes zu finden – bitte von Hand markieren.");
         QTest::newRow("unbekannte Währung: kein Blank am Ende")
             << feld("Preis", "", true) << Json::array({fund(0, "preis", "B", "12,99")}) << false
             << feld("Preis", "B", true, "12,99") << QString::fromUtf8(alle1);

@@ -384,6 +384,18 @@ private slots:
         QCOMPARE(d._gewaehlter_treffer(), nullptr);
     }
 
+    // A template hit whose price element shows only a struck price: the tile's text decides.
+    void antwort_liest_die_kachel() {
+        Aufbau a;
+        suchen::SuchDialog d(*a.db, a.artikel(), nullptr, false);
+        const basis::Json karten = basis::Json::array(
+            {{{"titel", "Kaffee Bohnen Rot"}, {"preis_text", "\uE00015,99 €\uE001"},
+              {"kachel_text", "Kaffee Bohnen Rot\n\uE00015,99 €\uE001 12,49 €"}, {"url", "https://www.mein-shop.test/p/4"}}});
+        d._treffer_bewerten(antwort(karten), s("mein-shop.test"));
+        QCOMPARE(d.treffer.size(), size_t(1));
+        QCOMPARE(d.treffer[0]["preis"].get<double>(), 12.49);
+    }
+
     void antwort_lesen() {
         // The hit script's answer, as the page gives it, fills the table in the order of the
         // matcher's list; the reading is kept with the domain it was searched at.

@@ -92,7 +92,7 @@ private slots:
         f.push_back({{"name", "Streichpreis"}, {"ist_preis", 1}});
         QCOMPARE(QString::fromStdString(webjs::erkennen_anfragen(f).dump()),
                  q("[{'index':0,'art':'preis','ist_preis':true},{'index':2,'art':'nummer','ist_preis':false},"
-                   "{'index':3,'art':'bezeichnung','ist_preis':false},{'index':4,'art':'preis','ist_preis':true}]"));
+                   "{'index':3,'art':'bezeichnung','ist_preis':false},{'index':4,'art':'preis','ist_preis':true,'altpreis':true}]"));
         for (const auto& leer : {std::optional<Json>(), std::optional<Json>(Json::array())}) {
             const Json a = webjs::erkennen_anfragen(leer);
             QCOMPARE(a.size(), std::size_t(7));

@@ -83,7 +83,7 @@ private slots:
                                         s("Kaffee Espresso 500 g"), s("Ohne Titelelement Mehr"),
                                         s("Kaffeepads Klassik mild, 16 Stück"), s("Kaffeefilter Größe 4")}));
         QCOMPARE(schluessel(l[0]).join(u','),
-                 s("titel,preis_text,url,marke,artikelnummer,ean,quelle_merkmale,rohtext"));
+                 s("titel,preis_text,kachel_text,url,marke,artikelnummer,ean,quelle_merkmale,rohtext"));
 
         // Card attributes: EAN, brand and number; the title's card link gives the address.
         QCOMPARE(text(l[0]["preis_text"]), s("12,99 €"));
@@ -248,20 +248,20 @@ private slots:
         QTest::newRow("objekt statt liste") << t("{\"titel\":\"x\"}") << qint64(30) << s("[]");
         QTest::newRow("ohne titel und fremde eintraege")
             << t("[1, \"x\", null, {\"titel\":\"\"}, {\"titel\":\"  \"}, {\"titel\":[\"a\"]}, {\"titel\":\"A\"}]") << qint64(30)
-            << s("[{\"titel\":\"A\",\"preis_text\":\"\",\"url\":\"\",\"marke\":\"\",\"artikelnummer\":\"\",\"ean\":\"\",\"quelle_merkmale\":\"\",\"rohtext\":\"\"}]");
+            << s("[{\"titel\":\"A\",\"preis_text\":\"\",\"kachel_text\":\"\",\"url\":\"\",\"marke\":\"\",\"artikelnummer\":\"\",\"ean\":\"\",\"quelle_merkmale\":\"\",\"rohtext\":\"\"}]");
         QTest::newRow("falsche typen und schemata")
             << t("[{\"titel\":\"A\",\"preis_text\":5,\"url\":\"javascript:alert(1);\",\"marke\":{\"a\":1},\"ean\":true,"
                  "\"quelle_merkmale\":\"erfunden\",\"rohtext\":null,\"extra\":\"weg\"},"
                  "{\"titel\":\"B\",\"url\":\"HTTP://x.test/p\",\"ean\":\"400\",\"quelle_merkmale\":\"Attribut\"},"
                  "{\"titel\":\"C\",\"url\":\"file:///etc/passwd\",\"quelle_merkmale\":\"strukturierte Daten\"}]")
             << qint64(30)
-            << s("[{\"titel\":\"A\",\"preis_text\":\"\",\"url\":\"\",\"marke\":\"\",\"artikelnummer\":\"\",\"ean\":\"\",\"quelle_merkmale\":\"\",\"rohtext\":\"\"},"
-                 "{\"titel\":\"B\",\"preis_text\":\"\",\"url\":\"HTTP://x.test/p\",\"marke\":\"\",\"artikelnummer\":\"\",\"ean\":\"400\",\"quelle_merkmale\":\"Attribut\",\"rohtext\":\"\"},"
-                 "{\"titel\":\"C\",\"preis_text\":\"\",\"url\":\"\",\"marke\":\"\",\"artikelnummer\":\"\",\"ean\":\"\",\"quelle_merkmale\":\"\",\"rohtext\":\"\"}]");
+            << s("[{\"titel\":\"A\",\"preis_text\":\"\",\"kachel_text\":\"\",\"url\":\"\",\"marke\":\"\",\"artikelnummer\":\"\",\"ean\":\"\",\"quelle_merkmale\":\"\",\"rohtext\":\"\"},"
+                 "{\"titel\":\"B\",\"preis_text\":\"\",\"kachel_text\":\"\",\"url\":\"HTTP://x.test/p\",\"marke\":\"\",\"artikelnummer\":\"\",\"ean\":\"400\",\"quelle_merkmale\":\"Attribut\",\"rohtext\":\"\"},"
+                 "{\"titel\":\"C\",\"preis_text\":\"\",\"kachel_text\":\"\",\"url\":\"\",\"marke\":\"\",\"artikelnummer\":\"\",\"ean\":\"\",\"quelle_merkmale\":\"\",\"rohtext\":\"\"}]");
         QTest::newRow("begrenzt")
             << t("[{\"titel\":\"1\"},{\"titel\":\"2\"},{\"titel\":\"3\"}]") << qint64(2)
-            << s("[{\"titel\":\"1\",\"preis_text\":\"\",\"url\":\"\",\"marke\":\"\",\"artikelnummer\":\"\",\"ean\":\"\",\"quelle_merkmale\":\"\",\"rohtext\":\"\"},"
-                 "{\"titel\":\"2\",\"preis_text\":\"\",\"url\":\"\",\"marke\":\"\",\"artikelnummer\":\"\",\"ean\":\"\",\"quelle_merkmale\":\"\",\"rohtext\":\"\"}]");
+            << s("[{\"titel\":\"1\",\"preis_text\":\"\",\"kachel_text\":\"\",\"url\":\"\",\"marke\":\"\",\"artikelnummer\":\"\",\"ean\":\"\",\"quelle_merkmale\":\"\",\"rohtext\":\"\"},"
+                 "{\"titel\":\"2\",\"preis_text\":\"\",\"kachel_text\":\"\",\"url\":\"\",\"marke\":\"\",\"artikelnummer\":\"\",\"ean\":\"\",\"quelle_merkmale\":\"\",\"rohtext\":\"\"}]");
     }
     void treffer_pruefen() {
         QFETCH(QVariant, antwort);

@@ -147,6 +147,43 @@ private slots:
         QCOMPARE(db->artikel(id)->wert(u"letzte_waehrung"), Wert(waehrung));
     }
 
+    // The first price is the run's decision on the field's text: a text it refuses (two prices,
+    // a base price alone) stores no price and no "ok" reading; a later price field still counts.
+    void wie_der_lauf_data() {
+        QTest::addColumn<QStringList>("werte");
+        QTest::addColumn<QStringList>("selektoren");
+        QTest::addColumn<QString>("preis");
+        QTest::newRow("zwei preise") << QStringList{s("19,99 € 14,99 €")} << QStringList{s(".preis")} << s("-");
+        QTest::newRow("grundpreis") << QStringList{s("2,85 €/m²")} << QStringList{s(".preis")} << s("-");
+        QTest::newRow("ein preis") << QStringList{s("14,99 €")} << QStringList{s(".preis")} << s("14.99");
+        QTest::newRow("seitendaten") << QStringList{s("1499.00")} << QStringList{s("@price")} << s("1499.00");
+        QTest::newRow("zweites feld") << QStringList{s("19,99 € 14,99 €"), s("9,99 €")} << QStringList{s(".preis"), s(".aktion")}
+                                      << s("9.99");
+    }
+    void wie_der_lauf() {
+        QFETCH(QStringList, werte);
+        QFETCH(QStringList, selektoren);
+        QFETCH(QString, preis);
+        basis::Json liste = basis::Json::array();
+        std::vector<qint64> zeilen;
+        for (int i = 0; i < werte.size(); ++i) {
+            const QByteArray name = QStringLiteral("Preis %1").arg(i + 1).toUtf8();
+            const QByteArray selektor = selektoren[i].toUtf8();
+            zeilen.push_back(feldzeile(name.constData(), selektor.constData(), 1));
+            liste.push_back(feld(name.constData(), selektor.constData(), true, werte[i].toStdString()));
+        }
+        db->erstwerte_uebernehmen(id, liste);
+        QVERIFY(!db->con.in_transaktion());
+        QCOMPARE(verlaufszeilen(), qint64(preis == u"-" ? 0 : 1));
+        const auto artikel = db->artikel(id);
+        QCOMPARE((*artikel)[u"letzter_status"] == Wert(s("ok")), preis != u"-");
+        if (preis != u"-")
+            QCOMPARE(QString::number(db::als_zahl(db->con.wert(u"SELECT preis FROM verlauf WHERE artikel_id = ?", {id})).value_or(-1), 'f', 2), preis);
+        // The refused text stays the field's value, without a number.
+        QCOMPARE(zeile(zeilen[0])[u"letzter_wert"], Wert(werte[0]));
+        if (preis == u"-" || werte.size() > 1) QCOMPARE(zeile(zeilen[0])[u"letzte_zahl"], Wert());
+    }
+
     void ohne_preis_nur_felder() {
         const qint64 name = feldzeile("Name", "h1", 0);
         basis::Json liste = basis::Json::array();

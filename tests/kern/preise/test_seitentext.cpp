@@ -70,6 +70,8 @@ private slots:
         // A bare number beside a crossed-out price at its currency is no price of its own.
         QTest::newRow("rest ohne waehrung") << markiert("Größe 38 [129,95 €]") << s("Größe 38 129,95 €")
                                             << s("Größe 38 129,95 €") << s("129.95");
+        // A bare amount with its cents beside a struck price with its currency is the price.
+        QTest::newRow("alt und nackt mit cent") << markiert("[99,99 €] 79,99") << s("79,99") << s("99,99 € 79,99") << s("79.99");
         QTest::newRow("beides ohne waehrung") << markiert("[4.99] 3.39") << s("3.39") << s("4.99 3.39") << s("3.39");
         QTest::newRow("verschachtelt") << markiert("[statt [99,99 €] nur] 79,99 €") << s("79,99 €")
                                        << s("statt 99,99 € nur 79,99 €") << s("79.99");
@@ -91,6 +93,69 @@ private slots:
         QVERIFY(!preise::hat_marken(gelesen));
         QVERIFY(!preise::hat_marken(preise::sichttext(text)));
         QCOMPARE(::betrag(gelesen), betrag);
+    }
+
+    // A hit's price from the texts a script handed over: the price element's, else the tile's.
+    void trefferpreis_data() {
+        QTest::addColumn<QString>("preis_text");
+        QTest::addColumn<QString>("kachel_text");
+        QTest::addColumn<QString>("betrag");
+        QTest::newRow("kachel alt und neu") << QString() << markiert("Grill Atlas\n[1.499,00 €] 1.299,00 €") << s("1299.00");
+        QTest::newRow("kachel ohne waehrung") << QString() << s("Weizenmehl Type 405 AKTION! 3.96") << s("3.96");
+        // Two amounts and no currency: no guess.
+        QTest::newRow("zwei ohne waehrung") << QString() << s("Weizenmehl AKTION! 3.96 4.50") << s("-");
+        QTest::newRow("ohne cent ohne waehrung") << QString() << s("Schrank 80 x 200") << s("-");
+        // A price element that shows only a struck price leaves the tile to decide; alone it
+        // is the only price shown.
+        QTest::newRow("preisfeld nur alt") << markiert("[59,99 €]") << markiert("Liege Sun\n[59,99 €] 49,99 €") << s("49.99");
+        QTest::newRow("nur alt ohne kachel") << markiert("[59,99 €]") << QString() << s("59.99");
+        QTest::newRow("preisfeld vor kachel") << s("12,99 €") << markiert("Liege [15,99 €] 12,99 € 11,99 €") << s("12.99");
+        QTest::newRow("nichts") << QString() << s("ausverkauft") << s("-");
+    }
+    void trefferpreis() {
+        QFETCH(QString, preis_text);
+        QFETCH(QString, kachel_text);
+        QFETCH(QString, betrag);
+        const auto b = preise::trefferpreis(preis_text, kachel_text).betrag;
+        QCOMPARE(b ? QString::number(*b, 'f', 2) : s("-"), betrag);
+    }
+
+    void nur_altpreis_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("nur_alt");
+        QTest::newRow("nur alt") << markiert("[59,99 €]") << true;
+        QTest::newRow("alt und neu") << markiert("[59,99 €] 49,99 €") << false;
+        QTest::newRow("ohne marken") << s("59,99 €") << false;
+        QTest::newRow("alt ohne betrag") << markiert("[UVP] 49,99 €") << false;
+        QTest::newRow("alt mit wort") << markiert("statt [59,99 €]") << true;
+        QTest::newRow("leer") << QString() << false;
+    }
+    void nur_altpreis() {
+        QFETCH(QString, text);
+        QFETCH(bool, nur_alt);
+        QCOMPARE(preise::nur_altpreis(text), nur_alt);
+    }
+
+    // A value of the page data gives way only where the page shows it struck through beside
+    // another price.
+    void datenpreis_data() {
+        QTest::addColumn<double>("daten");
+        QTest::addColumn<QString>("markiert");
+        QTest::addColumn<QString>("betrag");
+        QTest::newRow("daten gestrichen") << 1499.0 << markiert("[1.499,00 €] 1.299,00 €") << s("1299.00");
+        QTest::newRow("daten wie gezeigt") << 1299.0 << markiert("[1.499,00 €] 1.299,00 €") << s("1299.00");
+        QTest::newRow("anderer gestrichen") << 1499.0 << markiert("[1.399,00 €] 1.299,00 €") << s("1499.00");
+        QTest::newRow("ungestrichen") << 1499.0 << s("1.499,00 € 1.299,00 €") << s("1499.00");
+        QTest::newRow("nur gestrichen") << 1499.0 << markiert("[1.499,00 €]") << s("1499.00");
+        QTest::newRow("nichts gezeigt") << 59.0 << QString() << s("59.00");
+        QTest::newRow("daten null") << 0.0 << markiert("[1.499,00 €] 1.299,00 €") << s("-");
+    }
+    void datenpreis() {
+        QFETCH(double, daten);
+        QFETCH(QString, markiert);
+        QFETCH(QString, betrag);
+        const auto b = preise::datenpreis(daten, preise::trefferpreis({}, markiert), {markiert});
+        QCOMPARE(b ? QString::number(*b, 'f', 2) : s("-"), betrag);
     }
 
     // Texts the page made odd: marks only, marks in long runs, a huge text. Nothing throws,

@@ -107,6 +107,31 @@
     return ersatz === null ? "" : ersatz;
   };
 
+  // The price boxes of the page around a struck-through price, marked: a price from the page
+  // data gives way where the page shows that amount struck through (the program compares).
+  var boxen = null;
+  var gestrichen = function () {
+    if (boxen) return boxen;
+    boxen = [];
+    var wurzel = document.querySelector("main, #main, [role=main]") || document.body, l;
+    try { l = wurzel ? wurzel.querySelectorAll("del, s, strike, [class], [style], [id]") : []; } catch (x) { l = []; }
+    for (var i = 0; i < l.length && i < 4000 && boxen.length < 5; i++) {
+      var el = l[i], eigen = String(el.textContent || "");
+      if (eigen.length > 60 || !/\d/.test(eigen) || el.closest("[data-dn]")) continue;
+      var m = preistext(el, 200);
+      if (m.charAt(0) !== "\uE000" || m.indexOf("\uE001") !== m.length - 1) continue;
+      // The smallest box around it that shows another number: the price a person reads.
+      for (var box = el.parentElement, k = 0; box && k < 3; box = box.parentElement, k++) {
+        var rest = String(box.textContent || "").replace(eigen, "");
+        if (/\d/.test(rest)) {
+          if (rest.length < 400) boxen.push(preistext(box, 600));
+          break;
+        }
+      }
+    }
+    return boxen;
+  };
+
   // Several fields and template variants often share a way: read each once per kind.
   var zwischen = new Map();
   var ergebnis = [];
@@ -136,6 +161,7 @@
             continue;
           }
           r.ok = true; r.fehler = ""; r.text = aus.text; r.weg = i; r.selektor = w;
+          if (e.ist_preis && aus.quelle === "daten" && gestrichen().length) r.gestrichen = gestrichen();
           break;
         }
         if (!r.ok && einzelstufe !== null) {

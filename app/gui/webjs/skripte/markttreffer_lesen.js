@@ -21,7 +21,7 @@
   function add(h) {
     var k = h.url || h.titel;
     if (!k || genommen[k]) return;
-    genommen[k] = true;
+    genommen[k] = h;
     treffer.push(h);
   }
 
@@ -76,6 +76,27 @@
     if (h === hier) return true;
     if (h.length > hier.length) return h.slice(-(hier.length + 1)) === '.' + hier;
     return h.indexOf('.') > 0 && hier.slice(-(h.length + 1)) === '.' + h;
+  }
+
+  // The product address a link names, without its query and fragment; "" for none.
+  function produktSchluessel(a) {
+    try {
+      var u = new URL(a.href, location.href);
+      if (!PRODUKT.test(u.pathname + u.search) || KEIN_PRODUKT.test(u.pathname)) return '';
+      return u.origin + u.pathname.replace(/\/$/, '');
+    } catch (x) { return ''; }
+  }
+  // Whether `el` is the tile of the product `schluessel` alone: it links no other product. A
+  // tile's price and name come from its own tile, never from the list around it.
+  function eigeneKachel(el, schluessel) {
+    var l;
+    try { l = el.querySelectorAll('a[href]'); } catch (x) { return false; }
+    for (var i = 0; i < l.length; i++) {
+      if (i >= 60) return false;
+      var k = produktSchluessel(l[i]);
+      if (k && k !== schluessel) return false;
+    }
+    return true;
   }
 
   // Structured data.
@@ -135,7 +156,10 @@
     for (var i = 0; i < links.length && treffer.length < 60; i++) {
       try {
         var a = links[i], u = new URL(a.href, location.href), adresse = u.href;
-        if (!/^https?:\/\//i.test(adresse) || genommen[adresse]) continue;
+        // A product the page data named already takes its tile's text only: the program checks
+        // whether the tile shows the data's price struck through.
+        var frueher = genommen[adresse] || null;
+        if (!/^https?:\/\//i.test(adresse) || (frueher && (frueher.preis_daten == null || frueher.kachel_text != null))) continue;
         if (!gleicherShop(u.hostname.toLowerCase().replace(/^www\./, ''), hier)) continue;
         if (!PRODUKT.test(u.pathname + u.search) || KEIN_PRODUKT.test(u.pathname)) continue;
         var titel = sauber(a.getAttribute('title'));
@@ -145,8 +169,8 @@
 
         // The hit's price element as the page shows it comes before the tile's text, where a
         // title's number may stand right before the amount; the program reads both.
-        var element = null, kachel = null, el = a;
-        for (var stufe = 0; stufe < 4 && el; stufe++, el = el.parentElement) {
+        var element = null, kachel = null, el = a, eigen = produktSchluessel(a);
+        for (var stufe = 0; stufe < 4 && el && eigeneKachel(el, eigen); stufe++, el = el.parentElement) {
           var it = innen(el);
           if (it.length < 320) {
             kachel = el;
@@ -155,10 +179,14 @@
           }
         }
         var preisSpur = !!element || (!!kachel && /\d/.test(innen(kachel)) && PREISSPUR.test(innen(kachel)));
-        for (var feld = a, ebene = 0; ebene < 5 && feld; ebene++, feld = feld.parentElement) {
+        for (var feld = a, ebene = 0; ebene < 5 && feld && eigeneKachel(feld, eigen); ebene++, feld = feld.parentElement) {
           if (!preisSpur) { element = preisElement(feld); preisSpur = !!element; }
           var name = nameAus(feld);
           if (name) { titel = name; break; }
+        }
+        if (frueher) {
+          if (kachel) frueher.kachel_text = preistext(kachel, HOECHSTENS_KACHEL);
+          continue;
         }
         titel = titelSaeubern(datumWeg(titel));
         var umfeld = sauber(kachel ? innen(kachel) : ''), hinweis = '';

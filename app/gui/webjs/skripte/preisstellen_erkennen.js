@@ -110,6 +110,18 @@
     return true;
   };
 
+  // Whether a price element is struck through, by itself or by a box around it: an old price,
+  // never the one to propose.
+  var gestrichen = function (el) {
+    var m = preistext(el, 200);
+    if (m.charAt(0) === "\uE000" && m.indexOf("\uE001") === m.length - 1) return true;
+    for (var cur = el.parentElement, i = 0; cur && cur !== document.body && i < 4; cur = cur.parentElement, i++) {
+      if (/^(DEL|S|STRIKE)$/.test(String(cur.tagName).toUpperCase())) return true;
+      try { if (String(getComputedStyle(cur).textDecorationLine || "").indexOf("line-through") >= 0) return true; } catch (e) {}
+    }
+    return false;
+  };
+
   var anker = 0;
   var ANKER = ['[id*="product-title" i]', '[data-testid*="product-title" i]', '[itemprop="name"]', "h1",
                '[class*="productview" i] h2', '[class*="article-detail" i] h2', "main h2", '[role="main"] h2'];
@@ -177,6 +189,8 @@
   for (var r = 0; r < ARTEN.length; r++) {
     var anf = ARTEN[r] || {};
     var preis = anf.ist_preis === true;
+    // The current price's place: never struck through. A field for the old price takes any.
+    var neu = preis && anf.altpreis !== true;
     var ks = [];
     var liste = Object.prototype.hasOwnProperty.call(SELEKTOREN, anf.art) ? SELEKTOREN[anf.art] : [];
     for (var s = 0; s < liste.length; s++) {
@@ -189,7 +203,7 @@
         if (!w || w.length > 140) continue;
         var sig = preisSignal(w);
         if (preis && !sig) continue;
-        if (!sichtbar(el)) continue;
+        if (!sichtbar(el) || (neu && gestrichen(el))) continue;
         ks.push({ el: el, text: w, rang: s, austext: false, eindeutigPreis: sig });
       }
     }
@@ -209,7 +223,7 @@
         var pe = pels[q];
         if (pe.children.length > 6 || pe.hasAttribute("data-dn") || !frei(pe) || inProduktTitel(pe)) continue;
         var pw = wert(pe, true);
-        if (!preisSignal(pw) || !sichtbar(pe) || stoerbereich(pe)) continue;
+        if (!preisSignal(pw) || !sichtbar(pe) || stoerbereich(pe) || (neu && gestrichen(pe))) continue;
         ks.push({ el: pe, text: pw, rang: 3, austext: true, eindeutigPreis: true });
       }
     }
@@ -223,6 +237,16 @@
       eintrag.selektor = String(window.__dnPfad(best.el) || "");
       eintrag.varianten = typeof window.__dnVarianten === "function" ? (window.__dnVarianten(best.el) || []) : [];
       eintrag.text = best.text.slice(0, 140);
+      // The next places in order: the program proposes the first whose text its price reader
+      // takes as a price.
+      if (anf.art === "preis" && neu) {
+        eintrag.kandidaten = [];
+        for (var c = 0; c < ks.length && eintrag.kandidaten.length < 8; c++) {
+          if (ks[c].el.hasAttribute("data-dn")) continue;
+          eintrag.kandidaten.push({ selektor: String(window.__dnPfad(ks[c].el) || ""), text: ks[c].text.slice(0, 140),
+                                    varianten: typeof window.__dnVarianten === "function" ? (window.__dnVarianten(ks[c].el) || []) : [] });
+        }
+      }
     }
     erg.seite.push(eintrag);
   }

@@ -87,6 +87,9 @@
       if (alt && !ALT_TAG.test(tag) && eigen.length > 60) alt = false;
       if (block) umbruch();
       else if (zelle && aus && !/[\s]$/.test(aus)) anhaengen(" ");
+      // An element of its own that starts with a digit right after a word ("Marke" + "1,46 €")
+      // is set apart: its number is never glued to the word before.
+      else if (/[A-Za-z\u00C0-\u024F]$/.test(aus) && /^\d/.test(eigen)) anhaengen(" ");
       if (alt) anhaengen(ALT_AN);
       for (var k = n.firstChild; k && !voll; k = k.nextSibling) gehen(k, imAlt || alt);
       if (alt) {

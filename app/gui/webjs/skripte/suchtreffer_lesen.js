@@ -23,6 +23,9 @@
   var BETRAG = '(?:€|EUR)\\s*(\\d{1,6}(?:[.\\s\u00a0]\\d{3})*[,.]\\d{2})|(\\d{1,6}(?:[.\\s\u00a0]\\d{3})*[,.]\\d{2})\\s*(?:€|EUR)';
   var VOR = /((1|100|1000)\s*(kg|g|l|ml|liter|stück|st\.?)\s*=\s*$)|(je\s*(kg|l|liter|100\s*g|100\s*ml|stück|st\.?)\s*$)|(pro\s*(kg|l|liter|100\s*g|100\s*ml|stück)\s*$)|(grundpreis[:\s]*$)|(basispreis[:\s]*$)/i;
   var NACH = /^\s*(\/|pro\b|je\b)\s*(kg|l|liter|g|ml|st|stk|stück|packung)/i;
+  // What a tile shows of a price, for finding the tile (never read as an amount): a digit and a
+  // currency sign or code.
+  var PREISSPUR = /(?:€|\bEUR\b|\bCHF\b|\bFr\.|[$£]|\bUSD\b|\bGBP\b)/i;
   var STOER = /nav|footer|header|breadcrumb|cookie|consent|modal|dialog|popup|newsletter|banner|werbung|sponsor|warenkorb|basket|cart|merkzettel|wishlist|zuletzt|history|verlauf|filter|facette|sortier|empfehl|recommend|aehnlich|similar|related|cross[-_]?sell|up[-_]?sell/i;
 
   function sauber(t) {
@@ -136,7 +139,9 @@
     var v = s ? Number(s) : NaN;
     return isFinite(v) ? v : null;
   }
-  function preisWaehlen(text) {
+  // The tax note of a tile's text: whether its leading amount is named gross or net. Only the
+  // note goes to the program; the amount is the price reader's.
+  function steuerVermerk(text) {
     var re = new RegExp(BETRAG, 'g'), m, betraege = [];
     while ((m = re.exec(text)) && betraege.length < 13) {
       var a = {text: m[0], s: m.index, e: m.index + m[0].length, brutto: false, netto: false};
@@ -181,16 +186,7 @@
       });
       if (unklar) { gewaehlt.brutto = false; gewaehlt.netto = false; }
     }
-    return {text: gewaehlt.text, brutto: gewaehlt.brutto, netto: gewaehlt.netto, unklar: unklar};
-  }
-  // The innermost element of `box` whose text holds the amount found: the price element, whose
-  // marked text goes to the program as the market search's price element does.
-  function preiselement(box, betrag) {
-    var bestes = box, l = box.querySelectorAll('*');
-    for (var i = 0; i < l.length && i < 400; i++) {
-      if (elementtext(l[i]).indexOf(betrag) >= 0 && bestes.contains(l[i])) bestes = l[i];
-    }
-    return bestes === box ? null : bestes;
+    return {brutto: gewaehlt.brutto, netto: gewaehlt.netto, unklar: unklar};
   }
   function stoerbereich(el) {
     for (var k = 0, e = el; k < 12 && e && e !== document.body; k++, e = e.parentElement) {
@@ -282,8 +278,11 @@
     for (var k = 0; k < 6; k++) {
       behaelter = el;
       if (el !== a && !einzelprodukt(el)) break;
-      preis = preisWaehlen(elementtext(el));
-      if (preis) break;
+      var kt = elementtext(el);
+      // The tile shows a price: the program reads the amount from its whole text; the tax note's
+      // words go with the hit. A tile with no plain euro amount (a base price only) may show its
+      // price only with a chosen store, which counts where the program reads none.
+      if (/\d/.test(kt) && PREISSPUR.test(kt)) { preis = steuerVermerk(kt) || {brutto: false, netto: false, unklar: false, ohne: true}; break; }
       var p = el.parentElement;
       if (!p || p === document.body) break;
       el = p;
@@ -318,10 +317,9 @@
     var bew = eigenschaftBewertung(titel, text);
     if (nurBest && (!bew.alle || bew.wider)) { verworfen++; continue; }
     verlinkt.push({
-      titel: titel, preis_text: preis && preiselement(behaelter, preis.text) ? preistext(preiselement(behaelter, preis.text), 300) : '',
-      kachel_text: preis ? preistext(behaelter, 2000) : '', preis_aus_daten: false, url: adr.href,
+      titel: titel, preis_text: '', kachel_text: preis ? preistext(behaelter, 2000) : '', preis_aus_daten: false, url: adr.href,
       preis_brutto: !!(preis && preis.brutto), preis_netto: !!(preis && preis.netto), steuer_unklar: !!(preis && preis.unklar),
-      standort_noetig: !preis, passgenauigkeit: passgenauigkeit(titel, text, bew), gruende: bew.gruende,
+      standort_noetig: !preis || !!preis.ohne, passgenauigkeit: passgenauigkeit(titel, text, bew), gruende: bew.gruende,
       eig_bestaetigt: bew.alle, eig_widerspruch: bew.wider, marke: marke, artikelnummer: nummer, ean: ean,
       quelle_merkmale: ausAttribut ? 'Attribut' : '', rohtext: text.slice(0, 300)
     });

@@ -19,10 +19,20 @@
   }
   // The price element's text with cents set apart kept apart; the program reads it.
   var preistext = __PREISTEXT_JS__;
+  // Whether a box around `e` strikes it through: its text is then an old price as a whole.
+  function gestrichen(e) {
+    for (var p = e.parentElement, i = 0; p && p !== document.body && i < 4; p = p.parentElement, i++) {
+      if (/^(DEL|S|STRIKE)$/.test(String(p.tagName).toUpperCase())) return true;
+      try { if (String(getComputedStyle(p).textDecorationLine || '').indexOf('line-through') >= 0) return true; } catch (x) {}
+    }
+    return false;
+  }
   function preisVon(e) {
     if (!e) return '';
     var c = sauber(e.getAttribute ? e.getAttribute('content') : '');
-    return c ? c.replace(/[\uE000-\uE002]/g, '') : sauber(preistext(e, 400));
+    if (c) return c.replace(/[\uE000-\uE002]/g, '');
+    var t = sauber(preistext(e, 400));
+    return t && gestrichen(e) ? '\uE000' + t + '\uE001' : t;
   }
   function erstes(wurzel, sel) {
     if (!sel) return null;
@@ -128,6 +138,9 @@
     liste.push({
       titel: titel,
       preis_text: preisVon(erstes(karte, S.preis)),
+      // The tile as a person reads it: where the marked price shows only an old price, or
+      // none, the program reads the amount from the tile.
+      kachel_text: preistext(karte, 2000),
       url: url,
       marke: text(erstes(karte, S.marke)) || m.marke || d.marke,
       artikelnummer: text(erstes(karte, S.nummer)) || m.nummer || d.sku,
