@@ -3,32 +3,56 @@
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "db/verbindung.h"
+#include "plattform/laufsperre.h"
 
-#include <memory>
+#include <QFileInfo>
 
 namespace db {
+
+namespace {
+const QString IMPORTMARKE = QStringLiteral("kelvaro-import.lock");
+QString ordner_von(const QString& pfad) { return QFileInfo(pfad).absolutePath(); }
+}  // namespace
+
+Importmarke::Importmarke(const QString& pfad)
+    : sperre_(std::make_unique<plattform::Laufsperre>(ordner_von(pfad), IMPORTMARKE)) {
+    sperre_->nehmen();
+}
+
+Importmarke::~Importmarke() = default;
+
+bool import_schreibt(const QString& pfad) {
+    if (import_schreibt()) return true;
+    if (pfad.isEmpty() || !QFileInfo(pfad).isFile()) return false;
+    // Held by another process when it cannot be taken; taken, it goes at once.
+    plattform::Laufsperre probe(ordner_von(pfad), IMPORTMARKE);
+    if (!probe.nehmen()) return QFileInfo::exists(probe.datei());
+    probe.freigeben();
+    return false;
+}
 
 bool besetzt(const std::exception& fehler) {
     const auto* sql = dynamic_cast<const SqlFehler*>(&fehler);
     return sql && sql->ist_busy();
 }
 
-void nach_dem_import(QObject* kontext, std::function<void()> arbeit) {
-    if (!import_schreibt()) {
+void nach_dem_import(QObject* kontext, const QString& pfad, std::function<void()> arbeit) {
+    if (!import_schreibt(pfad)) {
         arbeit();
         return;
     }
-    basis::einmal(NACHHOLEN_MS, kontext,
-                  [kontext, arbeit = std::move(arbeit)]() mutable { nach_dem_import(kontext, std::move(arbeit)); });
+    basis::einmal(NACHHOLEN_MS, kontext, [kontext, pfad, arbeit = std::move(arbeit)]() mutable {
+        nach_dem_import(kontext, pfad, std::move(arbeit));
+    });
 }
 
 namespace {
 
-void versuchen(QObject* kontext, const char* ort, std::shared_ptr<std::function<void()>> schreiben,
-               std::shared_ptr<std::function<void()>> erledigt) {
-    auto spaeter = [=] { basis::einmal(NACHHOLEN_MS, kontext, [=] { versuchen(kontext, ort, schreiben, erledigt); }); };
+void versuchen(QObject* kontext, const QString& pfad, const char* ort, std::shared_ptr<std::function<void()>> schreiben,
+               std::shared_ptr<std::function<void()>> danach) {
+    auto spaeter = [=] { basis::einmal(NACHHOLEN_MS, kontext, [=] { versuchen(kontext, pfad, ort, schreiben, danach); }); };
     // Beside the import a try would only wait its bound and fail.
-    if (import_schreibt()) {
+    if (import_schreibt(pfad)) {
         spaeter();
         return;
     }
@@ -40,17 +64,16 @@ void versuchen(QObject* kontext, const char* ort, std::shared_ptr<std::function<
             return;
         }
         basis::fehler_melden(QString::fromUtf8(ort), basis::fehlertext(fehler));
-        return;
     }
-    if (*erledigt) (*erledigt)();
+    if (*danach) (*danach)();
 }
 
 }  // namespace
 
-void nachholend_schreiben(QObject* kontext, const char* ort, std::function<void()> schreiben,
-                          std::function<void()> erledigt) {
-    versuchen(kontext, ort, std::make_shared<std::function<void()>>(std::move(schreiben)),
-              std::make_shared<std::function<void()>>(std::move(erledigt)));
+void nachholend_schreiben(QObject* kontext, const QString& pfad, const char* ort, std::function<void()> schreiben,
+                          std::function<void()> danach) {
+    versuchen(kontext, pfad, ort, std::make_shared<std::function<void()>>(std::move(schreiben)),
+              std::make_shared<std::function<void()>>(std::move(danach)));
 }
 
 }  // namespace db

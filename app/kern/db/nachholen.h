@@ -7,6 +7,11 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
+
+namespace plattform {
+class Laufsperre;
+}
 
 namespace db {
 
@@ -16,20 +21,37 @@ inline constexpr int NACHHOLEN_MS = 2000;
 // Whether an import of this process holds the store in one transaction now
 // (a Nebenarbeit AmStueck on any thread).
 bool import_schreibt();
+// Whether an import of this process, or of another process of the program, holds the store
+// at `pfad` now (the other one's Importmarke beside the store).
+bool import_schreibt(const QString& pfad);
+
+// Marks, while it lives, beside the store at `pfad`, that an import of this process writes it:
+// every process of the program on the same data sees it (a lock file the process holds; one
+// left by a process that is gone counts as free). A mark that cannot be set stops nothing.
+class Importmarke {
+public:
+    explicit Importmarke(const QString& pfad);
+    ~Importmarke();
+    Importmarke(const Importmarke&) = delete;
+    Importmarke& operator=(const Importmarke&) = delete;
+
+private:
+    std::unique_ptr<plattform::Laufsperre> sperre_;
+};
 
 // Whether `fehler` is the failure of a store that another connection holds (locked after the
 // wait): a moment's state, not a fault of the write.
 bool besetzt(const std::exception& fehler);
 
-// Runs `arbeit` once no import of this process writes: now, or on the program's clock after
-// the import's end. Nothing runs when `kontext` goes first.
-void nach_dem_import(QObject* kontext, std::function<void()> arbeit);
+// Runs `arbeit` once no import writes the store at `pfad` (import_schreibt(pfad)): now, or on
+// the program's clock after the import's end. Nothing runs when `kontext` goes first.
+void nach_dem_import(QObject* kontext, const QString& pfad, std::function<void()> arbeit);
 
-// A write of the program's own: done now or, while an import of this process writes or as
-// long as the store is busy, tried again every NACHHOLEN_MS on the program's clock until it
-// is stored, without a word. Any other failure goes to basis::fehler_melden under `ort`.
-// `erledigt` (may be empty) runs once the write is stored.
-void nachholend_schreiben(QObject* kontext, const char* ort, std::function<void()> schreiben,
-                          std::function<void()> erledigt = {});
+// A write of the program's own to the store at `pfad`: done now or, while an import writes it
+// or as long as the store is busy, tried again every NACHHOLEN_MS on the program's clock until
+// it is stored, without a word. Any other failure goes to basis::fehler_melden under `ort`.
+// `danach` (may be empty) runs once the write is stored or has failed for good.
+void nachholend_schreiben(QObject* kontext, const QString& pfad, const char* ort, std::function<void()> schreiben,
+                          std::function<void()> danach = {});
 
 }  // namespace db
