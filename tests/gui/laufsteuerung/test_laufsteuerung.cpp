@@ -40,6 +40,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <memory>
@@ -994,11 +995,15 @@ private slots:
         ende();
         QVERIFY(steuerung->laeuft());
         // The queue's tries wait moments, not the store's bound.
-        int runden = 0;
-        db->con.beim_warten([&] { ++runden; });
+        int runden = 0, laengste = 0;
+        db->con.beim_warten([&] {
+            ++runden;
+            laengste = std::max(laengste, db->con.wartezeit());
+        });
         uhr->vorspulen(db::NACHHOLEN_MS);
         QCOMPARE(steuerung->ungespeicherte_lesungen(), 1);
         QVERIFY(runden > 0);
+        QCOMPARE(laengste, 100);
         QCOMPARE(db->con.wartezeit(), 200);
         db->con.beim_warten({});
         halter.rollback();
@@ -1010,6 +1015,40 @@ private slots:
         QVERIFY(!db->einstellung(QStringLiteral("letzter_lauf")).isEmpty());
         QVERIFY(fehler.isEmpty());
         QVERIFY2(antworten->gefragt().isEmpty(), qPrintable(antworten->gefragt().value(0).titel + antworten->gefragt().value(0).text));
+    }
+
+    // A reading that came after one still waiting goes behind it even when the store has just
+    // become free: the order read is the order stored. What still waits at the quit is named
+    // in the run's log.
+    void reihenfolge_und_quit() {
+        const qint64 a = quelle(s("R1"), s("https://a.test/r1"));
+        const qint64 b = quelle(s("R2"), s("https://a.test/r2"));
+        const qint64 c = quelle(s("R3"), s("https://a.test/r3"));
+        const qint64 pa = feld(a, s("Preis"), true, 2.49, s("2,49"));
+        const qint64 pb = feld(b, s("Preis"), true, 2.49, s("2,49"));
+        const qint64 pc = feld(c, s("Preis"), true, 2.49, s("2,49"));
+        steuerung->abfragen();
+        db::Verbindung halter(db->pfad);
+        halter.ausfuehren(u"BEGIN IMMEDIATE");
+        db->con.wartezeit_setzen(100);
+        ergebnis(a, Json::array({feldergebnis(pa, 2.55)}));
+        QCOMPARE(steuerung->ungespeicherte_lesungen(), 1);
+        halter.rollback();
+        ergebnis(b, Json::array({feldergebnis(pb, 2.56)}));
+        QCOMPARE(steuerung->ungespeicherte_lesungen(), 2);
+        uhr->vorspulen(db::NACHHOLEN_MS);
+        QCOMPARE(steuerung->ungespeicherte_lesungen(), 0);
+        QList<qint64> reihe;
+        for (const db::Zeile& z : db->con.abfrage(u"SELECT artikel_id FROM verlauf ORDER BY id")) reihe << *db::als_ganz(z[0]);
+        QCOMPARE(reihe, (QList<qint64>{a, b}));
+        QCOMPARE(meldung->text(), s("Gelesene Ergebnisse gespeichert; die Abfrage geht weiter."));
+
+        halter.ausfuehren(u"BEGIN IMMEDIATE");
+        ergebnis(c, Json::array({feldergebnis(pc, 2.57)}));
+        QCOMPARE(steuerung->ungespeicherte_nummern(), QStringList{s("R3")});
+        QTest::ignoreMessage(QtWarningMsg, "Abfrage: Ergebnis von R3 beim Beenden nicht gespeichert (die Datenbank war belegt).");
+        steuerung.reset();
+        halter.rollback();
     }
 
     // A run's end stamp that meets a busy store: no box, the stamp is written once the store is
