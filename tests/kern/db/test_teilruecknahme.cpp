@@ -10,8 +10,10 @@
 #include <QIODevice>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 
 using db::Datenbank;
@@ -221,7 +223,7 @@ private slots:
         {
             QDataStream aus(&daten, QIODevice::WriteOnly);
             aus.setVersion(QDataStream::Qt_6_0);
-            aus << quint32(0x4B524E31) << quint32(4);
+            aus << quint32(0x4B524E31) << quint32(5);
             // einstellungen (schluessel, wert): "thema" back from "dunkel" to "hell".
             aus << quint8(2) << QByteArray("einstellungen") << quint32(1) << quint32(0) << quint8(3) << QByteArray("thema");
             aus << quint32(1) << quint32(1) << quint8(3) << QByteArray("hell") << quint8(3) << QByteArray("dunkel");
@@ -230,12 +232,17 @@ private slots:
             // A deleted row coming back under a key that is taken.
             aus << quint8(3) << QByteArray("einstellungen") << quint32(1) << quint32(0) << quint8(3) << QByteArray("thema");
             aus << quint32(2) << quint32(0) << quint8(3) << QByteArray("thema") << quint32(1) << quint8(3) << QByteArray("x");
+            // A statement SQLite refuses as such: a key of 1,001 columns ("Expression tree is too large").
+            aus << quint8(1) << QByteArray("artikel") << quint32(1001);
+            for (int i = 0; i < 1001; ++i) aus << quint32(0) << quint8(1) << qint64(a);
+            aus << quint32(0);
         }
         d->con.ausfuehren(u"INSERT INTO teilruecknahme (daten) VALUES (?)", {daten});
         d->con.commit();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(s("^Rücknahme \\d+: Zeile in gibt_es_nicht verworfen \\(keine Tabelle")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(s("^Rücknahme \\d+: Zeile in artikel verworfen \\(Spalte, die")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(s("^Rücknahme \\d+: Zeile in einstellungen verworfen \\(.*UNIQUE")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(s("^Rücknahme \\d+: Zeile in artikel verworfen \\(.*too large")));
         db::Ruecknahmestand stand = db::teile_zuruecknehmen(d->con);
         QCOMPARE(stand.zurueckgenommen, 1);
         QCOMPARE(stand.verworfen, 0);
@@ -277,6 +284,31 @@ private slots:
         QVERIFY(besetzt);
         d->con.rollback();
         halter.rollback();
+        // The lock goes while the take-back would wait a second time: a take-back that went on
+        // after the first busy answer (to drop the record) would get in then. On a clock that
+        // moves 10 ms per round of a wait, the first wait of 100 ms ends within 11 rounds.
+        static std::atomic<qint64> ticks{0};
+        ticks = 0;
+        db::detail::warteuhr_setzen([] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(10 * ticks.fetch_add(1))); });
+        const auto uhr_zurueck = qScopeGuard([] { db::detail::warteuhr_setzen(nullptr); });
+        halter.ausfuehren(u"BEGIN IMMEDIATE");
+        d->con.wartezeit_setzen(100);
+        int runden = 0;
+        d->con.beim_warten([&] {
+            if (++runden == 14) halter.rollback();
+        });
+        besetzt = false;
+        try {
+            db::teile_zuruecknehmen(d->con);
+        } catch (const db::SqlFehler& f) {
+            besetzt = f.ist_busy();
+        }
+        d->con.beim_warten({});
+        QVERIFY(besetzt);
+        QVERIFY2(runden < 14, qPrintable(QString::number(runden)));
+        d->con.rollback();
+        if (halter.in_transaktion()) halter.rollback();
+        QCOMPARE(zahl(d->con, s("SELECT COUNT(*) FROM teilruecknahme")), 2);
         QCOMPARE(zahl(d->con, s("SELECT COUNT(*) FROM teilruecknahme")), 2);
         QCOMPARE(d->einstellung(s("thema")), s("dunkel"));
         // The opening's own take-back meets the lock the same way and keeps them too.
