@@ -990,8 +990,11 @@ private slots:
         db::Verbindung halter(db->pfad);
         halter.ausfuehren(u"BEGIN IMMEDIATE");
         db->con.wartezeit_setzen(200);
+        QVERIFY(!aktuell()->wartet_vor_seite());
         ergebnis(a, Json::array({feldergebnis(p, 2.59)}));
         QCOMPARE(steuerung->ungespeicherte_lesungen(), 1);
+        // No further page while a reading waits for the store.
+        QVERIFY(aktuell()->wartet_vor_seite());
         ende();
         QVERIFY(steuerung->laeuft());
         // The queue's tries wait moments, not the store's bound.
