@@ -68,7 +68,7 @@ void Laufsteuerung::_lauf_vermerken() {
     vermerk_offen_ = true;
     db::Datenbank* db = a_.db;
     db::nachholend_schreiben(
-        this, db->pfad, "lauf_vermerken", [db, zeitpunkt = basis::iso_jetzt()] { zeitplan::lauf_vermerken(*db, zeitpunkt); },
+        this, *db, "lauf_vermerken", [db, zeitpunkt = basis::iso_jetzt()] { zeitplan::lauf_vermerken(*db, zeitpunkt); },
         [this] {
             vermerk_offen_ = false;
             basis::geschuetzt("zeitplan_anzeigen", [this] { zeitplan_anzeigen(); });

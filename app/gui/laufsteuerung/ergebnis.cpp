@@ -51,9 +51,6 @@ namespace laufsteuerung {
 
 namespace {
 
-// The wait of a try to store a reading that waited: moments, so the window stays free while
-// another process holds the store.
-constexpr int NACHHOLEN_WARTEN_MS = 100;
 
 using basis::Json;
 using db::Zeile;
@@ -276,7 +273,7 @@ void Laufsteuerung::_nachholen() {
         }
         db::Verbindung& con = a_.db->con;
         const int wartezeit = con.wartezeit();
-        con.wartezeit_setzen(std::min(wartezeit, NACHHOLEN_WARTEN_MS));
+        con.wartezeit_setzen(std::min(wartezeit, db::NACHHOLEN_WARTEN_MS));
         const auto zurueck = qScopeGuard([&] { con.wartezeit_setzen(wartezeit); });
         if (!_ergebnis_speichern(warteschlange_.front())) {
             _nachholen_planen();

@@ -60,7 +60,7 @@ void Serverdienste::_mitteilungen_fertig(bool erfolg, const QVariant& eintraege,
         return;
     }
     // The stamp waits for a busy store, silently.
-    db::nachholend_schreiben(this, db_->pfad, "Mitteilungen anzeigen", [this, zeit = basis::iso_jetzt()] {
+    db::nachholend_schreiben(this, *db_, "Mitteilungen anzeigen", [this, zeit = basis::iso_jetzt()] {
         if (datenbank_offen()) db_->einstellung_setzen(QStringLiteral("mitteilungen_letzte_pruefung"), zeit);
     });
 

@@ -64,7 +64,7 @@ void Serverdienste::_agb_fertig(const QVariant& dokument) {
     // The consent question at the next start reads the cache; nothing is shown now.
     // Beside an import or another process's write the document and the stamp wait, silently:
     // nobody asked for them.
-    db::nachholend_schreiben(this, db_->pfad, "AGB speichern", [this, dokument, zeit = basis::iso_jetzt()] {
+    db::nachholend_schreiben(this, *db_, "AGB speichern", [this, dokument, zeit = basis::iso_jetzt()] {
         if (!datenbank_offen()) return;
         if (dokument.isValid()) agb::cache_schreiben(*db_, dokument.value<basis::Json>());
         db_->einstellung_setzen(AGB_STEMPEL, zeit);
@@ -75,7 +75,7 @@ void Serverdienste::_konfig_fertig(const QVariant& dokument) {
     _konfig_auftrag.reset();
     if (!datenbank_offen()) return;
     // A changed version obligation takes effect at the next start.
-    db::nachholend_schreiben(this, db_->pfad, "Konfiguration speichern", [this, dokument, zeit = basis::iso_jetzt()] {
+    db::nachholend_schreiben(this, *db_, "Konfiguration speichern", [this, dokument, zeit = basis::iso_jetzt()] {
         if (!datenbank_offen()) return;
         if (dokument.isValid()) konfig::cache_schreiben(*db_, dokument.value<basis::Json>());
         db_->einstellung_setzen(KONFIG_STEMPEL, zeit);

@@ -2,10 +2,14 @@
 
 #include "basis/fehler.h"
 #include "basis/uhr.h"
+#include "db/datenbank.h"
 #include "db/verbindung.h"
 #include "plattform/laufsperre.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
+
+#include <algorithm>
 
 namespace db {
 
@@ -48,15 +52,19 @@ void nach_dem_import(QObject* kontext, const QString& pfad, std::function<void()
 
 namespace {
 
-void versuchen(QObject* kontext, const QString& pfad, const char* ort, std::shared_ptr<std::function<void()>> schreiben,
+void versuchen(QObject* kontext, Datenbank* datenbank, const char* ort, std::shared_ptr<std::function<void()>> schreiben,
                std::shared_ptr<std::function<void()>> danach) {
-    auto spaeter = [=] { basis::einmal(NACHHOLEN_MS, kontext, [=] { versuchen(kontext, pfad, ort, schreiben, danach); }); };
+    auto spaeter = [=] { basis::einmal(NACHHOLEN_MS, kontext, [=] { versuchen(kontext, datenbank, ort, schreiben, danach); }); };
     // Beside the import a try would only wait its bound and fail.
-    if (import_schreibt(pfad)) {
+    if (import_schreibt(datenbank->pfad)) {
         spaeter();
         return;
     }
     try {
+        Verbindung& con = datenbank->con;
+        const int wartezeit = con.wartezeit();
+        con.wartezeit_setzen(std::min(wartezeit, NACHHOLEN_WARTEN_MS));
+        const auto zurueck = qScopeGuard([&] { con.wartezeit_setzen(wartezeit); });
         (*schreiben)();
     } catch (const std::exception& fehler) {
         if (besetzt(fehler)) {
@@ -70,9 +78,9 @@ void versuchen(QObject* kontext, const QString& pfad, const char* ort, std::shar
 
 }  // namespace
 
-void nachholend_schreiben(QObject* kontext, const QString& pfad, const char* ort, std::function<void()> schreiben,
+void nachholend_schreiben(QObject* kontext, Datenbank& datenbank, const char* ort, std::function<void()> schreiben,
                           std::function<void()> danach) {
-    versuchen(kontext, pfad, ort, std::make_shared<std::function<void()>>(std::move(schreiben)),
+    versuchen(kontext, &datenbank, ort, std::make_shared<std::function<void()>>(std::move(schreiben)),
               std::make_shared<std::function<void()>>(std::move(danach)));
 }
 

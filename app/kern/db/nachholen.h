@@ -15,6 +15,8 @@ class Laufsperre;
 
 namespace db {
 
+class Datenbank;
+
 // How long a write that met a busy store waits before its next try (program clock).
 inline constexpr int NACHHOLEN_MS = 2000;
 
@@ -47,11 +49,13 @@ bool besetzt(const std::exception& fehler);
 // the program's clock after the import's end. Nothing runs when `kontext` goes first.
 void nach_dem_import(QObject* kontext, const QString& pfad, std::function<void()> arbeit);
 
-// A write of the program's own to the store at `pfad`: done now or, while an import writes it
-// or as long as the store is busy, tried again every NACHHOLEN_MS on the program's clock until
-// it is stored, without a word. Any other failure goes to basis::fehler_melden under `ort`.
-// `danach` (may be empty) runs once the write is stored or has failed for good.
-void nachholend_schreiben(QObject* kontext, const QString& pfad, const char* ort, std::function<void()> schreiben,
+// A write of the program's own to `datenbank` that no user asked for: done now or, while an
+// import writes it or as long as the store is busy, tried again every NACHHOLEN_MS on the
+// program's clock until it is stored, without a word. A try waits NACHHOLEN_WARTEN_MS at most
+// for the lock, so the window is not held. Any other failure goes to basis::fehler_melden
+// under `ort`. `danach` (may be empty) runs once the write is stored or has failed for good.
+inline constexpr int NACHHOLEN_WARTEN_MS = 100;
+void nachholend_schreiben(QObject* kontext, Datenbank& datenbank, const char* ort, std::function<void()> schreiben,
                           std::function<void()> danach = {});
 
 }  // namespace db

@@ -1064,22 +1064,34 @@ private slots:
         QCOMPARE(int(werte.size()), 1);
         db::Verbindung halter(db->pfad);
         halter.ausfuehren(u"BEGIN IMMEDIATE");
-        db->con.wartezeit_setzen(100);
+        // Every try waits moments only, not the connection's bound: the window stays free.
+        db->con.wartezeit_setzen(1000);
+        int laengste = 0;
+        db->con.beim_warten([&] { laengste = std::max(laengste, db->con.wartezeit()); });
         const QString ende_um = basis::iso_jetzt();
         ende();
         QVERIFY(!steuerung->laeuft());
         QVERIFY(db->einstellung(QStringLiteral("letzter_lauf")).isEmpty());
         QVERIFY(fehler.isEmpty());
         QVERIFY(antworten->gefragt().isEmpty());
+        // The stamp's later tries.
+        laengste = 0;
         for (int i = 0; i < 3; ++i) {
             uhr->vorspulen(60000);
             steuerung->_zeitplan_pruefen();
         }
         QCOMPARE(int(werte.size()), 1);
+        QCOMPARE(laengste, db::NACHHOLEN_WARTEN_MS);
+        QCOMPARE(db->con.wartezeit(), 1000);
+        db->con.beim_warten({});
         halter.rollback();
         uhr->vorspulen(db::NACHHOLEN_MS);
         QCOMPARE(db->einstellung(QStringLiteral("letzter_lauf")), ende_um);
         QVERIFY(fehler.isEmpty());
+        // Once stored, the stamp rules the schedule again: due, the run starts.
+        db->einstellung_setzen(QStringLiteral("letzter_lauf"), QStringLiteral("2026-01-01T09:00:00"));
+        steuerung->_zeitplan_pruefen();
+        QCOMPARE(int(werte.size()), 2);
     }
 
     // The schedule due while an import of this process writes starts no run; the first check
