@@ -155,6 +155,12 @@ Ergebnis starten(const testbib::Datenordner& ordner, const QStringList& argument
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 
+// A child process that holds an import's mark beside the store `pfad` (kind_haelt_importmarke)
+// until the file `pfad`.weiter comes; it marks its hold with `pfad`.halt.
+std::future<std::pair<int, QString>> importmarke_im_kind(const QString& pfad) {
+    return std::async(std::launch::async, [pfad] { return testbib::kindprozess(s("kind_haelt_importmarke"), s("1"), pfad); });
+}
+
 }  // namespace
 
 class TestStart : public QObject {
@@ -224,7 +230,7 @@ private slots:
             if (kind.valid()) kind.wait();
         });
         if (fall != u"kein Import") {
-            kind = std::async(std::launch::async, [pfad] { return testbib::kindprozess(s("kind_haelt_importmarke"), s("1"), pfad); });
+            kind = importmarke_im_kind(pfad);
             QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(pfad + s(".halt")); }, 60000));
             QVERIFY(db::import_schreibt(pfad));
         } else {
@@ -291,7 +297,7 @@ private slots:
             if (kind.valid()) kind.wait();
         });
         if (marke) {
-            kind = std::async(std::launch::async, [pfad] { return testbib::kindprozess(s("kind_haelt_importmarke"), s("1"), pfad); });
+            kind = importmarke_im_kind(pfad);
             QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(pfad + s(".halt")); }, 60000));
         }
         const std::exception_ptr fehler =
