@@ -111,12 +111,20 @@ int main(int argc, char** argv) {
     layouthilfe::bedienbar_halten(&anwendung);
 
     std::unique_ptr<Hauptfenster> fenster;
-    try {
-        fenster = std::make_unique<Hauptfenster>(still);
-    } catch (...) {
-        // Never a silent end: the user (or the log of the scheduled run) learns why.
-        start::startfehler_melden(std::current_exception(), still);
-        return 1;
+    const QString datenbank = start::datenbank_beim_start();
+    for (;;) {
+        // An import of another window holds the store: this start waits for its end.
+        if (!still && !start::auf_import_warten(datenbank)) return 0;
+        try {
+            fenster = std::make_unique<Hauptfenster>(still);
+            break;
+        } catch (...) {
+            // An import that began during the opening: waited for, then the start again.
+            if (!still && start::import_hielt_den_start(std::current_exception(), datenbank)) continue;
+            // Never a silent end: the user (or the log of the scheduled run) learns why.
+            start::startfehler_melden(std::current_exception(), still);
+            return 1;
+        }
     }
     start::programmende_beachten(*fenster);
 

@@ -10,6 +10,7 @@
 #include "browser/profile.h"
 #include "browser/verwerfen.h"
 #include "db/datenbank.h"
+#include "db/nachholen.h"
 #include "fenster/warten.h"
 #include "matcher/tabellen.h"
 #include "rueckfrage/rueckfrage.h"
@@ -391,11 +392,22 @@ void Datenpflegebefehle::_automatische_speicherpflege_pruefen() {
         _letzter_speicherfehler = fehler;
         automatikfehler(t("Automatische Speicherpflege fehlgeschlagen: {fehler}", {{u"fehler", fehler}}));
     };
+    // A store held by an import or another process is no failure of the upkeep: it comes again
+    // once the store is free, without a word.
+    auto besetzt = [this](const std::exception& e) {
+        if (!db::besetzt(e)) return false;
+        basis::einmal(db::NACHHOLEN_MS, this, [this] {
+            db::nach_dem_import(this, db_.pfad, [this] {
+                basis::geschuetzt("_automatische_speicherpflege_pruefen", [this] { _automatische_speicherpflege_pruefen(); });
+            });
+        });
+        return true;
+    };
     QStringList adressen;
     try {
         adressen = bildadressen(db_);
     } catch (const std::exception& e) {
-        misslungen(basis::fehlertext(e));
+        if (!besetzt(e)) misslungen(basis::fehlertext(e));
         return;
     }
     // The image cache is files only: its trimming runs in a job. The browser caches, the
@@ -413,7 +425,7 @@ void Datenpflegebefehle::_automatische_speicherpflege_pruefen() {
             }
             if (!b.vollstaendig) throw basis::Laufzeitfehler(t("Die Bereinigung der Produktvorschaubilder wurde unterbrochen."));
         },
-        [this, misslungen, bildhinweis, faellig](const QString& fehler) {
+        [this, misslungen, besetzt, bildhinweis, faellig](const QString& fehler) {
             if (!fehler.isEmpty()) {
                 misslungen(fehler);
                 return;
@@ -427,7 +439,13 @@ void Datenpflegebefehle::_automatische_speicherpflege_pruefen() {
                 return *bildhinweis + u' ' + t("Dieser Schritt wird beim nächsten Start nachgeholt.");
             };
             if (!faellig) {
-                const QString hinweis = bilder_vermerken();
+                QString hinweis;
+                try {
+                    hinweis = bilder_vermerken();
+                } catch (const std::exception& e) {
+                    if (!besetzt(e)) misslungen(basis::fehlertext(e));
+                    return;
+                }
                 if (hinweis.isEmpty()) {
                     _letzter_speicherfehler.clear();
                     melden(t("Speicherpflege: Die Produktvorschaubilder wurden nachträglich bereinigt."));
@@ -453,7 +471,7 @@ void Datenpflegebefehle::_automatische_speicherpflege_pruefen() {
                 if (!speicherhinweis_.isEmpty())
                     automatikfehler(t("Speicherpflege abgeschlossen. {hinweis}", {{u"hinweis", std::exchange(speicherhinweis_, QString())}}));
             } catch (const std::exception& e) {
-                misslungen(basis::fehlertext(e));
+                if (!besetzt(e)) misslungen(basis::fehlertext(e));
             }
         });
 }

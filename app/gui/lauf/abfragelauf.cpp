@@ -769,6 +769,14 @@ void Abfragelauf::_naechster() {
         fertig_melden();
         return;
     }
+    if (wartet_vor_seite()) {
+        phase_ = Phase::pause;
+        const quint64 m = neuer_stempel();
+        basis::einmal(WARTEN_VOR_SEITE_MS, this, [this, m] {
+            if (stempel_gilt(m) && phase_ == Phase::pause) geschuetzt("_naechster", [this] { _naechster(); });
+        });
+        return;
+    }
     phase_ = Phase::aufnahme;
     neuer_stempel();
     start_gesehen_ = false;

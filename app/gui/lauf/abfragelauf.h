@@ -38,6 +38,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -101,6 +102,11 @@ public:
 
     // Run state, read by the caller after `fertig`.
     bool abgebrochen() const { return abgebrochen_; }
+    // Asked before each posting's page: while it says true the run loads nothing and asks again
+    // after WARTEN_VOR_SEITE_MS on the program's clock (the store is held by an import).
+    static constexpr int WARTEN_VOR_SEITE_MS = 500;
+    void vor_jeder_seite(std::function<bool()> warten) { vor_seite_warten_ = std::move(warten); }
+    bool wartet_vor_seite() const { return vor_seite_warten_ && vor_seite_warten_(); }
     int nachgefasst() const { return zaehler_.nachgefasst; }
     int beschleunigt() const { return zaehler_.beschleunigt; }
     int vorab_uebersprungen() const { return vorab_uebersprungen_; }
@@ -179,6 +185,7 @@ signals:
     void fertig();
 
 private:
+    std::function<bool()> vor_seite_warten_;
     enum class Phase { erstellt, aufnahme, slot, laden, erste_wartezeit, lesen, reparatur, abschluss, pause, ende, abgebrochen };
 
     struct Seiteninfo {

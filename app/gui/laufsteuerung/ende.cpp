@@ -10,6 +10,7 @@
 #include "db/bildstand.h"
 #include "db/datenbank.h"
 #include "db/feldliste.h"
+#include "db/nachholen.h"
 #include "lauf/abfragelauf.h"
 #include "laufsteuerung/laufleiste.h"
 #include "produktintelligenz/fehlerklasse.h"
@@ -60,7 +61,28 @@ void Laufsteuerung::ergebnis_nachtragen(const QString& teil) {
     melden(_letzte_zeile);
 }
 
+void Laufsteuerung::_lauf_vermerken() {
+    if (!a_.db) return;
+    // Written later, silently, when the store is busy; meanwhile the schedule does not take
+    // the old stamp for a run that is due.
+    vermerk_offen_ = true;
+    db::Datenbank* db = a_.db;
+    db::nachholend_schreiben(
+        this, *db, "lauf_vermerken", [db, zeitpunkt = basis::iso_jetzt()] { zeitplan::lauf_vermerken(*db, zeitpunkt); },
+        [this] {
+            vermerk_offen_ = false;
+            basis::geschuetzt("zeitplan_anzeigen", [this] { zeitplan_anzeigen(); });
+        });
+}
+
 void Laufsteuerung::_lauf_beendet() {
+    // Readings that wait for the store come first: the run's words and counts say only what
+    // was stored. The end follows the last one.
+    if (!warteschlange_.empty()) {
+        ende_wartet_ = true;
+        melden(_wartehinweis());
+        return;
+    }
     // 1. The run's facts, taken before the run object goes.
     QPointer<QObject> beendet = a_.lauf->data();
     bool abgebrochen = false;
@@ -84,7 +106,7 @@ void Laufsteuerung::_lauf_beendet() {
     schritt("_knoepfe_sperren", [this] { _knoepfe_sperren(false); });
 
     // 6. Only an automatic run moves the schedule on.
-    if (stand_._lauf_automatisch && a_.db) schritt("lauf_vermerken", [this] { zeitplan::lauf_vermerken(*a_.db); });
+    if (stand_._lauf_automatisch) _lauf_vermerken();
 
     // 7. The undo step and the persistent reset point.
     if (stand_._lauf_schritt) {

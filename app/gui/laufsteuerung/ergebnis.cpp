@@ -12,11 +12,13 @@
 #include "basis/fehler.h"
 #include "basis/json.h"
 #include "basis/text.h"
+#include "basis/uhr.h"
 #include "basis/zahlen.h"
 #include "bilder/bilder.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "db/feldliste.h"
+#include "db/nachholen.h"
 #include "lauf/abfragelauf.h"
 #include "laufsteuerung/satz.h"
 #include "laufsteuerung/staffelmenge.h"
@@ -33,6 +35,7 @@
 #include "vokabular/vokabular.h"
 
 #include <QCryptographicHash>
+#include <QScopeGuard>
 
 #include <array>
 #include <cmath>
@@ -47,6 +50,7 @@
 namespace laufsteuerung {
 
 namespace {
+
 
 using basis::Json;
 using db::Zeile;
@@ -223,14 +227,85 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
     stand_._lauf_bearbeitet_ids.insert(artikel_id);
 
     // The receipt belongs to this result whatever becomes of it.
-    std::optional<Preisbeleg> offener_beleg;
+    WartendeLesung lesung;
+    lesung.artikel_id = artikel_id;
     if (auto it = stand_._preisbelege_offen.find(artikel_id); it != stand_._preisbelege_offen.end()) {
-        offener_beleg = std::move(it->second);
+        lesung.beleg = std::move(it->second);
         stand_._preisbelege_offen.erase(it);
     }
     if (!a_.db) return;
+    lesung.ergebnisse = ergebnisse.is_array() ? std::move(ergebnisse) : Json::array();
+    // Behind readings that wait, and beside an import of this process (whose lock a try would
+    // only wait out), a reading takes its turn: the order of the run is the order stored.
+    if (warteschlange_.empty() && !db::import_schreibt(a_.db->pfad) && _ergebnis_speichern(lesung)) return;
+    try {
+        lesung.nummer = db::als_text(a_.db->con.wert(u"SELECT eigene_nummer FROM artikel WHERE id = ?", {artikel_id}));
+    } catch (const std::exception&) {
+    }
+    warteschlange_.push_back(std::move(lesung));
+    const QString& nummer = warteschlange_.back().nummer;
+    melden(sprache::t("Ergebnis von {nummer} wartet, bis die Datenbank frei ist; es wird dann gespeichert.",
+                      {{u"nummer", nummer.isEmpty() ? QString::number(artikel_id) : nummer}}));
+    _nachholen_planen();
+}
+
+QStringList Laufsteuerung::ungespeicherte_nummern() const {
+    QStringList nummern;
+    for (const WartendeLesung& l : warteschlange_) nummern << (l.nummer.isEmpty() ? QString::number(l.artikel_id) : l.nummer);
+    return nummern;
+}
+
+void Laufsteuerung::_nachholen_planen() {
+    if (nachholen_geplant_) return;
+    nachholen_geplant_ = true;
+    basis::einmal(db::NACHHOLEN_MS, this, [this] {
+        nachholen_geplant_ = false;
+        basis::geschuetzt("_nachholen", [this] { _nachholen(); });
+    });
+}
+
+void Laufsteuerung::_nachholen() {
+    if (!a_.db) return;
+    while (!warteschlange_.empty()) {
+        if (db::import_schreibt(a_.db->pfad)) {
+            _nachholen_planen();
+            return;
+        }
+        db::Verbindung& con = a_.db->con;
+        const int wartezeit = con.wartezeit();
+        con.wartezeit_setzen(std::min(wartezeit, db::NACHHOLEN_WARTEN_MS));
+        const auto zurueck = qScopeGuard([&] { con.wartezeit_setzen(wartezeit); });
+        if (!_ergebnis_speichern(warteschlange_.front())) {
+            _nachholen_planen();
+            return;
+        }
+        warteschlange_.pop_front();
+    }
+    if (ende_wartet_) {
+        ende_wartet_ = false;
+        _lauf_beendet();
+    } else if (laeuft()) {
+        melden(sprache::t("Gelesene Ergebnisse gespeichert; die Abfrage geht weiter."));
+    }
+}
+
+QString Laufsteuerung::_wartehinweis() const {
+    QStringList teile;
+    if (!warteschlange_.empty())
+        teile << sprache::t_n("{n} gelesenes Ergebnis wartet, bis die Datenbank frei ist",
+                              "{n} gelesene Ergebnisse warten, bis die Datenbank frei ist", qint64(warteschlange_.size()));
+    if (stand_._lauf_nicht_gespeichert > 0)
+        teile << sprache::t_n("{n} Ergebnis nicht gespeichert", "{n} Ergebnisse nicht gespeichert",
+                              qint64(stand_._lauf_nicht_gespeichert));
+    return teile.join(QStringLiteral(" · "));
+}
+
+bool Laufsteuerung::_ergebnis_speichern(WartendeLesung& wartend) {
     db::Datenbank& db = *a_.db;
-    if (!ergebnisse.is_array()) ergebnisse = Json::array();
+    const qint64 artikel_id = wartend.artikel_id;
+    // A copy: the steps below mark the records, and a try that meets a busy store comes again.
+    Json ergebnisse = wartend.ergebnisse;
+    const std::optional<Preisbeleg>& offener_beleg = wartend.beleg;
 
     QString nummer;
     Nachtrag nach;
@@ -671,6 +746,14 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
 
         einheit.abschliessen();
     } catch (...) {
+        // Another connection holds the store: nothing of the reading was written (the unit
+        // rolled back), and it waits for its turn.
+        try {
+            throw;
+        } catch (const std::exception& fehler) {
+            if (db::besetzt(fehler) && !db.con.in_transaktion()) return false;
+        } catch (...) {
+        }
         stand_._lauf_problem_ids.insert(artikel_id);
         ++stand_._lauf_nicht_gespeichert;
         if (nummer.isEmpty()) nummer = QString::number(artikel_id);
@@ -686,7 +769,7 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
         melden(text);
         // Nobody reads the status line of a quiet run: every lost reading goes to its log.
         if (a_.still) basis::fehler_melden(QStringLiteral("Ergebnis speichern"), text);
-        return;
+        return true;
     }
     ++stand_._lauf_gespeichert;
 
@@ -700,6 +783,7 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
     stand_._ausweichwege += nach.ausweichwege;
     if (nach.variante)
         if (lauf::Abfragelauf* l = lauf()) l->variante_anbieten(nach.variante->first, nach.variante->second);
+    return true;
 }
 
 }  // namespace laufsteuerung

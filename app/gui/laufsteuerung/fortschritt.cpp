@@ -116,6 +116,8 @@ void Laufsteuerung::_fortschritt(int erledigt, int gesamt, const QString& text) 
             status += QStringLiteral(" · ") + schaetzung;
         }
     }
+    // What waits for the store, or was not stored, stays in the line at every step.
+    if (const QString hinweis = _wartehinweis(); !hinweis.isEmpty()) status += QStringLiteral(" · ") + hinweis;
     melden(status);
 }
 

@@ -7,6 +7,7 @@
 #include "laufsteuerung/laufleiste.h"
 #include "sprache/sprache.h"
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -61,7 +62,12 @@ Laufsteuerung::Laufsteuerung(Anbindung anbindung, QObject* eltern) : QObject(elt
     };
 }
 
-Laufsteuerung::~Laufsteuerung() = default;
+Laufsteuerung::~Laufsteuerung() {
+    // Readings the store never took before the quit are named in the run's log.
+    for (const QString& nummer : ungespeicherte_nummern())
+        qWarning().noquote() << t("Abfrage: Ergebnis von {nummer} beim Beenden nicht gespeichert (die Datenbank war belegt).",
+                                  {{u"nummer", nummer}});
+}
 
 void Laufsteuerung::lauferzeuger_setzen(Lauferzeuger erzeuger) { erzeuger_ = std::move(erzeuger); }
 

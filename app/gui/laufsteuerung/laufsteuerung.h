@@ -32,6 +32,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -92,6 +93,16 @@ private:
 struct Preisbeleg {
     basis::Json beleg;
     QByteArray bild;
+};
+
+// A finished reading the store could not take yet (another connection holds it): kept, in the
+// order of the run, until it is stored.
+struct WartendeLesung {
+    qint64 artikel_id = 0;
+    basis::Json ergebnisse;
+    std::optional<Preisbeleg> beleg;
+    // The source's own number, for the words of a quit (empty when unknown).
+    QString nummer;
 };
 
 // The run state: set at every run start, filled by the run's handlers, readable after the
@@ -250,6 +261,10 @@ public:
     void _preisbeleg_merken(qint64 artikel_id, const basis::Json& beleg, const QByteArray& bild);
     void _ergebnis(qint64 artikel_id, basis::Json ergebnisse);
     void _bild_uebernehmen(qint64 artikel_id, const QString& adresse);
+    // Readings of the run that wait for a busy store (an import, another process), oldest
+    // first: what a quit must name as not stored. Stored in order on the program's clock.
+    int ungespeicherte_lesungen() const { return int(warteschlange_.size()); }
+    QStringList ungespeicherte_nummern() const;
 
     // --- Run end and summary (ende.cpp)
     void _lauf_beendet();
@@ -304,6 +319,17 @@ private:
     // when another process holds it.
     bool _laufsperre_nehmen();
     void _laufsperre_freigeben();
+    // Stores one reading as one unit of work; false when the store is busy and the reading must
+    // wait (nothing of it is written then).
+    bool _ergebnis_speichern(WartendeLesung& lesung);
+    // Stores the waiting readings in order while the store lets it; the rest waits for the
+    // next try on the program's clock. The run's end waits for the last one.
+    void _nachholen();
+    void _nachholen_planen();
+    // The status line's note on waiting and unstored readings ("" when there is none).
+    QString _wartehinweis() const;
+    // The run's end stamp, written now or once the store lets it.
+    void _lauf_vermerken();
 
     Anbindung a_;
     Lauferzeuger erzeuger_;
@@ -312,6 +338,12 @@ private:
     std::vector<basis::Json> eigene_ausstehende_;
 
     Laufstand stand_;
+    std::deque<WartendeLesung> warteschlange_;
+    bool nachholen_geplant_ = false;
+    // The run sent its end while readings waited: the end follows the last one stored.
+    bool ende_wartet_ = false;
+    // A run's end stamp waits for the store: the schedule does not start the run again.
+    bool vermerk_offen_ = false;
     std::unique_ptr<plattform::Laufsperre> laufsperre_;
     QSet<qint64> _marktzuordnung_abrufe;
     // Copies of the last run's counts, kept until the next run end.

@@ -9,6 +9,7 @@
 #include "basis/zahlen.h"
 #include "db/artikelzahl.h"
 #include "db/datenbank.h"
+#include "db/nachholen.h"
 #include "db/domain.h"
 #include "db/feldliste.h"
 #include "lauf/abfragelauf.h"
@@ -202,6 +203,14 @@ void Laufsteuerung::abfragen(bool alle, bool automatisch, std::optional<QList<qi
     connect(lauf, &lauf::Abfragelauf::ergebnis, this, [this](qint64 artikel_id, const Json& ergebnisse) {
         basis::geschuetzt("_ergebnis", [&] { _ergebnis(artikel_id, ergebnisse); });
     });
+    // While an import of this process writes, or readings wait for the store, no further page
+    // is loaded: the run waits, then goes on.
+    lauf->vor_jeder_seite([this] {
+        if (!warteschlange_.empty()) return true;
+        if (!db::import_schreibt(a_.db->pfad)) return false;
+        melden(t("Ein Import schreibt gerade in die Datenbank; die Abfrage wartet, bis er fertig ist."));
+        return true;
+    });
     connect(lauf, &lauf::Abfragelauf::fertig, this,
             [this] { basis::geschuetzt("_lauf_beendet", [this] { _lauf_beendet(); }); });
 
@@ -242,8 +251,10 @@ void Laufsteuerung::_marktzuordnung_abrufen() {
 }
 
 void Laufsteuerung::_zeitplan_pruefen() {
-    if (laeuft()) return;
-    if (!a_.db || !zeitplan::ist_faellig(*a_.db)) return;
+    // Beside an import of this process no run starts (the next check after its end does), and
+    // a stamp of the last run that still waits for the store is no run due.
+    if (laeuft() || vermerk_offen_ || !a_.db || db::import_schreibt(a_.db->pfad)) return;
+    if (!zeitplan::ist_faellig(*a_.db)) return;
     melden(t("Zeitplan: Abfrage wird gestartet …"));
     abfragen(true, true);
 }

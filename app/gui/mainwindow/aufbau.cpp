@@ -16,6 +16,7 @@
 #include "datenpflege/startpflege.h"
 #include "datenpflegebefehle/datenpflegebefehle.h"
 #include "db/datenbank.h"
+#include "db/nachholen.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "matcher/tabellen.h"
 #include "ressourcen/ressourcen.h"
@@ -124,18 +125,23 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     steuerung_->zeitplan_anzeigen();
     _zurueck_anzeigen();
 
+    // The start's checks and upkeep that fall due while an import writes start after its end.
+    const auto nach_dem_import = [this](int ms, std::function<void()> arbeit) {
+        basis::einmal(ms, startplan_, [this, arbeit = std::move(arbeit)] { db::nach_dem_import(startplan_, db->pfad, arbeit); });
+    };
     if (!still_) {
-        basis::einmal(2500, startplan_, [this] { steuerung_->_zugang_startpruefung(); });
-        basis::einmal(3000, startplan_, [this] { serverdienste_->_mitteilungen_pruefen(); });
-        basis::einmal(4500, startplan_, [this] { serverdienste_->_shopregeln_pruefen(); });
-        basis::einmal(7500, startplan_, [this] { serverdienste_->_agb_pruefen(); });
-        basis::einmal(8500, startplan_, [this] { serverdienste_->_konfig_pruefen(); });
+        nach_dem_import(2500, [this] { steuerung_->_zugang_startpruefung(); });
+        nach_dem_import(3000, [this] { serverdienste_->_mitteilungen_pruefen(); });
+        nach_dem_import(4500, [this] { serverdienste_->_shopregeln_pruefen(); });
+        nach_dem_import(7500, [this] { serverdienste_->_agb_pruefen(); });
+        nach_dem_import(8500, [this] { serverdienste_->_konfig_pruefen(); });
         basis::einmal(1200, startplan_, [this] { aktualisierung_->_versionspflicht_pruefen(); });
         _mitteilungswecker = new QTimer(this);
         _mitteilungswecker->setObjectName(QStringLiteral("mitteilungswecker"));
         _mitteilungswecker->setInterval(1800000);
-        connect(_mitteilungswecker, &QTimer::timeout, this,
-                basis::geschuetzt_ohne_argumente("Mitteilungen prüfen", [this] { serverdienste_->_mitteilungen_pruefen(); }));
+        connect(_mitteilungswecker, &QTimer::timeout, this, basis::geschuetzt_ohne_argumente("Mitteilungen prüfen", [this] {
+                    db::nach_dem_import(this, db->pfad, [this] { serverdienste_->_mitteilungen_pruefen(); });
+                }));
         _mitteilungswecker->start();
     }
     _zeitplanwecker = new QTimer(this);
@@ -146,7 +152,7 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
 
     _ablage_einrichten();
     basis::einmal(1500, startplan_, [this] { datenpflege_->_automatische_sicherung_pruefen(); });
-    basis::einmal(11000, startplan_, [this] {
+    nach_dem_import(11000, [this] {
         basis::geschuetzt("_automatische_speicherpflege_pruefen", [this] { datenpflege_->_automatische_speicherpflege_pruefen(); });
     });
     // Leftovers of a process that ended mid-work, once the window is up: the receipt folder

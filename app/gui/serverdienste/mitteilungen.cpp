@@ -7,6 +7,7 @@
 #include "basis/fehler.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
+#include "db/nachholen.h"
 #include "mitteilungen/mitteilungsleiste.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
@@ -58,7 +59,10 @@ void Serverdienste::_mitteilungen_fertig(bool erfolg, const QVariant& eintraege,
         if (manuell) rueckfrage::warnung(fenster_, t("Mitteilungen nicht abrufbar"), fehler);
         return;
     }
-    db_->einstellung_setzen(QStringLiteral("mitteilungen_letzte_pruefung"), basis::iso_jetzt());
+    // The stamp waits for a busy store, silently.
+    db::nachholend_schreiben(this, *db_, "Mitteilungen anzeigen", [this, zeit = basis::iso_jetzt()] {
+        if (datenbank_offen()) db_->einstellung_setzen(QStringLiteral("mitteilungen_letzte_pruefung"), zeit);
+    });
 
     std::vector<basis::Json> liste;
     if (eintraege.isValid()) {

@@ -11,6 +11,7 @@
 #include "basis/stempel.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
+#include "db/nachholen.h"
 #include "konfig/konfig.h"
 #include "shopregelpruefung/shopregelpruefung.h"
 
@@ -61,16 +62,24 @@ void Serverdienste::_agb_fertig(const QVariant& dokument) {
     // Quitting closed the database before the job reported: nothing is left to keep.
     if (!datenbank_offen()) return;
     // The consent question at the next start reads the cache; nothing is shown now.
-    if (dokument.isValid()) agb::cache_schreiben(*db_, dokument.value<basis::Json>());
-    db_->einstellung_setzen(AGB_STEMPEL, basis::iso_jetzt());
+    // Beside an import or another process's write the document and the stamp wait, silently:
+    // nobody asked for them.
+    db::nachholend_schreiben(this, *db_, "AGB speichern", [this, dokument, zeit = basis::iso_jetzt()] {
+        if (!datenbank_offen()) return;
+        if (dokument.isValid()) agb::cache_schreiben(*db_, dokument.value<basis::Json>());
+        db_->einstellung_setzen(AGB_STEMPEL, zeit);
+    });
 }
 
 void Serverdienste::_konfig_fertig(const QVariant& dokument) {
     _konfig_auftrag.reset();
     if (!datenbank_offen()) return;
     // A changed version obligation takes effect at the next start.
-    if (dokument.isValid()) konfig::cache_schreiben(*db_, dokument.value<basis::Json>());
-    db_->einstellung_setzen(KONFIG_STEMPEL, basis::iso_jetzt());
+    db::nachholend_schreiben(this, *db_, "Konfiguration speichern", [this, dokument, zeit = basis::iso_jetzt()] {
+        if (!datenbank_offen()) return;
+        if (dokument.isValid()) konfig::cache_schreiben(*db_, dokument.value<basis::Json>());
+        db_->einstellung_setzen(KONFIG_STEMPEL, zeit);
+    });
 }
 
 }  // namespace serverdienste

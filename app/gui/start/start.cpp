@@ -6,6 +6,7 @@
 #include "basis/text.h"
 #include "browser/verwerfen.h"
 #include "db/datenbank.h"
+#include "db/nachholen.h"
 #include "db/verbindung.h"
 #include "mainwindow/hauptfenster.h"
 #include "plattform/instanz.h"
@@ -20,9 +21,15 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
 
 #include <cstdio>
@@ -183,6 +190,48 @@ void startfehler_melden(std::exception_ptr fehler, bool still) {
     // No program name in the title: the desktop adds the application's name to every title
     // that does not end with it.
     rueckfrage::kritisch(nullptr, sprache::t("Start nicht möglich"), meldung);
+}
+
+QString datenbank_beim_start() {
+    return QDir(db::data_dir()).filePath(basis::PROGRAMM.toLower() + QStringLiteral(".db"));
+}
+
+bool auf_import_warten(const QString& pfad, int takt_ms) {
+    if (!db::import_schreibt(pfad)) return true;
+    QDialog fenster;
+    fenster.setObjectName(QStringLiteral("importwarten"));
+    fenster.setWindowTitle(basis::PROGRAMM);
+    auto* text = new QLabel(sprache::t("Ein Import in einem anderen Kelvaro-Fenster schreibt gerade in die Datenbank. "
+                                       "Kelvaro startet, sobald der Import beendet ist."),
+                            &fenster);
+    text->setWordWrap(true);
+    auto* abbrechen = new QPushButton(sprache::t("Start abbrechen"), &fenster);
+    abbrechen->setObjectName(QStringLiteral("start_abbrechen"));
+    QObject::connect(abbrechen, &QPushButton::clicked, &fenster, &QDialog::reject);
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch();
+    knoepfe->addWidget(abbrechen);
+    auto* aufbau = new QVBoxLayout(&fenster);
+    aufbau->addWidget(text);
+    aufbau->addLayout(knoepfe);
+    fenster.setMinimumWidth(420);
+    fenster.setMaximumWidth(560);
+    QTimer takt;
+    QObject::connect(&takt, &QTimer::timeout, &fenster, [&] {
+        if (!db::import_schreibt(pfad)) fenster.accept();
+    });
+    takt.start(std::max(10, takt_ms));
+    return fenster.exec() == QDialog::Accepted;
+}
+
+bool import_hielt_den_start(std::exception_ptr fehler, const QString& pfad) {
+    try {
+        if (fehler) std::rethrow_exception(fehler);
+    } catch (const std::exception& e) {
+        return db::besetzt(e) && db::import_schreibt(pfad);
+    } catch (...) {
+    }
+    return false;
 }
 
 QString taskleisten_kennung() {

@@ -78,6 +78,17 @@ void programmende_beachten(Hauptfenster& fenster);
 // critical message without a parent window.
 void startfehler_melden(std::exception_ptr fehler, bool still);
 
+// The store a normal start opens (the data folder's database file).
+QString datenbank_beim_start();
+// While an import of another window of the program writes the store at `pfad`, a small window
+// says so and that the program starts when it ends, with a button to cancel. Returns at once
+// when no import writes; true once it has ended, false when the user cancelled. The mark is
+// looked at every `takt_ms`.
+bool auf_import_warten(const QString& pfad, int takt_ms = 250);
+// Whether a start that failed with `fehler` met an import of another window of the program
+// (a busy store while the import's mark is held): the start waits for it and tries again.
+bool import_hielt_den_start(std::exception_ptr fehler, const QString& pfad);
+
 // The explicit taskbar identity of this program version ("Orsenhald.Kelvaro.Anwendung.0.9.3").
 QString taskleisten_kennung();
 void taskleiste_vorbereiten();

@@ -193,50 +193,69 @@ bool schluessel_bedingung(const Satz& s, const std::vector<QString>& spalten, QS
 }
 
 // A statement of a take-back that the store refuses for this row alone (a constraint, a value
-// of the wrong kind in a key): the row is passed over, the part's transaction goes on (SQLite
-// undoes only the statement).
-bool zeile_abgewiesen(const SqlFehler& f) { return f.ist_constraint() || f.grundcode() == SQLITE_MISMATCH; }
+// of the wrong kind in a key, a statement SQLite cannot take, such as one too large): the row
+// is passed over, the part's transaction goes on (SQLite undoes only the statement).
+bool zeile_abgewiesen(const SqlFehler& f) {
+    return f.ist_constraint() || f.grundcode() == SQLITE_MISMATCH || f.grundcode() == SQLITE_ERROR ||
+           f.grundcode() == SQLITE_TOOBIG || f.grundcode() == SQLITE_RANGE;
+}
 
-// Applies one record; one that does not fit the store's tables is passed over, and so is a row
-// the store refuses. A deleted row that comes back goes into `verschoben` then, since a later
-// row may still make room for it (its parent added back).
-void anwenden(Verbindung& con, const std::map<QString, std::vector<QString>>& tabellen, const Satz& s,
+// What a part's records came to: rows set back, and rows passed over (each said in the log).
+struct Angewendet {
+    int gesetzt = 0;
+    int verworfen = 0;
+};
+
+void verwerfen_melden(qint64 teil, const Satz& s, const QString& grund) {
+    qWarning().noquote() << QStringLiteral("Rücknahme %1: Zeile in %2 verworfen (%3)").arg(teil).arg(s.tabelle, grund);
+}
+
+// Applies one record: true when the store took it. One that does not fit the store's tables
+// is passed over with its reason, and so is a row the store refuses. A deleted row that comes
+// back goes into `verschoben` then, unsaid, since a later row may still make room for it (its
+// parent added back).
+bool anwenden(Verbindung& con, qint64 teil, const std::map<QString, std::vector<QString>>& tabellen, const Satz& s,
               std::vector<const Satz*>* verschoben) {
+    const auto passt_nicht = [&](const QString& grund) {
+        verwerfen_melden(teil, s, grund);
+        return false;
+    };
     const auto it = tabellen.find(s.tabelle);
-    if (it == tabellen.end()) return;
+    if (it == tabellen.end()) return passt_nicht(QStringLiteral("keine Tabelle der Datenbank"));
     const std::vector<QString>& spalten = it->second;
     const QString tabelle = bezeichner(s.tabelle);
+    const QString fremde_spalte = QStringLiteral("Spalte, die die Tabelle nicht hat");
     std::vector<Wert> werte;
     QString sql;
     switch (s.art) {
     case Art::entfernen:
         sql = QStringLiteral("DELETE FROM ") + tabelle;
-        if (!schluessel_bedingung(s, spalten, sql, werte)) return;
+        if (!schluessel_bedingung(s, spalten, sql, werte)) return passt_nicht(fremde_spalte);
         break;
     case Art::zuruecksetzen: {
         // Only a column that still holds the part's value goes back: a later write of another
         // connection to the same row keeps what it wrote.
         QStringList setzen;
         for (const auto& [spalte, vorher, nachher] : s.spalten) {
-            if (spalte < 0 || size_t(spalte) >= spalten.size()) return;
+            if (spalte < 0 || size_t(spalte) >= spalten.size()) return passt_nicht(fremde_spalte);
             setzen << QStringLiteral("%1 = CASE WHEN %1 IS ? THEN ? ELSE %1 END").arg(bezeichner(spalten[size_t(spalte)]));
             werte.push_back(nachher);
             werte.push_back(vorher);
         }
-        if (setzen.isEmpty()) return;
+        if (setzen.isEmpty()) return passt_nicht(QStringLiteral("keine Spalte"));
         sql = QStringLiteral("UPDATE ") + tabelle + QStringLiteral(" SET ") + setzen.join(QStringLiteral(", "));
-        if (!schluessel_bedingung(s, spalten, sql, werte)) return;
+        if (!schluessel_bedingung(s, spalten, sql, werte)) return passt_nicht(fremde_spalte);
         break;
     }
     case Art::einfuegen: {
         QStringList namen, platz;
         for (const auto& [spalte, vorher, nachher] : s.spalten) {
-            if (spalte < 0 || size_t(spalte) >= spalten.size()) return;
+            if (spalte < 0 || size_t(spalte) >= spalten.size()) return passt_nicht(fremde_spalte);
             namen << bezeichner(spalten[size_t(spalte)]);
             platz << QStringLiteral("?");
             werte.push_back(vorher);
         }
-        if (namen.isEmpty()) return;
+        if (namen.isEmpty()) return passt_nicht(QStringLiteral("keine Spalte"));
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabelle, namen.join(u','), platz.join(u','));
         break;
     }
@@ -245,27 +264,40 @@ void anwenden(Verbindung& con, const std::map<QString, std::vector<QString>>& ta
         con.ausfuehren(sql, werte);
     } catch (const SqlFehler& f) {
         if (!zeile_abgewiesen(f)) throw;
-        if (s.art == Art::einfuegen && verschoben) verschoben->push_back(&s);
+        if (s.art == Art::einfuegen && verschoben) {
+            verschoben->push_back(&s);
+            return false;
+        }
+        return passt_nicht(f.roh());
     }
+    return true;
 }
 
-void saetze_anwenden(Verbindung& con, const std::vector<Satz>& saetze) {
+Angewendet saetze_anwenden(Verbindung& con, qint64 teil, const std::vector<Satz>& saetze) {
     const auto tabellen = tabellen_von(con);
+    Angewendet ergebnis;
+    const auto zaehlen = [&](bool gesetzt) { ++(gesetzt ? ergebnis.gesetzt : ergebnis.verworfen); };
     // Rows the part added go first (their key or unique value may be what a deleted row needs
     // back), then changed rows, then deleted rows, each row whose parent is not back yet once
     // more after the others, for as long as that brings rows back.
     for (const Art art : {Art::entfernen, Art::zuruecksetzen})
         for (const Satz& s : saetze)
-            if (s.art == art) anwenden(con, tabellen, s, nullptr);
+            if (s.art == art) zaehlen(anwenden(con, teil, tabellen, s, nullptr));
     std::vector<const Satz*> offen;
     for (const Satz& s : saetze)
         if (s.art == Art::einfuegen) offen.push_back(&s);
     while (!offen.empty()) {
         std::vector<const Satz*> verschoben;
-        for (const Satz* s : offen) anwenden(con, tabellen, *s, &verschoben);
-        if (verschoben.size() == offen.size()) break;
+        for (const Satz* s : offen)
+            if (anwenden(con, teil, tabellen, *s, &verschoben)) ++ergebnis.gesetzt;
+        if (verschoben.size() == offen.size()) {
+            // The last round: what still does not fit goes, with the store's reason.
+            for (const Satz* s : verschoben) zaehlen(anwenden(con, teil, tabellen, *s, nullptr));
+            break;
+        }
         offen = std::move(verschoben);
     }
+    return ergebnis;
 }
 
 // What another moment may clear: the record is tried again then.
@@ -376,14 +408,19 @@ Ruecknahmestand teile_zuruecknehmen(Verbindung& con, std::optional<std::chrono::
         const qint64 id = als_ganz(zeile->wert(u"id")).value_or(0);
         try {
             Transaktion t(con);
-            if (const auto saetze = saetze_lesen(als_blob(zeile->wert(u"daten"))))
-                saetze_anwenden(con, *saetze);
-            else
+            // A part counts as taken back when something of it was set back, or when there was
+            // nothing to pass over; one the store could use nothing of is dropped.
+            bool zurueck = false;
+            if (const auto saetze = saetze_lesen(als_blob(zeile->wert(u"daten")))) {
+                const Angewendet a = saetze_anwenden(con, id, *saetze);
+                zurueck = a.gesetzt > 0 || a.verworfen == 0;
+            } else {
                 qWarning().noquote() << QStringLiteral("Rücknahme %1: nicht lesbar, verworfen").arg(id);
+            }
             con.ausfuehren(u"DELETE FROM teilruecknahme WHERE id = ?", {id});
             t.fertig();
             con.commit();
-            ++stand.zurueckgenommen;
+            ++(zurueck ? stand.zurueckgenommen : stand.verworfen);
         } catch (const SqlFehler& f) {
             // A store that cannot write now (locked, full, failing) keeps the record for a later
             // try; one the store refuses as such goes, or it would stay for good.

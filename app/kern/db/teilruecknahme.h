@@ -47,7 +47,7 @@ bool teile_offen(Verbindung& con);
 struct Ruecknahmestand {
     int zurueckgenommen = 0;  // parts taken back
     int offen = 0;            // parts left for a later take-back (`bis` came first)
-    int verworfen = 0;        // records the store refused, dropped unapplied
+    int verworfen = 0;        // parts dropped with nothing of them applied (unreadable, refused)
 };
 
 // Takes the recorded parts back, newest first, each with the removal of its row in one
@@ -56,7 +56,9 @@ struct Ruecknahmestand {
 // columns that still hold the part's values; a row it deleted stays deleted, and rows that
 // would come back without their article stay away. With `bis`, no new part is begun after
 // that time. A part whose record cannot be read (a damaged store) or that the store refuses
-// (an error of the record's own, not of the moment) is dropped unapplied and said in the log.
+// (an error of the record's own, not of the moment) is dropped unapplied and said in the log;
+// so is every single row of a part that the store refuses or that does not fit its tables, with
+// its reason. Only a part of which something was set back counts as taken back.
 // Errors of the moment (locked, full, failing disk) reach the caller; what was taken back
 // before them stays, the rest is tried again later.
 Ruecknahmestand teile_zuruecknehmen(Verbindung& con,

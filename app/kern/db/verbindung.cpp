@@ -1,4 +1,5 @@
 #include "db/verbindung.h"
+#include "db/nachholen.h"
 
 #include "basis/schreibfehler.h"
 #include "basis/zahlen.h"
@@ -293,6 +294,8 @@ std::atomic<int> stueckarbeiten{0};
 thread_local int eigene_stueckarbeiten = 0;
 bool neben_stueckarbeit() { return stueckarbeiten.load() > eigene_stueckarbeiten; }
 }  // namespace
+
+bool import_schreibt() { return stueckarbeiten.load() > 0; }
 
 SqlFehler sql_fehler(sqlite3* db, const char* meldung) {
     const int code = sqlite3_extended_errcode(db);
@@ -887,10 +890,13 @@ qint64 jetzt_ns() {
 // SQLite's busy handler: retries while the file is locked, within the connection's wait time.
 // A worker of this process (Nebenarbeit) gives way between its parts to a wait it sees here,
 // so a write beside it is waited for by moments, never for the worker's whole work.
+std::atomic<detail::Warteuhr> warteuhr{nullptr};
+
 int gesperrt_warten(void* zustand, int versuch) {
     auto* z = static_cast<Zustand*>(zustand);
     if (z->wartezeit_ms <= 0) return 0;
-    const auto jetzt = std::chrono::steady_clock::now();
+    const detail::Warteuhr uhr = warteuhr.load();
+    const auto jetzt = uhr ? uhr() : std::chrono::steady_clock::now();
     if (versuch == 0) z->wartet_seit = jetzt;
     const int bis_ms = neben_stueckarbeit() ? std::min(z->wartezeit_ms, Nebenarbeit::STUECK_WARTEN_MS) : z->wartezeit_ms;
     if (jetzt - z->wartet_seit >= std::chrono::milliseconds(bis_ms)) return 0;
@@ -916,6 +922,7 @@ bool detail::schreiber_wartet() { return schreiber_wartet_um(jetzt_ns()); }
 bool detail::schreiber_wartet_noch_um(qint64 jetzt) { return jetzt - zuletzt_gewartet.load() < 5'000'000; }
 
 qint64 detail::wartemarke() { return zuletzt_gewartet.load(); }
+void detail::warteuhr_setzen(Warteuhr uhr) { warteuhr.store(uhr); }
 
 
 Verbindung::Verbindung(const QString& pfad, const Optionen& optionen)

@@ -17,6 +17,7 @@
 #include <QStringView>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -285,6 +286,10 @@ bool schreiber_wartet_noch_um(qint64 jetzt_ns);
 // The time of the last round of such a wait (steady clock, nanoseconds): a worker that has
 // given way tells a new wait from the one it gave way to.
 qint64 wartemarke();
+// The clock a wait for a locked file measures its bound by (nullptr: the steady clock), so a
+// test can count the bound in its own time instead of racing real time.
+using Warteuhr = std::chrono::steady_clock::time_point (*)();
+void warteuhr_setzen(Warteuhr uhr);
 }  // namespace detail
 
 // Marks, while it lives, that a worker of this process writes the store on a connection of its

@@ -5,6 +5,7 @@
 #include "basis/json.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
+#include "db/nachholen.h"
 #include "db/verbindung.h"
 #include "sprache/sprache.h"
 
@@ -174,6 +175,8 @@ Importergebnis importieren_nebenher(const QString& pfad, const std::vector<Impor
     // One transaction to the end: a failure, a quit, a crash or a second start never meets
     // half a run, SQLite takes the open transaction back wherever it ends.
     const db::Nebenarbeit neben(db::Nebenarbeit::AmStueck{});
+    // Another process of the program (a second start) waits for the import's end by this mark.
+    const db::Importmarke marke(pfad);
     db::Datenbank datenbank(db::Datenbank::Nebenschreiber{}, pfad);
     if (abbruch) throw Importabbruch{};
     // What an earlier program version left of a run in parts goes before this run's rows.

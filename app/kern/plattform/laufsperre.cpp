@@ -5,8 +5,8 @@
 
 namespace plattform {
 
-Laufsperre::Laufsperre(const QString& ordner)
-    : datei_(QDir(ordner).filePath(QStringLiteral("kelvaro-lauf.lock"))), sperre_(std::make_unique<QLockFile>(datei_)) {
+Laufsperre::Laufsperre(const QString& ordner, const QString& name)
+    : datei_(QDir(ordner).filePath(name)), sperre_(std::make_unique<QLockFile>(datei_)) {
     // A run holds the lock for hours: only a holder that is gone makes it stale, never its age.
     sperre_->setStaleLockTime(0);
 }

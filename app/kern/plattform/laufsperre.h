@@ -16,8 +16,9 @@ namespace plattform {
 
 class Laufsperre {
 public:
-    // The lock file "kelvaro-lauf.lock" in `ordner` (the folder of the database).
-    explicit Laufsperre(const QString& ordner);
+    // The lock file `name` ("kelvaro-lauf.lock" for a price run) in `ordner` (the folder of the
+    // database).
+    explicit Laufsperre(const QString& ordner, const QString& name = QStringLiteral("kelvaro-lauf.lock"));
     ~Laufsperre();
     Laufsperre(const Laufsperre&) = delete;
     Laufsperre& operator=(const Laufsperre&) = delete;

@@ -89,8 +89,8 @@ bool ist_faellig(db::Datenbank& db) {
     return naechster && basis::jetzt() >= *naechster;
 }
 
-void lauf_vermerken(db::Datenbank& db) {
-    db.einstellung_setzen(QStringLiteral("letzter_lauf"), basis::iso_jetzt());
+void lauf_vermerken(db::Datenbank& db, const QString& zeitpunkt) {
+    db.einstellung_setzen(QStringLiteral("letzter_lauf"), zeitpunkt.isEmpty() ? basis::iso_jetzt() : zeitpunkt);
 }
 
 namespace {

@@ -27,8 +27,9 @@ std::optional<QDateTime> naechster_lauf(db::Datenbank& db);
 // Whether the next planned run exists and has been reached.
 bool ist_faellig(db::Datenbank& db);
 
-// Stores now as `letzter_lauf` (ISO, to the second). Only automatic runs call this.
-void lauf_vermerken(db::Datenbank& db);
+// Stores now, or `zeitpunkt` (the run's end, for a stamp written later), as `letzter_lauf`
+// (ISO, to the second). Only automatic runs call this.
+void lauf_vermerken(db::Datenbank& db, const QString& zeitpunkt = QString());
 
 // The main window's schedule label: its text ("Automatik aus", "Täglich 06:00", "Alle 24 Std.")
 // and its tool tip (the next run), both from one reading of the stored settings. A switched-on

@@ -5,6 +5,7 @@
 #include "datenpflegebefehle/datenpflegebefehle.h"
 
 #include "basis/uhr.h"
+#include "db/nachholen.h"
 #include "db/datenbank.h"
 #include "rueckgaengig/schrittverlauf.h"
 #include "sicherungen/sicherungen.h"
@@ -608,6 +609,28 @@ private slots:
         QCOMPARE(einstellung("speicher_auto_zuletzt"), laeuft ? s("2026-01-15T10:00:00") : zuletzt);
         QVERIFY(befehle->_letzter_speicherfehler.isEmpty());
         QVERIFY(meldungen.isEmpty());
+    }
+
+    // The upkeep due while another connection holds the store (an import of another process,
+    // another program): its writes meet the lock, and it says nothing, keeps no failure and
+    // comes again on the program's clock; once the store is free it is done and stamped.
+    void speicherpflege_bei_besetzter_datenbank() {
+        db->einstellung_setzen(s("speicher_auto"), s("1"));
+        db->einstellung_setzen(s("speicher_auto_zuletzt"), s("2025-12-01T10:00:00"));
+        erste_pruefung_ohne_sicherung();
+        db::Verbindung halter(db->pfad);
+        halter.ausfuehren(u"BEGIN IMMEDIATE");
+        db->con.wartezeit_setzen(100);
+        befehle->_automatische_speicherpflege_pruefen();
+        ruhig_abwarten();
+        QCOMPARE(einstellung("speicher_auto_zuletzt"), s("2025-12-01T10:00:00"));
+        QVERIFY2(befehle->_letzter_speicherfehler.isEmpty(), qPrintable(befehle->_letzter_speicherfehler));
+        QVERIFY2(meldungen.isEmpty(), qPrintable(meldungen.join(u'\n')));
+        halter.rollback();
+        uhr->vorspulen(db::NACHHOLEN_MS);
+        ruhig_abwarten();
+        QCOMPARE(einstellung("speicher_auto_zuletzt"), s("2026-01-15T10:00:02"));
+        QVERIFY(befehle->_letzter_speicherfehler.isEmpty());
     }
 
     // The upkeep rebuilds the file only when free pages exceed a tenth of it.

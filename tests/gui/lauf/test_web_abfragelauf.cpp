@@ -359,6 +359,38 @@ private slots:
         QVERIFY(!lauf.abgebrochen());
     }
 
+    // While the run's starter says to wait (an import writes the store, readings wait for it),
+    // the run loads no further page and asks again on the program's clock; then it goes on
+    // with the next posting, which is read once.
+    void wartet_vor_der_seite() {
+        basis::TestUhr uhr;
+        Json posten = Json::array({posting(1, s("kanne.html")), posting(2, s("tasse.html"))});
+        lauf::Abfragelauf lauf(posten, 0, 45, 800, 2000);
+        Protokoll p;
+        p.verbinden(lauf);
+        bool halten = false;
+        int gefragt = 0;
+        lauf.vor_jeder_seite([&] {
+            ++gefragt;
+            return halten;
+        });
+        QObject::connect(&lauf, &lauf::Abfragelauf::ergebnis, [&](qint64 id, const Json&) {
+            if (id == 1) halten = true;
+        });
+        lauf.starten();
+        QVERIFY(pumpen(uhr, [&] { return gefragt >= 3; }));
+        QCOMPARE(p.nur(s("ergebnis")), QStringList{s("ergebnis:1")});
+        QCOMPARE(lauf.index(), 1);
+        QVERIFY(!p.ereignisse.contains(s("fortschritt:1/2:N2 wird abgefragt …")));
+        QCOMPARE(testbib::testweb().anzahl(s("www.lauf-shop.test"), s("/tasse.html")), 0);
+        QCOMPARE(p.fertig, 0);
+        halten = false;
+        QVERIFY(pumpen(uhr, [&] { return p.fertig > 0; }));
+        QCOMPARE(p.nur(s("ergebnis")), (QStringList{s("ergebnis:1"), s("ergebnis:2")}));
+        QCOMPARE(testbib::testweb().anzahl(s("www.lauf-shop.test"), s("/tasse.html")), 1);
+        QCOMPARE(wert(p.ergebnisse[2], 21, "zahl"), s("24.5"));
+    }
+
     // The stored address is trimmed and completed with "https://" when it names neither
     // scheme (in any case); it is loaded as it stands otherwise.
     void adresse_data() {

@@ -7,7 +7,12 @@
 #include "basis/fehler.h"
 #include "basis/json.h"
 #include "basis/uhr.h"
+#include "basis/zeit.h"
 #include "db/datenbank.h"
+#include "db/nachholen.h"
+#include "importieren/eintraege.h"
+#include "importieren/lauf.h"
+#include "importieren/leser.h"
 #include "lauf/abfragelauf.h"
 #include "laufsteuerung/laufleiste.h"
 #include "laufsteuerung/laufsteuerung.h"
@@ -18,6 +23,7 @@
 
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/kindprozess.h"
 #include "bib/werte.h"
 #include "sprache/sprache.h"
 
@@ -25,12 +31,20 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
+#include <QSemaphore>
+#include <QThread>
 #include <QtTest>
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
+#include <future>
 #include <memory>
+#include <thread>
 
 using basis::Json;
 using db::Wert;
@@ -57,6 +71,53 @@ public:
         if (start_wirft) throw basis::Laufzeitfehler(QStringLiteral("Seite nicht verfügbar"));
     }
     int starts = 0;
+};
+
+// The rows of the import the tests run beside the program's work: 100,000 as users have
+// them with KELVARO_IMPORT_ZEILEN=100000; fewer by default, since the test holds the import's
+// transaction open itself and does not rely on its length.
+int importzeilen() { return qEnvironmentVariableIntValue("KELVARO_IMPORT_ZEILEN") > 0 ? qEnvironmentVariableIntValue("KELVARO_IMPORT_ZEILEN") : 2000; }
+
+// The entries of a file of `anzahl` new sources I-0, I-1, ... for the store at `pfad`, as the
+// import window forms them.
+std::vector<importieren::Importeintrag> importeintraege(const QString& pfad, int anzahl) {
+    db::Datenbank d(pfad);
+    QByteArray text = "SAP;URL;Bezeichnung\n";
+    for (int i = 0; i < anzahl; ++i)
+        text += "I-" + QByteArray::number(i) + ";https://www.shop-i.test/i/" + QByteArray::number(i) + ";Neu\n";
+    const auto datei = importieren::datei_annehmen(importieren::csv_lesen(text));
+    return importieren::eintraege_bilden(d, datei.datei, true);
+}
+
+// An import of this process on a worker thread, held in its one transaction at its middle
+// entry until loslassen(): what the program does meanwhile meets an import that writes.
+class Haltender_import {
+public:
+    Haltender_import(const QString& pfad, int zeilen) : eintraege_(importeintraege(pfad, zeilen)) {
+        const size_t halt = eintraege_.size() / 2;
+        ergebnis_ = std::async(std::launch::async, [this, pfad, halt] {
+            return importieren::importieren_nebenher(pfad, eintraege_, {}, nie_, [&](size_t n, size_t) {
+                if (n != halt) return;
+                gehalten_.release();
+                los_.tryAcquire(1, 120000);
+            });
+        });
+    }
+    ~Haltender_import() {
+        los_.release();
+        if (ergebnis_.valid()) ergebnis_.wait();
+    }
+    bool gehalten() { return gehalten_.tryAcquire(1, 60000); }
+    int loslassen() {
+        los_.release();
+        return ergebnis_.get().angelegt;
+    }
+
+private:
+    std::vector<importieren::Importeintrag> eintraege_;
+    std::atomic<bool> nie_{false};
+    QSemaphore gehalten_, los_;
+    std::future<importieren::Importergebnis> ergebnis_;
 };
 
 // A tray icon that records its messages.
@@ -814,6 +875,252 @@ private slots:
         ende();
         QVERIFY(!db->einstellung(QStringLiteral("letzter_lauf")).isEmpty());
         QVERIFY(!zeitplan::ist_faellig(*db));
+    }
+
+    // Readings of a run that come while an import writes the store, in this process or in a
+    // second one (a child process holding its import's transaction): none is tried against the
+    // import's lock, each is kept in the order read, the run loads no further page, its end
+    // waits, and the status line keeps saying so at every step. Once the import has ended,
+    // every reading is stored in order on the program's clock, the counts and words are true,
+    // the end stamp is written and the schedule is not due again.
+    void lesungen_waehrend_eines_imports_data() {
+        QTest::addColumn<QString>("wo");
+        QTest::newRow("dieser Prozess") << s("dieser Prozess");
+        QTest::newRow("zweiter Prozess") << s("zweiter Prozess");
+    }
+    void lesungen_waehrend_eines_imports() {
+        QFETCH(QString, wo);
+        QList<qint64> ids, felder;
+        for (int i = 0; i < 4; ++i) {
+            ids.append(quelle(QStringLiteral("W%1").arg(i), QStringLiteral("https://a.test/%1").arg(i)));
+            felder.append(feld(ids.last(), s("Preis"), true, 2.49, s("2,49")));
+        }
+        db->einstellung_setzen(QStringLiteral("zeitplan_aktiv"), QStringLiteral("1"));
+        db->einstellung_setzen(QStringLiteral("zeitplan_modus"), QStringLiteral("intervall"));
+        steuerung->_zeitplan_pruefen();
+        QVERIFY(steuerung->laeuft());
+        // The first reading before the import.
+        ergebnis(ids[0], Json::array({feldergebnis(felder[0], 2.50)}));
+        QCOMPARE(steuerung->stand()._lauf_gespeichert, 1);
+
+        std::unique_ptr<Haltender_import> import;
+        std::future<std::pair<int, QString>> kind;
+        const QString halt = db->pfad + s(".halt"), weiter = db->pfad + s(".weiter");
+        if (wo == u"dieser Prozess") {
+            import = std::make_unique<Haltender_import>(db->pfad, importzeilen());
+            QVERIFY(import->gehalten());
+        } else {
+            kind = std::async(std::launch::async, [this] {
+                return testbib::kindprozess(s("kind_importiert_und_haelt"), QString::number(importzeilen() / 2), db->pfad);
+            });
+            QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(halt); }, 60000));
+        }
+        const auto loslassen = [&] {
+            if (import) return import->loslassen();
+            QFile(weiter).open(QIODevice::WriteOnly);
+            const auto [code, text] = kind.get();
+            const auto zahl = QRegularExpression(s("^(\\d+)$"), QRegularExpression::MultilineOption).match(text);
+            return code == 0 && zahl.hasMatch() ? zahl.captured(1).toInt() : -1;
+        };
+        auto notfalls = qScopeGuard([&] {
+            if (kind.valid()) QFile(weiter).open(QIODevice::WriteOnly);
+        });
+        QVERIFY(db::import_schreibt(db->pfad));
+        // The run waits before its next page.
+        QVERIFY(aktuell()->wartet_vor_seite());
+        for (int i = 1; i < 4; ++i) ergebnis(ids[i], Json::array({feldergebnis(felder[i], 2.50 + 0.01 * i)}));
+        QCOMPARE(steuerung->ungespeicherte_lesungen(), 3);
+        QCOMPARE(steuerung->ungespeicherte_nummern(), (QStringList{s("W1"), s("W2"), s("W3")}));
+        QCOMPARE(steuerung->stand()._lauf_gespeichert, 1);
+        QCOMPARE(steuerung->stand()._lauf_nicht_gespeichert, 0);
+        QVERIFY2(meldung->text().contains(s("wartet, bis die Datenbank frei ist")), qPrintable(meldung->text()));
+        emit aktuell()->fortschritt(3, 4, s("3 von 4 erledigt"));
+        QVERIFY2(meldung->text().contains(s("3 gelesene Ergebnisse warten, bis die Datenbank frei ist")), qPrintable(meldung->text()));
+        // The run ends meanwhile: its words wait for the readings.
+        ende();
+        QVERIFY(steuerung->laeuft());
+        QVERIFY(!meldung->text().contains(s("Abfrage fertig")));
+        uhr->vorspulen(3 * db::NACHHOLEN_MS);
+        QCOMPARE(steuerung->ungespeicherte_lesungen(), 3);
+        QCOMPARE(db::als_ganz(db->con.wert(u"SELECT COUNT(*) FROM verlauf")).value_or(-1), 1);
+        QVERIFY(fehler.isEmpty());
+        QVERIFY(antworten->gefragt().isEmpty());
+
+        QCOMPARE(loslassen(), importzeilen());
+        notfalls.dismiss();
+        QVERIFY(!db::import_schreibt(db->pfad));
+        uhr->vorspulen(db::NACHHOLEN_MS);
+        QCOMPARE(steuerung->ungespeicherte_lesungen(), 0);
+        QVERIFY(!steuerung->laeuft());
+        QCOMPARE(steuerung->stand()._lauf_gespeichert, 4);
+        QCOMPARE(steuerung->stand()._lauf_nicht_gespeichert, 0);
+        QCOMPARE(steuerung->stand()._lauf_geaendert_ids.size(), 4);
+        QCOMPARE(meldung->text(), s("Abfrage fertig – 4 Artikel mit geändertem Wert"));
+        // Stored once each, in the order read.
+        QList<qint64> reihe;
+        for (const db::Zeile& z : db->con.abfrage(u"SELECT artikel_id FROM verlauf ORDER BY id")) reihe << *db::als_ganz(z[0]);
+        QCOMPARE(reihe, ids);
+        QCOMPARE(db::als_ganz(db->con.wert(u"SELECT COUNT(*) FROM artikel WHERE eigene_nummer LIKE 'I-%'")).value_or(-1),
+                 qint64(importzeilen()));
+        QVERIFY(!db->einstellung(QStringLiteral("letzter_lauf")).isEmpty());
+        QVERIFY(!zeitplan::ist_faellig(*db));
+        QVERIFY(fehler.isEmpty());
+        QVERIFY(antworten->gefragt().isEmpty());
+    }
+    // The child of lesungen_waehrend_eines_imports: an import of new sources into the store,
+    // which marks its halt at the given entry and waits for the test's file, counted in rounds.
+    void kind_importiert_und_haelt() {
+        const QString bei = qEnvironmentVariable("KELVARO_KIND_SCHRITT");
+        if (bei.isEmpty()) QSKIP("only as a child process");
+        const QString pfad = qEnvironmentVariable("KELVARO_KIND_DATEN");
+        const auto e = importeintraege(pfad, importzeilen());
+        std::atomic<bool> nie{false};
+        const size_t halt = bei.toULongLong();
+        const auto r = importieren::importieren_nebenher(pfad, e, {}, nie, [&](size_t n, size_t) {
+            if (n != halt) return;
+            QFile(pfad + s(".halt")).open(QIODevice::WriteOnly);
+            for (int i = 0; i < 1200000 && !QFileInfo::exists(pfad + s(".weiter")); ++i) QThread::usleep(100);
+        });
+        std::printf("%d\n", r.angelegt);
+    }
+
+    // Another program holds the store (no import's mark): a reading waits its usual bound once,
+    // then is kept, and a try of the queue waits moments only; the end stamp of the run that
+    // meets the lock is written later, silently, and meanwhile the schedule starts no run.
+    void fremde_sperre_beim_lesen_und_stempel() {
+        const qint64 a = quelle(s("F1"), s("https://a.test/f"));
+        const qint64 p = feld(a, s("Preis"), true, 2.49, s("2,49"));
+        db->einstellung_setzen(QStringLiteral("zeitplan_aktiv"), QStringLiteral("1"));
+        db->einstellung_setzen(QStringLiteral("zeitplan_modus"), QStringLiteral("intervall"));
+        steuerung->_zeitplan_pruefen();
+        QVERIFY(steuerung->laeuft());
+        db::Verbindung halter(db->pfad);
+        halter.ausfuehren(u"BEGIN IMMEDIATE");
+        db->con.wartezeit_setzen(200);
+        QVERIFY(!aktuell()->wartet_vor_seite());
+        ergebnis(a, Json::array({feldergebnis(p, 2.59)}));
+        QCOMPARE(steuerung->ungespeicherte_lesungen(), 1);
+        // No further page while a reading waits for the store.
+        QVERIFY(aktuell()->wartet_vor_seite());
+        ende();
+        QVERIFY(steuerung->laeuft());
+        // The queue's tries wait moments, not the store's bound.
+        int runden = 0, laengste = 0;
+        db->con.beim_warten([&] {
+            ++runden;
+            laengste = std::max(laengste, db->con.wartezeit());
+        });
+        uhr->vorspulen(db::NACHHOLEN_MS);
+        QCOMPARE(steuerung->ungespeicherte_lesungen(), 1);
+        QVERIFY(runden > 0);
+        QCOMPARE(laengste, 100);
+        QCOMPARE(db->con.wartezeit(), 200);
+        db->con.beim_warten({});
+        halter.rollback();
+        uhr->vorspulen(db::NACHHOLEN_MS);
+        QCOMPARE(steuerung->ungespeicherte_lesungen(), 0);
+        QVERIFY(!steuerung->laeuft());
+        QCOMPARE(steuerung->stand()._lauf_gespeichert, 1);
+        QCOMPARE(db::als_ganz(db->con.wert(u"SELECT COUNT(*) FROM verlauf WHERE artikel_id = ?", {a})).value_or(-1), 1);
+        QVERIFY(!db->einstellung(QStringLiteral("letzter_lauf")).isEmpty());
+        QVERIFY(fehler.isEmpty());
+        QVERIFY2(antworten->gefragt().isEmpty(), qPrintable(antworten->gefragt().value(0).titel + antworten->gefragt().value(0).text));
+    }
+
+    // A reading that came after one still waiting goes behind it even when the store has just
+    // become free: the order read is the order stored. What still waits at the quit is named
+    // in the run's log.
+    void reihenfolge_und_quit() {
+        const qint64 a = quelle(s("R1"), s("https://a.test/r1"));
+        const qint64 b = quelle(s("R2"), s("https://a.test/r2"));
+        const qint64 c = quelle(s("R3"), s("https://a.test/r3"));
+        const qint64 pa = feld(a, s("Preis"), true, 2.49, s("2,49"));
+        const qint64 pb = feld(b, s("Preis"), true, 2.49, s("2,49"));
+        const qint64 pc = feld(c, s("Preis"), true, 2.49, s("2,49"));
+        steuerung->abfragen();
+        db::Verbindung halter(db->pfad);
+        halter.ausfuehren(u"BEGIN IMMEDIATE");
+        db->con.wartezeit_setzen(100);
+        ergebnis(a, Json::array({feldergebnis(pa, 2.55)}));
+        QCOMPARE(steuerung->ungespeicherte_lesungen(), 1);
+        halter.rollback();
+        ergebnis(b, Json::array({feldergebnis(pb, 2.56)}));
+        QCOMPARE(steuerung->ungespeicherte_lesungen(), 2);
+        uhr->vorspulen(db::NACHHOLEN_MS);
+        QCOMPARE(steuerung->ungespeicherte_lesungen(), 0);
+        QList<qint64> reihe;
+        for (const db::Zeile& z : db->con.abfrage(u"SELECT artikel_id FROM verlauf ORDER BY id")) reihe << *db::als_ganz(z[0]);
+        QCOMPARE(reihe, (QList<qint64>{a, b}));
+        QCOMPARE(meldung->text(), s("Gelesene Ergebnisse gespeichert; die Abfrage geht weiter."));
+
+        halter.ausfuehren(u"BEGIN IMMEDIATE");
+        ergebnis(c, Json::array({feldergebnis(pc, 2.57)}));
+        QCOMPARE(steuerung->ungespeicherte_nummern(), QStringList{s("R3")});
+        QTest::ignoreMessage(QtWarningMsg, "Abfrage: Ergebnis von R3 beim Beenden nicht gespeichert (die Datenbank war belegt).");
+        steuerung.reset();
+        halter.rollback();
+    }
+
+    // A run's end stamp that meets a busy store: no box, the stamp is written once the store is
+    // free (with the run's end time), and until then the schedule does not start the run again.
+    void endstempel_spaeter() {
+        quelle(s("S1"), s("https://a.test/s"));
+        db->einstellung_setzen(QStringLiteral("zeitplan_aktiv"), QStringLiteral("1"));
+        db->einstellung_setzen(QStringLiteral("zeitplan_modus"), QStringLiteral("intervall"));
+        steuerung->_zeitplan_pruefen();
+        QCOMPARE(int(werte.size()), 1);
+        db::Verbindung halter(db->pfad);
+        halter.ausfuehren(u"BEGIN IMMEDIATE");
+        // Every try waits moments only, not the connection's bound: the window stays free.
+        db->con.wartezeit_setzen(1000);
+        int laengste = 0;
+        db->con.beim_warten([&] { laengste = std::max(laengste, db->con.wartezeit()); });
+        const QString ende_um = basis::iso_jetzt();
+        ende();
+        QVERIFY(!steuerung->laeuft());
+        QVERIFY(db->einstellung(QStringLiteral("letzter_lauf")).isEmpty());
+        QVERIFY(fehler.isEmpty());
+        QVERIFY(antworten->gefragt().isEmpty());
+        // The stamp's later tries.
+        laengste = 0;
+        for (int i = 0; i < 3; ++i) {
+            uhr->vorspulen(60000);
+            steuerung->_zeitplan_pruefen();
+        }
+        QCOMPARE(int(werte.size()), 1);
+        QCOMPARE(laengste, db::NACHHOLEN_WARTEN_MS);
+        QCOMPARE(db->con.wartezeit(), 1000);
+        db->con.beim_warten({});
+        halter.rollback();
+        uhr->vorspulen(db::NACHHOLEN_MS);
+        QCOMPARE(db->einstellung(QStringLiteral("letzter_lauf")), ende_um);
+        QVERIFY(fehler.isEmpty());
+        // Once stored, the stamp rules the schedule again: due, the run starts.
+        db->einstellung_setzen(QStringLiteral("letzter_lauf"), QStringLiteral("2026-01-01T09:00:00"));
+        steuerung->_zeitplan_pruefen();
+        QCOMPARE(int(werte.size()), 2);
+    }
+
+    // The schedule due while an import of this process writes starts no run; the first check
+    // after the import's end does.
+    void zeitplan_waehrend_eines_imports() {
+        quelle(s("Z1"), s("https://a.test/z"));
+        db->einstellung_setzen(QStringLiteral("zeitplan_aktiv"), QStringLiteral("1"));
+        db->einstellung_setzen(QStringLiteral("zeitplan_modus"), QStringLiteral("intervall"));
+        QVERIFY(zeitplan::ist_faellig(*db));
+        auto import = std::make_unique<Haltender_import>(db->pfad, importzeilen());
+        QVERIFY(import->gehalten());
+        for (int i = 0; i < 3; ++i) {
+            steuerung->_zeitplan_pruefen();
+            uhr->vorspulen(60000);
+        }
+        QVERIFY(werte.empty());
+        QVERIFY(!steuerung->laeuft());
+        QCOMPARE(import->loslassen(), importzeilen());
+        steuerung->_zeitplan_pruefen();
+        QCOMPARE(int(werte.size()), 1);
+        QVERIFY(steuerung->laeuft());
+        QVERIFY(fehler.isEmpty());
     }
 
     // --- Progress and remaining time

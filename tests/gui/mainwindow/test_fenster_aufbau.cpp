@@ -8,6 +8,7 @@
 #include "browser/instanzen.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
+#include "db/nachholen.h"
 #include "db/teilruecknahme.h"
 #include "db/verbindung.h"
 #include "start/start.h"
@@ -16,6 +17,7 @@
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/rahmen.h"
 #include "matcher/tabellen.h"
+#include "serverdienste/serverdienste.h"
 #include "shopbefehle/shopbefehle.h"
 #include "sprache/sprache.h"
 #include "tabellen/zoomtabelle.h"
@@ -40,6 +42,8 @@
 #include <QTest>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <optional>
 
 #include <algorithm>
 #include <map>
@@ -149,6 +153,31 @@ private slots:
 
         // Every job fires within 11 s and none of them throws out of its timer.
         uhr.vorspulen(11000);
+    }
+
+    // The start's checks that fall due while an import of this process writes start after
+    // its end: none of the terms and configuration jobs begins beside the import, both do at the
+    // first look after it.
+    void startpruefungen_nach_dem_import() {
+        testbib::Datenordner ordner;
+        basis::TestUhr uhr;
+        Hauptfenster fenster(false);
+        std::optional<db::Nebenarbeit> import;
+        import.emplace(db::Nebenarbeit::AmStueck{});
+        uhr.vorspulen(11000);
+        uhr.vorspulen(4 * db::NACHHOLEN_MS);
+        QVERIFY(!fenster.serverdienste()->agb_laeuft());
+        QVERIFY(!fenster.serverdienste()->konfig_laeuft());
+        import.reset();
+        bool agb = false, konfig = false;
+        for (int i = 0; i < 4 && !(agb && konfig); ++i) {
+            uhr.vorspulen(db::NACHHOLEN_MS / 4);
+            agb = agb || fenster.serverdienste()->agb_laeuft() || !fenster.db->einstellung(s("agb_letzte_pruefung")).isEmpty();
+            konfig = konfig || fenster.serverdienste()->konfig_laeuft() ||
+                     !fenster.db->einstellung(s("konfig_letzte_pruefung")).isEmpty();
+        }
+        QVERIFY(agb);
+        QVERIFY(konfig);
     }
 
     // Shortly after the start, not on its path, the window tidies what a process that ended

@@ -10,16 +10,21 @@
 #include "basis/uhr.h"
 #include "bib/pumpen.h"
 #include "db/datenbank.h"
+#include "db/nachholen.h"
+#include "db/verbindung.h"
 #include "konfig/konfig.h"
 #include "mitteilungen/mitteilungen.h"
 #include "serverdienste/serverdienste.h"
 
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QWidget>
 #include <QtTest>
 
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 using basis::Json;
 
@@ -233,6 +238,55 @@ private slots:
             QCOMPARE(wert(s("agb_dokument")), gespeichert ? basis::json_qtext(dokument, basis::JsonStil::python_roh) : s("<fehlt>"));
         else
             QCOMPARE(dienste.mitteilungen_anzahl(), gespeichert ? 2 : 0);
+    }
+
+    // A check whose answer comes while the store is held, by an import of this process (a
+    // worker that holds its one transaction) or by another program: no box, nothing said; the
+    // document and the stamp are written once the store is free, on the program's clock, and
+    // the check is not due again.
+    void stempel_bei_besetzter_datenbank_data() {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<bool>("import");
+        for (const char* art : {"konfig", "agb", "mitteilungen"}) {
+            QTest::newRow(qPrintable(s(art) + s(", Import"))) << s(art) << true;
+            QTest::newRow(qPrintable(s(art) + s(", anderes Programm"))) << s(art) << false;
+        }
+    }
+    void stempel_bei_besetzter_datenbank() {
+        QFETCH(QString, art);
+        QFETCH(bool, import);
+        QStringList gemeldet;
+        basis::fehlermelder_setzen([&](const QString&, const QString& m) { gemeldet << m; });
+        const auto melder = qScopeGuard([] { basis::fehlermelder_setzen({}); });
+        QSemaphore haelt, los;
+        std::jthread halter([&] {
+            std::optional<db::Nebenarbeit> arbeit;
+            if (import) arbeit.emplace(db::Nebenarbeit::AmStueck{});
+            db::Verbindung eigene(db().pfad);
+            eigene.ausfuehren(u"BEGIN IMMEDIATE");
+            haelt.release();
+            los.tryAcquire(1, 60000);
+            eigene.rollback();
+        });
+        const auto frei = qScopeGuard([&] { los.release(); });
+        QVERIFY(haelt.tryAcquire(1, 20000));
+        db().con.wartezeit_setzen(100);
+        QWidget fenster;
+        serverdienste::Serverdienste dienste(&fenster, db(), BASIS);
+        pruefen(dienste, art);
+        QVERIFY(abwarten(dienste, art));
+        uhr->vorspulen(3 * db::NACHHOLEN_MS);
+        QCOMPARE(wert(stempel_von(art)), s("<fehlt>"));
+        QCOMPARE(gemeldet, QStringList());
+        los.release();
+        halter.join();
+        uhr->vorspulen(db::NACHHOLEN_MS);
+        QVERIFY2(wert(stempel_von(art)).startsWith(s("2026-01-15T10:0")), qPrintable(wert(stempel_von(art))));
+        if (art == u"konfig") QVERIFY(wert(s("konfig_dokument")) != s("<fehlt>"));
+        if (art == u"agb") QVERIFY(wert(s("agb_dokument")) != s("<fehlt>"));
+        QCOMPARE(gemeldet, QStringList());
+        pruefen(dienste, art);
+        QVERIFY(!laeuft(dienste, art));
     }
 
     // While a job of a kind runs, a further check of that kind (a timer tick, the notices

@@ -10,15 +10,19 @@
 #include "basis/reste.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/kindprozess.h"
 #include "bib/programmstart.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
+#include "db/nachholen.h"
 #include "db/verbindung.h"
 #include "mainwindow/hauptfenster.h"
 #include "plattform/instanz.h"
 #include "sprache/sprache.h"
 #include "start/start.h"
 #include "uebergabe/uebernahme.h"
+
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QDateTime>
@@ -32,8 +36,10 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -147,6 +153,14 @@ Ergebnis starten(const testbib::Datenordner& ordner, const QStringList& argument
     return e;
 }
 
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+// A child process that holds an import's mark beside the store `pfad` (kind_haelt_importmarke)
+// until the file `pfad`.weiter comes; it marks its hold with `pfad`.halt.
+std::future<std::pair<int, QString>> importmarke_im_kind(const QString& pfad) {
+    return std::async(std::launch::async, [pfad] { return testbib::kindprozess(s("kind_haelt_importmarke"), s("1"), pfad); });
+}
+
 }  // namespace
 
 class TestStart : public QObject {
@@ -192,6 +206,104 @@ private slots:
         QCOMPARE(qgetenv(name.constData()), nachher);
         start::umgebung_vorbereiten();  // a second start changes nothing further
         QCOMPARE(qgetenv(name.constData()), nachher);
+    }
+
+    // A second start while another window's import writes the store (its mark held by a
+    // child process): a small window says so and waits as long as the import runs, then the
+    // start goes on; its button cancels the start. Without an import nothing is shown. The
+    // mark is looked at by the window's own timer, never by a pause of the test.
+    void auf_import_warten_data() {
+        QTest::addColumn<QString>("fall");
+        QTest::newRow("kein Import") << s("kein Import");
+        QTest::newRow("Import endet") << s("Import endet");
+        QTest::newRow("abgebrochen") << s("abgebrochen");
+    }
+    void auf_import_warten() {
+        QFETCH(QString, fall);
+        QTemporaryDir ordner;
+        const QString pfad = ordner.filePath(s("kelvaro.db"));
+        { db::Verbindung(pfad).ausfuehren(u"CREATE TABLE t(x)"); }
+        std::future<std::pair<int, QString>> kind;
+        const auto weiter = [&] { QFile(pfad + s(".weiter")).open(QIODevice::WriteOnly); };
+        const auto notfalls = qScopeGuard([&] {
+            weiter();
+            if (kind.valid()) kind.wait();
+        });
+        if (fall != u"kein Import") {
+            kind = importmarke_im_kind(pfad);
+            QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(pfad + s(".halt")); }, 60000));
+            QVERIFY(db::import_schreibt(pfad));
+        } else {
+            QVERIFY(!db::import_schreibt(pfad));
+        }
+        QString gezeigt;
+        bool gesehen = false;
+        QTimer schauen;
+        QObject::connect(&schauen, &QTimer::timeout, [&] {
+            QWidget* fenster = QApplication::activeModalWidget();
+            if (gesehen || !fenster || fenster->objectName() != u"importwarten") return;
+            gesehen = true;
+            for (QLabel* l : fenster->findChildren<QLabel*>()) gezeigt += l->text();
+            if (fall == u"abgebrochen")
+                fenster->findChild<QPushButton*>(s("start_abbrechen"))->click();
+            else
+                weiter();
+        });
+        schauen.start(20);
+        const bool weiter_starten = start::auf_import_warten(pfad, 20);
+        QCOMPARE(weiter_starten, fall != u"abgebrochen");
+        QCOMPARE(gesehen, fall != u"kein Import");
+        if (gesehen) {
+            QCOMPARE(gezeigt, s("Ein Import in einem anderen Kelvaro-Fenster schreibt gerade in die Datenbank. "
+                                "Kelvaro startet, sobald der Import beendet ist."));
+            QVERIFY(!gezeigt.contains(s("anderen Programm")));
+        }
+        if (fall == u"Import endet") {
+            const auto [code, text] = kind.get();
+            QVERIFY2(code == 0, qPrintable(text.right(2000)));
+            QVERIFY(!db::import_schreibt(pfad));
+        }
+    }
+    // The child of auf_import_warten: holds an import's mark beside the store until the test's
+    // file comes.
+    void kind_haelt_importmarke() {
+        const QString pfad = qEnvironmentVariable("KELVARO_KIND_DATEN");
+        if (qEnvironmentVariable("KELVARO_KIND_SCHRITT").isEmpty()) QSKIP("only as a child process");
+        const db::Importmarke marke(pfad);
+        QFile(pfad + s(".halt")).open(QIODevice::WriteOnly);
+        for (int i = 0; i < 1200000 && !QFileInfo::exists(pfad + s(".weiter")); ++i) QThread::usleep(100);
+    }
+
+    // A start that failed on a busy store while another window's import holds its mark waits
+    // and tries again; any other failure, or a busy store without that mark, is reported.
+    void import_hielt_den_start_data() {
+        QTest::addColumn<bool>("besetzt");
+        QTest::addColumn<bool>("marke");
+        QTest::addColumn<bool>("erneut");
+        QTest::newRow("besetzt, Import") << true << true << true;
+        QTest::newRow("besetzt, anderes Programm") << true << false << false;
+        QTest::newRow("anderer Fehler, Import") << false << true << false;
+    }
+    void import_hielt_den_start() {
+        QFETCH(bool, besetzt);
+        QFETCH(bool, marke);
+        QFETCH(bool, erneut);
+        QTemporaryDir ordner;
+        const QString pfad = ordner.filePath(s("kelvaro.db"));
+        { db::Verbindung(pfad).ausfuehren(u"CREATE TABLE t(x)"); }
+        std::future<std::pair<int, QString>> kind;
+        const auto notfalls = qScopeGuard([&] {
+            QFile(pfad + s(".weiter")).open(QIODevice::WriteOnly);
+            if (kind.valid()) kind.wait();
+        });
+        if (marke) {
+            kind = importmarke_im_kind(pfad);
+            QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(pfad + s(".halt")); }, 60000));
+        }
+        const std::exception_ptr fehler =
+            besetzt ? std::make_exception_ptr(db::SqlFehler(s("Die Datenbank wird von einem anderen Programm gesperrt."), SQLITE_BUSY))
+                    : std::make_exception_ptr(db::SqlFehler(s("disk I/O error"), SQLITE_IOERR));
+        QCOMPARE(start::import_hielt_den_start(fehler, pfad), erneut);
     }
 
     void umgebung_standardwerte() {

@@ -9,8 +9,11 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 
 using db::Datenbank;
@@ -210,6 +213,118 @@ private slots:
         QCOMPARE(d->einstellung(s("thema")), s("hell"));
     }
 
+    // One part whose rows the store takes in part: a setting set back, a row in a table the
+    // store does not have, a column the table does not have, an added row that breaks a
+    // constraint. Each dropped row has its own line in the log with its reason; the part counts
+    // as taken back for what it set back. A part of which nothing fits counts as dropped.
+    void verworfene_zeilen_im_log() {
+        d->einstellung_setzen(s("thema"), s("dunkel"));
+        QByteArray daten;
+        {
+            QDataStream aus(&daten, QIODevice::WriteOnly);
+            aus.setVersion(QDataStream::Qt_6_0);
+            aus << quint32(0x4B524E31) << quint32(5);
+            // einstellungen (schluessel, wert): "thema" back from "dunkel" to "hell".
+            aus << quint8(2) << QByteArray("einstellungen") << quint32(1) << quint32(0) << quint8(3) << QByteArray("thema");
+            aus << quint32(1) << quint32(1) << quint8(3) << QByteArray("hell") << quint8(3) << QByteArray("dunkel");
+            aus << quint8(1) << QByteArray("gibt_es_nicht") << quint32(1) << quint32(0) << quint8(1) << qint64(1) << quint32(0);
+            aus << quint8(1) << QByteArray("artikel") << quint32(1) << quint32(999) << quint8(1) << qint64(a) << quint32(0);
+            // A deleted row coming back under a key that is taken.
+            aus << quint8(3) << QByteArray("einstellungen") << quint32(1) << quint32(0) << quint8(3) << QByteArray("thema");
+            aus << quint32(2) << quint32(0) << quint8(3) << QByteArray("thema") << quint32(1) << quint8(3) << QByteArray("x");
+            // A statement SQLite refuses as such: a key of 1,001 columns ("Expression tree is too large").
+            aus << quint8(1) << QByteArray("artikel") << quint32(1001);
+            for (int i = 0; i < 1001; ++i) aus << quint32(0) << quint8(1) << qint64(a);
+            aus << quint32(0);
+        }
+        d->con.ausfuehren(u"INSERT INTO teilruecknahme (daten) VALUES (?)", {daten});
+        d->con.commit();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(s("^Rücknahme \\d+: Zeile in gibt_es_nicht verworfen \\(keine Tabelle")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(s("^Rücknahme \\d+: Zeile in artikel verworfen \\(Spalte, die")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(s("^Rücknahme \\d+: Zeile in einstellungen verworfen \\(.*UNIQUE")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(s("^Rücknahme \\d+: Zeile in artikel verworfen \\(.*too large")));
+        db::Ruecknahmestand stand = db::teile_zuruecknehmen(d->con);
+        QCOMPARE(stand.zurueckgenommen, 1);
+        QCOMPARE(stand.verworfen, 0);
+        QCOMPARE(d->einstellung(s("thema")), s("hell"));
+        QCOMPARE(zahl(d->con, s("SELECT COUNT(*) FROM artikel WHERE id = ?"), {a}), 1);
+
+        // Nothing of this one fits.
+        daten.clear();
+        {
+            QDataStream aus(&daten, QIODevice::WriteOnly);
+            aus.setVersion(QDataStream::Qt_6_0);
+            aus << quint32(0x4B524E31) << quint32(1);
+            aus << quint8(1) << QByteArray("artikel") << quint32(1) << quint32(999) << quint8(1) << qint64(a) << quint32(0);
+        }
+        d->con.ausfuehren(u"INSERT INTO teilruecknahme (daten) VALUES (?)", {daten});
+        d->con.commit();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(s("^Rücknahme \\d+: Zeile in artikel verworfen")));
+        stand = db::teile_zuruecknehmen(d->con);
+        QCOMPARE(stand.zurueckgenommen, 0);
+        QCOMPARE(stand.verworfen, 1);
+        QVERIFY(!db::teile_offen(d->con));
+    }
+
+    // A take-back that meets a store another connection holds (an import of another process)
+    // keeps every record for a later try and changes nothing; once the lock is gone it takes
+    // them back. Dropping a record there would lose the way back for good.
+    void besetzt_bleibt_der_satz() {
+        teil(*d, [&] { d->einstellung_setzen(s("thema"), s("dunkel")); });
+        teil(*d, [&] { d->einstellung_setzen(s("neu"), s("1")); });
+        Verbindung halter(d->pfad);
+        halter.ausfuehren(u"BEGIN IMMEDIATE");
+        d->con.wartezeit_setzen(0);
+        bool besetzt = false;
+        try {
+            db::teile_zuruecknehmen(d->con);
+        } catch (const db::SqlFehler& f) {
+            besetzt = f.ist_busy();
+        }
+        QVERIFY(besetzt);
+        d->con.rollback();
+        halter.rollback();
+        // The lock goes while the take-back would wait a second time: a take-back that went on
+        // after the first busy answer (to drop the record) would get in then. On a clock that
+        // moves 10 ms per round of a wait, the first wait of 100 ms ends within 11 rounds.
+        static std::atomic<qint64> ticks{0};
+        ticks = 0;
+        db::detail::warteuhr_setzen([] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(10 * ticks.fetch_add(1))); });
+        const auto uhr_zurueck = qScopeGuard([] { db::detail::warteuhr_setzen(nullptr); });
+        halter.ausfuehren(u"BEGIN IMMEDIATE");
+        d->con.wartezeit_setzen(100);
+        int runden = 0;
+        d->con.beim_warten([&] {
+            if (++runden == 14) halter.rollback();
+        });
+        besetzt = false;
+        try {
+            db::teile_zuruecknehmen(d->con);
+        } catch (const db::SqlFehler& f) {
+            besetzt = f.ist_busy();
+        }
+        d->con.beim_warten({});
+        QVERIFY(besetzt);
+        QVERIFY2(runden < 14, qPrintable(QString::number(runden)));
+        d->con.rollback();
+        if (halter.in_transaktion()) halter.rollback();
+        QCOMPARE(zahl(d->con, s("SELECT COUNT(*) FROM teilruecknahme")), 2);
+        QCOMPARE(zahl(d->con, s("SELECT COUNT(*) FROM teilruecknahme")), 2);
+        QCOMPARE(d->einstellung(s("thema")), s("dunkel"));
+        // The opening's own take-back meets the lock the same way and keeps them too.
+        halter.ausfuehren(u"BEGIN IMMEDIATE");
+        Datenbank::zurueckgenommene_importteile_abholen();
+        d->unterbrochene_importteile_zuruecknehmen();
+        QCOMPARE(Datenbank::zurueckgenommene_importteile_abholen(), 0);
+        halter.rollback();
+        QCOMPARE(zahl(d->con, s("SELECT COUNT(*) FROM teilruecknahme")), 2);
+        d->con.wartezeit_setzen(5000);
+        d->unterbrochene_importteile_zuruecknehmen();
+        QCOMPARE(Datenbank::zurueckgenommene_importteile_abholen(), 2);
+        QCOMPARE(d->einstellung(s("thema")), s("hell"));
+        QCOMPARE(d->einstellung(s("neu"), s("fehlt")), s("fehlt"));
+    }
+
     // A run of an earlier version ended amid its parts; the opening of the store takes them back
     // before its repairs: the repair that fills an empty picture field from the source's picture
     // address would otherwise write the columns the part emptied, and the take-back would keep
@@ -286,7 +401,11 @@ private slots:
         const QStringList vorher = auszug(d->con);
         d->con.ausfuehren(u"INSERT INTO teilruecknahme (daten) VALUES (?)", {daten});
         d->con.commit();
-        QCOMPARE(db::teile_zuruecknehmen(d->con).zurueckgenommen, 1);
+        // Dropped with a line in the log, and not counted as taken back.
+        if (art != u"Zufall") QTest::ignoreMessage(QtWarningMsg, QRegularExpression(s("^Rücknahme \\d+: .*verworfen")));
+        const db::Ruecknahmestand stand = db::teile_zuruecknehmen(d->con);
+        QCOMPARE(stand.zurueckgenommen + stand.verworfen, 1);
+        if (art != u"Zufall") QCOMPARE(stand.verworfen, 1);
         QVERIFY(!db::teile_offen(d->con));
         if (art != u"Zufall") QCOMPARE(auszug(d->con), vorher);
         QCOMPARE(zahl(d->con, s("SELECT COUNT(*) FROM sqlite_master WHERE name = 'artikel'")), 1);

@@ -3,6 +3,7 @@
 // thread, read-only opening and the busy wait.
 #include "basis/fehler.h"
 #include "bib/werte.h"
+#include "db/nachholen.h"
 #include "db/verbindung.h"
 
 #include <QDir>
@@ -1073,6 +1074,65 @@ private slots:
         arbeiter.join();
         QVERIFY(!von_selbst);
         QCOMPARE(anzahl(con), 1);
+    }
+
+    // The bound of a wait, counted on a clock that moves 10 ms per round of the wait, not on
+    // real time: beside an import of this process (a worker AmStueck) a write gives up after
+    // 250 ms, at most the connection's own bound; beside a plain worker or another
+    // program, after its own bound. A bound ten times too long fails every row.
+    void wartegrenze_nach_uhr_data() {
+        QTest::addColumn<QString>("neben");
+        QTest::addColumn<int>("wartezeit");
+        QTest::addColumn<int>("grenze");
+        QTest::newRow("Import, 5 s") << s("Import") << 5000 << 250;
+        QTest::newRow("Import, 100 ms") << s("Import") << 100 << 100;
+        QTest::newRow("Nebenarbeit, 1 s") << s("Nebenarbeit") << 1000 << 1000;
+        QTest::newRow("anderes Programm, 500 ms") << s("anderes Programm") << 500 << 500;
+    }
+    void wartegrenze_nach_uhr() {
+        QFETCH(QString, neben);
+        QFETCH(int, wartezeit);
+        QFETCH(int, grenze);
+        {
+            Verbindung con(datei);
+            con.wert(u"PRAGMA journal_mode = WAL");
+            con.ausfuehren(u"CREATE TABLE t(x)");
+            con.commit();
+        }
+        static std::atomic<qint64> ticks{0};
+        ticks = 0;
+        db::detail::warteuhr_setzen([] {
+            return std::chrono::steady_clock::time_point(std::chrono::milliseconds(10 * ticks.fetch_add(1)));
+        });
+        const auto uhr_zurueck = qScopeGuard([] { db::detail::warteuhr_setzen(nullptr); });
+        QSemaphore haelt, los;
+        std::jthread arbeiter([&] {
+            std::optional<db::Nebenarbeit> arbeit;
+            if (neben == u"Import") arbeit.emplace(db::Nebenarbeit::AmStueck{});
+            if (neben == u"Nebenarbeit") arbeit.emplace();
+            Verbindung eigene(datei);
+            eigene.ausfuehren(u"BEGIN IMMEDIATE");
+            eigene.ausfuehren(u"INSERT INTO t VALUES ('arbeiter')");
+            haelt.release();
+            los.tryAcquire(1, 60000);
+            eigene.commit();
+        });
+        // A failed check lets the worker go before it is joined.
+        const auto ende = qScopeGuard([&] { los.release(); });
+        QVERIFY(haelt.tryAcquire(1, 20000));
+        QCOMPARE(db::import_schreibt(), neben == u"Import");
+        db::Optionen o;
+        o.wartezeit_ms = wartezeit;
+        Verbindung con(datei, o);
+        const auto f = sql_fehler([&] { con.ausfuehren(u"INSERT INTO t VALUES ('programm')"); });
+        QVERIFY(f && f->ist_busy());
+        QVERIFY(db::besetzt(*f));
+        // The first round starts the count; the wait ends at the first round past the bound.
+        const qint64 gewartet = 10 * (ticks.load() - 1);
+        QVERIFY2(gewartet >= grenze && gewartet <= grenze + 10, qPrintable(QString::number(gewartet)));
+        los.release();
+        arbeiter.join();
+        QVERIFY(!db::import_schreibt());
     }
 
     // A worker's own connection waits for another connection's lock no longer than its bound,
