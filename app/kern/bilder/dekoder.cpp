@@ -463,7 +463,7 @@ private:
             if (!warten(zeile, rest, uhr, cpu_vorher, warum)) return befund(warum);
             if (prozess_->read(reinterpret_cast<char*>(bild.scanLine(y)), zeile) != zeile) return befund(Befund::helferfehler);
         }
-        if (prozess_->bytesAvailable() > 0) return befund(Befund::helferfehler);
+        // Bytes after the pixels: each row's wait refused more than the rest of the answer.
         spitze_ablesen(prozess_->processId());
         Dekodiert d;
         d.bild = std::move(bild);

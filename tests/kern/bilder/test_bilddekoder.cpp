@@ -28,6 +28,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtEndian>
@@ -313,6 +314,36 @@ private slots:
         QCOMPARE(d.verworfen(), erwartet == Befund::unlesbar);
         // The name the address gives changes nothing.
         QCOMPARE(bilder::dekodieren(daten, 320, "jpeg").befund, erwartet);
+    }
+
+    // What a picture may hold is the same in a fresh helper as after others: the first
+    // picture whose shrink puts a helper thread to work, just under what its header allows,
+    // is a picture (its thread takes no heap of its own, whose reserve would pass the bound).
+    // Each picture a helper of its own, and again after a small one.
+    void erstes_bild_eines_frischen_helfers_data() {
+        QTest::addColumn<bool>("klein_davor");
+        QTest::addColumn<int>("kante");
+        QTest::newRow("als erstes") << false << 320;
+        QTest::newRow("nach einem kleinen") << true << 320;
+    }
+    void erstes_bild_eines_frischen_helfers() {
+        QFETCH(bool, klein_davor);
+        QFETCH(int, kante);
+        const QByteArray knapp = testbib::ico_mit(zeilensprung_mib(95), 16, 16);
+        for (int runde = 0; runde < 3; ++runde) {
+            bilder::ruhe_setzen(1);
+            QVERIFY(QTest::qWaitFor([] { return bilder::helfer_pid() == 0; }, 10000));
+            bilder::ruhe_setzen(60 * 1000);
+            const auto ruhe_zurueck = qScopeGuard([] { bilder::ruhe_setzen(0); });
+            if (klein_davor) QCOMPARE(bilder::dekodieren(bilddatei("PNG", 20, 20), kante).befund, Befund::bild);
+            const bilder::Dekodiert d = bilder::dekodieren(knapp, kante);
+            // Past the wall-clock bound on a busy machine: that round tells nothing.
+            if (d.befund == Befund::verspaetet) continue;
+            QCOMPARE(d.befund, Befund::bild);
+            QCOMPARE(d.roh, QSize(4096, 6080));
+            return;
+        }
+        QSKIP("every round passed the wall-clock bound: the machine is too busy to tell");
     }
 
     // The helper's room leaves its own resting size over beside the largest picture it
