@@ -261,6 +261,10 @@ private slots:
                                                                << Befund::unlesbar << nichts << nichts;
         QTest::newRow("jpeg ohne scan") << jpeg_klein.left(jpeg_klein.indexOf(QByteArray("\xff\xda", 2))) + QByteArray("\xff\xd9", 2)
                                         << ohne << Befund::unlesbar << nichts << nichts;
+        // A field of colour in a frame far larger than its scans: the fill around it, but a picture
+        // to see, not one flat colour.
+        QTest::newRow("rotes feld in zu grossem rahmen bleibt") << jpeg_mit_kopf(haelften("JPEG", 256, 256), 2400, 2400) << ohne
+                                                                << Befund::bild << QSize(2400, 2400) << QSize(320, 320);
         QTest::newRow("einfarbiges jpeg bleibt") << einfarbig("JPEG", 2000, 1000) << ohne << Befund::bild << QSize(2000, 1000)
                                                  << QSize(320, 160);
         QTest::newRow("einfarbiges png bleibt") << einfarbig("PNG", 2000, 1000) << ohne << Befund::bild << QSize(2000, 1000)
@@ -299,6 +303,7 @@ private slots:
         QTest::newRow("heic") << dateityp("heic", {"mif1", "heic"}) << QByteArray("heif");
         QTest::newRow("mif1 mit heic") << dateityp("mif1", {"heic"}) << QByteArray("heif");
         QTest::newRow("mif1 allein") << dateityp("mif1", {}) << QByteArray("heif");
+        QTest::newRow("heic vor anderen marken") << dateityp("heic", {"mif1", "heic", "miaf", "MiHB"}) << QByteArray("heif");
         QTest::newRow("mp4-video") << dateityp("isom", {"isom", "mp41"}) << QByteArray();
         // A brand behind the box's end belongs to what follows.
         QTest::newRow("avif hinter dem ende der box") << dateityp("isom", {"avif"}, 16) << QByteArray();
@@ -314,6 +319,18 @@ private slots:
         QCOMPARE(d.verworfen(), erwartet == Befund::unlesbar);
         // The name the address gives changes nothing.
         QCOMPARE(bilder::dekodieren(daten, 320, "jpeg").befund, erwartet);
+    }
+
+    // With a reader of the one family and not of the other, the verdict follows the family the
+    // brands name: a helper that reads AVIF judges an AVIF (here: no picture), and keeps a HEIF
+    // it cannot read.
+    void marken_mit_einem_leser_data() { marken_des_dateikopfs_data(); }
+    void marken_mit_einem_leser() {
+        QFETCH(QByteArray, daten);
+        QFETCH(QByteArray, format);
+        testbib::Ersatzdekoder ersatz("leser=avif png;*=unlesbar");
+        const Befund erwartet = format == "heif" ? Befund::kein_leser : Befund::unlesbar;
+        QCOMPARE(bilder::dekodieren(daten, 320).befund, erwartet);
     }
 
     // What a picture may hold is the same in a fresh helper as after others: the first
