@@ -205,6 +205,99 @@ Raum speicher_fuer(QByteArray& daten, const QByteArray& format, int kante, qint6
     return raum;
 }
 
+// Whether the bytes can hold the picture of `groesse` that the reader read from their header:
+// what its format stores a picture of that size in at the very least is there. A PNG's rows
+// pass deflate, which packs no more than about a thousand to one: its compressed rows hold at
+// least a 4096th of one filter byte and a bit a pixel for each row. A JPEG coded with
+// Huffman tables spends at least a bit on every 8 x 8 block of its first scan: its scan data
+// hold at least a 64th of a byte a block. Any other file, one coded arithmetically, and one
+// whose structure does not add up hold what they name (their reader judges them).
+bool kann_halten(const QByteArray& d, const QByteArray& format, QSize groesse) {
+    if (!groesse.isValid() || groesse.isEmpty()) return true;
+    const qint64 breite = groesse.width(), hoehe = groesse.height();
+    if (format == "png" && d.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8))) {
+        qint64 zeilen = 0;
+        qsizetype i = 8;
+        while (i + 8 <= d.size()) {
+            const quint32 laenge = qFromBigEndian<quint32>(d.constData() + i);
+            const QByteArrayView art(d.constData() + i + 4, 4);
+            if (art == "IDAT") zeilen += std::min<qint64>(laenge, d.size() - i - 8);
+            if (art == "IEND" || laenge > quint64(d.size())) break;
+            i += 12 + qsizetype(laenge);
+        }
+        return zeilen >= hoehe * (1 + (breite + 7) / 8) / 4096;
+    }
+    if (format == "jpeg" && d.startsWith("\xff\xd8")) {
+        qsizetype i = 2;
+        while (i + 4 <= d.size()) {
+            if (uchar(d[i]) != 0xff) return true;
+            const uchar marke = uchar(d[i + 1]);
+            if (marke == 0xff) {
+                ++i;
+                continue;
+            }
+            // Arithmetic coding packs a block in less than a bit.
+            if (marke >= 0xc9 && marke <= 0xcf && marke != 0xcc) return true;
+            if (marke == 0xd9) break;
+            const int laenge = (uchar(d[i + 2]) << 8) | uchar(d[i + 3]);
+            if (laenge < 2) return true;
+            if (marke == 0xda) {
+                const qint64 daten = std::max<qint64>(0, d.size() - (i + 2 + laenge));
+                return daten >= ((breite + 7) / 8) * ((hoehe + 7) / 8) / 64;
+            }
+            i += 2 + laenge;
+        }
+        // No scan at all: nothing of the picture is there.
+        return false;
+    }
+    return true;
+}
+
+// The reader's name and the size it reads from the header of `daten`: by the content, else by
+// `format`; empty where no reader takes it.
+QByteArray kopf_lesen(QByteArray& daten, const QByteArray& format, QSize& groesse) {
+    for (const QByteArray& versuch : {QByteArray(), format}) {
+        QBuffer puffer(&daten);
+        if (!puffer.open(QIODevice::ReadOnly)) break;
+        QImageReader leser(&puffer, versuch);
+        if (const QByteArray gelesen = leser.format(); !gelesen.isEmpty()) {
+            groesse = leser.size();
+            return gelesen;
+        }
+        if (format.isEmpty()) break;
+    }
+    return {};
+}
+
+// Whether the picture the header of `daten` names cannot be in its bytes: the file claims a
+// size its data cannot fill (kann_halten).
+bool nur_kopf(QByteArray& daten, const QByteArray& format) {
+    QSize groesse;
+    const QByteArray gelesen = kopf_lesen(daten, format, groesse);
+    return !gelesen.isEmpty() && !kann_halten(daten, gelesen, groesse);
+}
+
+// Whether `bild` (32 bits a pixel) is one flat colour: the colour of its centre, within a few
+// steps a channel, in all but a thousandth of its pixels (the shrink and the decoder's
+// smoothing leave a stray pixel at an edge).
+bool einfarbig(const QImage& bild) {
+    const QRgb mitte = bild.pixel(bild.width() / 2, bild.height() / 2);
+    const auto nah = [](int a, int b) { return std::abs(a - b) <= 8; };
+    qint64 abweichend = 0;
+    const qint64 erlaubt = qint64(bild.width()) * bild.height() / 1000;
+    for (int y = 0; y < bild.height(); ++y) {
+        const QRgb* zeile = reinterpret_cast<const QRgb*>(bild.constScanLine(y));
+        for (int x = 0; x < bild.width(); ++x) {
+            const QRgb f = zeile[x];
+            if (nah(qRed(f), qRed(mitte)) && nah(qGreen(f), qGreen(mitte)) && nah(qBlue(f), qBlue(mitte)) &&
+                nah(qAlpha(f), qAlpha(mitte)))
+                continue;
+            if (++abweichend > erlaubt) return false;
+        }
+    }
+    return true;
+}
+
 // The picture shrunk to `kante` a side: a whole decode is first thinned out to four times
 // that by taking pixels, which copies nothing of the whole at 32 bits a pixel, then shrunk
 // smoothly.
@@ -366,9 +459,10 @@ int main(int argc, char** argv) {
             raum = speicher_fuer(auftrag.daten, auftrag.format, auftrag.kante, speicher);
         } catch (const std::bad_alloc&) {
         }
-        // Too big for this helper by its header: refused, and nothing said against the file.
+        // Too big for this helper by its header: refused, and nothing said against the file,
+        // unless its bytes cannot hold what its header names.
         if (raum.bytes == 0) {
-            if (!antworten(p::Status::zu_gross)) return 7;
+            if (!antworten(nur_kopf(auftrag.daten, auftrag.format) ? p::Status::unlesbar : p::Status::zu_gross)) return 7;
             auftrag = Auftrag();
             continue;
         }
@@ -381,7 +475,7 @@ int main(int argc, char** argv) {
         // A decode that was given less than its header named ran out of the helper's room,
         // not of its own.
         if (bild.isNull() && !raum.eigen) {
-            if (!antworten(p::Status::zu_gross)) return 7;
+            if (!antworten(nur_kopf(auftrag.daten, auftrag.format) ? p::Status::unlesbar : p::Status::zu_gross)) return 7;
             auftrag = Auftrag();
 #ifdef Q_OS_LINUX
             malloc_trim(0);
@@ -391,7 +485,10 @@ int main(int argc, char** argv) {
         bool ok = false;
         if (!bild.isNull()) {
             const QImage aus = bild.convertToFormat(bild.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-            ok = aus.isNull() ? antworten(p::Status::unlesbar) : antworten(p::Status::bild, aus, roh);
+            // One flat colour from a file whose bytes cannot hold the picture its header names
+            // is the decoder's fill of what is missing (a JPEG's grey), not a picture.
+            const bool fuellung = !aus.isNull() && einfarbig(aus) && nur_kopf(auftrag.daten, auftrag.format);
+            ok = aus.isNull() || fuellung ? antworten(p::Status::unlesbar) : antworten(p::Status::bild, aus, roh);
         } else {
             ok = antworten(p::Status::unlesbar);
         }

@@ -1,5 +1,6 @@
 #include "basis/csv.h"
 #include "basis/schreibfehler.h"
+#include "basis/text.h"
 
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -26,7 +27,9 @@ bool wie_formel(const QString& feld) {
 }  // namespace
 
 QString csv_feld(const QString& feld, const CsvOptionen& optionen) {
-    QString text = optionen.formeln_entschaerfen && wie_formel(feld) ? QStringLiteral("'") + feld : feld;
+    // A control character from a page or a file never goes out raw.
+    const QString sauber = ohne_steuerzeichen(feld);
+    QString text = optionen.formeln_entschaerfen && wie_formel(sauber) ? QStringLiteral("'") + sauber : sauber;
     const bool quoten = text.contains(optionen.trenner) || text.contains(u'"') || text.contains(u'\r') ||
                         text.contains(u'\n');
     if (!quoten) return text;

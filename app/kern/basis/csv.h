@@ -21,8 +21,9 @@ struct CsvOptionen {
     bool formeln_entschaerfen = true;
 };
 
-// One field as written: neutralised first when asked, then enclosed in double quotes (with
-// inner quotes doubled) when it holds the separator, a double quote, CR or LF.
+// One field as written: without control characters (ohne_steuerzeichen), neutralised when
+// asked, then enclosed in double quotes (with inner quotes doubled) when it holds the
+// separator, a double quote, CR or LF.
 QString csv_feld(const QString& feld, const CsvOptionen& optionen = {});
 
 // The whole file's bytes: the mark when asked, then one record per row, each ended by CR LF.

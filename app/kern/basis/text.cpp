@@ -194,4 +194,12 @@ QString anfang_codepunkte(const QString& text, qsizetype n) {
     return text.left(pos);
 }
 
+QString ohne_steuerzeichen(QString text) {
+    text.removeIf([](QChar c) {
+        const char16_t z = c.unicode();
+        return (z < 0x20 && z != u'\t' && z != u'\n' && z != u'\r') || (z >= 0x7f && z <= 0x9f);
+    });
+    return text;
+}
+
 }  // namespace basis

@@ -44,4 +44,9 @@ qsizetype laenge_codepunkte(QStringView text);
 // The first `n` code points of `text` (a surrogate pair is never split).
 QString anfang_codepunkte(const QString& text, qsizetype n);
 
+// `text` without its control characters (C0 but tab, line feed and carriage return; DEL; C1):
+// a NUL or the like in a file from outside is nobody's text, and no file the program writes
+// carries one raw.
+QString ohne_steuerzeichen(QString text);
+
 }  // namespace basis

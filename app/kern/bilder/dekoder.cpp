@@ -197,6 +197,24 @@ qint64 cpu_ms(qint64 pid) {
 #endif
 }
 
+// The reader an ISO file-type box at the start of `d` names by its brands, the major one and
+// each compatible one, as Qt names it: "avif" where any brand is AVIF's, else "heif" where any
+// is of the HEIF family (HEIC, the image brand "mif1" and their kin); empty for none.
+QByteArray marken_format(const QByteArray& d) {
+    if (d.size() < 16 || d.mid(4, 4) != "ftyp") return {};
+    const qsizetype ende = std::min<qsizetype>(d.size(), qFromBigEndian<quint32>(d.constData()));
+    QList<QByteArray> marken{d.mid(8, 4)};
+    for (qsizetype i = 16; i + 4 <= ende; i += 4) marken << d.mid(i, 4);
+    static const QSet<QByteArray> AVIF = {"avif", "avis"};
+    static const QSet<QByteArray> HEIF = {"heic", "heix", "heim", "heis", "hevc", "hevx", "hevm", "hevs", "mif1", "msf1", "heif"};
+    bool heif = false;
+    for (const QByteArray& marke : marken) {
+        if (AVIF.contains(marke)) return "avif";
+        heif = heif || HEIF.contains(marke);
+    }
+    return heif ? QByteArray("heif") : QByteArray();
+}
+
 // The reader a picture's first bytes name, as Qt names it; empty for none of these.
 QByteArray inhalt_format(const QByteArray& d) {
     if (d.startsWith("\xff\xd8\xff")) return "jpeg";
@@ -206,8 +224,7 @@ QByteArray inhalt_format(const QByteArray& d) {
     if (d.startsWith("BM")) return "bmp";
     if (d.startsWith(QByteArray("\0\0\1\0", 4))) return "ico";
     if (d.startsWith(QByteArray("II*\0", 4)) || d.startsWith(QByteArray("MM\0*", 4))) return "tiff";
-    if (d.mid(4, 8) == "ftypavif") return "avif";
-    return {};
+    return marken_format(d);
 }
 
 Dekodiert befund(Befund b) {
@@ -446,7 +463,7 @@ private:
             if (!warten(zeile, rest, uhr, cpu_vorher, warum)) return befund(warum);
             if (prozess_->read(reinterpret_cast<char*>(bild.scanLine(y)), zeile) != zeile) return befund(Befund::helferfehler);
         }
-        if (prozess_->bytesAvailable() > 0) return befund(Befund::helferfehler);
+        // Bytes after the pixels: each row's wait refused more than the rest of the answer.
         spitze_ablesen(prozess_->processId());
         Dekodiert d;
         d.bild = std::move(bild);

@@ -19,15 +19,19 @@
 namespace bilder {
 
 // What one picture may cost at most, counting the helper process whole (its own start
-// included) and the program's share: 528 MiB above the program's resting size, of which the
+// included) and the program's share: 560 MiB above the program's resting size, of which the
 // helper may hold HELFER_SPEICHER resident and the program the body, the pixels it gets back
 // and their encoding. The helper gives each picture only what its header says its decode
 // needs (bilder/dekoder_protokoll.h: 120 MiB and the needs of its size; 8000 x 6000 in any
 // common JPEG or PNG form fits), so a small file that names a huge picture still meets the
 // whole bound, and one that runs out of what its own header named lied. One helper runs at a
 // time, so the bound holds however many pictures arrive at once.
-inline constexpr qint64 HOECHSTENS_SPEICHER = 528LL * 1024 * 1024;
-inline constexpr qint64 HELFER_SPEICHER = 512LL * 1024 * 1024;
+inline constexpr qint64 HOECHSTENS_SPEICHER = 560LL * 1024 * 1024;
+// The helper's own resting size, which its room counts: 16.5 MiB measured with Qt 6.4's ten
+// readers loaded (Debian 12); twice that leaves room for readers of further formats. An
+// interlaced RGBA PNG of 8000 x 8000, decoded whole, takes the helper to 510 MiB.
+inline constexpr qint64 HELFER_RUHESPEICHER = 32LL * 1024 * 1024;
+inline constexpr qint64 HELFER_SPEICHER = 512LL * 1024 * 1024 + HELFER_RUHESPEICHER;
 // Wall-clock time of one picture, from the moment it is handed to the helper (the helper's
 // start included where it starts for it); its processor time is bounded by the same figure.
 inline constexpr int HOECHSTENS_MS = 5000;

@@ -21,17 +21,7 @@ bool ist_uebersprungen(const QString& status) { return status.startsWith(u"über
 bool ist_neu(const QString& status) { return status.startsWith(u"neu"); }
 bool ist_aktualisierung(const QString& status) { return status == STATUS_AKTUALISIERT; }
 
-int feldgrenze(const QString& feld) {
-    static const std::map<QString, int> GRENZEN = {
-        {QStringLiteral("eigene_nummer"), 100}, {QStringLiteral("ean"), 100},
-        {QStringLiteral("hersteller_nr"), 100}, {QStringLiteral("bezeichnung"), 500},
-        {QStringLiteral("bereich"), 500},       {QStringLiteral("marke"), 500},
-        {QStringLiteral("inhalt"), 500},        {QStringLiteral("url"), 4096},
-        {QStringLiteral("notiz"), 5000},
-    };
-    const auto it = GRENZEN.find(feld);
-    return it == GRENZEN.end() ? 0 : it->second;
-}
+int feldgrenze(const QString& feld) { return db::textgrenze(feld); }
 
 namespace {
 

@@ -18,6 +18,7 @@
 // ends every later row, and the caps below hold for the table as it comes out. The spreadsheet component is linked into the program; a dialog
 // that asks bibliotheken::sicherstellen before reading a workbook gets true at once.
 
+#include "db/stammdatengrenzen.h"
 #include "importieren/zellen.h"
 
 #include <QByteArray>
@@ -34,7 +35,7 @@ QString dateiendung(const QString& pfad);
 
 // Caps on the table that comes out of one file; beyond any of them the file is refused.
 struct Lesegrenzen {
-    qsizetype zelle = 32767;         // characters of one cell's text (a spreadsheet's own limit)
+    qsizetype zelle = db::ZELLTEXT_HOECHSTENS;  // characters of one cell's text (a spreadsheet's own limit)
     qint64 text = 50'000'000;        // characters of all cells' texts; a shared text counts at every use
     qint64 zeilen = 100'000;         // data rows holding a value (empty rows beyond are dropped)
     qint64 zellen = 5'000'000;       // cells kept, the empty places before a value included

@@ -2,6 +2,7 @@
 
 #include "basis/anzeige.h"
 #include "basis/fehler.h"
+#include "basis/text.h"
 #include "sprache/sprache.h"
 
 namespace importieren {
@@ -46,6 +47,9 @@ void Tabellenbau::zeile(qint64 nummer) {
 }
 
 void Tabellenbau::zelle(qint64 spalte, Zellwert wert) {
+    // Control characters (a NUL above all) are no text anybody typed: they are dropped, and
+    // nothing behind the table meets them. Tabs and line breaks stay.
+    if (auto* text = std::get_if<QString>(&wert)) *text = basis::ohne_steuerzeichen(std::move(*text));
     if (!hat_wert(wert) || aktuell_ < 1 || spalte < 1) return;
     // The heading row is complete once a later row has begun.
     if (aktuell_ > 1 && (zeilen_.empty() || spalte > qint64(zeilen_.front().size()))) {

@@ -2,7 +2,8 @@
 // How both readers build their table within the caps of Lesegrenzen: rows in ascending
 // order, cells by column. A row ends at its last cell that has a value, cells beyond the
 // heading row's last value are not kept, and a cap that is passed refuses the file with a
-// message that names the row and the cap. Used by the readers only.
+// message that names the row and the cap. Control characters of a text (tabs and line breaks
+// aside) are dropped. Used by the readers only.
 
 #include "importieren/leser.h"
 #include "importieren/zellen.h"

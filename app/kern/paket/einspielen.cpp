@@ -7,6 +7,7 @@
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "db/jsonwert.h"
+#include "sicherungen/sicherungen.h"
 #include "sprache/sprache.h"
 
 #include <QHash>
@@ -79,8 +80,6 @@ bool einstellung_uebernehmbar(const QString& schluessel) {
     // Keys that belong to this computer, this user's accounts and consents, or the state of
     // this installation's own runs and windows.
     static const QSet<QString> AUSGELASSEN = {
-        // folders of this machine
-        QStringLiteral("sicherung_ordner"), QStringLiteral("auto_export_ordner"),
         // signed documents of the document service, kept as fetched
         QStringLiteral("agb_dokument"), QStringLiteral("konfig_dokument"), QStringLiteral("steuersaetze_dokument"),
         QStringLiteral("shopregeln_katalog"),
@@ -89,7 +88,8 @@ bool einstellung_uebernehmbar(const QString& schluessel) {
         // window state
         QStringLiteral("fenster_geometrie"), QStringLiteral("teiler_stand"),
     };
-    if (AUSGELASSEN.contains(schluessel)) return false;
+    // Where and how much this machine writes.
+    if (AUSGELASSEN.contains(schluessel) || sicherungen::eigene_einstellungen().contains(schluessel)) return false;
     // The mail account (else a package would route the reports, and the password, to another
     // server) and the consent to the terms.
     if (schluessel.startsWith(u"mail_") || schluessel.startsWith(u"agb_zugestimmt_")) return false;

@@ -7,6 +7,8 @@
 #include "paket/einspielen.h"
 
 #include "basis/abbruch.h"
+#include "basis/anzeige.h"
+#include "db/stammdatengrenzen.h"
 #include "basis/fehler.h"
 #include "paket/paket.h"
 #include "sprache/sprache.h"
@@ -40,6 +42,39 @@ constexpr qint64 STUECK = qint64(1) << 20;  // bytes per read
 // A number token up to this length is looked at whole; a longer one (nobody writes such)
 // goes to the parser as it stands.
 constexpr size_t ZAHL_HOECHSTENS = 1024;
+
+// Whether the UTF-8 text `s` holds more than `grenze` UTF-16 units, as a QString of it would:
+// a text of no more bytes never does.
+bool laenger_als(std::string_view s, qsizetype grenze) {
+    if (qsizetype(s.size()) <= grenze) return false;
+    qsizetype einheiten = 0;
+    for (const char c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b & 0xC0) != 0x80) ++einheiten;
+        if (b >= 0xF0) ++einheiten;  // beyond the basic plane: a surrogate pair
+    }
+    return einheiten > grenze;
+}
+
+// The cap on a text of the package: an article record's field as the import takes it, any
+// other member of a record and any name as one spreadsheet cell; the program's structured
+// texts elsewhere (templates, settings, history rows) up to the long-text cap.
+qsizetype textgrenze(bool im_satz, const std::string& schluessel) {
+    if (!im_satz) return db::LANGTEXT_HOECHSTENS;
+    const int grenze = db::textgrenze(QString::fromStdString(schluessel));
+    return grenze > 0 ? grenze : db::ZELLTEXT_HOECHSTENS;
+}
+
+basis::Eingabefehler zu_lang_fehler(size_t zeile, const std::string& schluessel, qsizetype grenze) {
+    QString name = QString::fromStdString(schluessel.substr(0, 200));
+    if (name.size() > 60) name = name.left(59) + u'…';
+    return basis::Eingabefehler(
+        sprache::t("Zeile {zeile} der Paketdatei: Der Text „{feld}“ ist länger als {grenze} Zeichen. Die Paketdatei "
+                   "wird nicht eingelesen.",
+                   {{u"zeile", basis::ganz_anzeige(static_cast<long long>(zeile))},
+                    {u"feld", name},
+                    {u"grenze", basis::ganz_anzeige(grenze)}}));
+}
 
 bool leerraum(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // What may follow a value directly.
@@ -472,11 +507,17 @@ struct Zeilenzaehler {
     bool number_integer(std::int64_t) { return kind(); }
     bool number_unsigned(std::uint64_t) { return kind(); }
     bool number_float(double, const std::string&) { return kind(); }
-    bool string(std::string&) { return kind(); }
+    bool string(std::string& s) {
+        if (laenger_als(s, db::LANGTEXT_HOECHSTENS)) throw Umweg{};
+        return kind();
+    }
     bool binary(Json::binary_t&) { return kind(); }
     bool start_object(std::size_t) { return kind() && tiefer(); }
     bool start_array(std::size_t) { return kind() && tiefer(); }
-    bool key(std::string&) { return true; }
+    bool key(std::string& s) {
+        if (laenger_als(s, db::ZELLTEXT_HOECHSTENS)) throw Umweg{};
+        return true;
+    }
     bool end_object() { return --tiefe, true; }
     bool end_array() { return --tiefe, true; }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { throw Umweg{}; }
@@ -587,11 +628,17 @@ public:
     bool number_integer(std::int64_t z) { return verworfen() || zahl(Json(z)); }
     bool number_unsigned(std::uint64_t z) { return verworfen() || zahl(Json(z)); }
     bool number_float(double z, const std::string&) { return verworfen() || zahl(Json(z)); }
-    bool string(std::string& s) { return verworfen() || wert(Json(std::move(s)), false); }
+    bool string(std::string& s) {
+        const bool im_satz = !ebenen_.empty() && ebenen_.back().rolle == Rolle::satz;
+        const std::string& feld = im_satz ? ebenen_.back().schluessel : std::string();
+        if (const qsizetype grenze = textgrenze(im_satz, feld); laenger_als(s, grenze)) zu_lang(feld, grenze);
+        return verworfen() || wert(Json(std::move(s)), false);
+    }
     bool binary(Json::binary_t&) { return wert(Json(nullptr), false); }  // never in JSON text
     bool start_object(std::size_t) { return wert(Json::object(), true); }
     bool start_array(std::size_t) { return wert(Json::array(), true); }
     bool key(std::string& s) {
+        if (laenger_als(s, db::ZELLTEXT_HOECHSTENS)) zu_lang(s, db::ZELLTEXT_HOECHSTENS);
         ebenen_.back().schluessel = std::move(s);
         return true;
     }
@@ -607,6 +654,14 @@ public:
     struct Bruch {};
 
 private:
+    // A text beyond its cap refuses the file, named by its line; the quick pass goes the exact
+    // way for that, which meets the faults in file order.
+    [[noreturn]] void zu_lang(const std::string& feld, qsizetype grenze) {
+        if (einzeln_) throw Bruch{};
+        if (pruefung_) throw Umweg{};
+        throw zu_lang_fehler(quelle_.zeile_bei(quelle_.verbraucht() - 1), feld, grenze);
+    }
+
     // A plain value that nobody keeps (history rows) is not built at all.
     bool verworfen() {
         if (ebenen_.empty()) return false;

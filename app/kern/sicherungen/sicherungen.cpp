@@ -7,6 +7,7 @@
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "db/nachruestung.h"
+#include "db/stammdatengrenzen.h"
 #include "db/verbindung.h"
 #include "sprache/sprache.h"
 
@@ -319,6 +320,15 @@ QString sql_grund(const db::SqlFehler& fehler, const QString& sonst) {
     return basis::mit_technischer_angabe(grund, fehler.roh());
 }
 
+int textgrenze(const QString& tabelle, const QString& spalte) {
+    if (tabelle == u"artikel")
+        if (const int grenze = db::textgrenze(spalte)) return grenze;
+    if (spalte.endsWith(u"_json") || spalte == u"nachweis" || spalte == u"textnachweis" || spalte == u"details" ||
+        (tabelle == u"einstellungen" && spalte == u"wert"))
+        return db::LANGTEXT_HOECHSTENS;
+    return db::ZELLTEXT_HOECHSTENS;
+}
+
 namespace {
 
 // Keys up to here leave room for every row the program adds later: at SQLite's last key
@@ -404,6 +414,44 @@ const Programmschema& programmschema() {
     return schema;
 }
 
+// The characters the texts of `tabelle` (just filled in the new store `con`) hold together,
+// after a check that each of them fits its cap and that the rows stay within theirs: one pass
+// over the table. `zeilen` and `text` count on over the tables of one file.
+void texte_pruefen(db::Verbindung& con, const QString& tabelle, const Pruefmeldungen& meldungen, qint64& zeilen,
+                   qint64& text) {
+    QStringList spalten, laengen, zu_lang;
+    std::vector<int> grenzen;
+    for (const db::Zeile& sp : con.abfrage(u"SELECT name, type FROM main.pragma_table_info(?) ORDER BY cid", {tabelle})) {
+        if (db::als_text(sp[1]).compare(u"TEXT", Qt::CaseInsensitive) != 0) continue;
+        const QString spalte = db::als_text(sp[0]);
+        spalten << spalte;
+        grenzen.push_back(textgrenze(tabelle, spalte));
+        laengen << QStringLiteral("coalesce(length(%1), 0)").arg(bezeichner(spalte));
+        zu_lang << QStringLiteral("length(%1) > %2").arg(bezeichner(spalte)).arg(grenzen.back());
+    }
+    const QString name = bezeichner(tabelle);
+    const db::Zeile stand = *con.erste(QStringLiteral("SELECT COUNT(*), TOTAL(%1), MIN(CASE WHEN %2 THEN rowid END) FROM main.%3")
+                                           .arg(laengen.isEmpty() ? QStringLiteral("0") : laengen.join(u" + "),
+                                                zu_lang.isEmpty() ? QStringLiteral("0") : zu_lang.join(u" OR "), name));
+    if (const auto zeile = db::als_ganz(stand[2])) {
+        const db::Zeile welche =
+            *con.erste(QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?").arg(zu_lang.join(u", "), name), {*zeile});
+        for (int i = 0; i < spalten.size(); ++i)
+            if (db::als_ganz(welche[i]).value_or(0))
+                throw basis::Eingabefehler(sprache::einsetzen(meldungen.text, {{u"tabelle", tabelle},
+                                                                               {u"spalte", spalten[i]},
+                                                                               {u"zeile", basis::ganz_anzeige(*zeile)},
+                                                                               {u"grenze", basis::ganz_anzeige(grenzen[size_t(i)])}}));
+    }
+    zeilen += db::als_ganz(stand[0]).value_or(0);
+    text += qint64(db::als_zahl(stand[1]).value_or(0));
+    if (zeilen > ZEILEN_HOECHSTENS)
+        throw basis::Eingabefehler(sprache::einsetzen(meldungen.zeilen, {{u"tabelle", tabelle}, {u"grenze", basis::ganz_anzeige(ZEILEN_HOECHSTENS)}}));
+    if (text > GESAMTTEXT_HOECHSTENS)
+        throw basis::Eingabefehler(
+            sprache::einsetzen(meldungen.gesamttext, {{u"tabelle", tabelle}, {u"grenze", basis::ganz_anzeige(GESAMTTEXT_HOECHSTENS)}}));
+}
+
 // Builds the store `ziel` from the rows of the checked `kopie`, whose tables have the columns
 // `vorhanden`: the program's schema, then table by table, parents first, the columns of that
 // schema the file has, in one transaction. A row whose parent did not come in is left out;
@@ -433,7 +481,7 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
     const bool mit_zaehlern =
         con.erste(u"SELECT 1 FROM kopie.sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'").has_value();
 
-    qint64 ausgelassen = 0;
+    qint64 ausgelassen = 0, zeilen = 0, text = 0;
     db::Transaktion t(con);
     for (const Tabelle& tabelle : programmschema().tabellen) {
         const auto da = vorhanden.find(tabelle.name);
@@ -500,6 +548,8 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
                 db::als_ganz(con.wert(QStringLiteral("SELECT COUNT(*) FROM kopie.%1 NOT INDEXED").arg(name))).value_or(uebernommen) -
                 uebernommen;
         }
+
+        texte_pruefen(con, tabelle.name, meldungen, zeilen, text);
 
         if (mit_schluessel) {
             // Every key is a whole number here. MAX over the key alone is read from the end of
@@ -1206,7 +1256,13 @@ std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seiteng
         sprache::t("Die Sicherungsdatei enthält in der Tabelle „{tabelle}“ Zeilen, die Kelvaro so nicht speichern "
                    "kann. Sie wird nicht eingespielt."),
         sprache::t("Die Sicherungsdatei enthält in der Tabelle „{tabelle}“ einen Schlüssel oder Schlüsselzähler über "
-                   "{grenze}; neue Einträge fänden danach keinen Schlüssel mehr. Sie wird nicht eingespielt.")};
+                   "{grenze}; neue Einträge fänden danach keinen Schlüssel mehr. Sie wird nicht eingespielt."),
+        sprache::t("Die Sicherungsdatei enthält in der Tabelle „{tabelle}“, Zeile {zeile}, Spalte „{spalte}“ einen Text "
+                   "von mehr als {grenze} Zeichen. Sie wird nicht eingespielt."),
+        sprache::t("Die Sicherungsdatei enthält mehr als {grenze} Zeilen (bis zur Tabelle „{tabelle}“). Sie wird nicht "
+                   "eingespielt."),
+        sprache::t("Die Texte der Sicherungsdatei umfassen mehr als {grenze} Zeichen (bis zur Tabelle „{tabelle}“). Sie "
+                   "wird nicht eingespielt.")};
     // Told in the program's words here: opening it would put SQLite's words in the message.
     if (!QFileInfo(echt).isFile())
         throw basis::Eingabefehler(sprache::t("Die ausgewählte Sicherungsdatei ist nicht mehr vorhanden."));
@@ -1266,12 +1322,60 @@ QString notkopie(db::Datenbank& db, const std::optional<QDateTime>& jetzt) {
     return datei_sichern(plan.quelle, plan.ziel);
 }
 
+const QStringList& eigene_einstellungen() {
+    static const QStringList SCHLUESSEL = {QStringLiteral("sicherung_ordner"), QStringLiteral("auto_export_ordner"),
+                                           QStringLiteral("sicherung_max")};
+    return SCHLUESSEL;
+}
+
+namespace {
+
+// This machine's own settings as a store holds them: each with its value, or none when absent.
+using Eigene = std::vector<std::pair<QString, std::optional<db::Wert>>>;
+
+Eigene eigene_lesen(db::Verbindung& con) {
+    Eigene eigene;
+    for (const QString& schluessel : eigene_einstellungen()) {
+        const auto zeile = con.erste(u"SELECT wert FROM einstellungen WHERE schluessel = ?", {schluessel});
+        eigene.emplace_back(schluessel, zeile ? std::optional<db::Wert>(zeile->wert(0)) : std::nullopt);
+    }
+    return eigene;
+}
+
+void eigene_schreiben(db::Verbindung& con, const Eigene& eigene) {
+    for (const auto& [schluessel, wert] : eigene) {
+        if (wert)
+            con.ausfuehren(u"INSERT OR REPLACE INTO einstellungen (schluessel, wert) VALUES (?, ?)", {schluessel, *wert});
+        else
+            con.ausfuehren(u"DELETE FROM einstellungen WHERE schluessel = ?", {schluessel});
+    }
+}
+
+}  // namespace
+
+void eigene_einstellungen_behalten(const QString& live, const QString& ziel) {
+    Eigene eigene;
+    for (const QString& schluessel : eigene_einstellungen()) eigene.emplace_back(schluessel, std::nullopt);
+    if (QFileInfo(live).isFile()) {
+        try {
+            db::Verbindung con = db::Verbindung::nur_lesen(live);
+            eigene = eigene_lesen(con);
+        } catch (const db::SqlFehler&) {
+            // A store that does not read has no settings to keep: the defaults hold.
+        }
+    }
+    db::Verbindung con(ziel);
+    eigene_schreiben(con, eigene);
+    con.commit();
+}
+
 int seitengroesse(db::Datenbank& db) { return int(db::als_ganz(db.con.wert(u"PRAGMA page_size")).value_or(0)); }
 
 void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& notkopie, bool* kopiert,
                 const QString& sicherung) {
     if (kopiert) *kopiert = false;
     db.con.commit();
+    const Eigene eigene = eigene_lesen(db.con);
     QString kopiergrund;
     try {
         db::Verbindung quelle = db::Verbindung::nur_lesen(vorbereitet);
@@ -1287,6 +1391,7 @@ void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& no
     if (!kopiergrund.isEmpty()) throw einspielfehler(sicherung.isEmpty() ? vorbereitet : sicherung, kopiergrund);
     if (kopiert) *kopiert = true;
     try {
+        eigene_schreiben(db.con, eigene);
         db.con.commit();
         // The copy was upgraded when it was checked; this adds what the check could not know.
         db.oeffnungspflege();

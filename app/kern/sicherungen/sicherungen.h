@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "basis/reste.h"
@@ -113,7 +114,21 @@ struct Pruefmeldungen {
     QString kodierung;       // texts kept in UTF-16
     QString zeile;           // a row the program's schema refuses (NOT NULL, CHECK, UNIQUE)
     QString schluessel;      // a key or key counter above 2^62
+    // A text beyond its cap: "{tabelle}", "{spalte}", "{zeile}" (the row's key) and "{grenze}"
+    // (characters); the whole file's rows or text beyond theirs: "{tabelle}" and "{grenze}".
+    QString text;
+    QString zeilen;
+    QString gesamttext;
 };
+
+// What a database from outside may bring: a text field of an article as the import takes it
+// (db::textgrenze), any other text as one spreadsheet cell, the program's structured texts
+// (readings' values and evidence, templates, settings) up to db::LANGTEXT_HOECHSTENS; rows and
+// characters of all texts of the whole file.
+inline constexpr qint64 ZEILEN_HOECHSTENS = 50'000'000;
+inline constexpr qint64 GESAMTTEXT_HOECHSTENS = 8'000'000'000;
+// The cap on a text of column `spalte` of table `tabelle`.
+int textgrenze(const QString& tabelle, const QString& spalte);
 
 // The German reason for an error SQLite reported, with SQLite's own words after it as a
 // detail: "Auf dem Datenträger ist nicht genug Platz frei (technische Angabe: database or
@@ -132,9 +147,10 @@ QString sql_grund(const db::SqlFehler& fehler, const QString& sonst = QString())
 // parents before children, the program's columns of the copy by name, in one transaction,
 // and gets the upkeep of an opening; it replaces `kopie` afterwards, one file with no log
 // beside it. No trigger, view, index, table definition, default or foreign-key action of the
-// file acts later. A row the schema refuses, a key the file does not hold as a whole number
-// (NULL, a text, a fraction), and a key or key counter above 2^62 (the keys as the new store
-// holds them) refuse the file; a row whose parent row is missing (history of a deleted source
+// file acts later. A text beyond its cap (textgrenze), more rows or text than the caps allow,
+// a row the schema refuses, a key the file does not hold as a whole number (NULL, a text, a
+// fraction), and a key or key counter above 2^62 (the keys as the new store holds them)
+// refuse the file; a row whose parent row is missing (history of a deleted source
 // and the like) is left out. Each table's key counter ends above the larger of its largest key
 // and the file's counter. The new store gets planner statistics of its own, never the file's.
 // Returns the number of rows left out.
@@ -191,10 +207,21 @@ void pruefen(const QString& pfad, const std::atomic<bool>* abbruch = nullptr);
 Plan notkopie_planen(db::Datenbank& db, const std::optional<QDateTime>& jetzt = std::nullopt);
 // Plan and copy at once on the calling thread; returns the copy's path.
 QString notkopie(db::Datenbank& db, const std::optional<QDateTime>& jetzt = std::nullopt);
+// The settings that belong to this machine and steer where and how much the program writes:
+// its folders (the automatic copies, the automatic export) and how many automatic copies the
+// backup folder keeps. A restore keeps this machine's own, and a package never brings them: a
+// file from outside must not send the program's writes into a folder of its choice, nor have
+// the next copy prune the folder to its count.
+const QStringList& eigene_einstellungen();
+// This machine's own settings of the database file `live` written into the database file
+// `ziel` that is to replace it: as they stand in `live`, or absent (the defaults) when `live` is
+// no file or does not read. Errors of writing `ziel` pass to the caller.
+void eigene_einstellungen_behalten(const QString& live, const QString& ziel);
 // The page size of the open database, for vorbereiten.
 int seitengroesse(db::Datenbank& db);
 // Puts the whole content of `vorbereitet` (a copy that vorbereiten checked) into the open
-// database (GUI thread), then runs the opening upkeep. On a failed copy the open database
+// database (GUI thread), keeping this machine's own settings (eigene_einstellungen: as they
+// were, or absent again), then runs the opening upkeep. On a failed copy the open database
 // keeps its previous content (basis::Laufzeitfehler). When anything fails after the content
 // was replaced, the emergency copy `notkopie` is put back and the message says where it lies
 // (and whether putting it back worked). Each message gives its German reason first; SQLite's

@@ -55,6 +55,11 @@ const char* const DB_KODIERUNG =
 const char* const DB_ZEILE = "Die enthaltene Datenbank enthält in der Tabelle „{tabelle}“ Zeilen, die Kelvaro so nicht speichern kann.";
 const char* const DB_SCHLUESSEL = "Die enthaltene Datenbank enthält in der Tabelle „{tabelle}“ einen Schlüssel oder "
                                   "Schlüsselzähler über {grenze}; neue Einträge fänden danach keinen Schlüssel mehr.";
+const char* const DB_TEXT = "Die enthaltene Datenbank enthält in der Tabelle „{tabelle}“, Zeile {zeile}, Spalte „{spalte}“ "
+                            "einen Text von mehr als {grenze} Zeichen.";
+const char* const DB_ZEILEN = "Die enthaltene Datenbank enthält mehr als {grenze} Zeilen (bis zur Tabelle „{tabelle}“).";
+const char* const DB_GESAMTTEXT =
+    "Die Texte der enthaltenen Datenbank umfassen mehr als {grenze} Zeichen (bis zur Tabelle „{tabelle}“).";
 
 const QString PROFILE = QStringLiteral("profile");
 const QString BELEGE = QStringLiteral("preisbelege");
@@ -242,7 +247,8 @@ void ordner_entfernen(const QString& pfad) {
 
 qint64 datenbank_pruefen(const QString& datei, const std::atomic<bool>* abbruch) {
     try {
-        return sicherungen::kopie_pruefen(datei, {t(DB_UNVOLLSTAENDIG), t(DB_BESCHAEDIGT), t(DB_KODIERUNG), t(DB_ZEILE), t(DB_SCHLUESSEL)},
+        return sicherungen::kopie_pruefen(datei, {t(DB_UNVOLLSTAENDIG), t(DB_BESCHAEDIGT), t(DB_KODIERUNG), t(DB_ZEILE), t(DB_SCHLUESSEL),
+                                                   t(DB_TEXT), t(DB_ZEILEN), t(DB_GESAMTTEXT)},
                                    abbruch);
     } catch (const db::SqlFehler& f) {
         if (f.grundcode() == SQLITE_INTERRUPT) throw basis::Abgebrochen();

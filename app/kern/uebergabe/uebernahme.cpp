@@ -27,7 +27,12 @@ using sprache::t;
 namespace uebergabe {
 
 namespace detail {
-std::function<qint64(const QString&)> datenbank_oeffnen = [](const QString& pfad) { return datenbank_pruefen(pfad); };
+std::function<qint64(const QString&)> datenbank_oeffnen = [](const QString& pfad) {
+    const qint64 ausgelassen = datenbank_pruefen(pfad);
+    // The package's folders are another machine's.
+    sicherungen::eigene_einstellungen_behalten(QDir(db::data_dir()).filePath(_DB_NAME), pfad);
+    return ausgelassen;
+};
 }  // namespace detail
 
 namespace {

@@ -15,7 +15,8 @@ namespace uebergabe {
 
 namespace detail {
 // Checks the database that came in as a package's database is checked (datenbank_pruefen,
-// which opens it as the start opens it) and returns the number of rows it left out; tests of
+// which opens it as the start opens it), gives it this machine's own settings of the live
+// database (sicherungen::eigene_einstellungen_behalten) and returns the number of rows it left out; tests of
 // the moves alone put one in place that takes any file.
 extern std::function<qint64(const QString& pfad)> datenbank_oeffnen;
 }  // namespace detail

@@ -282,6 +282,27 @@ private slots:
         QVERIFY2(t.startsWith(bericht), qPrintable(t));
     }
 
+    // Each count stands in its own line: distinct numbers, so that no two can trade places.
+    void jede_zahl_an_ihrer_stelle() {
+        einstellungen::Loeschbericht b;
+        const std::pair<const char*, qint64> zahlen[] = {
+            {"artikel", 2}, {"vorlage_variante", 3}, {"verlauf", 5}, {"preisbeleg", 7}, {"browserprofil", 11}};
+        for (const auto& [schluessel, n] : zahlen) b.datenbank.insert(s(schluessel), n);
+        b.web_zugaenge = 13;
+        QVERIFY(einstellungen::loeschbericht_text(b).startsWith(
+            s("Gelöscht:\n   •  2 Händlerquellen\n   •  3 Vorlagen\n   •  5 Verlaufseinträge\n   •  7 Preisnachweise\n"
+              "   •  11 Märkte\n   •  13 sicher gespeicherte Web-Zugänge\n")));
+        QVERIFY(einstellungen::loeschwarnung_text(2, 3, 5).startsWith(
+            s("Gelöscht werden:\n   •  2 Artikel mit 3 Händlerquellen samt Feldeinrichtung\n   •  5 Händler-Vorlagen\n")));
+        // From a real store: two sources of one article, two variants, one market.
+        db::Datenbank d;
+        fuellen(d);
+        const QString text = einstellungen::loeschbericht_text(einstellungen::alles_loeschen_ausfuehren({&d, {}, {}, nullptr, {}}));
+        QVERIFY2(text.startsWith(s("Gelöscht:\n   •  2 Händlerquellen\n   •  2 Vorlagen\n   •  0 Verlaufseinträge\n"
+                                   "   •  0 Preisnachweise\n   •  1 Markt\n")),
+                 qPrintable(text));
+    }
+
     // A store that cannot list counts nothing and adds the paragraph that names it.
     void tresor_nicht_erreichbar() {
         tresor->erreichbar = false;

@@ -41,6 +41,24 @@ private slots:
         ordner.reset();
     }
 
+    // A window shown while a modal dialog is open does not take the keys past it; the modal
+    // dialog itself gets them when it opens.
+    void kein_fenster_am_modalen_dialog_vorbei() {
+        QDialog modal;
+        modal.setModal(true);
+        layouthilfe::bedienbar_halten(&modal);
+        modal.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&modal));
+        QTRY_COMPARE(QGuiApplication::focusWindow(), modal.windowHandle());
+        QWidget neben;
+        layouthilfe::bedienbar_halten(&neben);
+        neben.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&neben));
+        // The activation the window would ask for comes on the next turn of the event loop.
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QCOMPARE(QGuiApplication::focusWindow(), modal.windowHandle());
+    }
+
     void hex_lesen_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("lesbar");

@@ -6,6 +6,7 @@
 #include "basis/uhr.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "datenpflegebefehle/datenpflegebefehle.h"
 #include "db/datenbank.h"
 #include "db/gruppen.h"
 #include "db/zeile.h"
@@ -21,12 +22,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSpacerItem>
@@ -38,6 +41,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 Q_DECLARE_METATYPE(std::optional<double>)
 
@@ -268,6 +272,56 @@ private slots:
         QVERIFY(fenster.isVisible());
         QVERIFY(fenster.close());
         QVERIFY(!fenster.isVisible());
+    }
+
+    // A close the user calls off still stops a running compaction of the store at once: it
+    // would hold the store's write lock for its whole rebuild, and every write of the window
+    // from then on (its size, a splitter) would wait for it. It comes again at the next start.
+    void abgebrochenes_schliessen_haelt_die_verdichtung_an() {
+        testbib::Datenordner ordner;
+        basis::TestUhr uhr;
+        testbib::Antworten antworten;
+        antworten.knopf_nummer(1);  // "Abbrechen"
+        Hauptfenster fenster;
+        fenster.show();
+        auto* pflege = fenster.findChild<datenpflegebefehle::Datenpflegebefehle*>();
+        QVERIFY(pflege);
+        db::Datenbank& d = *fenster.db;
+        d.einstellung_setzen(QStringLiteral("sicherung_aktiv"), QStringLiteral("0"));
+        QVERIFY(!pflege->_automatische_sicherung_pruefen());
+        QTRY_VERIFY(!pflege->beschaeftigt());
+        d.con.ausfuehren(u"CREATE TABLE fuellung (id INTEGER PRIMARY KEY, daten BLOB)");
+        for (int i = 0; i < 200; ++i) d.con.ausfuehren(u"INSERT INTO fuellung (daten) VALUES (zeroblob(3000))");
+        d.con.ausfuehren(u"CREATE TABLE kleinteile (x INTEGER)");
+        d.con.ausfuehren(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                         u"INSERT INTO kleinteile (x) SELECT i FROM n");
+        d.con.ausfuehren(u"DELETE FROM fuellung WHERE id <= 150");
+        d.con.commit();
+        d.einstellung_setzen(QStringLiteral("speicher_auto"), QStringLiteral("1"));
+        d.einstellung_setzen(QStringLiteral("speicher_auto_zuletzt"), QString());
+        QSemaphore im_vacuum;
+        std::atomic<bool> angehalten{false};
+        std::atomic<bool> losgelassen{false};
+        bool erster = true;
+        pflege->_im_verdichten = [&](const std::atomic<bool>& abbruch) {
+            if (!erster) return;
+            erster = false;
+            im_vacuum.release();
+            QElapsedTimer warten;
+            warten.start();
+            while (!abbruch && warten.elapsed() < 60000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            (abbruch ? angehalten : losgelassen) = true;
+        };
+        const auto ende = qScopeGuard([&] {
+            pflege->beim_beenden();
+            pflege->_im_verdichten = {};
+        });
+        pflege->_automatische_speicherpflege_pruefen();
+        QVERIFY(QTest::qWaitFor([&] { return im_vacuum.available() > 0; }, 20000));
+        QVERIFY(!fenster.close());
+        QVERIFY(fenster.isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return angehalten || losgelassen; }, 20000));
+        QVERIFY2(angehalten, "the called-off close left the compaction running");
     }
 
     // Closing the main window while the import dialog writes: the import stops at its next row

@@ -34,6 +34,13 @@ private slots:
         QTest::newRow("negative Zahl") << s("-3,50") << true << s("-3,50");
         QTest::newRow("Tabulator") << s("\tx") << true << s("'\tx");
         QTest::newRow("maschinenlesbar") << s("=1+1") << false << s("=1+1");
+        // Control characters never go out raw, in either kind of file; a NUL before a formula
+        // does not hide it.
+        QTest::newRow("NUL") << QString::fromUtf16(u"a\u0000b", 3) << true << s("ab");
+        QTest::newRow("NUL maschinenlesbar") << QString::fromUtf16(u"a\u0000b\u0001", 4) << false << s("ab");
+        QTest::newRow("NUL vor Formel") << QString::fromUtf16(u"\u0000=1+1", 5) << true << s("'=1+1");
+        QTest::newRow("DEL und C1") << QString::fromUtf16(u"x\u007f\u0085\u009fy") << true << s("xy");
+        QTest::newRow("erstes Zeichen nach C1") << QString::fromUtf16(u"\u00a0x") << true << QString::fromUtf16(u"\u00a0x");
     }
     void feld() {
         QFETCH(QString, feld);

@@ -168,10 +168,10 @@ private slots:
         QTest::addColumn<QSize>("bereinigt");  // null: kept untouched
         using testbib::Pngfarbe;
         const QSize zu_gross;
-        QTest::newRow("png 16 bit rgba 8000x8000")
-            << testbib::png_flach(8000, 8000, Pngfarbe::rgba, 16) << 320 << zu_gross << zu_gross;
-        QTest::newRow("png 16 bit zeilensprung 8000x8000, kante 1024")
-            << testbib::png_flach(8000, 8000, Pngfarbe::rgb, 16, true) << 1024 << zu_gross << zu_gross;
+        QTest::newRow("png 16 bit rgba 9000x9000")
+            << testbib::png_flach(9000, 9000, Pngfarbe::rgba, 16) << 320 << zu_gross << zu_gross;
+        QTest::newRow("png 16 bit zeilensprung 9000x9000, kante 1024")
+            << testbib::png_flach(9000, 9000, Pngfarbe::rgb, 16, true) << 1024 << zu_gross << zu_gross;
         QTest::newRow("png 8 bit zeilensprung 8000x8000, kante 1024")
             << testbib::png_flach(8000, 8000, Pngfarbe::rgb, 8, true) << 1024 << QSize(1024, 1024) << QSize(320, 320);
         QTest::newRow("webp 16000x9000") << testbib::webp_flach(16000, 9000, qRgb(30, 200, 60), false) << 320 << zu_gross << zu_gross;

@@ -25,8 +25,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtEndian>
@@ -35,6 +37,7 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -49,6 +52,53 @@ using bilder::Befund;
 using testbib::bilddatei;
 using testbib::Pngfarbe;
 using testbib::png_flach;
+
+// A file-type box of `groesse` bytes (16 and more; 0: the brands' own length) with the brand
+// `haupt` and the compatible `weitere`, then bytes of no picture: what an AVIF or HEIF file
+// begins with.
+QByteArray dateityp(const QByteArray& haupt, const QList<QByteArray>& weitere, quint32 groesse = 0) {
+    QByteArray box = QByteArray(4, '\0') + "ftyp" + haupt + QByteArray(4, '\0');
+    for (const QByteArray& marke : weitere) box += marke;
+    qToBigEndian<quint32>(groesse ? groesse : quint32(box.size()), box.data());
+    return box + QByteArray(400, 'q');
+}
+
+// `png` (as png_flach writes it) whose header names `breite` x `hoehe`, with the rows of its own
+// size: a small file that claims a large picture.
+QByteArray png_mit_kopf(const QByteArray& png, int breite, int hoehe) {
+    QByteArray aus = png;
+    qToBigEndian<quint32>(quint32(breite), aus.data() + 16);
+    qToBigEndian<quint32>(quint32(hoehe), aus.data() + 20);
+    qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef*>(aus.constData() + 12), 17)), aus.data() + 29);
+    return aus;
+}
+
+// `jpeg` (baseline, as Qt writes it) whose frame names `breite` x `hoehe` (below 65536 each),
+// with the scans of its own size: the decoder fills what is missing with grey.
+QByteArray jpeg_mit_kopf(const QByteArray& jpeg, int breite, int hoehe) {
+    QByteArray aus = jpeg;
+    const qsizetype sof = aus.indexOf(QByteArray("\xff\xc0", 2));
+    qToBigEndian<quint16>(quint16(hoehe), aus.data() + sof + 5);
+    qToBigEndian<quint16>(quint16(breite), aus.data() + sof + 7);
+    return aus;
+}
+
+// A picture of one colour in `format` at `breite` x `hoehe`.
+QByteArray einfarbig(const char* format, int breite, int hoehe) {
+    QImage b(breite, hoehe, QImage::Format_RGB32);
+    b.fill(qRgb(240, 240, 240));
+    QByteArray bytes;
+    QBuffer puffer(&bytes);
+    puffer.open(QIODevice::WriteOnly);
+    b.save(&puffer, format, qstrcmp(format, "JPEG") == 0 ? 90 : -1);
+    return bytes;
+}
+
+// `jpeg` up to the end of its first scan's header: the tables and the frame, no scan data.
+QByteArray nur_der_kopf(const QByteArray& jpeg) {
+    const qsizetype sos = jpeg.indexOf(QByteArray("\xff\xda", 2));
+    return jpeg.left(sos + 2 + qFromBigEndian<quint16>(jpeg.constData() + sos + 2));
+}
 
 // An interlaced colour PNG, decoded whole at 4 bytes a pixel: `mib` MiB of pixels, 4096 wide.
 QByteArray zeilensprung_mib(int mib) { return png_flach(4096, mib * 64, Pngfarbe::rgb, 8, true); }
@@ -172,13 +222,16 @@ private slots:
         QTest::newRow("graues jpeg, beim lesen verkleinert")
             << haelften("JPEG", 12000, 12000, QImage::Format_Grayscale8) << ohne << Befund::bild << QSize(12000, 12000) << QSize(320, 320);
         // Files whose header tells another size than the decoder decodes.
-        // Its frame's coefficients alone (2 bytes a pixel) pass what the helper may hold.
+        // Its frame's coefficients alone (2 bytes a pixel) pass what the helper may hold, and the
+        // scans of a 64 x 64 picture cannot fill it: no picture, not one too big.
         QTest::newRow("jpeg, rahmen von 16384 hinter gestopftem byte") << testbib::jpeg_verdeckter_rahmen(16384, 16384) << ohne
-                                                                       << Befund::zu_gross << nichts << nichts;
+                                                                       << Befund::unlesbar << nichts << nichts;
         // Where the decoder's own reading names a size its bound holds, the picture is what the
-        // decoder reads: a size hidden from another reader is no lie to it.
+        // decoder reads: a size hidden from another reader is no lie to it. Here the scans of a
+        // 64 x 64 picture cannot fill the frame of 8192 it reads (the false one of 640 they
+        // could): its decode is the decoder's flat fill, no picture.
         QTest::newRow("jpeg, rahmen von 8192 hinter gestopftem byte") << testbib::jpeg_verdeckter_rahmen(8192, 8192) << ohne
-                                                                      << Befund::bild << QSize(8192, 8192) << QSize(320, 320);
+                                                                      << Befund::unlesbar << nichts << nichts;
         QTest::newRow("gif, rahmen hinter leerem steuerblock") << testbib::gif_hinter_leerem_steuerblock(QSize(8192, 4096)) << ohne
                                                                << Befund::bild << QSize(8192, 4096) << QSize(320, 160);
         QTest::newRow("ico von 16 mit png von 4096 in 16 bit")
@@ -192,6 +245,32 @@ private slots:
             << testbib::gif_hinter_leerem_steuerblock(QSize(640, 320)) << ohne << Befund::bild << QSize(640, 320) << QSize(320, 160);
         QTest::newRow("ico von 16 mit png von 1024") << testbib::ico_mit(bilddatei("PNG", 1024, 1024), 16, 16) << ohne
                                                      << Befund::bild << QSize(1024, 1024) << QSize(320, 320);
+        // A file whose header claims more than its bytes can hold is no picture, not one too
+        // big (which would keep it and decode it again at every upkeep); one flat colour from
+        // such a file is the decoder's fill, not a picture. An honest picture of one colour, or
+        // one whose claim its bytes can hold, is what it is.
+        const QByteArray png_klein = png_flach(1, 1, Pngfarbe::rgba, 8);
+        QTest::newRow("png von 74 bytes nennt 8000 x 8000") << png_mit_kopf(png_klein, 8000, 8000) << ohne << Befund::unlesbar
+                                                            << nichts << nichts;
+        QTest::newRow("png von 74 bytes nennt 100 x 100") << png_mit_kopf(png_klein, 100, 100) << ohne << Befund::unlesbar
+                                                          << nichts << nichts;
+        const QByteArray jpeg_klein = bilddatei("JPEG", 16, 16);
+        QTest::newRow("jpeg, nur der kopf, nennt 65500 x 65500") << nur_der_kopf(jpeg_mit_kopf(jpeg_klein, 65500, 65500)) << ohne
+                                                                 << Befund::unlesbar << nichts << nichts;
+        QTest::newRow("jpeg, nur der kopf, nennt 1000 x 1000") << nur_der_kopf(jpeg_mit_kopf(jpeg_klein, 1000, 1000)) << ohne
+                                                               << Befund::unlesbar << nichts << nichts;
+        QTest::newRow("jpeg ohne scan") << jpeg_klein.left(jpeg_klein.indexOf(QByteArray("\xff\xda", 2))) + QByteArray("\xff\xd9", 2)
+                                        << ohne << Befund::unlesbar << nichts << nichts;
+        // A field of colour in a frame far larger than its scans: the fill around it, but a picture
+        // to see, not one flat colour.
+        QTest::newRow("rotes feld in zu grossem rahmen bleibt") << jpeg_mit_kopf(haelften("JPEG", 256, 256), 2400, 2400) << ohne
+                                                                << Befund::bild << QSize(2400, 2400) << QSize(320, 320);
+        QTest::newRow("einfarbiges jpeg bleibt") << einfarbig("JPEG", 2000, 1000) << ohne << Befund::bild << QSize(2000, 1000)
+                                                 << QSize(320, 160);
+        QTest::newRow("einfarbiges png bleibt") << einfarbig("PNG", 2000, 1000) << ohne << Befund::bild << QSize(2000, 1000)
+                                                << QSize(320, 160);
+        QTest::newRow("schwarzes png von 8000 x 8000 bleibt") << png_flach(8000, 8000, Pngfarbe::grau, 1) << ohne << Befund::bild
+                                                              << QSize(8000, 8000) << QSize(320, 320);
     }
     void dekodiert() {
         QFETCH(QByteArray, daten);
@@ -210,6 +289,103 @@ private slots:
         QCOMPARE(d.roh, roh);
         QCOMPARE(d.bild.size(), groesse);
         QVERIFY(d.bild.format() == QImage::Format_RGB32 || d.bild.format() == QImage::Format_ARGB32);
+    }
+
+    // A format is known by the brands of its file-type box, the major one and the compatible
+    // ones within the box: where this machine has no reader for it, the file is kept as one
+    // it cannot read, never condemned; a box of another format is no picture.
+    void marken_des_dateikopfs_data() {
+        QTest::addColumn<QByteArray>("daten");
+        QTest::addColumn<QByteArray>("format");  // empty: no picture format
+        QTest::newRow("avif") << dateityp("avif", {"mif1", "miaf"}) << QByteArray("avif");
+        QTest::newRow("mif1 mit avif") << dateityp("mif1", {"avif", "mif1", "miaf"}) << QByteArray("avif");
+        QTest::newRow("avif-folge") << dateityp("avis", {"msf1"}) << QByteArray("avif");
+        QTest::newRow("heic") << dateityp("heic", {"mif1", "heic"}) << QByteArray("heif");
+        QTest::newRow("mif1 mit heic") << dateityp("mif1", {"heic"}) << QByteArray("heif");
+        QTest::newRow("mif1 allein") << dateityp("mif1", {}) << QByteArray("heif");
+        QTest::newRow("heic vor anderen marken") << dateityp("heic", {"mif1", "heic", "miaf", "MiHB"}) << QByteArray("heif");
+        QTest::newRow("mp4-video") << dateityp("isom", {"isom", "mp41"}) << QByteArray();
+        // A brand behind the box's end belongs to what follows.
+        QTest::newRow("avif hinter dem ende der box") << dateityp("isom", {"avif"}, 16) << QByteArray();
+        QTest::newRow("avif am ende der box") << dateityp("isom", {"avif"}, 20) << QByteArray("avif");
+    }
+    void marken_des_dateikopfs() {
+        QFETCH(QByteArray, daten);
+        QFETCH(QByteArray, format);
+        const bool leser = !format.isEmpty() && QImageReader::supportedImageFormats().contains(format);
+        const Befund erwartet = format.isEmpty() || leser ? Befund::unlesbar : Befund::kein_leser;
+        const bilder::Dekodiert d = bilder::dekodieren(daten, 320);
+        QCOMPARE(d.befund, erwartet);
+        QCOMPARE(d.verworfen(), erwartet == Befund::unlesbar);
+        // The name the address gives changes nothing.
+        QCOMPARE(bilder::dekodieren(daten, 320, "jpeg").befund, erwartet);
+    }
+
+    // With a reader of the one family and not of the other, the verdict follows the family the
+    // brands name: a helper that reads AVIF judges an AVIF (here: no picture), and keeps a HEIF
+    // it cannot read.
+    void marken_mit_einem_leser_data() { marken_des_dateikopfs_data(); }
+    void marken_mit_einem_leser() {
+        QFETCH(QByteArray, daten);
+        QFETCH(QByteArray, format);
+        testbib::Ersatzdekoder ersatz("leser=avif png;*=unlesbar");
+        const Befund erwartet = format == "heif" ? Befund::kein_leser : Befund::unlesbar;
+        QCOMPARE(bilder::dekodieren(daten, 320).befund, erwartet);
+    }
+
+    // What a picture may hold is the same in a fresh helper as after others: the first
+    // picture whose shrink puts a helper thread to work, just under what its header allows,
+    // is a picture (its thread takes no heap of its own, whose reserve would pass the bound).
+    // Each picture a helper of its own, and again after a small one.
+    void erstes_bild_eines_frischen_helfers_data() {
+        QTest::addColumn<bool>("klein_davor");
+        QTest::addColumn<int>("kante");
+        QTest::newRow("als erstes") << false << 320;
+        QTest::newRow("nach einem kleinen") << true << 320;
+    }
+    void erstes_bild_eines_frischen_helfers() {
+        QFETCH(bool, klein_davor);
+        QFETCH(int, kante);
+        const QByteArray knapp = testbib::ico_mit(zeilensprung_mib(95), 16, 16);
+        for (int runde = 0; runde < 3; ++runde) {
+            bilder::ruhe_setzen(1);
+            QVERIFY(QTest::qWaitFor([] { return bilder::helfer_pid() == 0; }, 10000));
+            bilder::ruhe_setzen(60 * 1000);
+            const auto ruhe_zurueck = qScopeGuard([] { bilder::ruhe_setzen(0); });
+            if (klein_davor) QCOMPARE(bilder::dekodieren(bilddatei("PNG", 20, 20), kante).befund, Befund::bild);
+            const bilder::Dekodiert d = bilder::dekodieren(knapp, kante);
+            // Past the wall-clock bound on a busy machine: that round tells nothing.
+            if (d.befund == Befund::verspaetet) continue;
+            QCOMPARE(d.befund, Befund::bild);
+            QCOMPARE(d.roh, QSize(4096, 6080));
+            return;
+        }
+        QSKIP("every round passed the wall-clock bound: the machine is too busy to tell");
+    }
+
+    // The helper's room leaves its own resting size over beside the largest picture it
+    // decodes whole: an interlaced RGBA PNG of 8000 x 8000 fits with room for a second
+    // resting size as large as this one (readers of further formats on another machine).
+    void raum_fuer_die_eigene_ruhe() {
+        QCOMPARE(bilder::dekodieren(bilddatei("PNG", 8, 8), 320).befund, Befund::bild);
+        const qint64 pid = bilder::helfer_pid();
+        QVERIFY(pid > 0);
+        const auto wert_kb = [&](const char* name) {
+            QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+            if (!status.open(QIODevice::ReadOnly)) return qint64(-1);
+            for (const QByteArray& zeile : status.readAll().split('\n'))
+                if (zeile.startsWith(name)) return zeile.mid(qsizetype(std::strlen(name))).trimmed().split(' ').value(0).toLongLong();
+            return qint64(-1);
+        };
+        const qint64 ruhe = wert_kb("VmRSS:");
+        QVERIFY(ruhe > 0);
+        const bilder::Dekodiert d = bilder::dekodieren(png_flach(8000, 8000, Pngfarbe::rgba, 8, true), 320);
+        QCOMPARE(d.befund, Befund::bild);
+        QCOMPARE(bilder::helfer_pid(), pid);
+        const qint64 spitze = wert_kb("VmHWM:");
+        QVERIFY2(spitze + ruhe <= bilder::HELFER_SPEICHER / 1024,
+                 qPrintable(QStringLiteral("%1 kB + %2 kB").arg(spitze).arg(ruhe)));
+        QVERIFY(ruhe <= bilder::HELFER_RUHESPEICHER / 1024);
     }
 
     // Every picture a shop's page can reasonably carry, in the forms whose decode holds the

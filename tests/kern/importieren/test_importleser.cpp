@@ -719,6 +719,13 @@ private slots:
         QTest::newRow("komma im wert semikolon trennt")
             << QByteArray("Nr;VK;Name\nA;1,99;x\nB;2,49;y,z\n") << s("s:Nr|s:VK|s:Name\ns:A|s:1,99|s:x\ns:B|s:2,49|s:y,z");
         QTest::newRow("offenes zitat bis zum ende") << QByteArray("Nr;Name\nA;\"offen\nweiter") << s("s:Nr|s:Name\ns:A|s:offen\nweiter");
+        // Control characters are dropped, quoted or not; tabs and line breaks of a text stay. A
+        // cell of nothing else holds no value, and its row ends before it.
+        QTest::newRow("nul in zellen") << QByteArray("Nr;Name\nA\0001;Sch\0raube\nB;\"x\0\ty\"\n", 31)
+                                       << s("s:Nr|s:Name\ns:A1|s:Schraube\ns:B|s:x\ty");
+        QTest::newRow("nur nul") << QByteArray("Nr;Name\nA;\0\0\n", 13) << s("s:Nr|s:Name\ns:A");
+        QTest::newRow("andere steuerzeichen") << QByteArray("Nr;Name\nA;a\x01\x1f\x7f\xc2\x85\xc2\x9f" "b\xc2\xa0" "c\n")
+                                              << QString::fromUtf8("s:Nr|s:Name\ns:A|s:ab\u00a0c");
     }
     void csv() {
         QFETCH(QByteArray, bytes);
@@ -828,8 +835,8 @@ private slots:
         try {
             const Tabelle t = importieren::csv_lesen(bytes);
             QVERIFY2(!utf16, "read as UTF-8");
-            // Read as it stands: the zero bytes are characters of the one cell.
-            QCOMPARE(std::get<QString>(t.kopf.at(0)).size(), bytes.size());
+            // Read as UTF-8: the rest of the bytes is the one cell, the zero bytes dropped.
+            QCOMPARE(std::get<QString>(t.kopf.at(0)).size(), bytes.size() - bytes.count('\0'));
         } catch (const basis::Eingabefehler& e) {
             QVERIFY2(utf16 && e.meldung().contains(s("UTF-8")) && e.meldung().contains(s("Zeile 1)")), qPrintable(e.meldung()));
         }

@@ -6,6 +6,7 @@
 #include "paket/paket.h"
 
 #include "basis/abbruch.h"
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/json.h"
 #include "db/datenbank.h"
@@ -546,6 +547,77 @@ private slots:
                                           u"WHERE zeitpunkt = '2025-01-01T10:00:00'"))
                      .value_or(-1),
                  400);
+    }
+
+    // What a record brings is held to the import's caps: a field of an article as the import
+    // takes it, any other member of a record and any name as one cell, the program's
+    // structured texts (a history row, a template) to the long-text cap. A text over its cap
+    // refuses the file with its line and the cap; one at the cap comes in. The cap counts the
+    // characters as the program holds them, not the file's bytes.
+    void textgrenzen_data() {
+        QTest::addColumn<QString>("wo");
+        QTest::addColumn<QString>("feld");
+        QTest::addColumn<QString>("zeichen");
+        QTest::addColumn<int>("anzahl");
+        QTest::addColumn<int>("grenze");  // 0: comes in
+        QTest::newRow("name an der grenze") << "satz" << "bezeichnung" << "x" << 500 << 0;
+        QTest::newRow("name darueber") << "satz" << "bezeichnung" << "x" << 501 << 500;
+        QTest::newRow("name aus euro-zeichen an der grenze") << "satz" << "bezeichnung" << "€" << 500 << 0;
+        QTest::newRow("name aus paaren an der grenze") << "satz" << "bezeichnung" << "😀" << 250 << 0;
+        QTest::newRow("name aus paaren darueber") << "satz" << "bezeichnung" << "😀" << 251 << 500;
+        QTest::newRow("nummer darueber") << "satz" << "eigene_nummer" << "7" << 101 << 100;
+        QTest::newRow("adresse darueber") << "satz" << "url" << "a" << 4097 << 4096;
+        QTest::newRow("notiz an der grenze") << "satz" << "notiz" << "n" << 5000 << 0;
+        QTest::newRow("notiz darueber") << "satz" << "notiz" << "n" << 5001 << 5000;
+        QTest::newRow("anderes feld darueber") << "satz" << "letzter_rohtext" << "r" << 32768 << 32767;
+        QTest::newRow("feldname darueber") << "feldname" << "" << "f" << 32768 << 32767;
+        QTest::newRow("verlaufszeile an der grenze") << "verlauf" << "nachweis_json" << "v" << (1 << 20) << 0;
+        QTest::newRow("verlaufszeile darueber") << "verlauf" << "nachweis_json" << "v" << (1 << 20) + 1 << (1 << 20);
+    }
+    void textgrenzen() {
+        QFETCH(QString, wo);
+        QFETCH(QString, feld);
+        QFETCH(QString, zeichen);
+        QFETCH(int, anzahl);
+        QFETCH(int, grenze);
+        const std::string text = zeichen.repeated(anzahl).toStdString();
+        Json satz = satz_mit_verlauf("A-1", "https://shop.test/a");
+        if (wo == u"satz") satz[feld.toStdString()] = text;
+        if (wo == u"feldname") satz["feldwerte"][text] = {{"wert", "1"}};
+        if (wo == u"verlauf") satz["verlauf"][1][feld.toStdString()] = text;
+        Json paket = {{"art", "kelvaro-artikelpaket"}, {"fassung", 1}, {"artikel", Json::array({satz_mit_verlauf("B-2", "https://shop.test/b"), satz})}};
+        const QString pfad = datei(QStringLiteral("lang.kvpaket"));
+        // One member a line: the line names the text.
+        schreiben(pfad, QByteArray::fromStdString(basis::json_text(paket, basis::JsonStil::eingerueckt)));
+        const Ausgang a = ausgang([&] { return paket::paket_einlesen(pfad).daten; });
+        if (grenze == 0) {
+            QVERIFY2(a.angenommen, qPrintable(a.meldung));
+            return;
+        }
+        QCOMPARE(a.art, s("Eingabefehler"));
+        QVERIFY2(a.meldung.contains(s("länger als %1 Zeichen").arg(basis::ganz_anzeige(grenze))), qPrintable(a.meldung));
+        // The line of the text, as the file holds it.
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        qsizetype zeile = 0;
+        for (qsizetype n = 1; !f.atEnd(); ++n)
+            if (f.readLine().size() > anzahl) zeile = n;
+        QVERIFY2(a.meldung.startsWith(s("Zeile %1 der Paketdatei").arg(zeile)), qPrintable(a.meldung));
+    }
+
+    // A name of 60,000,000 characters: refused before anything shows it, at once, and no text
+    // of its size is kept.
+    void name_von_sechzig_millionen_zeichen() {
+        Json satz = satz_mit_verlauf("A-1", "https://shop.test/a");
+        satz["bezeichnung"] = std::string(60'000'000, 'n');
+        Json paket = {{"art", "kelvaro-artikelpaket"}, {"fassung", 1}, {"artikel", Json::array({satz})}};
+        const QString pfad = datei(QStringLiteral("riesig.kvpaket"));
+        schreiben(pfad, kompakt(paket));
+        paket = Json();
+        const Ausgang a = ausgang([&] { return paket::paket_einlesen(pfad).daten; });
+        QCOMPARE(a.art, s("Eingabefehler"));
+        QCOMPARE(a.meldung, s("Zeile 1 der Paketdatei: Der Text „bezeichnung“ ist länger als 500 Zeichen. Die Paketdatei "
+                              "wird nicht eingelesen."));
     }
 
     void fehlende_datei() {

@@ -460,6 +460,7 @@ private slots:
             {"sicherung_intervall", true},
             {"sicherung_ordner", false},
             {"auto_export_ordner", false},
+            {"sicherung_max", false},
             {"auto_export_format", true},
             {"mail_server", false},
             {"mail_benutzer", false},

@@ -1402,15 +1402,18 @@ private slots:
     void wiederherstellen_mit_notkopie() {
         Datenbank d(datei);
         d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        d.einstellung_setzen(s("warte_ms"), s("1500"));
         testbib::quelle_mit_verlauf(d, s("A-1"));
         const QString sicherung = sicherungen::erstellen(d, std::nullopt, false);
         testbib::quelle_mit_verlauf(d, s("B-2"));
         d.einstellung_setzen(s("sicherung_ordner"), ordner->datei(s("spaeter")));
+        d.einstellung_setzen(s("warte_ms"), s("900"));
         const QString notkopie = sicherungen::wiederherstellen(d, sicherung, QDateTime(QDate(2026, 4, 1), QTime(9, 0)));
         QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 1);
         QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM verlauf")), 3);
-        // The backup's settings came back with it.
-        QCOMPARE(d.einstellung(s("sicherung_ordner")), sicherungsordner);
+        // The backup's settings came back with it, but the folder it writes to is this machine's.
+        QCOMPARE(d.einstellung(s("warte_ms")), s("1500"));
+        QCOMPARE(d.einstellung(s("sicherung_ordner")), ordner->datei(s("spaeter")));
         QVERIFY(QFileInfo(notkopie).fileName().startsWith(s("kelvaro-vor-wiederherstellung-2026-04-01_09-00-00-")));
         QCOMPARE(QFileInfo(notkopie).absolutePath(), ordner->datei(s("spaeter")));
         QCOMPARE(artikel_in(notkopie), 2);
@@ -1515,7 +1518,7 @@ private slots:
         {
             Datenbank f(fremd);
             for (int i = 0; i < 300; ++i)
-                f.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, bezeichnung) VALUES (?, 'https://shop.test/x', printf('%02000d', 0))",
+                f.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, notiz) VALUES (?, 'https://shop.test/x', printf('%02000d', 0))",
                                  {QStringLiteral("G-%1").arg(i)});
             f.con.commit();
         }
@@ -1536,7 +1539,7 @@ private slots:
             for (qint64 generation = 1;; ++generation) {
                 // Two tables to one generation in each commit: a read that is not one committed
                 // state shows them apart.
-                const QByteArray sql = "BEGIN IMMEDIATE; UPDATE artikel SET bezeichnung = printf('%02000d', " +
+                const QByteArray sql = "BEGIN IMMEDIATE; UPDATE artikel SET notiz = printf('%02000d', " +
                                        QByteArray::number(generation) +
                                        "); UPDATE einstellungen SET wert = '" + QByteArray::number(generation) +
                                        "' WHERE schluessel = 'sprache'; COMMIT;";
@@ -1573,7 +1576,7 @@ private slots:
             }
             Verbindung con = Verbindung::nur_lesen(kopie->pfad());
             QCOMPARE(zahl(con, s("SELECT COUNT(*) FROM artikel")), 300);
-            const auto stand = con.abfrage(u"SELECT DISTINCT bezeichnung FROM artikel");
+            const auto stand = con.abfrage(u"SELECT DISTINCT notiz FROM artikel");
             QString generationen_text;
             for (const db::Zeile& z : stand) generationen_text += QString::number(db::als_text(z[0]).toLongLong()) + u' ';
             QVERIFY2(stand.size() == 1, qPrintable(s("Generationen: ") + generationen_text));
@@ -1646,7 +1649,7 @@ private slots:
         {
             Datenbank d(ordner->datei(s("quelle.db")));
             for (int i = 0; i < 1500; ++i)
-                d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, bezeichnung) VALUES (?, 'https://shop.test/x', printf('%02000d', 1))",
+                d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, notiz) VALUES (?, 'https://shop.test/x', printf('%02000d', 1))",
                                  {QStringLiteral("G-%1").arg(i)});
             d.con.commit();
             sicherung = sicherungen::erstellen(d, std::nullopt, false, sicherungsordner);
@@ -1657,7 +1660,7 @@ private slots:
         QVERIFY(QFile::copy(sicherung, zweite));
         {
             Verbindung con(zweite);
-            con.ausfuehren(u"UPDATE artikel SET bezeichnung = printf('%02000d', 2)");
+            con.ausfuehren(u"UPDATE artikel SET notiz = printf('%02000d', 2)");
             con.commit();
         }
         const auto lesen = [](const QString& pfad) {
@@ -1670,7 +1673,7 @@ private slots:
 
         const auto generation_von = [&](const std::unique_ptr<basis::Arbeitsrest>& kopie) {
             Verbindung con = Verbindung::nur_lesen(kopie->pfad());
-            const auto stand = con.abfrage(u"SELECT DISTINCT bezeichnung FROM artikel");
+            const auto stand = con.abfrage(u"SELECT DISTINCT notiz FROM artikel");
             [&] { QCOMPARE(zahl(con, s("SELECT COUNT(*) FROM artikel")), 1500); }();
             return stand.size() == 1 ? db::als_text(stand.front()[0]).toInt() : -1;
         };
@@ -1819,7 +1822,7 @@ private slots:
             // Rows of the program's own, which the restore takes over.
             Datenbank q(ordner->datei(s("gross.db")));
             for (int i = 0; i < 400; ++i)
-                q.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, bezeichnung) VALUES (?, 'https://shop.test/x', printf('%02000d', 1))",
+                q.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, notiz) VALUES (?, 'https://shop.test/x', printf('%02000d', 1))",
                                  {QStringLiteral("G-%1").arg(i)});
             q.con.commit();
             sicherung = sicherungen::erstellen(q, std::nullopt, false, sicherungsordner);

@@ -7,6 +7,7 @@
 #include "bib/sicherungsbestand.h"
 #include "bib/sprache.h"
 #include "db/datenbank.h"
+#include "sicherungen/sicherungen.h"
 #include "db/verbindung.h"
 #include "uebergabe/konstanten.h"
 #include "uebergabe/uebernahme.h"
@@ -511,6 +512,10 @@ private slots:
             << "quelle ohne schluessel"
             << anfang + s("Die enthaltene Datenbank enthält in der Tabelle „artikel“ Zeilen, die Kelvaro so nicht "
                           "speichern kann.");
+        QTest::newRow("langer name")
+            << "langer name"
+            << anfang + s("Die enthaltene Datenbank enthält in der Tabelle „artikel“, Zeile 1, Spalte „bezeichnung“ einen "
+                          "Text von mehr als 500 Zeichen.");
         QTest::newRow("platte voll") << "platte voll"
                                      << anfang + s("Auf dem Datenträger ist nicht genug Platz frei (technische Angabe: "
                                                    "database or disk is full).");
@@ -542,6 +547,8 @@ private slots:
                 con.skript(testbib::verlauf_ohne_schluesseltyp() +
                            s("; INSERT INTO verlauf (id, artikel_id, zeitpunkt) VALUES (9223372036854775807, 1, '2026-02-01T10:00:00'), "
                              "('93', 1, '2026-02-02T10:00:00')"));
+            else if (fall == u"langer name")
+                con.skript(s("UPDATE artikel SET bezeichnung = replace(hex(zeroblob(300)), '0', 'x') WHERE id = 1"));
             else if (fall == u"quelle ohne schluessel")
                 con.skript(testbib::artikel_ohne_typen() + s("; UPDATE artikel SET id = NULL"));
             else
@@ -559,6 +566,38 @@ private slots:
         for (const char* endung : db::BEGLEITER) QVERIFY(!da(b.d(s("kelvaro.db") + QLatin1String(endung))));
         db::Datenbank wieder(b.d(s("kelvaro.db")));
         QCOMPARE(db::als_ganz(wieder.con.wert(u"SELECT COUNT(*) FROM artikel")), 1);
+    }
+
+    // The package's folders and count of copies are another machine's: the database that comes
+    // in keeps this machine's, or none where this machine has none; its other settings come in.
+    void eigene_ordner_bleiben() {
+        Bestand b;
+        uebergabe::detail::datenbank_oeffnen = b.oeffnen.echt;
+        const QString eigener = b.d(s("eigene sicherungen"));
+        {
+            db::Datenbank lebend(b.d(s("kelvaro.db")));
+            lebend.einstellung_setzen(s("sicherung_ordner"), eigener);
+            lebend.con.ausfuehren(u"DELETE FROM einstellungen WHERE schluessel IN ('auto_export_ordner', 'sicherung_max')");
+            lebend.con.commit();
+        }
+        b.gestuft();
+        QFile::remove(b.o(uebergabe::_DB_NAME));
+        {
+            db::Datenbank paket(b.o(uebergabe::_DB_NAME));
+            testbib::quelle_mit_verlauf(paket, s("P-1"));
+            paket.einstellung_setzen(s("sicherung_ordner"), s("/anderswo/sicherungen"));
+            paket.einstellung_setzen(s("auto_export_ordner"), s("/anderswo/export"));
+            paket.einstellung_setzen(s("sicherung_max"), s("2"));
+            paket.einstellung_setzen(s("warte_ms"), s("4321"));
+        }
+        QVERIFY(uebergabe::uebernahme_anwenden().first);
+        db::Datenbank neu(b.d(s("kelvaro.db")));
+        QCOMPARE(db::als_ganz(neu.con.wert(u"SELECT COUNT(*) FROM artikel")), qint64(1));
+        QCOMPARE(neu.einstellung(s("warte_ms")), s("4321"));
+        QCOMPARE(neu.einstellung(s("sicherung_ordner")), eigener);
+        QCOMPARE(neu.einstellung(s("auto_export_ordner"), s("<fehlt>")), s("<fehlt>"));
+        // The opening's default, not the package's count.
+        QCOMPARE(neu.einstellung(s("sicherung_max"), s("<fehlt>")), QString::number(sicherungen::STANDARD_MAXIMUM));
     }
 
     // The package's rows of sources it does not hold are left out, as a restore leaves them
