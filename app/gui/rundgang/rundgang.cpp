@@ -144,10 +144,19 @@ void Rundgang::beenden() {
     QCoreApplication::instance()->removeEventFilter(this);
     hide();
     deleteLater();
-    if (vorher_ && vorher_ != this && vorher_->isVisible() && vorher_->isEnabled()) {
-        vorher_->setFocus(Qt::OtherFocusReason);
+    const auto nimmt_eingabe = [this](QWidget* w) { return w && w != this && w->isVisible() && w->isEnabled(); };
+    QWidget* eingabe = vorher_;
+    if (eingabe_danach) {
+        try {
+            if (QWidget* danach = eingabe_danach(); nimmt_eingabe(danach)) eingabe = danach;
+        } catch (...) {
+            // The keyboard goes back where it was.
+        }
+    }
+    if (nimmt_eingabe(eingabe)) {
+        eingabe->setFocus(Qt::OtherFocusReason);
         // The tour scrolled its targets into view; what the user types must be in view as well.
-        _sichtbar_machen(vorher_, false);
+        _sichtbar_machen(eingabe, false);
     }
     // Taken out first: the function may drop the last reference to whatever owns it.
     std::function<void()> f = std::move(fertig_);

@@ -51,13 +51,17 @@ public:
     // the first step.
     void starten();
     // Removes the event filter from the host, hides the overlay, deletes it (later, so that
-    // a button of its own may call this), gives the keyboard back to the control that had it
-    // when the tour began and calls `fertig`. A second call does nothing.
+    // a button of its own may call this), gives the keyboard to `eingabe_danach` or back to the
+    // control that had it when the tour began and calls `fertig`. A second call does nothing.
     void beenden();
 
     // Paging: past the last step ends the tour; back from the first does nothing.
     void weiter();
     void zurueck();
+
+    // Where the keyboard goes when the tour ends, whoever started it (a form's first field);
+    // unset, or where that control cannot take it, back to where it was when the tour began.
+    std::function<QWidget*()> eingabe_danach;
 
     int schritt() const { return nummer_; }
     int anzahl() const { return static_cast<int>(schritte_.size()); }

@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 using sprache::t;
 
@@ -190,6 +191,42 @@ private slots:
         QCOMPARE(fertig, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!tour);
+    }
+
+    // The keyboard after the tour: to the control the tour names, whoever had it before; where
+    // that one cannot take it (hidden, disabled, gone, a lookup that throws) back to where it was.
+    void eingabe_danach_data() {
+        QTest::addColumn<QString>("danach");
+        QTest::addColumn<bool>("im_feld");
+        QTest::newRow("ungesetzt") << s("") << false;
+        QTest::newRow("das Feld") << s("feld") << true;
+        QTest::newRow("verstecktes Feld") << s("versteckt") << false;
+        QTest::newRow("gesperrtes Feld") << s("gesperrt") << false;
+        QTest::newRow("null") << s("null") << false;
+        QTest::newRow("wirft") << s("wirft") << false;
+    }
+    void eingabe_danach() {
+        QFETCH(QString, danach);
+        QFETCH(bool, im_feld);
+        Wirt wirt;
+        auto* knopf = new QPushButton(s("?"), &wirt);
+        knopf->setGeometry(10, 10, 30, 30);
+        auto* feld = new QLineEdit(&wirt);
+        feld->setGeometry(10, 60, 200, 30);
+        wirt.show();
+        QVERIFY(QTest::qWaitForWindowActive(&wirt));
+        knopf->setFocus();
+        if (danach == u"versteckt") feld->hide();
+        if (danach == u"gesperrt") feld->setEnabled(false);
+        auto* tour = new rundgang::Rundgang(&wirt, {schritt(feld)}, theme::palette(false));
+        if (danach == u"null") tour->eingabe_danach = [] { return nullptr; };
+        if (danach == u"wirft") tour->eingabe_danach = []() -> QWidget* { throw std::runtime_error("weg"); };
+        if (danach == u"feld" || danach == u"versteckt" || danach == u"gesperrt") tour->eingabe_danach = [feld] { return feld; };
+        tour->starten();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tour));
+        QTest::keyClick(tour, Qt::Key_Return);
+        QVERIFY(tour->beendet());
+        QCOMPARE(QApplication::focusWidget(), im_feld ? static_cast<QWidget*>(feld) : static_cast<QWidget*>(knopf));
     }
 
     // The hole lies on the target's geometry plus 6 px, unclipped; the bubble stands 16 px
