@@ -72,7 +72,8 @@ public:
 
     QFrame* blase = nullptr;
     QLabel* titel_label = nullptr;
-    // A long explanation scrolls in here instead of making the bubble taller than 220 px.
+    // The explanation, shown whole: the bubble is sized to it within the host, and only a text
+    // longer than the host's height scrolls in here.
     QScrollArea* text_rolle = nullptr;
     QLabel* text_label = nullptr;
     QLabel* zaehler = nullptr;
@@ -96,7 +97,9 @@ private:
     void _sichtbar_machen(QWidget* ziel, bool nachwarten = true);
     QRect _rect_von(QWidget* ziel) const;
     void _blase_setzen();
-    void _texthoehe_setzen();
+    // The bubble `breite` wide, its text area as high as the text or `hoechstens`; the text's
+    // full height.
+    int _texthoehe_setzen(int breite, int hoechstens);
 
     QPointer<QWidget> wirt_;
     QPointer<QWidget> vorher_;
