@@ -9,6 +9,7 @@
 #include "bib/antworten.h"
 #include "bib/beim_dialog.h"
 #include "bib/datenordner.h"
+#include "bib/fragehaken.h"
 #include "db/datenbank.h"
 #include "db/verbindung.h"
 #include "importdialog/importdialog.h"
@@ -96,32 +97,6 @@ public:
 
 private:
     bool da_;
-};
-
-// The scripted answers, with a look at each box with own buttons before it is answered (while
-// it would be open in the real program).
-class Fragehaken final : public rueckfrage::Dienst {
-public:
-    explicit Fragehaken(testbib::Antworten& a) : a_(a) { rueckfrage::dienst_setzen(this); }
-    ~Fragehaken() override { rueckfrage::dienst_setzen(&a_); }
-    std::function<void(const rueckfrage::Meldung&)> vorher;
-
-    QMessageBox::StandardButton meldung(QWidget* e, const rueckfrage::Meldung& m) override { return a_.meldung(e, m); }
-    int meldung_wahl(QWidget* e, const rueckfrage::Meldung& m) override {
-        if (vorher) vorher(m);
-        return a_.meldung_wahl(e, m);
-    }
-    std::optional<QString> text_eingabe(QWidget* e, const rueckfrage::Eingabe& x) override { return a_.text_eingabe(e, x); }
-    std::optional<QString> auswahl(QWidget* e, const rueckfrage::Auswahl& x) override { return a_.auswahl(e, x); }
-    QString datei_oeffnen(QWidget* e, const rueckfrage::Dateiwahl& x) override { return a_.datei_oeffnen(e, x); }
-    QStringList dateien_oeffnen(QWidget* e, const rueckfrage::Dateiwahl& x) override { return a_.dateien_oeffnen(e, x); }
-    QString datei_speichern(QWidget* e, const rueckfrage::Dateiwahl& x) override { return a_.datei_speichern(e, x); }
-    QString ordner_waehlen(QWidget* e, const rueckfrage::Dateiwahl& x) override { return a_.ordner_waehlen(e, x); }
-    QAction* menue(QMenu* m, const QPoint& p) override { return a_.menue(m, p); }
-    bool desktop_oeffnen(const QUrl& u) override { return a_.desktop_oeffnen(u); }
-
-private:
-    testbib::Antworten& a_;
 };
 
 // The message boxes asked, without the menus.
@@ -340,7 +315,7 @@ private slots:
         vorher_einstellen({{s("schliessen_bestaetigen"), frage_an ? s("1") : s("0")}, {s("tour_gemacht"), s("1")}});
         basis::TestUhr uhr;
         testbib::Antworten antworten;
-        Fragehaken haken(antworten);
+        testbib::Fragehaken haken(antworten);
         antworten.knopf_nummer(frage_an ? 0 : 1);
         Fabrik fabrik(false);
         Hauptfenster fenster(false);
@@ -351,7 +326,11 @@ private slots:
         const QWidget* ueber = nullptr;
         const QWidget* gesehen_roh = nullptr;
         QString gesehen_klasse;
-        haken.vorher = [&](const rueckfrage::Meldung&) { ueber = QApplication::activeModalWidget(); };
+        // The question comes over the dialog the key came from, not behind it.
+        haken.vorher = [&](QWidget* eltern, const rueckfrage::Meldung&) {
+            ueber = eltern;
+            QCOMPARE(static_cast<const QWidget*>(QApplication::activeModalWidget()), eltern);
+        };
         QPointer<QDialog> gesehen;
         testbib::BeimDialog<QDialog> im_dialog([&](QDialog* d) {
             gesehen = d;
@@ -411,7 +390,7 @@ private slots:
         }
         basis::TestUhr uhr;
         testbib::Antworten antworten;
-        Fragehaken haken(antworten);
+        testbib::Fragehaken haken(antworten);
         antworten.menue(s("Artikelliste aus Excel oder CSV …"));
         antworten.knopf_nummer(antwort);
         antworten.haken(true);
@@ -428,7 +407,7 @@ private slots:
         bool gehalten_beim_fragen = false;
         bool schrieb_beim_fragen = false;
         QString informativ;
-        haken.vorher = [&](const rueckfrage::Meldung& m) {
+        haken.vorher = [&](QWidget*, const rueckfrage::Meldung& m) {
             informativ = m.informativ;
             weiter.release();
             auto* d = qobject_cast<importdialog::ImportDialog*>(QApplication::activeModalWidget());

@@ -533,6 +533,21 @@ private slots:
         tour->beenden();
     }
 
+    // Beside a target too, a text longer than the host holds keeps the bubble within the host.
+    void langer_text_neben_dem_ziel() {
+        Wirt wirt(QSize(800, 600));
+        auto* z = flaeche(&wirt, QRect(20, 280, 100, 30));
+        wirt.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wirt));
+        QString lang;
+        for (int i = 0; i < 120; ++i) lang += s("Ein recht langer Satz, der erklärt, was hier zu tun ist. ");
+        auto* tour = new rundgang::Rundgang(&wirt, {{[z] { return z; }, s("Lang"), lang, {}}}, theme::palette(false));
+        tour->starten();
+        QVERIFY(QRect(0, 0, 800, 600).contains(tour->blase->geometry()));
+        QVERIFY(tour->text_rolle->verticalScrollBar()->maximum() > 0);
+        tour->beenden();
+    }
+
     // A text that the host holds is shown whole, never scrolled or cut: the bubble goes beside
     // the frame or grows wider where below and above are too low, and leaves the frame free.
     void ganzer_text_data() {
