@@ -2,10 +2,85 @@
 // its result to the command that opened it.
 #include "arbeitsfenster/arbeitsfenster.h"
 
+#include "basis/uhr.h"
+#include "theme/tasten.h"
+
+#include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QPointer>
 
 namespace arbeitsfenster {
+
+namespace {
+
+// How long keys are handed on at most, where the new window never becomes active (a window
+// manager that keeps the focus where it was).
+constexpr int WEICHE_HOECHSTENS_MS = 1500;
+
+// Keys typed at once after the command that opens a window arrive before the window is mapped
+// and active (a tenth of a second on X11): they would reach the window that was active, where
+// they are lost or do something else. Until the new window is active, or a click goes
+// elsewhere, they are handed to the new window's focus widget, in their order.
+class Tastenweiche final : public QObject {
+public:
+    explicit Tastenweiche(QWidget* ziel) : QObject(ziel), ziel_(ziel) {
+        QCoreApplication::instance()->installEventFilter(this);
+        basis::einmal(WEICHE_HOECHSTENS_MS, this, [this] { _ende(); });
+    }
+    ~Tastenweiche() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* gegenstand, QEvent* ereignis) override {
+        if (fertig_) return false;
+        switch (ereignis->type()) {
+        case QEvent::WindowActivate:
+            if (gegenstand == ziel_) _ende();
+            return false;
+        case QEvent::MouseButtonPress:
+            _ende();
+            return false;
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            break;
+        default:
+            return false;
+        }
+        if (!ziel_ || !ziel_->isVisible() || ziel_->isActiveWindow()) {
+            _ende();
+            return false;
+        }
+        auto* w = qobject_cast<QWidget*>(gegenstand);
+        if (!w || w->window() == ziel_) return false;
+        const auto* taste = static_cast<QKeyEvent*>(ereignis);
+        // The quit key stays the program's.
+        if (QKeySequence(taste->keyCombination()) == theme::beenden_taste()) return false;
+        // No shortcut of the window the key came to fires: the key is the new window's.
+        if (ereignis->type() == QEvent::ShortcutOverride) {
+            ereignis->accept();
+            return true;
+        }
+        QWidget* empfaenger = ziel_->focusWidget() ? ziel_->focusWidget() : ziel_.data();
+        QKeyEvent weiter(taste->type(), taste->key(), taste->modifiers(), taste->nativeScanCode(),
+                         taste->nativeVirtualKey(), taste->nativeModifiers(), taste->text(), taste->isAutoRepeat(),
+                         taste->count());
+        QCoreApplication::sendEvent(empfaenger, &weiter);
+        return true;
+    }
+
+private:
+    void _ende() {
+        if (fertig_) return;
+        fertig_ = true;
+        deleteLater();
+    }
+
+    QPointer<QWidget> ziel_;
+    bool fertig_ = false;
+};
+
+}  // namespace
 
 bool Register::_arbeitsfenster_aktivieren(const QString& schluessel) {
     const auto eintrag = fenster_.find(schluessel);
@@ -42,6 +117,7 @@ QDialog* Register::_arbeitsfenster_zeigen(const QString& schluessel, QDialog* fe
         if (fenster_.value(schluessel).data() == ziel.data()) fenster_.remove(schluessel);
         if (beendet) beendet(ergebnis, ziel.data());
     });
+    new Tastenweiche(fenster);
     fenster->show();
     fenster->raise();
     fenster->activateWindow();

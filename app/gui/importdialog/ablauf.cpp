@@ -177,10 +177,17 @@ void ImportDialog::importieren() {
     }
     abbruch_ = false;
     ausgang_ = {};
+    {
+        const std::lock_guard sperre(halt_sperre_);
+        halt_ = false;
+        // Without rows the run has nothing to hold before its commit.
+        abschluss_ = eintraege.empty();
+    }
     lauf_ = std::thread([this, pfad = db.pfad, optionen] {
         int gemeldet = -1;
         try {
             ausgang_.ergebnis = ::importieren::importieren_nebenher(pfad, eintraege, optionen, abbruch_, [&](size_t erledigt, size_t gesamt) {
+                _halt_abwarten(erledigt >= gesamt);
                 if (_im_lauf_nach_zeile) _im_lauf_nach_zeile(erledigt);
                 // A step per percent reaches the window, not one per row.
                 const int schritt = gesamt ? int(erledigt * 100 / gesamt) : 100;
@@ -224,9 +231,39 @@ void ImportDialog::_lauf_beenden(::importieren::Importergebnis ergebnis, std::ex
     accept();
 }
 
+void ImportDialog::_halt_abwarten(bool letzte_zeile) {
+    std::unique_lock sperre(halt_sperre_);
+    if (halt_ && !abbruch_ && _im_halt) _im_halt();
+    halt_wecker_.wait(sperre, [this] { return !halt_ || abbruch_; });
+    if (abbruch_) throw ::importieren::Importabbruch{};
+    if (letzte_zeile) abschluss_ = true;
+}
+
+bool ImportDialog::arbeit_anhalten() {
+    if (!lauf_.joinable()) return false;
+    const std::lock_guard sperre(halt_sperre_);
+    if (abschluss_) return false;
+    halt_ = true;
+    return true;
+}
+
+void ImportDialog::arbeit_fortsetzen() {
+    {
+        const std::lock_guard sperre(halt_sperre_);
+        halt_ = false;
+    }
+    halt_wecker_.notify_all();
+}
+
 void ImportDialog::beim_beenden() {
     if (!lauf_.joinable()) return;
-    abbruch_ = true;
+    {
+        // A commit under way is let finish: what the quit said (nothing discarded) holds.
+        const std::lock_guard sperre(halt_sperre_);
+        if (!abschluss_) abbruch_ = true;
+        halt_ = false;
+    }
+    halt_wecker_.notify_all();
     lauf_.join();
     schreibt_ = false;
     schliessbitte_.reset();

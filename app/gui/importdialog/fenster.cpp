@@ -221,8 +221,13 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
 }
 
 ImportDialog::~ImportDialog() {
-    // The worker writes with the dialog's entries: it ends before they go.
-    abbruch_ = true;
+    // The worker writes with the dialog's entries: it ends before they go, also when a quit's
+    // question holds it.
+    {
+        const std::lock_guard sperre(halt_sperre_);
+        abbruch_ = true;
+    }
+    halt_wecker_.notify_all();
     if (lauf_.joinable()) lauf_.join();
 }
 

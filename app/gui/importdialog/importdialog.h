@@ -15,9 +15,11 @@
 #include <QStringList>
 
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -133,8 +135,17 @@ public:
     // the dialog rejected. Nothing while no import runs. The main window calls it on every window
     // that has it.
     Q_INVOKABLE void beim_beenden();
+    // The quit asks first: meanwhile the running import waits before its next row (before its
+    // commit at the latest), so that an answer given later still finds it running. True when
+    // an import is held now and a quit would discard it; false when none runs or its commit
+    // is already under way (a quit then waits for it and keeps it).
+    Q_INVOKABLE bool arbeit_anhalten();
+    // The quit was called off: a held import goes on.
+    Q_INVOKABLE void arbeit_fortsetzen();
     // For a test: runs in the import's worker after each entry written, with their count.
     std::function<void(size_t)> _im_lauf_nach_zeile;
+    // For a test: runs in the worker when a quit's question holds it.
+    std::function<void()> _im_halt;
     void vorlage_erstellen();
     // Progress of the running import, one step per percent.
     void _fortschritt_zeigen(size_t erledigt, size_t gesamt);
@@ -177,6 +188,14 @@ private:
     // it is joined).
     std::thread lauf_;
     std::atomic<bool> abbruch_{false};
+    // The hold of a quit's question, seen by the worker after each row; `abschluss_`: the
+    // worker has passed its last row and commits.
+    std::mutex halt_sperre_;
+    std::condition_variable halt_wecker_;
+    bool halt_ = false;
+    bool abschluss_ = false;
+    // In the worker after each row: waits while the quit asks, and ends the run when it quits.
+    void _halt_abwarten(bool letzte_zeile);
     struct {
         ::importieren::Importergebnis ergebnis;
         std::exception_ptr fehler;

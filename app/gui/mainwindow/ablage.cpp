@@ -76,3 +76,11 @@ void Hauptfenster::_wirklich_beenden() {
     beenden_erzwungen = lauf.isNull();
     close();
 }
+
+void Hauptfenster::_beenden_befehl() {
+    // Read by the close handling within this call only: a close that Qt drops (one already
+    // under way) leaves nothing behind for a later close of the window.
+    _beenden_befohlen = true;
+    close();
+    _beenden_befohlen = false;
+}

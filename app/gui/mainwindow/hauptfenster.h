@@ -349,6 +349,11 @@ private:
     void _aus_ablage_holen_nachfassen();
     // The tray's "Beenden": forced unless a run is active, then close().
     void _wirklich_beenden();
+    // Ctrl+Q and the header's quit button: a real quit, also where closing only hides the
+    // window in the tray, asked first where the quit question is on.
+    void _beenden_befehl();
+    // Set for the close that _beenden_befehl makes.
+    bool _beenden_befohlen = false;
     // Folds the header, the ribbon's tab row, the filter bar and the step bar to fewer rows
     // while the window is lower than KOMPAKT_UNTER, and back (kompakt.cpp).
     void _kompakt_setzen(bool kompakt);

@@ -162,7 +162,8 @@ void Hauptfenster::_zeichen_setzen() {
         btn_einstellungen->setFixedSize(34, 34);
         btn_einstellungen->setIconSize(QSize(17, 17));
     }
-    // Quits as the tray's "Beenden" does; so does Ctrl+Q from any window of the program.
+    // Quits the program, as Ctrl+Q does from any window of it; both ask first where the quit
+    // question is on.
     if (auto* beenden = findChild<QPushButton*>(QStringLiteral("btn_beenden"))) {
         beenden->setIcon(symbole::symbol(QStringLiteral("beenden"), leise, 17));
         beenden->setToolTip(t("Kelvaro beenden (Strg+Q)"));

@@ -24,6 +24,7 @@
 #include <QLayout>
 #include <QMetaObject>
 #include <QPointer>
+#include <QStringList>
 #include <QScopeGuard>
 #include <QTableWidget>
 #include <QTimer>
@@ -42,6 +43,9 @@ QString mainwindow::_uhrzeit(const QString& zeitpunkt) {
 }
 
 namespace {
+
+// How long each of the quit's own writes waits for a store that another process writes.
+constexpr int BEENDEN_WARTEN_MS = 250;
 
 mainwindow::Feldaufbau sortiert(mainwindow::Feldaufbau paare) {
     std::sort(paare.begin(), paare.end(), [](const auto& a, const auto& b) {
@@ -85,6 +89,25 @@ mainwindow::Feldaufbau mainwindow::_feldaufbau(const std::optional<std::vector<d
     return felder ? mainwindow::_feldaufbau(*felder) : Feldaufbau{};
 }
 
+QString mainwindow::_beenden_folgen(const Beendenlage& lage) {
+    QStringList folgen;
+    if (lage.import_verworfen)
+        folgen << t("Der laufende Import wird verworfen: Die Artikel bleiben, wie sie vor dem Import waren.");
+    return folgen.join(QLatin1Char('\n'));
+}
+
+rueckfrage::Meldung mainwindow::_beenden_frage(const Beendenlage& lage) {
+    rueckfrage::Meldung frage;
+    frage.art = rueckfrage::Art::frage;
+    frage.titel = t("Kelvaro beenden");
+    frage.text = t("Möchten Sie Kelvaro wirklich beenden?");
+    frage.informativ = _beenden_folgen(lage);
+    frage.eigene_knoepfe = {{t("Beenden"), QMessageBox::AcceptRole}, {t("Abbrechen"), QMessageBox::RejectRole}};
+    frage.eigene_vorgabe = 1;
+    frage.kontrollkaestchen = t("Nicht mehr nachfragen");
+    return frage;
+}
+
 void Hauptfenster::_hilfe_beim_start() {}
 
 void Hauptfenster::closeEvent(QCloseEvent* ereignis) {
@@ -122,9 +145,35 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
     auto beim_verlassen = qScopeGuard(zustand_sichern);
     const QString ein = QStringLiteral("1");
 
+    // While a question of the quit is open, a window amid a long write (the import) holds it
+    // before its next step: an answer given later finds it as the question's words said. It
+    // goes on when the quit is called off.
+    QList<QPointer<QWidget>> angehalten;
+    mainwindow::Beendenlage lage;
+    const auto anhalten = [&] {
+        if (!angehalten.isEmpty()) return;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w == this || w->metaObject()->indexOfMethod("arbeit_anhalten()") < 0) continue;
+            bool gehalten = false;
+            QMetaObject::invokeMethod(w, "arbeit_anhalten", Qt::DirectConnection, Q_RETURN_ARG(bool, gehalten));
+            if (!gehalten) continue;
+            angehalten.append(w);
+            lage.import_verworfen = true;
+        }
+    };
+    auto fortsetzen = qScopeGuard([&] {
+        for (const QPointer<QWidget>& w : angehalten)
+            if (w) QMetaObject::invokeMethod(w, "arbeit_fortsetzen", Qt::DirectConnection);
+    });
+    // Over the modal dialog the quit key came from, where one holds the program.
+    QWidget* const ueber = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    // Ctrl+Q and the header's button quit for real; only the tray's "Beenden" skips the question.
+    const bool befohlen = _beenden_befohlen;
+
     // Whether the user chose to cancel the run and quit: then nothing more is asked.
     bool abbruch = false;
     if (!lauf.isNull() && !beenden_erzwungen && !still_) {
+        anhalten();
         rueckfrage::Meldung frage;
         frage.art = rueckfrage::Art::frage;
         frage.titel = t("Abfrage läuft");
@@ -135,11 +184,13 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
                        "Symbol neben der Uhr wieder anzeigen.")
                    : t("Beim Weiterlaufen bleibt der aktuelle Fortschritt erhalten. Kelvaro wird minimiert und "
                        "bleibt über die Taskleiste erreichbar.");
+        if (const QString folgen = mainwindow::_beenden_folgen(lage); !folgen.isEmpty())
+            frage.informativ += QStringLiteral("\n\n") + folgen;
         frage.eigene_knoepfe = {{t("Im Hintergrund weiterlaufen"), QMessageBox::AcceptRole},
                                 {t("Abfrage abbrechen und beenden"), QMessageBox::DestructiveRole},
                                 {t("Nicht schließen"), QMessageBox::RejectRole}};
         frage.eigene_vorgabe = 0;
-        const int wahl = rueckfrage::dienst().meldung_wahl(this, frage);
+        const int wahl = rueckfrage::dienst().meldung_wahl(ueber, frage);
         if (wahl == 0) {
             ereignis->ignore();
             if (ablage) {
@@ -160,7 +211,7 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
     }
 
     // The schedule only fires while the program runs: closing hides it to the tray.
-    if (ablage && !beenden_erzwungen && !abbruch && !still_ &&
+    if (ablage && !beenden_erzwungen && !befohlen && !abbruch && !still_ &&
         db->einstellung(QStringLiteral("in_ablage_minimieren"), ein) == ein &&
         db->einstellung(QStringLiteral("zeitplan_aktiv"), QStringLiteral("0")) == ein) {
         ereignis->ignore();
@@ -170,26 +221,21 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
         return;
     }
 
+    bool nicht_mehr = false;
     if (!abbruch && !beenden_erzwungen && !still_ &&
         db->einstellung(QStringLiteral("schliessen_bestaetigen"), ein) == ein) {
-        rueckfrage::Meldung frage;
-        frage.art = rueckfrage::Art::frage;
-        frage.titel = t("Kelvaro beenden");
-        frage.text = t("Möchten Sie Kelvaro wirklich beenden?");
-        frage.eigene_knoepfe = {{t("Beenden"), QMessageBox::AcceptRole}, {t("Abbrechen"), QMessageBox::RejectRole}};
-        frage.eigene_vorgabe = 1;
-        frage.kontrollkaestchen = t("Nicht mehr nachfragen");
-        bool nicht_mehr = false;
+        anhalten();
+        rueckfrage::Meldung frage = mainwindow::_beenden_frage(lage);
         frage.angehakt = &nicht_mehr;
-        if (rueckfrage::dienst().meldung_wahl(this, frage) != 0) {
+        if (rueckfrage::dienst().meldung_wahl(ueber, frage) != 0) {
             ereignis->ignore();
             return;
         }
-        if (nicht_mehr) db->einstellung_setzen(QStringLiteral("schliessen_bestaetigen"), QStringLiteral("0"));
     }
 
     // Quitting. A window amid a long write (the import) ends it first, so that nothing on the
     // way out waits for it, and the store is still open for what it undoes.
+    fortsetzen.dismiss();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w == this || w->metaObject()->indexOfMethod("beim_beenden()") < 0) continue;
         try {
@@ -199,6 +245,19 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
         }
     }
     beim_verlassen.dismiss();
+    // From here on the quit's own writes (the answer, the window's state) wait for another
+    // process's write by moments, not for the store's usual seconds: the program ends whatever
+    // they meet.
+    if (db && db->con.offen()) db->con.wartezeit_setzen(std::min(db->con.wartezeit(), BEENDEN_WARTEN_MS));
+    // Written now that the import no longer holds the store. Where it is still busy (another
+    // process writes) the answer is dropped: it costs one more question at the next quit,
+    // while a failure here would keep the program running against the user's answer.
+    if (nicht_mehr) {
+        try {
+            db->einstellung_setzen(QStringLiteral("schliessen_bestaetigen"), QStringLiteral("0"));
+        } catch (...) {
+        }
+    }
     if (datenpflege_) datenpflege_->programmende();
     zustand_sichern();
     // Nothing of the start-up schedule runs from here on: its checks would meet the

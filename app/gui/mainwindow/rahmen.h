@@ -3,6 +3,7 @@
 // layout of a source, the list zoom's rules and the window geometry's arithmetic.
 
 #include "basis/json.h"
+#include "rueckfrage/rueckfrage.h"
 
 #include <QByteArray>
 #include <QPoint>
@@ -48,5 +49,17 @@ struct Platzierung {
     std::optional<QSize> groesse;
 };
 Platzierung _sichtbar_platzieren(const QRect& nutzbar, const QRect& rahmen, const QSize& groesse);
+
+// What a quit at this moment would cost, for its question's words.
+struct Beendenlage {
+    // A running import is held and would be discarded.
+    bool import_verworfen = false;
+};
+// The words of the quit: what each of its questions adds about the work the quit ends. The
+// one place where they are built.
+QString _beenden_folgen(const Beendenlage& lage);
+// The question "Möchten Sie Kelvaro wirklich beenden?" with "Beenden" and "Abbrechen"
+// (the default) and the box "Nicht mehr nachfragen", saying what the quit ends.
+rueckfrage::Meldung _beenden_frage(const Beendenlage& lage);
 
 }  // namespace mainwindow

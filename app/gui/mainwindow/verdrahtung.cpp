@@ -34,9 +34,11 @@ using sprache::t;
 
 namespace {
 
-// The quit key where no window of the program is active: without a window manager nobody
-// activates the main window again once a dialog has closed, and a shortcut fires only in an
-// active window. The key still reaches the window under the pointer; it is taken here.
+// The quit key where the window's shortcut does not fire: while a modal dialog holds the
+// program (Qt gives no shortcut of a window it blocks the key), and where no window of the
+// program is active (without a window manager nobody activates the main window again once a
+// dialog has closed). The key still reaches the modal dialog or the window under the pointer;
+// it is taken here.
 class BeendenOhneAktivesFenster : public QObject {
 public:
     BeendenOhneAktivesFenster(QObject* eltern, std::function<void()> beenden)
@@ -47,8 +49,8 @@ public:
 
 protected:
     bool eventFilter(QObject* gegenstand, QEvent* ereignis) override {
-        if (ereignis->type() != QEvent::KeyPress || QApplication::activeWindow() || QApplication::activeModalWidget() ||
-            !gegenstand->isWidgetType())
+        if (ereignis->type() != QEvent::KeyPress || !gegenstand->isWidgetType() ||
+            (QApplication::activeWindow() && !QApplication::activeModalWidget()))
             return false;
         const auto* taste = static_cast<QKeyEvent*>(ereignis);
         if (QKeySequence(taste->keyCombination()) != theme::beenden_taste()) return false;
@@ -126,13 +128,13 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     // A button click names no start page.
     klick(btn_einstellungen, "Einstellungen", [this] { einstellungsbefehl_->einstellungen(std::nullopt); });
     klick(btn_mitteilungen, "Mitteilungen", [this] { serverdienste_->mitteilungen_anzeigen(); });
-    klick(findChild<QPushButton*>(QStringLiteral("btn_beenden")), "Beenden", [this] { _wirklich_beenden(); });
-    // The desktop's quit key, from every window of the program that is not held by a modal
-    // dialog: a real quit, also where closing the window only hides it in the tray.
+    klick(findChild<QPushButton*>(QStringLiteral("btn_beenden")), "Beenden", [this] { _beenden_befehl(); });
+    // The desktop's quit key, from every window of the program: a real quit, also where
+    // closing the window only hides it in the tray.
     auto* beenden_taste = new QShortcut(theme::beenden_taste(), this);
     beenden_taste->setContext(Qt::ApplicationShortcut);
-    connect(beenden_taste, &QShortcut::activated, this, basis::geschuetzt_ohne_argumente("Beenden", [this] { _wirklich_beenden(); }));
-    new BeendenOhneAktivesFenster(this, [this] { _wirklich_beenden(); });
+    connect(beenden_taste, &QShortcut::activated, this, basis::geschuetzt_ohne_argumente("Beenden", [this] { _beenden_befehl(); }));
+    new BeendenOhneAktivesFenster(this, [this] { _beenden_befehl(); });
     klick(knopf("btn_thema"), "Thema wechseln", [this] { thema_wechseln(); });
 
     connect(listenzoom, &QSlider::valueChanged, this,

@@ -80,6 +80,13 @@ void ArtikelDialog::_tutorial_starten() {
     auto* tour = new rundgang::Rundgang(this, std::move(schritte), farben, [selbst] {
         if (selbst) selbst->_artikel_tour = nullptr;
     });
+    // The first step says that the typing begins in the number field: so it does, also when
+    // the tour was started from its button. Where the number cannot be changed (a source of a
+    // stored article), in the address, the dialog's first field then.
+    tour->eingabe_danach = [selbst]() -> QWidget* {
+        if (!selbst) return nullptr;
+        return selbst->feld_nummer->isReadOnly() ? selbst->feld_url : selbst->feld_nummer;
+    };
     _artikel_tour = tour;
     tour->starten();
 }

@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace rundgang {
 
@@ -30,8 +32,9 @@ namespace {
 
 constexpr int RAND = 6;             // space between the target and its frame
 constexpr int BLASE_BREITE = 360;   // width of the speech bubble
+constexpr int BLASE_HOECHSTENS = 560;  // a long explanation widens it up to this, in steps
+constexpr int BLASE_SCHRITT = 100;
 constexpr int ABSTAND = 16;         // gap between frame and bubble, and the bubble's least distance to the edges
-constexpr int TEXT_HOECHSTENS = 220;  // taller explanations scroll inside the bubble
 constexpr int NACHMESSEN_FRUEH = 0;   // after the events the step's preparation posted
 constexpr int NACHMESSEN_SPAET = 80;  // after a page switch or a scroll has settled
 
@@ -76,7 +79,6 @@ Rundgang::Rundgang(QWidget* wirt, std::vector<Schritt> schritte, const theme::Pa
     text_rolle->setFrameShape(QFrame::NoFrame);
     text_rolle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_rolle->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    text_rolle->setMaximumHeight(TEXT_HOECHSTENS);
     // Arrow keys page the tour; they must not scroll the text instead.
     text_rolle->setFocusPolicy(Qt::NoFocus);
     // The text lies on the bubble's surface, not on the window colour of the style sheet.
@@ -144,10 +146,19 @@ void Rundgang::beenden() {
     QCoreApplication::instance()->removeEventFilter(this);
     hide();
     deleteLater();
-    if (vorher_ && vorher_ != this && vorher_->isVisible() && vorher_->isEnabled()) {
-        vorher_->setFocus(Qt::OtherFocusReason);
+    const auto nimmt_eingabe = [this](QWidget* w) { return w && w != this && w->isVisible() && w->isEnabled(); };
+    QWidget* eingabe = vorher_;
+    if (eingabe_danach) {
+        try {
+            if (QWidget* danach = eingabe_danach(); nimmt_eingabe(danach)) eingabe = danach;
+        } catch (...) {
+            // The keyboard goes back where it was.
+        }
+    }
+    if (nimmt_eingabe(eingabe)) {
+        eingabe->setFocus(Qt::OtherFocusReason);
         // The tour scrolled its targets into view; what the user types must be in view as well.
-        _sichtbar_machen(vorher_, false);
+        _sichtbar_machen(eingabe, false);
     }
     // Taken out first: the function may drop the last reference to whatever owns it.
     std::function<void()> f = std::move(fertig_);
@@ -186,7 +197,7 @@ void Rundgang::_zeigen() {
     text_rolle->verticalScrollBar()->setValue(0);
     titel_label->setText(schritt.titel);
     text_label->setText(schritt.text);
-    _texthoehe_setzen();
+    _texthoehe_setzen(BLASE_BREITE, QWIDGETSIZE_MAX);
     zaehler->setText(t("{a} von {b}", {{u"a", basis::ganz_anzeige(nummer_ + 1)}, {u"b", basis::ganz_anzeige(anzahl())}}));
     btn_zurueck->setEnabled(nummer_ > 0);
     btn_weiter->setText(nummer_ + 1 >= anzahl() ? t("Fertig") : t("Weiter ▸"));
@@ -200,18 +211,23 @@ void Rundgang::_zeigen() {
     basis::einmal(NACHMESSEN_SPAET, this, [this] { _messen(); });
 }
 
-void Rundgang::_texthoehe_setzen() {
+int Rundgang::_texthoehe_setzen(int breite, int hoechstens) {
     blase->ensurePolished();
     text_label->ensurePolished();
-    const QMargins rand = blase->layout()->contentsMargins();
-    const int breite = BLASE_BREITE - rand.left() - rand.right();
-    int hoehe = text_label->heightForWidth(breite);
+    blase->setFixedWidth(breite);
+    // The text's width as the bubble lays it out, not as guessed from its margins: a line that
+    // wraps once more than reckoned would be cut off below the last visible one.
+    text_rolle->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    blase->layout()->activate();
+    int hoehe = text_label->heightForWidth(text_rolle->viewport()->width());
     if (hoehe < 0) hoehe = text_label->sizeHint().height();
     // A text that fits shows no scroll bar: one that appears narrows the text, which then
     // wraps once more and needs the bar it made room for.
-    const bool passt = hoehe <= TEXT_HOECHSTENS;
+    const bool passt = hoehe <= hoechstens;
     text_rolle->setVerticalScrollBarPolicy(passt ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    text_rolle->setFixedHeight(std::clamp(hoehe, 0, TEXT_HOECHSTENS));
+    text_rolle->setFixedHeight(std::clamp(hoehe, 0, std::max(hoechstens, 0)));
+    blase->adjustSize();
+    return hoehe;
 }
 
 void Rundgang::_messen() {
@@ -259,30 +275,45 @@ QRect Rundgang::_rect_von(QWidget* ziel) const {
 }
 
 void Rundgang::_blase_setzen() {
-    blase->adjustSize();
     const int W = width();
     const int H = height();
-    const int bw = blase->width();
-    const int bh = blase->height();
     const QRect& r = loch_;
-    int x = 0;
-    int y = 0;
-    if (r.isNull()) {
-        x = halb_abgerundet(W - bw);
-        y = halb_abgerundet(H - bh);
-    } else if (r.bottom() + ABSTAND + bh <= H) {
-        // Below the frame, its left edge in line with the frame's.
-        y = r.bottom() + ABSTAND;
-        x = std::min(std::max(ABSTAND, r.left()), W - bw - ABSTAND);
-    } else if (r.top() - ABSTAND - bh >= 0) {
-        y = r.top() - ABSTAND - bh;
-        x = std::min(std::max(ABSTAND, r.left()), W - bw - ABSTAND);
-    } else {
-        // No room above or below: at the bottom of the host, centred.
-        y = H - bh - ABSTAND;
-        x = halb_abgerundet(W - bw);
+    // The bubble shows its whole text and leaves the frame free: below it, above it, beside
+    // it on the right or the left, first at its usual width, then wider for a long text.
+    std::vector<int> breiten{BLASE_BREITE};
+    for (int b = BLASE_BREITE + BLASE_SCHRITT; b <= std::min(BLASE_HOECHSTENS, W - 2 * ABSTAND); b += BLASE_SCHRITT)
+        breiten.push_back(b);
+    for (const int bw : breiten) {
+        _texthoehe_setzen(bw, QWIDGETSIZE_MAX);
+        const int bh = blase->height();
+        const int y_daneben = std::min(std::max(ABSTAND, r.top()), H - bh - ABSTAND);
+        const int x_mittig = std::min(std::max(ABSTAND, r.left()), W - bw - ABSTAND);
+        std::optional<QPoint> ort;
+        if (r.isNull()) {
+            if (bh <= H - 2 * ABSTAND) ort = QPoint(halb_abgerundet(W - bw), halb_abgerundet(H - bh));
+        } else if (r.bottom() + ABSTAND + bh <= H) {
+            // Below the frame, its left edge in line with the frame's.
+            ort = QPoint(x_mittig, r.bottom() + ABSTAND);
+        } else if (r.top() - ABSTAND - bh >= 0) {
+            ort = QPoint(x_mittig, r.top() - ABSTAND - bh);
+        } else if (bh <= H - 2 * ABSTAND && r.right() + ABSTAND + bw <= W - ABSTAND) {
+            ort = QPoint(r.right() + ABSTAND, y_daneben);
+        } else if (bh <= H - 2 * ABSTAND && r.left() - ABSTAND - bw >= ABSTAND) {
+            ort = QPoint(r.left() - ABSTAND - bw, y_daneben);
+        }
+        if (ort) {
+            blase->move(std::max(ABSTAND, ort->x()), std::max(ABSTAND, ort->y()));
+            blase->raise();
+            return;
+        }
     }
-    blase->move(std::max(ABSTAND, x), std::max(ABSTAND, y));
+    // No such room: the widest bubble at the bottom of the host, centred, its text scrolling
+    // only where even the host's height does not hold it.
+    const int bw = breiten.back();
+    // The last measurement was at this width: what the bubble holds besides the text.
+    const int rest = blase->height() - text_rolle->height();
+    _texthoehe_setzen(bw, H - 2 * ABSTAND - rest);
+    blase->move(std::max(ABSTAND, halb_abgerundet(W - blase->width())), std::max(ABSTAND, H - blase->height() - ABSTAND));
     blase->raise();
 }
 

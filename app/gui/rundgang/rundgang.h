@@ -51,13 +51,17 @@ public:
     // the first step.
     void starten();
     // Removes the event filter from the host, hides the overlay, deletes it (later, so that
-    // a button of its own may call this), gives the keyboard back to the control that had it
-    // when the tour began and calls `fertig`. A second call does nothing.
+    // a button of its own may call this), gives the keyboard to `eingabe_danach` or back to the
+    // control that had it when the tour began and calls `fertig`. A second call does nothing.
     void beenden();
 
     // Paging: past the last step ends the tour; back from the first does nothing.
     void weiter();
     void zurueck();
+
+    // Where the keyboard goes when the tour ends, whoever started it (a form's first field);
+    // unset, or where that control cannot take it, back to where it was when the tour began.
+    std::function<QWidget*()> eingabe_danach;
 
     int schritt() const { return nummer_; }
     int anzahl() const { return static_cast<int>(schritte_.size()); }
@@ -68,7 +72,8 @@ public:
 
     QFrame* blase = nullptr;
     QLabel* titel_label = nullptr;
-    // A long explanation scrolls in here instead of making the bubble taller than 220 px.
+    // The explanation, shown whole: the bubble is sized to it within the host, and only a text
+    // longer than the host's height scrolls in here.
     QScrollArea* text_rolle = nullptr;
     QLabel* text_label = nullptr;
     QLabel* zaehler = nullptr;
@@ -92,7 +97,9 @@ private:
     void _sichtbar_machen(QWidget* ziel, bool nachwarten = true);
     QRect _rect_von(QWidget* ziel) const;
     void _blase_setzen();
-    void _texthoehe_setzen();
+    // The bubble `breite` wide, its text area as high as the text or `hoechstens`; the text's
+    // full height.
+    int _texthoehe_setzen(int breite, int hoechstens);
 
     QPointer<QWidget> wirt_;
     QPointer<QWidget> vorher_;

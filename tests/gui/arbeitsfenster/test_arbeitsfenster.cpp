@@ -2,8 +2,14 @@
 // callback runs once after the key is free, destroyed windows free their key.
 #include "arbeitsfenster/arbeitsfenster.h"
 
+#include "basis/uhr.h"
+
+#include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 
 #include <memory>
@@ -23,6 +29,73 @@ private slots:
     void cleanup() {
         fenster.reset();
         eltern.reset();
+    }
+
+    // Keys typed at once after the command, before the new window is active, land in its
+    // focus widget in their order, and no shortcut of the window they came to fires; the quit
+    // key stays the program's. Once the new window is active, after a click or at the bound,
+    // keys go where they are typed again.
+    void tasten_vor_dem_zeigen_data() {
+        QTest::addColumn<QString>("vorher");
+        QTest::addColumn<bool>("weitergegeben");
+        QTest::newRow("sofort") << QString() << true;
+        QTest::newRow("nach dem Aktivieren") << QStringLiteral("aktiv") << false;
+        QTest::newRow("nach einem Klick") << QStringLiteral("klick") << false;
+        QTest::newRow("kurz vor der Grenze") << QStringLiteral("1499") << true;
+        QTest::newRow("an der Grenze") << QStringLiteral("1500") << false;
+    }
+    void tasten_vor_dem_zeigen() {
+        QFETCH(QString, vorher);
+        QFETCH(bool, weitergegeben);
+        basis::TestUhr uhr;
+        // The button that opened the window keeps the focus of its own window.
+        auto* knopf = new QPushButton(QStringLiteral("Artikel anlegen"), eltern.get());
+        int kuerzel = 0;
+        int beenden = 0;
+        auto* kurz = new QShortcut(QKeySequence(Qt::Key_X), eltern.get());
+        connect(kurz, &QShortcut::activated, this, [&] { ++kuerzel; });
+        auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), eltern.get());
+        quit->setContext(Qt::ApplicationShortcut);
+        connect(quit, &QShortcut::activated, this, [&] { ++beenden; });
+        eltern->show();
+        QVERIFY(QTest::qWaitForWindowActive(eltern.get()));
+        knopf->setFocus();
+
+        auto* dialog = new QDialog(eltern.get());
+        auto* nummer = new QLineEdit(dialog);
+        nummer->setFocus();
+        fenster->_arbeitsfenster_zeigen(QStringLiteral("artikel:neu"), dialog);
+        if (vorher == u"aktiv") {
+            // Asked of the window itself: Qt counts a transient dialog as active with its parent.
+            QTRY_VERIFY(dialog->isActiveWindow());
+            eltern->activateWindow();
+            QTRY_VERIFY(eltern->isActiveWindow());
+            knopf->setFocus();
+        } else if (vorher == u"klick") {
+            QTest::mouseClick(knopf, Qt::LeftButton);
+        } else if (!vorher.isEmpty()) {
+            uhr.vorspulen(vorher.toInt());
+        }
+        QVERIFY(!dialog->isActiveWindow());
+        QWidget* ziel = QApplication::focusWidget() ? QApplication::focusWidget() : knopf;
+        QCOMPARE(ziel, static_cast<QWidget*>(knopf));
+        QTest::keyClicks(ziel, QStringLiteral("X-1"));
+        QTest::keyClick(ziel, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(beenden, 1);
+        if (weitergegeben) {
+            QCOMPARE(nummer->text(), QStringLiteral("X-1"));
+            QCOMPARE(kuerzel, 0);
+        } else {
+            QVERIFY(nummer->text().isEmpty());
+            QCOMPARE(kuerzel, 1);
+        }
+        // Once the window is active, what is typed there lands there as ever.
+        dialog->activateWindow();
+        QTRY_VERIFY(dialog->isActiveWindow());
+        nummer->clear();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+        QCOMPARE(nummer->text(), QStringLiteral("7"));
+        dialog->reject();
     }
 
     void einer_je_schluessel() {

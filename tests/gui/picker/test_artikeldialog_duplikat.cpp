@@ -5,6 +5,7 @@
 #include "basis/json.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/fragehaken.h"
 #include "bib/webtest.h"
 #include "db/datenbank.h"
 
@@ -20,27 +21,12 @@ namespace {
 
 // Passes every prompt to the scripted answers and keeps the last box with own buttons, so
 // the test sees its default button and roles.
-class Mitschrift final : public rueckfrage::Dienst {
-public:
-    explicit Mitschrift(testbib::Antworten& a) : antworten(a) { rueckfrage::dienst_setzen(this); }
-    ~Mitschrift() override { rueckfrage::dienst_setzen(&antworten); }
-
-    testbib::Antworten& antworten;
-    std::optional<rueckfrage::Meldung> letzte;
-
-    QMessageBox::StandardButton meldung(QWidget* e, const rueckfrage::Meldung& m) override { return antworten.meldung(e, m); }
-    int meldung_wahl(QWidget* e, const rueckfrage::Meldung& m) override {
-        letzte = m;
-        return antworten.meldung_wahl(e, m);
+struct Mitschrift {
+    explicit Mitschrift(testbib::Antworten& a) : haken(a) {
+        haken.vorher = [this](QWidget*, const rueckfrage::Meldung& m) { letzte = m; };
     }
-    std::optional<QString> text_eingabe(QWidget* e, const rueckfrage::Eingabe& x) override { return antworten.text_eingabe(e, x); }
-    std::optional<QString> auswahl(QWidget* e, const rueckfrage::Auswahl& x) override { return antworten.auswahl(e, x); }
-    QString datei_oeffnen(QWidget* e, const rueckfrage::Dateiwahl& d) override { return antworten.datei_oeffnen(e, d); }
-    QStringList dateien_oeffnen(QWidget* e, const rueckfrage::Dateiwahl& d) override { return antworten.dateien_oeffnen(e, d); }
-    QString datei_speichern(QWidget* e, const rueckfrage::Dateiwahl& d) override { return antworten.datei_speichern(e, d); }
-    QString ordner_waehlen(QWidget* e, const rueckfrage::Dateiwahl& d) override { return antworten.ordner_waehlen(e, d); }
-    QAction* menue(QMenu* m, const QPoint& p) override { return antworten.menue(m, p); }
-    bool desktop_oeffnen(const QUrl& a) override { return antworten.desktop_oeffnen(a); }
+    testbib::Fragehaken haken;
+    std::optional<rueckfrage::Meldung> letzte;
 };
 
 QString s(const char* text) { return QString::fromUtf8(text); }

@@ -171,6 +171,69 @@ private slots:
         d->reject();
     }
 
+    // Started with "?" (by mouse or by the keyboard, the button then holding the focus), the
+    // tour ends as the guided one does, however it ends: what the user types at once lands in
+    // the number field, as its first step promises; in a source of a stored article, whose
+    // number is locked, in the address.
+    void fragezeichen_tour_endet_im_ersten_feld_data() {
+        QTest::addColumn<Dialogart>("art");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("ende");
+        QTest::newRow("Maus, Fertig geklickt") << Dialogart::neu << s("maus") << s("fertig");
+        QTest::newRow("Maus, Return bis zum Ende") << Dialogart::neu << s("maus") << s("return");
+        QTest::newRow("Tastatur, Return bis zum Ende") << Dialogart::neu << s("taste") << s("return");
+        QTest::newRow("Maus, Escape mitten drin") << Dialogart::neu << s("maus") << s("escape");
+        QTest::newRow("Maus, Beenden geklickt") << Dialogart::neu << s("maus") << s("beenden");
+        QTest::newRow("bearbeiten, Fertig geklickt") << Dialogart::bearbeiten << s("maus") << s("fertig");
+        QTest::newRow("Händlerquelle, Fertig geklickt") << Dialogart::quelle << s("maus") << s("fertig");
+    }
+    void fragezeichen_tour_endet_im_ersten_feld() {
+        QFETCH(Dialogart, art);
+        QFETCH(QString, start);
+        QFETCH(QString, ende);
+        auto d = oeffnen(art);
+        d->resize(1024, 600);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowActive(d.get()));
+        QVERIFY(d->btn_tour->isVisible());
+        if (start == u"maus") {
+            QTest::mouseClick(d->btn_tour, Qt::LeftButton);
+        } else {
+            d->btn_tour->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(d->btn_tour, Qt::Key_Space);
+        }
+        QVERIFY(d->_artikel_tour);
+        auto* tour = qobject_cast<rundgang::Rundgang*>(d->_artikel_tour.data());
+        QVERIFY(tour);
+        if (ende == u"escape") {
+            tour->weiter();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else if (ende == u"beenden") {
+            QTest::mouseClick(tour->btn_beenden, Qt::LeftButton);
+        } else {
+            for (int i = 0; i + 1 < tour->anzahl(); ++i) {
+                if (ende == u"return")
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                else
+                    QTest::mouseClick(tour->btn_weiter, Qt::LeftButton);
+            }
+            QCOMPARE(tour->btn_weiter->text(), s("Fertig"));
+            if (ende == u"return")
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            else
+                QTest::mouseClick(tour->btn_weiter, Qt::LeftButton);
+        }
+        QVERIFY(!d->_artikel_tour);
+        QVERIFY(d->isVisible());
+        QLineEdit* erstes = art == Dialogart::quelle ? d->feld_url : d->feld_nummer;
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(erstes));
+        QVERIFY(im_blick(*d, erstes));
+        erstes->clear();
+        QTest::keyClicks(QApplication::focusWidget(), s("X-1"));
+        QCOMPARE(erstes->text(), s("X-1"));
+        d->reject();
+    }
+
     // The bubbles show what a control does; while the tour holds the window they ask for no
     // input (no "Tragen Sie … ein", no "Enter …") and announce nothing as done that has not
     // happened. Both languages, each text in the interface's language.

@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 using sprache::t;
 
@@ -192,9 +193,46 @@ private slots:
         QVERIFY(!tour);
     }
 
+    // The keyboard after the tour: to the control the tour names, whoever had it before; where
+    // that one cannot take it (hidden, disabled, gone, a lookup that throws) back to where it was.
+    void eingabe_danach_data() {
+        QTest::addColumn<QString>("danach");
+        QTest::addColumn<bool>("im_feld");
+        QTest::newRow("ungesetzt") << s("") << false;
+        QTest::newRow("das Feld") << s("feld") << true;
+        QTest::newRow("verstecktes Feld") << s("versteckt") << false;
+        QTest::newRow("gesperrtes Feld") << s("gesperrt") << false;
+        QTest::newRow("null") << s("null") << false;
+        QTest::newRow("wirft") << s("wirft") << false;
+    }
+    void eingabe_danach() {
+        QFETCH(QString, danach);
+        QFETCH(bool, im_feld);
+        Wirt wirt;
+        auto* knopf = new QPushButton(s("?"), &wirt);
+        knopf->setGeometry(10, 10, 30, 30);
+        auto* feld = new QLineEdit(&wirt);
+        feld->setGeometry(10, 60, 200, 30);
+        wirt.show();
+        QVERIFY(QTest::qWaitForWindowActive(&wirt));
+        knopf->setFocus();
+        if (danach == u"versteckt") feld->hide();
+        if (danach == u"gesperrt") feld->setEnabled(false);
+        auto* tour = new rundgang::Rundgang(&wirt, {schritt(feld)}, theme::palette(false));
+        if (danach == u"null") tour->eingabe_danach = [] { return nullptr; };
+        if (danach == u"wirft") tour->eingabe_danach = []() -> QWidget* { throw std::runtime_error("weg"); };
+        if (danach == u"feld" || danach == u"versteckt" || danach == u"gesperrt") tour->eingabe_danach = [feld] { return feld; };
+        tour->starten();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tour));
+        QTest::keyClick(tour, Qt::Key_Return);
+        QVERIFY(tour->beendet());
+        QCOMPARE(QApplication::focusWidget(), im_feld ? static_cast<QWidget*>(feld) : static_cast<QWidget*>(knopf));
+    }
+
     // The hole lies on the target's geometry plus 6 px, unclipped; the bubble stands 16 px
-    // below the frame, else above it, else at the bottom centred, and never closer than 16 px
-    // to the left and top edges or (where it fits) the right edge.
+    // below the frame, else above it, else beside it on the right or the left, else (at its
+    // widest) at the bottom centred, and never closer than 16 px to the left and top edges or
+    // (where it fits) the right edge.
     void loch_und_blase_data() {
         QTest::addColumn<QSize>("groesse");
         QTest::addColumn<QRect>("ziel");
@@ -203,7 +241,9 @@ private slots:
         QTest::newRow("am unteren Rand") << QSize(800, 600) << QRect(100, 540, 80, 30) << "oben";
         QTest::newRow("am rechten Rand") << QSize(800, 600) << QRect(700, 100, 80, 30) << "unten";
         QTest::newRow("links oben in der Ecke") << QSize(800, 600) << QRect(0, 0, 50, 20) << "unten";
-        QTest::newRow("kein Platz oben und unten") << QSize(800, 200) << QRect(100, 80, 80, 40) << "boden";
+        QTest::newRow("kein Platz oben und unten") << QSize(800, 200) << QRect(100, 80, 80, 40) << "rechts";
+        QTest::newRow("kein Platz oben, unten und rechts") << QSize(800, 200) << QRect(600, 80, 80, 40) << "links";
+        QTest::newRow("kein Platz um den Rahmen") << QSize(500, 200) << QRect(100, 80, 300, 40) << "boden";
         QTest::newRow("schmaler als die Blase") << QSize(300, 400) << QRect(10, 10, 50, 20) << "unten";
         QTest::newRow("ragt rechts hinaus") << QSize(400, 400) << QRect(360, 100, 80, 30) << "unten";
     }
@@ -223,16 +263,21 @@ private slots:
         const int H = groesse.height();
         const int bw = tour->blase->width();
         const int bh = tour->blase->height();
-        QCOMPARE(bw, 360);
+        QCOMPARE(bw, lage == u"boden" ? 460 : 360);
         QPoint soll;
         if (lage == u"unten") soll = QPoint(std::min(std::max(16, r.left()), W - bw - 16), r.bottom() + 16);
         if (lage == u"oben") soll = QPoint(std::min(std::max(16, r.left()), W - bw - 16), r.top() - 16 - bh);
         if (lage == u"boden") soll = QPoint((W - bw) / 2, H - bh - 16);
+        const int y_daneben = std::min(std::max(16, r.top()), H - bh - 16);
+        if (lage == u"rechts") soll = QPoint(r.right() + 16, y_daneben);
+        if (lage == u"links") soll = QPoint(r.left() - 16 - bw, y_daneben);
         soll = QPoint(std::max(16, soll.x()), std::max(16, soll.y()));
         QCOMPARE(tour->blase->pos(), soll);
         if (lage == u"unten") QVERIFY(r.bottom() + 16 + bh <= H);
         if (lage == u"oben") QVERIFY(r.bottom() + 16 + bh > H && r.top() - 16 - bh >= 0);
         if (lage == u"boden") QVERIFY(r.bottom() + 16 + bh > H && r.top() - 16 - bh < 0);
+        // Wherever it fits beside the frame, the bubble leaves it free.
+        if (lage != u"boden") QVERIFY(!tour->blase->geometry().intersects(r));
         tour->beenden();
     }
 
@@ -460,8 +505,8 @@ private slots:
         tour->beenden();
     }
 
-    // A long explanation scrolls inside the bubble, which grows by 220 px at most; each step
-    // starts at the top of its text.
+    // An explanation longer than the host holds scrolls inside the bubble, which stays within
+    // the host at its widest; each step starts at the top of its text.
     void langer_text() {
         Wirt wirt(QSize(800, 700));
         wirt.show();
@@ -473,17 +518,68 @@ private slots:
                                              {{}, s("Noch lang"), lang, {}}};
         auto* tour = new rundgang::Rundgang(&wirt, std::move(liste), theme::palette(false));
         tour->starten();
-        const int kurz_hoehe = tour->blase->height();
         // A one-line explanation leaves no empty band below it.
         QVERIFY(tour->text_rolle->height() < 2 * tour->text_label->fontMetrics().lineSpacing());
         QCOMPARE(tour->text_rolle->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(tour->blase->width(), 360);
         tour->weiter();
-        QVERIFY(tour->text_rolle->height() <= 220);
-        QVERIFY(tour->blase->height() <= kurz_hoehe + 220);
+        QCOMPARE(tour->blase->width(), 560);
+        QVERIFY(tour->blase->geometry().top() >= 16);
+        QVERIFY(tour->blase->geometry().bottom() < 700 - 16 + 1);
         QVERIFY(tour->text_rolle->verticalScrollBar()->maximum() > 0);
         tour->text_rolle->verticalScrollBar()->setValue(tour->text_rolle->verticalScrollBar()->maximum());
         tour->weiter();
         QCOMPARE(tour->text_rolle->verticalScrollBar()->value(), 0);
+        tour->beenden();
+    }
+
+    // Beside a target too, a text longer than the host holds keeps the bubble within the host.
+    void langer_text_neben_dem_ziel() {
+        Wirt wirt(QSize(800, 600));
+        auto* z = flaeche(&wirt, QRect(20, 280, 100, 30));
+        wirt.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wirt));
+        QString lang;
+        for (int i = 0; i < 120; ++i) lang += s("Ein recht langer Satz, der erklärt, was hier zu tun ist. ");
+        auto* tour = new rundgang::Rundgang(&wirt, {{[z] { return z; }, s("Lang"), lang, {}}}, theme::palette(false));
+        tour->starten();
+        QVERIFY(QRect(0, 0, 800, 600).contains(tour->blase->geometry()));
+        QVERIFY(tour->text_rolle->verticalScrollBar()->maximum() > 0);
+        tour->beenden();
+    }
+
+    // A text that the host holds is shown whole, never scrolled or cut: the bubble goes beside
+    // the frame or grows wider where below and above are too low, and leaves the frame free.
+    void ganzer_text_data() {
+        QTest::addColumn<QSize>("groesse");
+        QTest::addColumn<QRect>("ziel");
+        QTest::addColumn<int>("saetze");
+        QTest::newRow("kurz, Mitte") << QSize(1024, 600) << QRect(100, 100, 120, 30) << 1;
+        QTest::newRow("lang, links in der Mitte") << QSize(1024, 600) << QRect(40, 280, 300, 30) << 12;
+        QTest::newRow("lang, rechts in der Mitte") << QSize(1024, 600) << QRect(700, 280, 300, 30) << 12;
+        QTest::newRow("lang, breites Ziel in der Mitte") << QSize(1024, 600) << QRect(20, 260, 980, 40) << 12;
+        QTest::newRow("sehr lang, kein Ziel") << QSize(1024, 600) << QRect() << 24;
+        QTest::newRow("lang, 1366") << QSize(1366, 768) << QRect(40, 350, 300, 30) << 16;
+    }
+    void ganzer_text() {
+        QFETCH(QSize, groesse);
+        QFETCH(QRect, ziel);
+        QFETCH(int, saetze);
+        Wirt wirt(groesse);
+        QWidget* z = ziel.isNull() ? nullptr : flaeche(&wirt, ziel);
+        wirt.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wirt));
+        QString text;
+        for (int i = 0; i < saetze; ++i) text += s("Dieser Knopf prüft zuerst Ihre gespeicherten Profile und danach alle Betriebe. ");
+        auto* tour = new rundgang::Rundgang(&wirt, {{[z] { return z; }, s("Märkte prüfen"), text.trimmed(), {}}},
+                                            theme::palette(false));
+        tour->starten();
+        QCOMPARE(tour->text_rolle->verticalScrollBar()->maximum(), 0);
+        QVERIFY(tour->text_label->height() >= tour->text_label->heightForWidth(tour->text_label->width()));
+        QVERIFY(tour->text_rolle->viewport()->height() >= tour->text_label->height());
+        const QRect blase = tour->blase->geometry();
+        QVERIFY(QRect(QPoint(0, 0), groesse).contains(blase));
+        if (z) QVERIFY2(!blase.intersects(tour->loch()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(blase.x()).arg(blase.y()).arg(blase.width()).arg(blase.height())));
         tour->beenden();
     }
 
