@@ -339,6 +339,7 @@ void import_riesenzelle_csv(Messlauf& lauf);
 // The import dialog's preview of the workbook form: file read in the pool, entries built, table
 // filled; checks the rows of the table.
 void import_vorschau(Messlauf& lauf);
+void import_vorschau_gross(Messlauf& lauf);
 // A flip of the dialog's update option on that preview (rebuild and refill); checks the rows
 // and the number of updates.
 void import_vorschau_umschalten(Messlauf& lauf);
