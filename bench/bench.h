@@ -139,6 +139,8 @@ struct Operation {
 void preislauf(Messlauf& lauf);
 void preislauf_breit(Messlauf& lauf);
 void preislauf_fremd(Messlauf& lauf);
+// The start of a run over every source, up to the run holding its postings (laufstart.cpp).
+void lauf_start(Messlauf& lauf);
 
 // As at the program's start, the web engine is warmed before a timed run; not timed, once per
 // process (preislauf.cpp).

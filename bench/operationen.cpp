@@ -402,6 +402,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("preislauf"), preislauf},
         {QStringLiteral("preislauf_breit"), preislauf_breit},
         {QStringLiteral("preislauf_fremd"), preislauf_fremd},
+        {QStringLiteral("lauf_start"), lauf_start},
         {QStringLiteral("lauf_verarbeiten"), lauf_verarbeiten},
         {QStringLiteral("bilder_gross"), bilder_gross},
         {QStringLiteral("bild_1000_jpeg"), bild_1000_jpeg},

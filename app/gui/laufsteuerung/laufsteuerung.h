@@ -221,6 +221,10 @@ public:
     ~Laufsteuerung() override;
 
     void lauferzeuger_setzen(Lauferzeuger erzeuger);
+    // From this many sources on, a run's postings are built on a worker (see abfragen).
+    void posten_nebenher_ab(int quellen) { posten_nebenher_ab_ = quellen; }
+    // True while a run's postings are being built; the run starts when they are in.
+    bool startet() const { return start_vorbereitet_; }
 
     // The price run in progress, or null (also when the frame's pointer holds another object).
     lauf::Abfragelauf* lauf() const;
@@ -231,6 +235,10 @@ public:
     const QSet<qint64>& marktzuordnung_abrufe() const { return _marktzuordnung_abrufe; }
 
     // --- Run start, market assignment, schedule (start.cpp)
+    // Starts a run over all sources, the marked ones or `ids`. Over many sources (a store in a
+    // file, nothing uncommitted) the postings are built on a worker through a read-only
+    // connection while the window goes on ("Abfrage wird vorbereitet …"); the run starts when
+    // they are in, and a second start meanwhile does nothing.
     void abfragen(bool alle = true, bool automatisch = false, std::optional<QList<qint64>> ids = std::nullopt,
                   bool zugang_erneut_pruefen = false);
     bool _zugang_vor_abfrage_pruefen(const std::vector<std::optional<basis::Json>>& artikel, bool automatisch);
@@ -304,6 +312,12 @@ private:
     // when another process holds it.
     bool _laufsperre_nehmen();
     void _laufsperre_freigeben();
+    // The run's start once its postings are built (the run lock is held for it).
+    void _start_fortsetzen(std::optional<basis::Json> posten, const QString& fehler, const std::shared_ptr<basis::Json>& schritt,
+                           bool automatisch);
+    void _lauf_starten(basis::Json posten, const std::shared_ptr<basis::Json>& schritt, bool automatisch);
+    int posten_nebenher_ab_ = 2000;
+    bool start_vorbereitet_ = false;
 
     Anbindung a_;
     Lauferzeuger erzeuger_;
