@@ -32,6 +32,9 @@ void lauf_start(Messlauf& lauf) {
     laufsteuerung::Laufsteuerung steuerung(anbindung);
     testbib::Scheinlauffabrik fabrik;
     fabrik.installieren(steuerung);
+    // The program builds the postings of 2,000 sources and more on a worker; the smoke run's
+    // small file takes that way too.
+    steuerung.posten_nebenher_ab(1);
 
     // The window's longest stall meanwhile: the gap between two turns of its event loop.
     QElapsedTimer uhr;

@@ -7,6 +7,7 @@
 #include "basis/uhr.h"
 #include "basis/zeit.h"
 #include "db/domain.h"
+#include "db/verbindung.h"
 #include "db/gruppen.h"
 #include "db/marktposition.h"
 #include "db/zuverlaessigkeit.h"
@@ -27,6 +28,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -36,6 +40,7 @@
 #include <QTableWidgetItem>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -206,6 +211,58 @@ void tabelle_laden_in(Messlauf& lauf, const QString& ansicht, bool nach_aenderun
                                         .arg(erwartet)
                                         .arg(gruppiert ? QStringLiteral("eine je eigenem Artikel")
                                                        : QStringLiteral("eine je Quelle")));
+    fenster.reset();
+}
+
+// The reload after another connection wrote (an import's worker, another Kelvaro window):
+// every source and field read beside the window, then the table filled. The figure is the
+// whole reload up to its end; the window's longest stall meanwhile is printed beside it.
+void tabelle_laden_nach_fremdem_schreiben(Messlauf& lauf) {
+    datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
+    std::optional<Hauptfenster> fenster;
+    fenster.emplace(false);
+    auto* liste = fenster->findChild<artikelliste::Artikelliste*>(QStringLiteral("artikelliste"));
+    if (!liste) throw basis::Laufzeitfehler(QStringLiteral("Das Hauptfenster hat keine Artikelliste."));
+    // One own article more, written by another connection.
+    const qint64 gruppen_vorher = liste->tabelle() ? liste->tabelle()->rowCount() : -1;
+    {
+        db::Verbindung andere(db::Datenbank::_datenbankpfad());
+        andere.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('ZZZ-ANDERSWO', 'https://anderswo.test/1')");
+        andere.commit();
+    }
+    int geladen = 0;
+    QObject::connect(liste, &artikelliste::Artikelliste::liste_geladen, [&geladen] { ++geladen; });
+    QElapsedTimer uhr;
+    qint64 letzte = 0, laengste = 0;
+    QTimer takt;
+    takt.setInterval(5);
+    QObject::connect(&takt, &QTimer::timeout, [&] {
+        laengste = std::max(laengste, uhr.elapsed() - letzte);
+        letzte = uhr.elapsed();
+    });
+    lauf.messen([&] {
+        uhr.start();
+        takt.start();
+        liste->tabelle_laden_nebenher();
+        QEventLoop warten;
+        QTimer nachsehen;
+        QObject::connect(&nachsehen, &QTimer::timeout, [&] {
+            if (geladen > 0) warten.quit();
+        });
+        nachsehen.start(1);
+        if (geladen == 0) warten.exec();
+        laengste = std::max(laengste, uhr.elapsed() - letzte);
+        takt.stop();
+    });
+    std::printf("tabelle_laden_nach_fremdem_schreiben: längste Pause des Fensters %lld ms\n",
+                static_cast<long long>(laengste));
+    if (geladen != 1) throw basis::Laufzeitfehler(QStringLiteral("Die Liste wurde nicht geladen."));
+    const qint64 zeilen = liste->tabelle() ? liste->tabelle()->rowCount() : -1;
+    if (zeilen != gruppen_vorher + 1)
+        throw basis::Laufzeitfehler(QStringLiteral("Die Tabelle hat %1 statt %2 Zeilen: die Änderung der anderen "
+                                                   "Verbindung fehlt.")
+                                        .arg(zeilen)
+                                        .arg(gruppen_vorher + 1));
     fenster.reset();
 }
 
@@ -398,6 +455,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("tabelle_laden_einzeln"), tabelle_laden_einzeln},
         {QStringLiteral("tabelle_laden_gruppen_nach_aenderung"), tabelle_laden_gruppen_nach_aenderung},
         {QStringLiteral("tabelle_laden_einzeln_nach_aenderung"), tabelle_laden_einzeln_nach_aenderung},
+        {QStringLiteral("tabelle_laden_nach_fremdem_schreiben"), tabelle_laden_nach_fremdem_schreiben},
         {QStringLiteral("tabelle_neu_zeichnen_alles_gewaehlt"), tabelle_neu_zeichnen_alles_gewaehlt},
         {QStringLiteral("preislauf"), preislauf},
         {QStringLiteral("preislauf_breit"), preislauf_breit},
