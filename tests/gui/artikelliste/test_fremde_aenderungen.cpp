@@ -86,6 +86,8 @@ private slots:
         };
         if (schritt == u"loeschen_b") {
             datenbank.artikel_loeschen(id_von("B-1"));
+        } else if (schritt == u"umbenennen") {
+            datenbank.con.ausfuehren(u"UPDATE artikel SET bezeichnung = 'Umbenannt' WHERE eigene_nummer = 'B-1'");
         } else if (schritt == u"aendern_und_anlegen") {
             datenbank.con.ausfuehren(u"UPDATE artikel SET bezeichnung = 'Neu benannt' WHERE eigene_nummer = 'A-1'");
             datenbank.con.commit();
@@ -173,8 +175,14 @@ private slots:
         a.tabelle->setCurrentCell(1, 3);
         QSignalSpy geladen(a.liste, &Artikelliste::liste_geladen);
 
-        im_zweiten_prozess(a, "aendern_und_anlegen");
+        // Only a value changed, no row came or went.
+        im_zweiten_prozess(a, "umbenennen");
         QVERIFY(a.nachsehen(0, geladen));
+        QCOMPARE(a.designation(b), s("Umbenannt"));
+        QCOMPARE(a.tabelle->currentRow(), 1);
+
+        im_zweiten_prozess(a, "aendern_und_anlegen");
+        QVERIFY(a.nachsehen(1, geladen));
         QCOMPARE(a.tabelle->rowCount(), 3);
         QVERIFY2(a.zaehler().contains(s("3 Artikel")), qPrintable(a.zaehler()));
         QCOMPARE(a.designation(a1), s("Neu benannt"));
@@ -207,6 +215,27 @@ private slots:
             QCOMPARE(geladen.count(), 0);
         }
         QCOMPARE(a.tabelle->rowCount(), 1);
+    }
+
+    // What the own connection has not committed yet, a second connection would not see: the
+    // reload reads on the own one then, and shows it.
+    void eigenes_offen() {
+        Aufbau a;
+        db::Datenbank::NeuerArtikel neu;
+        neu.eigene_nummer = s("A-1");
+        neu.url = s("https://www.shop-a.test/a1");
+        a.datenbank->artikel_anlegen(neu);
+        layouthilfe::_auswahl_setzen(a.halter.findChild<QComboBox*>(s("ansichtswahl")), s("einzeln"));
+        a.liste->tabelle_laden();
+        im_zweiten_prozess(a, "einstellung");
+        a.datenbank->con.ausfuehren(u"UPDATE artikel SET bezeichnung = 'Noch offen'");
+        QVERIFY(a.datenbank->con.in_transaktion());
+        QSignalSpy geladen(a.liste, &Artikelliste::liste_geladen);
+        a.liste->tabelle_laden_nebenher();
+        QVERIFY(!a.liste->liest_nebenher());
+        QCOMPARE(geladen.count(), 1);
+        QCOMPARE(a.tabelle->item(0, vokabular::SPALTE_BEZEICHNUNG)->text(), s("Noch offen"));
+        a.datenbank->con.commit();
     }
 };
 

@@ -133,10 +133,12 @@ struct Befehl {
     int abgeschlossen = 0;
     int verworfen = 0;
     int geladen = 0;
+    int nebenher_geladen = 0;
     std::function<int(importdialog::ImportDialog&)> ablauf;
     std::unique_ptr<artikelbefehle::Artikelbefehle> befehle;
 
-    Befehl() {
+    // `nebenher`: the window's reload that reads beside it is at hand, as in the program.
+    explicit Befehl(bool nebenher = false) {
         artikelbefehle::Artikelbefehle::Dienste d;
         d.melden = [this](const QString& t) { meldungen << t; };
         d.schritt_merken = [this](const QString& beschreibung, const std::optional<QList<qint64>>& ids, bool alle,
@@ -150,6 +152,7 @@ struct Befehl {
         };
         d.schritt_verwerfen = [this](const rueckgaengig::Eintrag&) { ++verworfen; };
         d.tabelle_laden = [this] { ++geladen; };
+        if (nebenher) d.tabelle_laden_nebenher = [this] { ++nebenher_geladen; };
         d.importdialog = [this] { return new importdialog::ImportDialog(*fenster.bestand.db); };
         d.modal_ausfuehren = [this](QDialog& dialog) { return ablauf(static_cast<importdialog::ImportDialog&>(dialog)); };
         befehle = std::make_unique<artikelbefehle::Artikelbefehle>(*fenster.bestand.db, std::move(d));
@@ -663,6 +666,16 @@ private slots:
         d->_tabelle_fuellen();
         const QStringList z = zeile(d->tabelle, 0).split(u'|');
         QCOMPARE(QStringList(z.mid(3, 4) + z.mid(8)).join(u'|'), s("1,234.50|net|— (unchanged)|— (unchanged)|will be updated"));
+    }
+
+    // The import wrote through a connection of its own: the list reloads beside the window,
+    // once, and not the way that holds it.
+    void importieren_laedt_nebenher() {
+        Befehl b(true);
+        b.mit_aktualisierung_importieren(b.fenster.datei(s("import.csv"), "Artikelnummer;URL\nN-1;https://www.shop-b.test/n1\n"));
+        QCOMPARE(b.abgeschlossen, 1);
+        QCOMPARE(b.nebenher_geladen, 1);
+        QCOMPARE(b.geladen, 0);
     }
 
     void importieren_und_zuruecknehmen() {

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -416,9 +417,13 @@ private slots:
         QCOMPARE(felder_von(a), qint64(2));
         QCOMPARE(felder_von(b), qint64(2));
         QCOMPARE(felder_von(c), qint64(2));
+        // A second start meanwhile starts nothing of its own, and says nothing else.
         steuerung->abfragen(true);
+        QCOMPARE(meldung->text(), s("Abfrage wird vorbereitet …"));
         QVERIFY(QTest::qWaitFor([&] { return steuerung->laeuft(); }, 30000));
         QVERIFY(!steuerung->startet());
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QCoreApplication::processEvents();
         QCOMPARE(int(werte.size()), 1);
         QCOMPARE(aktuell()->starts, 1);
         QCOMPARE(balken->maximum(), 4);
