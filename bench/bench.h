@@ -139,6 +139,10 @@ struct Operation {
 void preislauf(Messlauf& lauf);
 void preislauf_breit(Messlauf& lauf);
 void preislauf_fremd(Messlauf& lauf);
+// The window's longest stall while `arbeit` runs and then the event loop turns until
+// `fertig()` holds: the largest gap between two turns of the loop, in milliseconds
+// (laufstart.cpp).
+qint64 laengster_stillstand(const std::function<void()>& arbeit, const std::function<bool()>& fertig);
 // The start of a run over every source, up to the run holding its postings (laufstart.cpp).
 void lauf_start(Messlauf& lauf);
 

@@ -20,6 +20,30 @@
 
 namespace bench {
 
+qint64 laengster_stillstand(const std::function<void()>& arbeit, const std::function<bool()>& fertig) {
+    QElapsedTimer uhr;
+    uhr.start();
+    qint64 letzte = 0, laengste = 0;
+    const auto schritt = [&] {
+        laengste = std::max(laengste, uhr.elapsed() - letzte);
+        letzte = uhr.elapsed();
+    };
+    QTimer takt;
+    takt.setInterval(5);
+    QObject::connect(&takt, &QTimer::timeout, schritt);
+    takt.start();
+    arbeit();
+    QEventLoop warten;
+    QTimer nachsehen;
+    QObject::connect(&nachsehen, &QTimer::timeout, [&] {
+        if (fertig()) warten.quit();
+    });
+    nachsehen.start(1);
+    if (!fertig()) warten.exec();
+    schritt();
+    return laengste;
+}
+
 void lauf_start(Messlauf& lauf) {
     db::Datenbank& datenbank = lauf.datenbank();
     QLabel meldung;
@@ -36,29 +60,11 @@ void lauf_start(Messlauf& lauf) {
     // small file takes that way too.
     steuerung.posten_nebenher_ab(1);
 
-    // The window's longest stall meanwhile: the gap between two turns of its event loop.
-    QElapsedTimer uhr;
-    qint64 letzte = 0, laengste = 0;
-    QTimer takt;
-    takt.setInterval(5);
-    QObject::connect(&takt, &QTimer::timeout, [&] {
-        laengste = std::max(laengste, uhr.elapsed() - letzte);
-        letzte = uhr.elapsed();
-    });
+    qint64 laengste = 0;
     lauf.messen([&] {
-        uhr.start();
-        takt.start();
-        steuerung.abfragen(true, true);
         // Over many sources the postings are built on a worker: the run starts when they are in.
-        QEventLoop warten;
-        QTimer nachsehen;
-        QObject::connect(&nachsehen, &QTimer::timeout, [&] {
-            if (steuerung.laeuft() || !steuerung.startet()) warten.quit();
-        });
-        nachsehen.start(1);
-        if (!steuerung.laeuft() && steuerung.startet()) warten.exec();
-        laengste = std::max(laengste, uhr.elapsed() - letzte);
-        takt.stop();
+        laengste = laengster_stillstand([&] { steuerung.abfragen(true, true); },
+                                        [&] { return steuerung.laeuft() || !steuerung.startet(); });
     });
     std::printf("lauf_start: längste Pause des Fensters %lld ms\n", static_cast<long long>(laengste));
 

@@ -28,9 +28,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -232,27 +229,9 @@ void tabelle_laden_nach_fremdem_schreiben(Messlauf& lauf) {
     }
     int geladen = 0;
     QObject::connect(liste, &artikelliste::Artikelliste::liste_geladen, [&geladen] { ++geladen; });
-    QElapsedTimer uhr;
-    qint64 letzte = 0, laengste = 0;
-    QTimer takt;
-    takt.setInterval(5);
-    QObject::connect(&takt, &QTimer::timeout, [&] {
-        laengste = std::max(laengste, uhr.elapsed() - letzte);
-        letzte = uhr.elapsed();
-    });
+    qint64 laengste = 0;
     lauf.messen([&] {
-        uhr.start();
-        takt.start();
-        liste->tabelle_laden_nebenher();
-        QEventLoop warten;
-        QTimer nachsehen;
-        QObject::connect(&nachsehen, &QTimer::timeout, [&] {
-            if (geladen > 0) warten.quit();
-        });
-        nachsehen.start(1);
-        if (geladen == 0) warten.exec();
-        laengste = std::max(laengste, uhr.elapsed() - letzte);
-        takt.stop();
+        laengste = laengster_stillstand([&] { liste->tabelle_laden_nebenher(); }, [&] { return geladen > 0; });
     });
     std::printf("tabelle_laden_nach_fremdem_schreiben: längste Pause des Fensters %lld ms\n",
                 static_cast<long long>(laengste));

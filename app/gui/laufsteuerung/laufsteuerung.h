@@ -312,6 +312,14 @@ private:
     // when another process holds it.
     bool _laufsperre_nehmen();
     void _laufsperre_freigeben();
+    // Gives the run lock back on every way out before the run exists.
+    struct Sperrwache {
+        Laufsteuerung* steuerung;
+        bool an_den_lauf = false;
+        ~Sperrwache() {
+            if (!an_den_lauf) steuerung->_laufsperre_freigeben();
+        }
+    };
     // The run's start once its postings are built (the run lock is held for it).
     void _start_fortsetzen(std::optional<basis::Json> posten, const QString& fehler, const std::shared_ptr<basis::Json>& schritt,
                            bool automatisch);

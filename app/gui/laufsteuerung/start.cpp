@@ -122,18 +122,12 @@ void Laufsteuerung::abfragen(bool alle, bool automatisch, std::optional<QList<qi
     if (!zugang_erneut_pruefen) {
         if (!_zugang_vor_abfrage_pruefen(artikel, automatisch)) return;
         // The access dialog runs its own event loop: a timer may have started a run meanwhile.
-        if (laeuft()) return;
+        if (laeuft() || start_vorbereitet_) return;
     }
     // Another process on the same data must not read the same pages with the same profiles.
     // Held from here on by the run; every way out before it exists gives it back.
     if (!_laufsperre_nehmen()) return;
-    struct Sperrwache {
-        Laufsteuerung* steuerung;
-        bool an_den_lauf = false;
-        ~Sperrwache() {
-            if (!an_den_lauf) steuerung->_laufsperre_freigeben();
-        }
-    } sperrwache{this};
+    Sperrwache sperrwache{this};
 
     QList<qint64> gewaehlte_ids;
     for (const db::Zeile& zeile : zeilen) gewaehlte_ids.append(db::als_ganz(zeile.wert("id")).value_or(0));
@@ -218,14 +212,8 @@ void Laufsteuerung::_lauf_starten(Json posten, const rueckgaengig::Eintrag& schr
         return;
     }
     db::Datenbank& db = *a_.db;
-    // The run lock was taken for this run; every way out before the run exists gives it back.
-    struct Sperrwache {
-        Laufsteuerung* steuerung;
-        bool an_den_lauf = false;
-        ~Sperrwache() {
-            if (!an_den_lauf) steuerung->_laufsperre_freigeben();
-        }
-    } sperrwache{this};
+    // The run lock was taken for this run.
+    Sperrwache sperrwache{this};
     const int anzahl = int(posten.size());
 
     _knoepfe_sperren(true);
