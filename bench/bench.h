@@ -139,6 +139,12 @@ struct Operation {
 void preislauf(Messlauf& lauf);
 void preislauf_breit(Messlauf& lauf);
 void preislauf_fremd(Messlauf& lauf);
+// The window's longest stall while `arbeit` runs and then the event loop turns until
+// `fertig()` holds: the largest gap between two turns of the loop, in milliseconds
+// (laufstart.cpp).
+qint64 laengster_stillstand(const std::function<void()>& arbeit, const std::function<bool()>& fertig);
+// The start of a run over every source, up to the run holding its postings (laufstart.cpp).
+void lauf_start(Messlauf& lauf);
 
 // As at the program's start, the web engine is warmed before a timed run; not timed, once per
 // process (preislauf.cpp).
@@ -339,6 +345,7 @@ void import_riesenzelle_csv(Messlauf& lauf);
 // The import dialog's preview of the workbook form: file read in the pool, entries built, table
 // filled; checks the rows of the table.
 void import_vorschau(Messlauf& lauf);
+void import_vorschau_gross(Messlauf& lauf);
 // A flip of the dialog's update option on that preview (rebuild and refill); checks the rows
 // and the number of updates.
 void import_vorschau_umschalten(Messlauf& lauf);

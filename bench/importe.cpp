@@ -23,7 +23,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -333,12 +333,46 @@ void import_riesenzelle_csv(Messlauf& lauf) {
     riesenzelle_lesen(lauf, pfad, "import_riesenzelle_csv", "", RIESENZELLE_CSV, 2 * QFileInfo(pfad).size() / (1024 * 1024));
 }
 
+// The preview shows what the entries say: its row count, and the first and last row's number
+// and status as the entries give them.
+void vorschau_pruefen(const char* name, const importdialog::ImportDialog& dialog, qint64 zeilen) {
+    const QAbstractItemModel& modell = *dialog.tabelle->model();
+    zeilen_pruefen(name, modell.rowCount(), zeilen);
+    zeilen_pruefen((std::string(name) + " Einträge").c_str(), qint64(dialog.eintraege.size()), zeilen);
+    for (const int r : {0, modell.rowCount() - 1}) {
+        const QString nummer = modell.index(r, 0).data().toString();
+        const QString status = modell.index(r, importdialog::SPALTE_STATUS).data().toString();
+        if (nummer != dialog.eintraege[size_t(r)].eigene_nummer || status.isEmpty())
+            throw basis::Laufzeitfehler(QStringLiteral("%1: Zeile %2 zeigt „%3“ / „%4“ statt der Nummer „%5“.")
+                                            .arg(QLatin1String(name))
+                                            .arg(r)
+                                            .arg(nummer, status, dialog.eintraege[size_t(r)].eigene_nummer));
+    }
+}
+
 void import_vorschau(Messlauf& lauf) {
     const QString xlsx = vorschau_mappe(lauf);
     importdialog::ImportDialog dialog(lauf.datenbank());
     lauf.messen([&] { laden_und_warten(dialog, xlsx); });
-    zeilen_pruefen("import_vorschau", dialog.tabelle->rowCount(), IMPORT_ZEILEN);
-    zeilen_pruefen("import_vorschau Einträge", qint64(dialog.eintraege.size()), IMPORT_ZEILEN);
+    vorschau_pruefen("import_vorschau", dialog, IMPORT_ZEILEN);
+}
+
+// The preview of a table of 100,000 rows (2,000 on the smoke run's small file), from the file
+// read on to the filled table.
+void import_vorschau_gross(Messlauf& lauf) {
+    static std::unique_ptr<QTemporaryDir> ordner;
+    static QString von;
+    const qint64 zeilen = std::min<qint64>(100000, 20 * std::max<qint64>(lauf.datenbank().anzahl_artikel(), 100));
+    if (von != lauf.datei() || !ordner) {
+        ordner = std::make_unique<QTemporaryDir>();
+        importtabellen_schreiben(lauf.datenbank(), temp_pfad(*ordner, QStringLiteral("gross.xlsx")),
+                                 temp_pfad(*ordner, QStringLiteral("gross.csv")), zeilen);
+        von = lauf.datei();
+    }
+    importdialog::ImportDialog dialog(lauf.datenbank());
+    const QString csv = ordner->filePath(QStringLiteral("gross.csv"));
+    lauf.messen([&] { laden_und_warten(dialog, csv); });
+    vorschau_pruefen("import_vorschau_gross", dialog, zeilen);
 }
 
 void import_vorschau_umschalten(Messlauf& lauf) {
@@ -348,7 +382,7 @@ void import_vorschau_umschalten(Messlauf& lauf) {
     laden_und_warten(dialog, vorschau_mappe(lauf));
     zeilen_pruefen("import_vorschau_umschalten vorher", aktualisierungen(dialog), 0);
     lauf.messen([&] { dialog.opt_aktualisieren->setChecked(true); });
-    zeilen_pruefen("import_vorschau_umschalten", dialog.tabelle->rowCount(), IMPORT_ZEILEN);
+    vorschau_pruefen("import_vorschau_umschalten", dialog, IMPORT_ZEILEN);
     zeilen_pruefen("import_vorschau_umschalten Aktualisierungen", aktualisierungen(dialog),
                    gespeicherte_zeilen(lauf.datenbank()));
 }

@@ -7,6 +7,7 @@
 #include "basis/uhr.h"
 #include "basis/zeit.h"
 #include "db/domain.h"
+#include "db/verbindung.h"
 #include "db/gruppen.h"
 #include "db/marktposition.h"
 #include "db/zuverlaessigkeit.h"
@@ -36,6 +37,7 @@
 #include <QTableWidgetItem>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -206,6 +208,40 @@ void tabelle_laden_in(Messlauf& lauf, const QString& ansicht, bool nach_aenderun
                                         .arg(erwartet)
                                         .arg(gruppiert ? QStringLiteral("eine je eigenem Artikel")
                                                        : QStringLiteral("eine je Quelle")));
+    fenster.reset();
+}
+
+// The reload after another connection wrote (an import's worker, another Kelvaro window):
+// every source and field read beside the window, then the table filled. The figure is the
+// whole reload up to its end; the window's longest stall meanwhile is printed beside it.
+void tabelle_laden_nach_fremdem_schreiben(Messlauf& lauf) {
+    datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
+    std::optional<Hauptfenster> fenster;
+    fenster.emplace(false);
+    auto* liste = fenster->findChild<artikelliste::Artikelliste*>(QStringLiteral("artikelliste"));
+    if (!liste) throw basis::Laufzeitfehler(QStringLiteral("Das Hauptfenster hat keine Artikelliste."));
+    // One own article more, written by another connection.
+    const qint64 gruppen_vorher = liste->tabelle() ? liste->tabelle()->rowCount() : -1;
+    {
+        db::Verbindung andere(db::Datenbank::_datenbankpfad());
+        andere.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('ZZZ-ANDERSWO', 'https://anderswo.test/1')");
+        andere.commit();
+    }
+    int geladen = 0;
+    QObject::connect(liste, &artikelliste::Artikelliste::liste_geladen, [&geladen] { ++geladen; });
+    qint64 laengste = 0;
+    lauf.messen([&] {
+        laengste = laengster_stillstand([&] { liste->tabelle_laden_nebenher(); }, [&] { return geladen > 0; });
+    });
+    std::printf("tabelle_laden_nach_fremdem_schreiben: längste Pause des Fensters %lld ms\n",
+                static_cast<long long>(laengste));
+    if (geladen != 1) throw basis::Laufzeitfehler(QStringLiteral("Die Liste wurde nicht geladen."));
+    const qint64 zeilen = liste->tabelle() ? liste->tabelle()->rowCount() : -1;
+    if (zeilen != gruppen_vorher + 1)
+        throw basis::Laufzeitfehler(QStringLiteral("Die Tabelle hat %1 statt %2 Zeilen: die Änderung der anderen "
+                                                   "Verbindung fehlt.")
+                                        .arg(zeilen)
+                                        .arg(gruppen_vorher + 1));
     fenster.reset();
 }
 
@@ -398,10 +434,12 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("tabelle_laden_einzeln"), tabelle_laden_einzeln},
         {QStringLiteral("tabelle_laden_gruppen_nach_aenderung"), tabelle_laden_gruppen_nach_aenderung},
         {QStringLiteral("tabelle_laden_einzeln_nach_aenderung"), tabelle_laden_einzeln_nach_aenderung},
+        {QStringLiteral("tabelle_laden_nach_fremdem_schreiben"), tabelle_laden_nach_fremdem_schreiben},
         {QStringLiteral("tabelle_neu_zeichnen_alles_gewaehlt"), tabelle_neu_zeichnen_alles_gewaehlt},
         {QStringLiteral("preislauf"), preislauf},
         {QStringLiteral("preislauf_breit"), preislauf_breit},
         {QStringLiteral("preislauf_fremd"), preislauf_fremd},
+        {QStringLiteral("lauf_start"), lauf_start},
         {QStringLiteral("lauf_verarbeiten"), lauf_verarbeiten},
         {QStringLiteral("bilder_gross"), bilder_gross},
         {QStringLiteral("bild_1000_jpeg"), bild_1000_jpeg},
@@ -476,6 +514,7 @@ const std::vector<Operation>& operationen() {
         // A hostile text file: one field of 140 million characters.
         {QStringLiteral("import_riesenzelle_csv"), import_riesenzelle_csv},
         {QStringLiteral("import_vorschau"), import_vorschau},
+        {QStringLiteral("import_vorschau_gross"), import_vorschau_gross},
         {QStringLiteral("import_vorschau_umschalten"), import_vorschau_umschalten},
         {QStringLiteral("import_ausfuehren"), import_ausfuehren},
         // The same run as the import window makes it for a store in a file, with saves beside.

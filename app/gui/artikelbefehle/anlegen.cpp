@@ -82,7 +82,19 @@ void Artikelbefehle::artikel_bearbeiten() {
         melden(t("Bitte genau einen Artikel auswählen."));
         return;
     }
+    if (!db_.artikel(ids.first())) {
+        _artikel_verschwunden();
+        return;
+    }
     haendlerquelle_bearbeiten(ids.first());
+}
+
+void Artikelbefehle::_artikel_verschwunden() {
+    melden(t("Dieser Artikel ist nicht mehr vorhanden – er wurde inzwischen gelöscht. Die Liste wird neu geladen."));
+    if (d_.tabelle_laden_nebenher)
+        d_.tabelle_laden_nebenher();
+    else
+        auffrischen(tabelle | detail);
 }
 
 void Artikelbefehle::zu_artikel_springen(qint64 artikel_id) {

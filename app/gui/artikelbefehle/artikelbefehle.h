@@ -81,6 +81,9 @@ public:
         std::function<void(const rueckgaengig::Eintrag&)> schritt_verwerfen;
         std::function<void()> filterlisten_fuellen;
         std::function<void()> tabelle_laden;
+        // The reload that reads beside the window what another connection wrote (the import's
+        // worker); unset: tabelle_laden.
+        std::function<void()> tabelle_laden_nebenher;
         std::function<void()> detail_anzeigen;
         std::function<void()> schritte_anzeigen;
         // The template manager for a domain.
@@ -183,6 +186,8 @@ public:
     // Opens one source in the article dialog: as the work window "artikel:<id>", or modally
     // inside `dialog_parent`, then true only when the user saved.
     bool haendlerquelle_bearbeiten(qint64 artikel_id, QDialog* dialog_parent = nullptr);
+    // The article of the list's row is gone (another window deleted it): says so and reloads.
+    void _artikel_verschwunden();
     // Stores an edited source; true when it saved. `vorher_felder`, `vorher_url`: as the dialog
     // opened.
     bool _quelle_gespeichert(qint64 artikel_id, int ausgang, const Dialogergebnis& dialog,

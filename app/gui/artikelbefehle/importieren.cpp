@@ -42,7 +42,14 @@ void Artikelbefehle::artikel_importieren() {
         return;
     }
     schritt_schliessen(schritt);
-    auffrischen(filter | tabelle | detail | schritte);
+    // The import wrote through a connection of its own: every row is read anew, beside the
+    // window, which stays free meanwhile.
+    if (d_.tabelle_laden_nebenher) {
+        auffrischen(filter | schritte);
+        d_.tabelle_laden_nebenher();
+    } else {
+        auffrischen(filter | tabelle | detail | schritte);
+    }
     melden(dialog->ergebnis_text.value_or(t("Import abgeschlossen.")));
 }
 

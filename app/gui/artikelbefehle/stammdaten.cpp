@@ -23,7 +23,10 @@ namespace artikelbefehle {
 
 void Artikelbefehle::stammdaten_bearbeiten(const QString& nummer, const std::optional<QList<qint64>>& ids) {
     const std::optional<db::Datenbank::Stammdaten> gruppe = db_.gruppen_stammdaten(nummer);
-    if (!gruppe) return;
+    if (!gruppe) {
+        _artikel_verschwunden();
+        return;
+    }
     const QString schluessel = QStringLiteral("stammdaten:") + gruppe->eigene_nummer;
     if (d_.arbeitsfenster->_arbeitsfenster_aktivieren(schluessel)) return;
     stammdaten_dialoge::StammdatenDialog* dialog =

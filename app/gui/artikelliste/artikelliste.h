@@ -99,6 +99,19 @@ public:
     // a filter command holds the reload lock. An error of the loader reaches the caller, and
     // then liste_geladen is not emitted.
     void tabelle_laden();
+    // As tabelle_laden, with every source and field read on a worker first where another
+    // connection wrote (an import, another process), so the window goes on meanwhile; the
+    // highlighted and selected rows stay so where the list still shows them, and nothing is
+    // highlighted where the highlighted row is gone. Nothing is reloaded where the read finds
+    // the rows as they were.
+    void tabelle_laden_nebenher();
+    // Looks every `abstand_ms` (timer "datenstandwecker") whether another connection has written
+    // to the store since the list last read it (SQLite's data version, a cheap look) and then
+    // reloads it as tabelle_laden_nebenher; not while a dialog or menu is open, a filter
+    // command or a reload runs, or the own connection holds uncommitted changes.
+    void fremde_aenderungen_beobachten(int abstand_ms);
+    // True while such a read beside the window runs.
+    bool liest_nebenher() const { return puffer_.liest(); }
     // Refills the retailer, profile and area choices, keeping what is chosen; loads nothing.
     void _filterlisten_fuellen();
     // True exactly while the loader runs: the check-mark handler then ignores the items the
@@ -333,6 +346,8 @@ private:
     // also when it throws), then the check summary marked stale and liste_geladen() emitted;
     // none of these after a failure.
     void _liste_neu_laden(const std::function<void()>& lader);
+    void _laden_mit_auswahl();
+    void _fremde_aenderungen_pruefen();
     void _such_begriff_festschreiben();
     void filteransichten_menue();
     void _ansicht_gewechselt();
@@ -440,6 +455,8 @@ private:
     tabellen::HakenDelegate* haken_delegate_ = nullptr;
     // Stores the column widths 400 ms after the last resize (single shot).
     QTimer* spaltentakt_ = nullptr;
+    // See fremde_aenderungen_beobachten; null until it is called.
+    QTimer* datenstandwecker_ = nullptr;
 
     // While set, tabelle_laden returns at once: filter commands that change several choices one
     // after another set it so that the list loads once, at their end.

@@ -4,6 +4,8 @@
 #include "db/domain.h"
 #include "db/nebenher.h"
 
+#include <QFileInfo>
+#include <QPointer>
 #include <QSet>
 
 #include <QThreadPool>
@@ -253,17 +255,14 @@ namespace {
 // The few longest own numbers kept for the number column's bound.
 constexpr qsizetype NUMMERN_PROBE = 8;
 
-}  // namespace
-
-std::shared_ptr<const Listenpuffer::Umfang> Listenpuffer::umfang() {
-    const auto alle = quellen();
-    if (umfang_ && umfang_quellen_.lock() == alle) return umfang_;
+// What umfang() works out of every source.
+std::shared_ptr<const Listenpuffer::Umfang> umfang_aus(const std::vector<db::Zeile>& alle) {
     QSet<QString> haendler, bereiche;
     QStringList nummern;
     const QStringList* spalten = nullptr;
     int url = -1, bereich = -1, nummer = -1;
     const auto text = [](const db::Zeile& z, int stelle) { return stelle < 0 ? QString() : db::als_text(z.wert(stelle)); };
-    for (const db::Zeile& quelle : *alle) {
+    for (const db::Zeile& quelle : alle) {
         if (spalten != &quelle.spalten()) {
             spalten = &quelle.spalten();
             url = quelle.stelle_von(u"url");
@@ -284,13 +283,116 @@ std::shared_ptr<const Listenpuffer::Umfang> Listenpuffer::umfang() {
     for (const QString& b : std::as_const(bereiche))
         woerter.insert(b.trimmed().section(u' ', 0, 0, QString::SectionSkipEmpty));
     woerter.remove(QString());
-    auto neu = std::make_shared<Umfang>();
+    auto neu = std::make_shared<Listenpuffer::Umfang>();
     neu->haendler = QStringList(haendler.cbegin(), haendler.cend());
     neu->bereichswoerter = QStringList(woerter.cbegin(), woerter.cend());
     neu->laengste_nummern = std::move(nummern);
+    return neu;
+}
+
+}  // namespace
+
+std::shared_ptr<const Listenpuffer::Umfang> Listenpuffer::umfang() {
+    const auto alle = quellen();
+    if (umfang_ && umfang_quellen_.lock() == alle) return umfang_;
     umfang_quellen_ = alle;
-    umfang_ = std::move(neu);
+    umfang_ = umfang_aus(*alle);
     return umfang_;
+}
+
+bool Listenpuffer::fremd_geschrieben() {
+    if (!stand_) return false;
+    const db::Datenstand jetzt = db_.con.datenstand(TABELLEN);
+    return jetzt.fremd != stand_->fremd || jetzt.schema != stand_->schema;
+}
+
+namespace {
+
+bool gleich(const db::Zeile& a, const db::Zeile& b) { return a.spalten() == b.spalten() && a.werte() == b.werte(); }
+
+bool gleich(const std::vector<db::Zeile>& a, const std::vector<db::Zeile>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const db::Zeile& x, const db::Zeile& y) {
+               return gleich(x, y);
+           });
+}
+
+bool gleich(const Felderkarte& a, const Felderkarte& b) {
+    if (a.size() != b.size()) return false;
+    for (const auto& [id, felder] : a) {
+        const auto anderes = b.find(id);
+        if (anderes == b.end() || !gleich(felder, anderes->second)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Listenpuffer::vorab_lesen(std::function<void(bool)> fertig) {
+    if (fertig) wartende_.push_back(std::move(fertig));
+    if (bote_) return;
+    const auto rufen = [this](bool geaendert) {
+        for (const std::function<void(bool)>& ruf : std::exchange(wartende_, {})) ruf(geaendert);
+    };
+    const db::Datenstand jetzt = db_.con.datenstand(TABELLEN);
+    // What the own connection wrote is read again row by row (abgleichen); only what another
+    // connection wrote, or a first read, needs every row.
+    const bool alles_neu = !quellen_ || !felder_ || !stand_ || stand_->fremd != jetzt.fremd || stand_->schema != jetzt.schema;
+    // The second connection would not see what the own one has not committed.
+    if (!alles_neu || db_.con.in_transaktion() || !QFileInfo(db_.pfad).isFile()) {
+        rufen(true);
+        return;
+    }
+    struct Gelesen {
+        std::vector<db::Zeile> quellen;
+        Felderkarte felder;
+        std::shared_ptr<const Umfang> umfang;
+        bool gut = false;
+        // The same rows as the buffer holds: another connection wrote elsewhere.
+        bool gleich = false;
+    };
+    auto gelesen = std::make_shared<Gelesen>();
+    // Deleted on the window's thread, whichever side lets go last.
+    bote_ = std::shared_ptr<Lesebote>(new Lesebote, [](Lesebote* b) { b->deleteLater(); });
+    QObject::connect(bote_.get(), &Lesebote::gelesen, bote_.get(), [this, lebt = std::weak_ptr<int>(lebt_), jetzt, gelesen, rufen] {
+        if (!lebt.lock()) return;
+        bote_.reset();
+        // Any write since the read began, of another connection or of the own, makes it stale.
+        const bool gut = gelesen->gut && db_.con.datenstand(TABELLEN) == jetzt;
+        if (gut && gelesen->gleich && stand_) {
+            stand_ = jetzt;
+            rufen(false);
+            return;
+        }
+        if (gut) {
+            ablegen(std::move(quellen_));
+            ablegen(std::move(felder_));
+            ablegen(std::move(gruppen_));
+            gruppen_ids_.clear();
+            gruppen_offen_.clear();
+            auto quellen = std::make_shared<const std::vector<db::Zeile>>(std::move(gelesen->quellen));
+            felder_ = std::make_shared<const Felderkarte>(std::move(gelesen->felder));
+            umfang_ = std::move(gelesen->umfang);
+            umfang_quellen_ = quellen;
+            quellen_ = std::move(quellen);
+            stand_ = jetzt;
+        }
+        rufen(true);
+    });
+    // The buffer's rows are never changed once read: the worker may compare them.
+    QThreadPool::globalInstance()->start([pfad = db_.pfad, bote = bote_, gelesen, alt_quellen = quellen_, alt_felder = felder_] {
+        try {
+            db::Verbindung leser = db::Verbindung::nur_lesen(pfad);
+            gelesen->quellen = leser.abfrage(QStringLiteral("SELECT * FROM artikel ") + db::Datenbank::ARTIKELFOLGE);
+            gelesen->felder = db::Datenbank::felder_je_quelle(leser);
+            gelesen->gleich = alt_quellen && alt_felder && gleich(gelesen->quellen, *alt_quellen) &&
+                              gleich(gelesen->felder, *alt_felder);
+            if (!gelesen->gleich) gelesen->umfang = umfang_aus(gelesen->quellen);
+            gelesen->gut = true;
+        } catch (const std::exception&) {
+            // The reload reads on the own connection and reports what fails there.
+        }
+        emit bote->gelesen();
+    });
 }
 
 }  // namespace artikelliste

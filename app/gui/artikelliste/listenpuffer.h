@@ -12,8 +12,10 @@
 #include "db/verbindung.h"
 #include "db/zeile.h"
 
+#include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -23,6 +25,14 @@ namespace artikelliste {
 
 // Source id -> its fields in their order.
 using Felderkarte = db::Datenbank::Felderkarte;
+
+// Carries a read done on a worker back to the window's thread.
+class Lesebote : public QObject {
+    Q_OBJECT
+
+signals:
+    void gelesen();
+};
 
 class Listenpuffer {
 public:
@@ -46,6 +56,21 @@ public:
     };
     std::shared_ptr<const Umfang> umfang();
 
+    // Where a reload would read every source and field anew (another connection wrote, an
+    // import of this process among them), reads them on a second, read-only connection in a
+    // worker and keeps them once they are in, so the reload that follows finds them read;
+    // then `fertig` runs on the window's thread, told whether the rows differ from those held
+    // (false: the other connection wrote elsewhere; all stays as it was). It runs at once, told
+    // true, where nothing needs reading or the read cannot be beside (a store that is no file,
+    // uncommitted changes of the own connection); a read that failed or that a write overtook
+    // is dropped, told true (the reload reads itself then). A call while a read runs only adds its `fertig` to that read's.
+    void vorab_lesen(std::function<void(bool geaendert)> fertig);
+    // True while such a read runs.
+    bool liest() const { return bool(bote_); }
+    // PRAGMA data_version of the own connection differs from the one of the last read: another
+    // connection has committed since (to any table). False before the first read.
+    bool fremd_geschrieben();
+
     // Frees what was read before the last change on a worker thread, once a fill has let go
     // of it: tens of thousands of records take a while to free, and the window need not wait.
     void entsorgen();
@@ -66,6 +91,11 @@ private:
 
     db::Datenbank& db_;
     std::optional<db::Datenstand> stand_;
+    // The read of vorab_lesen while it runs, and who waits for it.
+    std::shared_ptr<Lesebote> bote_;
+    std::vector<std::function<void(bool)>> wartende_;
+    // Gone with the buffer: a read that comes in later finds no one.
+    std::shared_ptr<int> lebt_ = std::make_shared<int>(0);
     std::shared_ptr<const std::vector<db::Zeile>> quellen_;
     std::shared_ptr<const Felderkarte> felder_;
     std::vector<qint64> gruppen_ids_;

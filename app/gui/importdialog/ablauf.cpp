@@ -21,7 +21,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QThreadPool>
 
 using sprache::t;
@@ -44,7 +44,7 @@ void ImportDialog::datei_laden(const QString& pfad) {
     if (liest() || schreibt_) return;
     eintraege.clear();
     datei_ = importieren::Importdatei{};
-    tabelle->setRowCount(0);
+    vorschau->neu_fuellen();
     btn_import->setEnabled(false);
     dateiname->setText(QFileInfo(pfad).fileName());
     status->clear();

@@ -24,7 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using sprache::t;
@@ -164,10 +164,9 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
     aufbau->addLayout(profilzeile);
 
     aufbau->addWidget(picker::beschriftung(t("Vorschau"), QStringLiteral("feldname")));
-    tabelle = new QTableWidget(0, int(VORSCHAU_SPALTEN().size()), this);
-    tabelle->setHorizontalHeaderLabels(VORSCHAU_SPALTEN());
-    // A column narrowed for the address may cut its title: the tooltip still names it.
-    for (int s = 0; s < tabelle->columnCount(); ++s) tabelle->horizontalHeaderItem(s)->setToolTip(VORSCHAU_SPALTEN()[s]);
+    tabelle = new QTableView(this);
+    vorschau = new Vorschaumodell(eintraege, tabelle);
+    tabelle->setModel(vorschau);
     tabelle->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tabelle->setAlternatingRowColors(true);
     tabelle->setShowGrid(false);

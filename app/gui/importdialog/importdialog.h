@@ -9,6 +9,7 @@
 
 #include "rundgang/rundgang.h"
 
+#include <QAbstractTableModel>
 #include <QDialog>
 #include <QObject>
 #include <QString>
@@ -34,7 +35,7 @@ class QProgressBar;
 class QPushButton;
 class QResizeEvent;
 class QScrollArea;
-class QTableWidget;
+class QTableView;
 
 namespace db {
 class Datenbank;
@@ -53,6 +54,31 @@ inline constexpr int SPALTE_BEZEICHNUNG = 1;
 inline constexpr int SPALTE_BEREICH = 2;
 inline constexpr int SPALTE_ADRESSE = 7;
 inline constexpr int SPALTE_STATUS = 8;
+
+// The preview's rows over the dialog's entries: each cell's text (and the same as tool tip,
+// for a narrowed column) is made when the view asks for it, so a table of a hundred thousand
+// rows costs only the rows in sight. neu_fuellen() after every change of the entries.
+class Vorschaumodell : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    Vorschaumodell(const std::vector<importieren::Importeintrag>& eintraege, QObject* eltern);
+
+    // Takes the entries as they stand now (all rows new to the view).
+    void neu_fuellen();
+
+    int rowCount(const QModelIndex& eltern = {}) const override;
+    int columnCount(const QModelIndex& eltern = {}) const override;
+    QVariant data(const QModelIndex& stelle, int rolle = Qt::DisplayRole) const override;
+    QVariant headerData(int abschnitt, Qt::Orientation richtung, int rolle = Qt::DisplayRole) const override;
+
+    // The text of one cell, as shown.
+    QString text(int zeile, int spalte) const;
+
+private:
+    const std::vector<importieren::Importeintrag>& eintraege_;
+    int zeilen_ = 0;
+};
 
 // What a pool job reading a file hands back to the window.
 class Lesebote : public QObject {
@@ -88,7 +114,8 @@ public:
     QCheckBox* opt_aktualisieren = nullptr;
     QCheckBox* opt_vorlage = nullptr;
     QComboBox* profilwahl = nullptr;
-    QTableWidget* tabelle = nullptr;
+    QTableView* tabelle = nullptr;
+    Vorschaumodell* vorschau = nullptr;
     QFrame* statusfeld = nullptr;
     QLabel* status = nullptr;
     // Shown while the import writes: a long table takes a while.

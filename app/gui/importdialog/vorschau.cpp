@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <algorithm>
 #include <optional>
@@ -70,7 +70,8 @@ QString status_anzeige(const importieren::Importeintrag& e) {
 // (the user can still widen any column by hand). When their titles keep them too wide even
 // so, the address gets its width as a fixed one and the table scrolls sideways: the width
 // returned.
-std::optional<int> spalten_begrenzen(QTableWidget& tabelle) {
+std::optional<int> spalten_begrenzen(QTableView& tabelle) {
+    const int spalten = tabelle.model()->columnCount();
     // Before the window is first shown the table has no width of its own yet: the dialog's
     // width less its margins stands in for it.
     const QWidget* fenster = tabelle.window();
@@ -83,7 +84,7 @@ std::optional<int> spalten_begrenzen(QTableWidget& tabelle) {
     const int wunsch = std::min(adresse, std::max(breite / 3, 120));
     const int platz = breite - wunsch;
     std::vector<int> breiten;
-    for (int s = 0; s < tabelle.columnCount(); ++s)
+    for (int s = 0; s < spalten; ++s)
         if (s != SPALTE_ADRESSE) breiten.push_back(tabelle.columnWidth(s));
     int summe = 0;
     for (const int b : breiten) summe += b;
@@ -104,7 +105,7 @@ std::optional<int> spalten_begrenzen(QTableWidget& tabelle) {
     deckel = std::max(deckel, tabelle.fontMetrics().horizontalAdvance(QStringLiteral("MMMMMM")));
     const QHeaderView* kopf = tabelle.horizontalHeader();
     int uebrig = breite;
-    for (int s = 0; s < tabelle.columnCount(); ++s) {
+    for (int s = 0; s < spalten; ++s) {
         if (s == SPALTE_ADRESSE) continue;
         // The name says which article a row is, the status why it is skipped: each keeps its
         // text whole up to half the table, neither at the other's cost.
@@ -120,33 +121,70 @@ std::optional<int> spalten_begrenzen(QTableWidget& tabelle) {
 
 }  // namespace
 
+Vorschaumodell::Vorschaumodell(const std::vector<importieren::Importeintrag>& eintraege, QObject* eltern)
+    : QAbstractTableModel(eltern), eintraege_(eintraege) {}
+
+void Vorschaumodell::neu_fuellen() {
+    beginResetModel();
+    zeilen_ = int(eintraege_.size());
+    endResetModel();
+}
+
+int Vorschaumodell::rowCount(const QModelIndex& eltern) const { return eltern.isValid() ? 0 : zeilen_; }
+
+int Vorschaumodell::columnCount(const QModelIndex& eltern) const {
+    return eltern.isValid() ? 0 : int(VORSCHAU_SPALTEN().size());
+}
+
+QString Vorschaumodell::text(int zeile, int spalte) const {
+    // The entries may have been cleared before the view was told.
+    if (zeile < 0 || zeile >= zeilen_ || size_t(zeile) >= eintraege_.size()) return {};
+    const importieren::Importeintrag& e = eintraege_[size_t(zeile)];
+    const bool update = importieren::ist_aktualisierung(e.status);
+    switch (spalte) {
+    case 0: return e.eigene_nummer;
+    case SPALTE_BEZEICHNUNG: return text_oder_fehlt(e.bezeichnung);
+    case 2: return text_oder_fehlt(e.bereich);
+    case 3: return zahl(e.eigener_preis, 2);
+    case 4: return update && !e.hat_vk_preisbasis ? bleibt() : basis_text(e.vk_preisbasis);
+    case 5: return update && !e.hat_mwst_satz ? bleibt() : zahl(e.mwst_satz, 1);
+    case 6: return update && !e.hat_quell_preisbasis ? bleibt() : basis_text(e.quell_preisbasis);
+    case SPALTE_ADRESSE: return e.url;
+    case SPALTE_STATUS: return status_anzeige(e);
+    default: return {};
+    }
+}
+
+QVariant Vorschaumodell::data(const QModelIndex& stelle, int rolle) const {
+    if (!stelle.isValid()) return {};
+    switch (rolle) {
+    case Qt::DisplayRole:
+    // A narrowed column cuts its text: the whole of it (a skip reason, say) as tool tip.
+    case Qt::ToolTipRole: return text(stelle.row(), stelle.column());
+    case Qt::ForegroundRole:
+        if (stelle.column() == SPALTE_STATUS && stelle.row() < zeilen_ && size_t(stelle.row()) < eintraege_.size() &&
+            importieren::ist_uebersprungen(eintraege_[size_t(stelle.row())].status))
+            return QBrush(QColor(Qt::gray));
+        return {};
+    default: return {};
+    }
+}
+
+QVariant Vorschaumodell::headerData(int abschnitt, Qt::Orientation richtung, int rolle) const {
+    if (richtung != Qt::Horizontal || abschnitt < 0 || abschnitt >= int(VORSCHAU_SPALTEN().size()))
+        return QAbstractTableModel::headerData(abschnitt, richtung, rolle);
+    // A column narrowed for the address may cut its title: the tooltip still names it.
+    if (rolle == Qt::DisplayRole || rolle == Qt::ToolTipRole) return VORSCHAU_SPALTEN()[abschnitt];
+    return {};
+}
+
 void ImportDialog::_tabelle_fuellen() {
-    tabelle->setRowCount(int(eintraege.size()));
+    vorschau->neu_fuellen();
     int neu = 0, aktualisiert = 0, uebersprungen = 0;
-    for (int zeile = 0; zeile < int(eintraege.size()); ++zeile) {
-        const importieren::Importeintrag& e = eintraege[size_t(zeile)];
-        const bool update = importieren::ist_aktualisierung(e.status);
-        const QString werte[] = {
-            e.eigene_nummer,
-            text_oder_fehlt(e.bezeichnung),
-            text_oder_fehlt(e.bereich),
-            zahl(e.eigener_preis, 2),
-            update && !e.hat_vk_preisbasis ? bleibt() : basis_text(e.vk_preisbasis),
-            update && !e.hat_mwst_satz ? bleibt() : zahl(e.mwst_satz, 1),
-            update && !e.hat_quell_preisbasis ? bleibt() : basis_text(e.quell_preisbasis),
-            e.url,
-            status_anzeige(e),
-        };
-        for (int spalte = 0; spalte < 9; ++spalte) {
-            auto* zelle = new QTableWidgetItem(werte[spalte]);
-            // A narrowed column cuts its text: the whole of it (a skip reason, say) as tool tip.
-            zelle->setToolTip(werte[spalte]);
-            if (spalte == SPALTE_STATUS && importieren::ist_uebersprungen(e.status)) zelle->setForeground(QColor(Qt::gray));
-            tabelle->setItem(zeile, spalte, zelle);
-        }
+    for (const importieren::Importeintrag& e : eintraege) {
         if (importieren::ist_neu(e.status))
             ++neu;
-        else if (update)
+        else if (importieren::ist_aktualisierung(e.status))
             ++aktualisiert;
         else if (importieren::ist_uebersprungen(e.status))
             ++uebersprungen;

@@ -232,6 +232,10 @@ public:
     ~Laufsteuerung() override;
 
     void lauferzeuger_setzen(Lauferzeuger erzeuger);
+    // From this many sources on, a run's postings are built on a worker (see abfragen).
+    void posten_nebenher_ab(int quellen) { posten_nebenher_ab_ = quellen; }
+    // True while a run's postings are being built; the run starts when they are in.
+    bool startet() const { return start_vorbereitet_; }
 
     // The price run in progress, or null (also when the frame's pointer holds another object).
     lauf::Abfragelauf* lauf() const;
@@ -242,6 +246,10 @@ public:
     const QSet<qint64>& marktzuordnung_abrufe() const { return _marktzuordnung_abrufe; }
 
     // --- Run start, market assignment, schedule (start.cpp)
+    // Starts a run over all sources, the marked ones or `ids`. Over many sources (a store in a
+    // file, nothing uncommitted) the postings are built on a worker through a read-only
+    // connection while the window goes on ("Abfrage wird vorbereitet …"); the run starts when
+    // they are in, and a second start meanwhile does nothing.
     void abfragen(bool alle = true, bool automatisch = false, std::optional<QList<qint64>> ids = std::nullopt,
                   bool zugang_erneut_pruefen = false);
     bool _zugang_vor_abfrage_pruefen(const std::vector<std::optional<basis::Json>>& artikel, bool automatisch);
@@ -330,6 +338,20 @@ private:
     QString _wartehinweis() const;
     // The run's end stamp, written now or once the store lets it.
     void _lauf_vermerken();
+    // Gives the run lock back on every way out before the run exists.
+    struct Sperrwache {
+        Laufsteuerung* steuerung;
+        bool an_den_lauf = false;
+        ~Sperrwache() {
+            if (!an_den_lauf) steuerung->_laufsperre_freigeben();
+        }
+    };
+    // The run's start once its postings are built (the run lock is held for it).
+    void _start_fortsetzen(std::optional<basis::Json> posten, const QString& fehler, const std::shared_ptr<basis::Json>& schritt,
+                           bool automatisch);
+    void _lauf_starten(basis::Json posten, const std::shared_ptr<basis::Json>& schritt, bool automatisch);
+    int posten_nebenher_ab_ = 2000;
+    bool start_vorbereitet_ = false;
 
     Anbindung a_;
     Lauferzeuger erzeuger_;

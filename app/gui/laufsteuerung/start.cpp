@@ -12,6 +12,7 @@
 #include "db/nachholen.h"
 #include "db/domain.h"
 #include "db/feldliste.h"
+#include "db/verbindung.h"
 #include "lauf/abfragelauf.h"
 #include "laufsteuerung/satz.h"
 #include "rueckgaengig/beschreibung.h"
@@ -19,10 +20,15 @@
 #include "sprache/sprache.h"
 #include "zeitplan/zeitplan.h"
 
+#include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 using basis::Json;
 using sprache::t;
@@ -42,12 +48,54 @@ QVariant ganze_einstellung(db::Datenbank& db, const QString& schluessel, long lo
 const char* const REFERENZSCHLUESSEL[] = {"ean", "hersteller_nr", "haendler_nr", "marke",
                                           "inhalt", "bezeichnung", "bild_url"};
 
+// The run's postings of `zeilen` (ids `ids`) in the order they are read: each source's record,
+// its fields, its profile, its domain's template variants (read once per domain) and the
+// reference values of its same-product check. `felder_von` gives a source's fields,
+// `varianten_von` a domain's variants: on the own connection or on a worker's.
+Json posten_bilden(const std::vector<db::Zeile>& zeilen, const std::vector<std::optional<Json>>& artikel,
+                   const QList<qint64>& gewaehlte_ids, const std::function<Json(qint64)>& felder_von,
+                   const std::function<Json(const QString&)>& varianten_von) {
+    Json posten = Json::array();
+    // One variant read per retailer domain; the postings of a domain share its list.
+    std::map<QString, Json> varianten_je_domain;
+    for (std::size_t i = 0; i < zeilen.size(); ++i) {
+        const db::Zeile& zeile = zeilen[i];
+        Json felder = felder_von(gewaehlte_ids.at(qsizetype(i)));
+        const QString domain = db::domain_von(db::als_text(zeile.wert("url")));
+        auto stelle = varianten_je_domain.find(domain);
+        if (stelle == varianten_je_domain.end()) stelle = varianten_je_domain.emplace(domain, varianten_von(domain)).first;
+
+        std::map<QString, QString> letzte_werte;
+        if (felder.is_array()) {
+            for (const Json& feld : felder) {
+                if (!feld.is_object()) continue;
+                letzte_werte[text_von(feld.value("name", Json()))] = text_von(feld.value("letzter_wert", Json()));
+            }
+        }
+        const db::Datenbank::Produktwerte werte = db::Datenbank::_produktwerte(zeile, letzte_werte);
+        Json referenz = Json::object();
+        for (const char* schluessel : REFERENZSCHLUESSEL) {
+            const auto w = werte.find(QString::fromLatin1(schluessel));
+            referenz[schluessel] = (w != werte.end() ? w->second : QString()).toStdString();
+        }
+
+        Json eintrag = Json::object();
+        eintrag["artikel"] = *artikel[i];
+        eintrag["felder"] = std::move(felder);
+        eintrag["profil"] = db::Datenbank::profil_von(zeile).toStdString();
+        eintrag["vorlagen"] = stelle->second;
+        eintrag["referenz"] = std::move(referenz);
+        posten.push_back(std::move(eintrag));
+    }
+    return abrufplan::posten_planen(posten);
+}
+
 }  // namespace
 
 void Laufsteuerung::abfragen(bool alle, bool automatisch, std::optional<QList<qint64>> ids, bool zugang_erneut_pruefen) {
     // Both must never read pages at the same time; this also holds for a refused start.
     _zugang_startpruefung_abbrechen();
-    if (laeuft()) return;
+    if (laeuft() || start_vorbereitet_) return;
     if (!a_.db) return;
     db::Datenbank& db = *a_.db;
 
@@ -75,18 +123,12 @@ void Laufsteuerung::abfragen(bool alle, bool automatisch, std::optional<QList<qi
     if (!zugang_erneut_pruefen) {
         if (!_zugang_vor_abfrage_pruefen(artikel, automatisch)) return;
         // The access dialog runs its own event loop: a timer may have started a run meanwhile.
-        if (laeuft()) return;
+        if (laeuft() || start_vorbereitet_) return;
     }
     // Another process on the same data must not read the same pages with the same profiles.
     // Held from here on by the run; every way out before it exists gives it back.
     if (!_laufsperre_nehmen()) return;
-    struct Sperrwache {
-        Laufsteuerung* steuerung;
-        bool an_den_lauf = false;
-        ~Sperrwache() {
-            if (!an_den_lauf) steuerung->_laufsperre_freigeben();
-        }
-    } sperrwache{this};
+    Sperrwache sperrwache{this};
 
     QList<qint64> gewaehlte_ids;
     for (const db::Zeile& zeile : zeilen) gewaehlte_ids.append(db::als_ganz(zeile.wert("id")).value_or(0));
@@ -103,39 +145,76 @@ void Laufsteuerung::abfragen(bool alle, bool automatisch, std::optional<QList<qi
         schritt = a_.schritte->abruf_merken(beschreibung, gewaehlte_ids);
     }
 
-    Json posten = Json::array();
-    // One variant read per retailer domain; the postings of a domain share its list.
-    std::map<QString, Json> varianten_je_domain;
-    for (std::size_t i = 0; i < zeilen.size(); ++i) {
-        const db::Zeile& zeile = zeilen[i];
-        Json felder = db.abruffelder_ergaenzen(gewaehlte_ids.at(qsizetype(i)));
-        const QString domain = db::domain_von(db::als_text(zeile.wert("url")));
-        auto stelle = varianten_je_domain.find(domain);
-        if (stelle == varianten_je_domain.end()) stelle = varianten_je_domain.emplace(domain, db.varianten(domain)).first;
-
-        std::map<QString, QString> letzte_werte;
-        if (felder.is_array()) {
-            for (const Json& feld : felder) {
-                if (!feld.is_object()) continue;
-                letzte_werte[text_von(feld.value("name", Json()))] = text_von(feld.value("letzter_wert", Json()));
+    // Over many sources the postings take seconds: they are built on a worker from a read-only
+    // connection, and the run starts when they are in. The fields a source lacks for its read
+    // are written first, here, in one go.
+    if (int(zeilen.size()) >= posten_nebenher_ab_ && !db.con.in_transaktion() && QFileInfo(db.pfad).isFile()) {
+        std::vector<qint64> ids(gewaehlte_ids.begin(), gewaehlte_ids.end());
+        db.abruffelder_ergaenzen(ids);
+        start_vorbereitet_ = true;
+        _knoepfe_sperren(true);
+        melden(t("Abfrage wird vorbereitet …"));
+        sperrwache.an_den_lauf = true;
+        auto bote = std::shared_ptr<QObject>(new QObject, [](QObject* b) { b->deleteLater(); });
+        QPointer<Laufsteuerung> selbst(this);
+        QThreadPool::globalInstance()->start([bote, selbst, pfad = db.pfad, zeilen = std::move(zeilen),
+                                              artikel = std::move(artikel), gewaehlte_ids, schritt, automatisch]() mutable {
+            std::optional<Json> posten;
+            QString fehler;
+            try {
+                db::Verbindung leser = db::Verbindung::nur_lesen(pfad);
+                const db::Datenbank::Felderkarte karte = db::Datenbank::felder_je_quelle(leser);
+                posten = posten_bilden(
+                    zeilen, artikel, gewaehlte_ids,
+                    [&karte](qint64 id) {
+                        Json liste = Json::array();
+                        if (const auto eintrag = karte.find(id); eintrag != karte.end())
+                            for (const db::Zeile& f : eintrag->second) liste.push_back(db::feld_als_json(f));
+                        return liste;
+                    },
+                    [&leser](const QString& domain) { return db::Datenbank::varianten(leser, domain); });
+            } catch (const std::exception& e) {
+                fehler = basis::fehlertext(e);
             }
-        }
-        const db::Datenbank::Produktwerte werte = db::Datenbank::_produktwerte(zeile, letzte_werte);
-        Json referenz = Json::object();
-        for (const char* schluessel : REFERENZSCHLUESSEL) {
-            const auto w = werte.find(QString::fromLatin1(schluessel));
-            referenz[schluessel] = (w != werte.end() ? w->second : QString()).toStdString();
-        }
-
-        Json eintrag = Json::object();
-        eintrag["artikel"] = *artikel[i];
-        eintrag["felder"] = std::move(felder);
-        eintrag["profil"] = db::Datenbank::profil_von(zeile).toStdString();
-        eintrag["vorlagen"] = stelle->second;
-        eintrag["referenz"] = std::move(referenz);
-        posten.push_back(std::move(eintrag));
+            QMetaObject::invokeMethod(
+                bote.get(),
+                [selbst, posten = std::move(posten), fehler, schritt, automatisch]() mutable {
+                    if (!selbst) return;
+                    basis::geschuetzt("abfragen", [&] { selbst->_start_fortsetzen(std::move(posten), fehler, schritt, automatisch); });
+                },
+                Qt::QueuedConnection);
+        });
+        return;
     }
-    posten = abrufplan::posten_planen(posten);
+    Json posten = posten_bilden(
+        zeilen, artikel, gewaehlte_ids, [&db](qint64 id) { return db.abruffelder_ergaenzen(id); },
+        [&db](const QString& domain) { return db.varianten(domain); });
+    sperrwache.an_den_lauf = true;
+    _lauf_starten(std::move(posten), schritt, automatisch);
+}
+
+void Laufsteuerung::_start_fortsetzen(std::optional<Json> posten, const QString& fehler,
+                                      const rueckgaengig::Eintrag& schritt, bool automatisch) {
+    start_vorbereitet_ = false;
+    if (!posten) {
+        _laufsperre_freigeben();
+        _knoepfe_sperren(false);
+        basis::fehler_melden(QStringLiteral("abfragen"), fehler);
+        melden(t("Die Abfrage konnte nicht vorbereitet werden: {fehler}", {{u"fehler", fehler}}));
+        return;
+    }
+    _lauf_starten(std::move(*posten), schritt, automatisch);
+}
+
+void Laufsteuerung::_lauf_starten(Json posten, const rueckgaengig::Eintrag& schritt, bool automatisch) {
+    if (!a_.db) {
+        _laufsperre_freigeben();
+        _knoepfe_sperren(false);
+        return;
+    }
+    db::Datenbank& db = *a_.db;
+    // The run lock was taken for this run.
+    Sperrwache sperrwache{this};
     const int anzahl = int(posten.size());
 
     _knoepfe_sperren(true);
@@ -253,7 +332,7 @@ void Laufsteuerung::_marktzuordnung_abrufen() {
 void Laufsteuerung::_zeitplan_pruefen() {
     // Beside an import of this process no run starts (the next check after its end does), and
     // a stamp of the last run that still waits for the store is no run due.
-    if (laeuft() || vermerk_offen_ || !a_.db || db::import_schreibt(a_.db->pfad)) return;
+    if (laeuft() || start_vorbereitet_ || vermerk_offen_ || !a_.db || db::import_schreibt(a_.db->pfad)) return;
     if (!zeitplan::ist_faellig(*a_.db)) return;
     melden(t("Zeitplan: Abfrage wird gestartet …"));
     abfragen(true, true);

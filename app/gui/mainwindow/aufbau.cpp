@@ -149,6 +149,9 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     _zeitplanwecker->setInterval(60000);
     connect(_zeitplanwecker, &QTimer::timeout, this, basis::geschuetzt_ohne_argumente("Zeitplan prüfen", [this] { steuerung_->_zeitplan_pruefen(); }));
     _zeitplanwecker->start();
+    // Another Kelvaro window on the same data deletes, changes or adds articles: this list
+    // follows within a few seconds.
+    liste_->fremde_aenderungen_beobachten(2000);
 
     _ablage_einrichten();
     basis::einmal(1500, startplan_, [this] { datenpflege_->_automatische_sicherung_pruefen(); });

@@ -184,6 +184,7 @@ void Hauptfenster::_abschnitt_befehle() {
     d.schritt_verwerfen = [this](const rueckgaengig::Eintrag& e) { schrittbefehle_->_schritt_verwerfen(e); };
     d.filterlisten_fuellen = [this] { liste_->_filterlisten_fuellen(); };
     d.tabelle_laden = [this] { tabelle_laden(); };
+    d.tabelle_laden_nebenher = [this] { liste_->tabelle_laden_nebenher(); };
     d.detail_anzeigen = [this] {
         if (detail_) detail_->detail_anzeigen();
     };

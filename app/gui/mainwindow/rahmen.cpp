@@ -93,6 +93,14 @@ QString mainwindow::_beenden_folgen(const Beendenlage& lage) {
     QStringList folgen;
     if (lage.import_verworfen)
         folgen << t("Der laufende Import wird verworfen: Die Artikel bleiben, wie sie vor dem Import waren.");
+    if (lage.ungespeichert.size() == 1)
+        folgen << t("Ein gelesenes Ergebnis wartet noch auf die Datenbank und geht beim Beenden verloren: {nummer}",
+                    {{u"nummer", lage.ungespeichert.first()}});
+    else if (!lage.ungespeichert.isEmpty())
+        folgen << t("{anzahl} gelesene Ergebnisse warten noch auf die Datenbank und gehen beim Beenden verloren: "
+                    "{nummern}",
+                    {{u"anzahl", basis::zahl_anzeige(double(lage.ungespeichert.size()), 0)},
+                     {u"nummern", lage.ungespeichert.join(QStringLiteral(", "))}});
     return folgen.join(QLatin1Char('\n'));
 }
 
@@ -160,6 +168,7 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
             angehalten.append(w);
             lage.import_verworfen = true;
         }
+        if (steuerung_) lage.ungespeichert = steuerung_->ungespeicherte_nummern();
     };
     auto fortsetzen = qScopeGuard([&] {
         for (const QPointer<QWidget>& w : angehalten)

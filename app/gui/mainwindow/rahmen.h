@@ -54,6 +54,8 @@ Platzierung _sichtbar_platzieren(const QRect& nutzbar, const QRect& rahmen, cons
 struct Beendenlage {
     // A running import is held and would be discarded.
     bool import_verworfen = false;
+    // Readings of the price run that still wait for a busy store (their sources' numbers).
+    QStringList ungespeichert;
 };
 // The words of the quit: what each of its questions adds about the work the quit ends. The
 // one place where they are built.

@@ -9,19 +9,18 @@
 #include "db/zeilen.h"
 
 #include <algorithm>
+#include <set>
 #include <tuple>
 
 namespace db {
 
-basis::Json Datenbank::abruffelder_ergaenzen(qint64 artikel_id) {
-    const std::vector<Zeile> zeilen = felder(artikel_id);
-    const auto als_liste = [](const std::vector<Zeile>& z) {
-        basis::Json liste = basis::Json::array();
-        for (const Zeile& f : z) liste.push_back(feld_als_json(f));
-        return liste;
-    };
+namespace {
+
+// The rows of standard fields a source with the fields `zeilen` gets before it is read; none
+// where it has a price field.
+std::vector<std::vector<Wert>> standardfelder(qint64 artikel_id, const std::vector<Zeile>& zeilen) {
     for (const Zeile& f : zeilen)
-        if (ist_gesetzt(wert_oder(f, u"ist_preis"))) return als_liste(zeilen);
+        if (ist_gesetzt(wert_oder(f, u"ist_preis"))) return {};
 
     // A source without a price field cannot be read: it gets the standard fields whose names
     // it lacks, so the page script finds price and product name by itself. Only the name
@@ -42,17 +41,56 @@ basis::Json Datenbank::abruffelder_ergaenzen(qint64 artikel_id) {
         if (std::find(vorhanden.begin(), vorhanden.end(), basis::falten(name)) != vorhanden.end()) continue;
         saetze.push_back({artikel_id, name, selektor, QStringLiteral(""), preis, ++hoechste, QStringLiteral("neu")});
     }
+    return saetze;
+}
+
+const char16_t* const STANDARDFELDER_SCHREIBEN =
+    u"INSERT INTO feld (artikel_id, name, selektor, selektor_alt, ist_preis, sortierung, letzter_status) "
+    u"VALUES (?, ?, ?, ?, ?, ?, ?)";
+
+}  // namespace
+
+basis::Json Datenbank::abruffelder_ergaenzen(qint64 artikel_id) {
+    const std::vector<Zeile> zeilen = felder(artikel_id);
+    const auto als_liste = [](const std::vector<Zeile>& z) {
+        basis::Json liste = basis::Json::array();
+        for (const Zeile& f : z) liste.push_back(feld_als_json(f));
+        return liste;
+    };
+    const std::vector<std::vector<Wert>> saetze = standardfelder(artikel_id, zeilen);
     if (saetze.empty()) {
         con.commit();
         return als_liste(zeilen);
     }
     Transaktion t(con);
-    con.ausfuehren_viele(u"INSERT INTO feld (artikel_id, name, selektor, selektor_alt, ist_preis, sortierung, "
-                         u"letzter_status) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                         saetze);
+    con.ausfuehren_viele(STANDARDFELDER_SCHREIBEN, saetze);
     t.fertig();
     con.commit();
     return als_liste(felder(artikel_id));
+}
+
+void Datenbank::abruffelder_ergaenzen(const std::vector<qint64>& ids) {
+    const Felderkarte karte = felder_der_quellen(ids);
+    static const std::vector<Zeile> KEINE;
+    // A source that is gone gets nothing.
+    std::set<qint64> vorhanden;
+    for (const Zeile& z : con.abfrage_je_id(QStringLiteral("SELECT id FROM artikel WHERE id IN (%1)"), ids))
+        if (const std::optional<qint64> id = als_ganz(z.wert(0))) vorhanden.insert(*id);
+    std::vector<std::vector<Wert>> saetze;
+    std::set<qint64> gesehen;
+    for (const qint64 id : ids) {
+        // A source chosen twice gets its fields once.
+        if (!vorhanden.count(id) || !gesehen.insert(id).second) continue;
+        const auto eintrag = karte.find(id);
+        for (std::vector<Wert>& satz : standardfelder(id, eintrag == karte.end() ? KEINE : eintrag->second))
+            saetze.push_back(std::move(satz));
+    }
+    if (!saetze.empty()) {
+        Transaktion t(con);
+        con.ausfuehren_viele(STANDARDFELDER_SCHREIBEN, saetze);
+        t.fertig();
+    }
+    con.commit();
 }
 
 std::vector<Datenbank::Vorlagenziel> Datenbank::vorlagenziele(const QString& domain, std::optional<qint64> ausser) {

@@ -456,10 +456,15 @@ public:
     // ("@name") whose name the source lacks (compared case-folded) and commits, also when
     // it added nothing. With a price field it writes and commits nothing.
     basis::Json abruffelder_ergaenzen(qint64 artikel_id);
+    // The same completion for every source of `ids`, written in one transaction; gives nothing
+    // back (the fields are read afterwards, on any connection).
+    void abruffelder_ergaenzen(const std::vector<qint64>& ids);
     // The domain's template variants by name (code point order): every column plus `felder`
     // (the decoded list with the image field; empty when unreadable) and `artikel` (how many
     // of the domain's sources use the variant's name). An empty domain gives an empty list.
     basis::Json varianten(const QString& domain);
+    // The same read on `con` (a read-only connection of a worker).
+    static basis::Json varianten(Verbindung& con, const QString& domain);
     // Stores a variant (name trimmed, "Standard" when empty; fields reduced to name,
     // selektor, selektor_alt, ist_preis), replacing one of the same name (origin id only
     // by a value, number and address only by non-empty texts, creation time kept), commits,

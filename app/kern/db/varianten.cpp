@@ -77,7 +77,9 @@ basis::Json Datenbank::_varianten_mit(const QString& domain, const std::vector<Z
     return variantensaetze(variantenzeilen(con, domain), quellen);
 }
 
-basis::Json Datenbank::varianten(const QString& domain) {
+basis::Json Datenbank::varianten(const QString& domain) { return varianten(con, domain); }
+
+basis::Json Datenbank::varianten(Verbindung& con, const QString& domain) {
     if (domain.isEmpty()) return basis::Json::array();
     const std::vector<Zeile> zeilen = variantenzeilen(con, domain);
     if (zeilen.empty()) return basis::Json::array();

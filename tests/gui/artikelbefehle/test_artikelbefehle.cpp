@@ -467,8 +467,12 @@ private slots:
         QTest::addColumn<QString>("meldung");
         QTest::newRow("nichts") << QList<qint64>{} << false << s("Bitte genau einen Artikel auswählen.");
         QTest::newRow("zwei") << QList<qint64>{1, 2} << false << s("Bitte genau einen Artikel auswählen.");
-        // A chosen group goes to its master data; a number without sources ends silently.
-        QTest::newRow("Gruppe ohne Quellen") << QList<qint64>{1, 2} << true << QString();
+        // A chosen group goes to its master data, a single source to its dialog; a row whose
+        // article another window has deleted meanwhile says so rather than opening nothing.
+        const QString weg = s("Dieser Artikel ist nicht mehr vorhanden – er wurde inzwischen gelöscht. Die Liste wird neu "
+                              "geladen.");
+        QTest::newRow("Gruppe ohne Quellen") << QList<qint64>{1, 2} << true << weg;
+        QTest::newRow("Quelle gelöscht") << QList<qint64>{999} << false << weg;
     }
     void bearbeiten_auswahl() {
         QFETCH(QList<qint64>, markiert);
@@ -479,6 +483,8 @@ private slots:
         if (gruppe) st.gruppe = std::make_pair(s("G-1"), markiert);
         st.befehle->artikel_bearbeiten();
         QCOMPARE(st.meldungen, meldung.isEmpty() ? QStringList{} : QStringList{meldung});
+        // The list that still showed the deleted article is reloaded.
+        QCOMPARE(st.geladen, meldung.startsWith(s("Dieser Artikel")) ? 1 : 0);
         // An unknown source opens nothing.
         QVERIFY(!st.befehle->haendlerquelle_bearbeiten(999));
     }

@@ -34,7 +34,7 @@
 #include <QSignalSpy>
 #include <QProgressBar>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -47,11 +47,20 @@ using importtest::s;
 
 namespace {
 
-QString zeile(QTableWidget* tabelle, int r) {
+int zeilen(const QTableView* tabelle) { return tabelle->model()->rowCount(); }
+int spalten(const QTableView* tabelle) { return tabelle->model()->columnCount(); }
+QString kopf(const QTableView* tabelle, int c) {
+    return tabelle->model()->headerData(c, Qt::Horizontal).toString();
+}
+QVariant zelle(const QTableView* tabelle, int r, int c, int rolle = Qt::DisplayRole) {
+    return tabelle->model()->index(r, c).data(rolle);
+}
+
+QString zeile(const QTableView* tabelle, int r) {
     QStringList zellen;
-    for (int c = 0; c < tabelle->columnCount(); ++c) {
-        const QTableWidgetItem* item = tabelle->item(r, c);
-        zellen << (item ? item->text() : s("<leer>"));
+    for (int c = 0; c < spalten(tabelle); ++c) {
+        const QVariant wert = zelle(tabelle, r, c);
+        zellen << (wert.isValid() ? wert.toString() : s("<leer>"));
     }
     return zellen.join(u'|');
 }
@@ -63,8 +72,8 @@ void importieren_und_warten(importdialog::ImportDialog& d) {
     if (!QTest::qWaitFor([&d] { return !d.schreibt(); }, 120000)) qFatal("Der Import endet nicht");
 }
 
-bool grau(QTableWidget* tabelle, int r, int c) {
-    return tabelle->item(r, c)->foreground().color() == QColor(Qt::gray);
+bool grau(const QTableView* tabelle, int r, int c) {
+    return zelle(tabelle, r, c, Qt::ForegroundRole).value<QBrush>().color() == QColor(Qt::gray);
 }
 
 struct Fenster {
@@ -124,10 +133,12 @@ struct Befehl {
     int abgeschlossen = 0;
     int verworfen = 0;
     int geladen = 0;
+    int nebenher_geladen = 0;
     std::function<int(importdialog::ImportDialog&)> ablauf;
     std::unique_ptr<artikelbefehle::Artikelbefehle> befehle;
 
-    Befehl() {
+    // `nebenher`: the window's reload that reads beside it is at hand, as in the program.
+    explicit Befehl(bool nebenher = false) {
         artikelbefehle::Artikelbefehle::Dienste d;
         d.melden = [this](const QString& t) { meldungen << t; };
         d.schritt_merken = [this](const QString& beschreibung, const std::optional<QList<qint64>>& ids, bool alle,
@@ -141,6 +152,7 @@ struct Befehl {
         };
         d.schritt_verwerfen = [this](const rueckgaengig::Eintrag&) { ++verworfen; };
         d.tabelle_laden = [this] { ++geladen; };
+        if (nebenher) d.tabelle_laden_nebenher = [this] { ++nebenher_geladen; };
         d.importdialog = [this] { return new importdialog::ImportDialog(*fenster.bestand.db); };
         d.modal_ausfuehren = [this](QDialog& dialog) { return ablauf(static_cast<importdialog::ImportDialog&>(dialog)); };
         befehle = std::make_unique<artikelbefehle::Artikelbefehle>(*fenster.bestand.db, std::move(d));
@@ -169,10 +181,13 @@ private slots:
         Fenster f;
         auto* d = f.dialog.get();
         QCOMPARE(d->windowTitle(), s("Artikel importieren"));
-        QCOMPARE(d->tabelle->rowCount(), 0);
-        QCOMPARE(d->tabelle->columnCount(), 9);
-        QCOMPARE(d->tabelle->horizontalHeaderItem(4)->text(), s("VK-Basis"));
-        QCOMPARE(d->tabelle->horizontalHeaderItem(8)->text(), s("Status"));
+        QCOMPARE(zeilen(d->tabelle), 0);
+        QCOMPARE(spalten(d->tabelle), 9);
+        QCOMPARE(kopf(d->tabelle, 4), s("VK-Basis"));
+        QCOMPARE(kopf(d->tabelle, 8), s("Status"));
+        // A title cut for the address is named whole by its tool tip.
+        for (int c = 0; c < 9; ++c)
+            QCOMPARE(d->tabelle->model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString(), kopf(d->tabelle, c));
         QCOMPARE(d->tabelle->horizontalHeader()->sectionResizeMode(7), QHeaderView::Stretch);
         QCOMPARE(d->dateiname->text(), s("Noch keine Datei gewählt."));
         QCOMPARE(d->status->text(), s("Bitte zuerst eine Datei auswählen."));
@@ -184,7 +199,7 @@ private slots:
         QCOMPARE(d->btn_import->property("rolle").toString(), s("haupt"));
         // No file yet: the option changes nothing.
         d->opt_aktualisieren->setChecked(true);
-        QCOMPARE(d->tabelle->rowCount(), 0);
+        QCOMPARE(zeilen(d->tabelle), 0);
         QCOMPARE(d->status->text(), s("Bitte zuerst eine Datei auswählen."));
         // The tour's targets are the dialog's widgets, the disabled import button included.
         const auto schritte = d->_tour_schritte();
@@ -243,7 +258,7 @@ private slots:
         QCOMPARE(f.antworten.gefragt().size(), 1);  // the file dialog only
         QCOMPARE(f.antworten.gefragt()[0].art, s("datei_oeffnen"));
         QCOMPARE(d->dateiname->text(), s("liste.csv"));
-        QCOMPARE(d->tabelle->rowCount(), 6);
+        QCOMPARE(zeilen(d->tabelle), 6);
         QCOMPARE(zeile(d->tabelle, 0), s("N-1|Neu|—|12,50|brutto|19,0|auto|https://www.shop-c.test/n1|neu"));
         QCOMPARE(zeile(d->tabelle, 1),
                  s("B-1|—|Werkzeug|0,00|netto|7,0|auto|https://www.shop-c.test/b1|neu – weitere Quelle"));
@@ -266,7 +281,7 @@ private slots:
         // values the file leaves empty stay as stored, and the new page is said to start its
         // history afresh.
         d->opt_aktualisieren->setChecked(true);
-        QCOMPARE(d->tabelle->rowCount(), 6);
+        QCOMPARE(zeilen(d->tabelle), 6);
         QCOMPARE(zeile(d->tabelle, 2), s("A-1|Schraube neu|—|—|— (bleibt)|— (bleibt)|— (bleibt)|"
                                          "https://www.shop-a.test/anders|wird aktualisiert – Preisverlauf wird zurückgesetzt"));
         QVERIFY(!grau(d->tabelle, 2, 8));
@@ -279,7 +294,7 @@ private slots:
         f.antworten.datei(QString());
         d->btn_datei->click();
         QVERIFY(!d->liest());
-        QCOMPARE(d->tabelle->rowCount(), 6);
+        QCOMPARE(zeilen(d->tabelle), 6);
         QCOMPARE(d->dateiname->text(), s("liste.csv"));
         QVERIFY(d->status->text().startsWith(s("2 neu")));
     }
@@ -329,7 +344,7 @@ private slots:
             const int datei = d->btn_datei->mapTo(d, QPoint(0, 0)).y();
             QVERIFY2(datei >= unten, qPrintable(s("file row at %1, box ends at %2").arg(datei).arg(unten)));
         }
-        QTableWidget* t = d->tabelle;
+        QTableView* t = d->tabelle;
         QVERIFY2(t->viewport()->height() >= zeilen * t->rowHeight(0),
                  qPrintable(s("%1 px für Zeilen von %2 px").arg(t->viewport()->height()).arg(t->rowHeight(0))));
         // The address keeps its content's width, up to a third of the table.
@@ -358,12 +373,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QVERIFY(f.waehlen(f.datei(s("liste.csv"), mit_langen_zeilen())));
         QCoreApplication::processEvents();
-        QTableWidget* t = d->tabelle;
-        for (int c = 0; c < t->columnCount(); ++c) {
+        QTableView* t = d->tabelle;
+        for (int c = 0; c < spalten(t); ++c) {
             if (c == 7) continue;
             const int titel = t->horizontalHeader()->sectionSizeHint(c);
             QVERIFY2(t->columnWidth(c) >= titel, qPrintable(s("%1: %2 px, title %3 px")
-                                                                .arg(t->horizontalHeaderItem(c)->text())
+                                                                .arg(kopf(t, c))
                                                                 .arg(t->columnWidth(c))
                                                                 .arg(titel)));
         }
@@ -374,15 +389,15 @@ private slots:
         for (const int c : {8, 1}) {
             const int text = std::min(static_cast<QAbstractItemView*>(t)->sizeHintForColumn(c), t->viewport()->width() / 2);
             QVERIFY2(t->columnWidth(c) >= text - 1, qPrintable(s("%1 %2 px von %3 px")
-                                                                  .arg(t->horizontalHeaderItem(c)->text())
+                                                                  .arg(kopf(t, c))
                                                                   .arg(t->columnWidth(c))
                                                                   .arg(text)));
         }
-        for (int r = 0; r < t->rowCount(); ++r) QCOMPARE(t->item(r, 1)->toolTip(), t->item(r, 1)->text());
+        for (int r = 0; r < zeilen(t); ++r) QCOMPARE(zelle(t, r, 1, Qt::ToolTipRole), zelle(t, r, 1));
         bool uebersprungen = false;
-        for (int r = 0; r < t->rowCount(); ++r) {
-            QCOMPARE(t->item(r, 8)->toolTip(), t->item(r, 8)->text());
-            uebersprungen = uebersprungen || t->item(r, 8)->text().startsWith(s("Übersprungen – "));
+        for (int r = 0; r < zeilen(t); ++r) {
+            QCOMPARE(zelle(t, r, 8, Qt::ToolTipRole), zelle(t, r, 8));
+            uebersprungen = uebersprungen || zelle(t, r, 8).toString().startsWith(s("Übersprungen – "));
         }
         QVERIFY(uebersprungen);
     }
@@ -425,7 +440,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QVERIFY(f.waehlen(f.datei(s("liste.csv"), csv)));
         QCoreApplication::processEvents();
-        QTableWidget* t = d->tabelle;
+        QTableView* t = d->tabelle;
         const auto* ansicht = static_cast<QAbstractItemView*>(t);
         const int c = importdialog::SPALTE_BEREICH;
         const int breite = t->columnWidth(c), text = ansicht->sizeHintForColumn(c), viertel = t->viewport()->width() / 4;
@@ -551,7 +566,7 @@ private slots:
         QVERIFY(!d->liest());
         QVERIFY(d->btn_datei->isEnabled());
         QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(d->tabelle->rowCount(), 6);
+        QCOMPARE(zeilen(d->tabelle), 6);
         QCOMPARE(d->result(), int(QDialog::Rejected));
 
         // A window closed while its file is read: the job ends into nothing, the cursor is back.
@@ -572,7 +587,7 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
         QVERIFY(f.waehlen(ziel));
         auto* d = f.dialog.get();
-        QCOMPARE(d->tabelle->rowCount(), 2);
+        QCOMPARE(zeilen(d->tabelle), 2);
         // Number cells are their numbers: 0.899 stays 0.899, not 899.
         QCOMPARE(zeile(d->tabelle, 0), s("A-1|—|—|0,899|brutto|19,0|auto|https://www.shop-a.test/p/1|"
                                          "Übersprungen – Händler bereits hinterlegt"));
@@ -612,7 +627,7 @@ private slots:
         QVERIFY(f.waehlen(f.datei(s("gut.csv"), CSV)));
         QVERIFY(f.waehlen(f.datei(name, inhalt)));
         QCOMPARE(d->dateiname->text(), name);
-        QCOMPARE(d->tabelle->rowCount(), 0);
+        QCOMPARE(zeilen(d->tabelle), 0);
         QVERIFY(d->eintraege.empty());
         QVERIFY(!d->btn_import->isEnabled());
         QVERIFY(d->btn_datei->isEnabled());
@@ -678,7 +693,7 @@ private slots:
         d->_tabelle_fuellen();
         d->eintraege = {e};
         d->_tabelle_fuellen();
-        QCOMPARE(d->tabelle->rowCount(), 1);
+        QCOMPARE(zeilen(d->tabelle), 1);
         const QStringList z = zeile(d->tabelle, 0).split(u'|');
         QCOMPARE(QStringList(z.mid(3, 4) + z.mid(8)).join(u'|'), erwartet);
         QCOMPARE(grau(d->tabelle, 0, 8), grau_);
@@ -704,6 +719,16 @@ private slots:
         d->_tabelle_fuellen();
         const QStringList z = zeile(d->tabelle, 0).split(u'|');
         QCOMPARE(QStringList(z.mid(3, 4) + z.mid(8)).join(u'|'), s("1,234.50|net|— (unchanged)|— (unchanged)|will be updated"));
+    }
+
+    // The import wrote through a connection of its own: the list reloads beside the window,
+    // once, and not the way that holds it.
+    void importieren_laedt_nebenher() {
+        Befehl b(true);
+        b.mit_aktualisierung_importieren(b.fenster.datei(s("import.csv"), "Artikelnummer;URL\nN-1;https://www.shop-b.test/n1\n"));
+        QCOMPARE(b.abgeschlossen, 1);
+        QCOMPARE(b.nebenher_geladen, 1);
+        QCOMPARE(b.geladen, 0);
     }
 
     void importieren_und_zuruecknehmen() {

@@ -36,6 +36,7 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -448,6 +449,84 @@ private slots:
         steuerung->abfragen(true, false, QList<qint64>{a, b, c});
         QCOMPARE(int(werte.at(0).posten.size()), 3);
         QCOMPARE(steuerung->stand()._lauf_schritt->value("beschreibung", std::string()), std::string("Abfrage von 2 Artikeln"));
+    }
+
+    // Over many sources the postings are built on a worker: the same postings in the same
+    // order as built here, the fields a source lacks written once (a source chosen twice
+    // included), the window free meanwhile with the preparation said, and a second start
+    // then doing nothing.
+    void posten_nebenher_gleich() {
+        setzen("INSERT INTO vorlage_variante (domain, name, felder_json) VALUES ('shop-a.test', 'Breit', '[]')");
+        const qint64 a = quelle(s("A1"), s("https://www.shop-a.test/1"), s("ok"), QString(), s("Milch"));
+        const qint64 b = quelle(s("B1"), s("https://shop-b.test/2"), s("ok"), s("Markt Nord"));
+        const qint64 c = quelle(s(" a1"), s("https://shop-a.test/3"));
+        feld(a, s("Preis"), true, 1.99, s("1,99"));
+        feld(a, s("EAN"), false, std::nullopt, s("4001"));
+        feld(b, s("Bezeichnung beim Händler"), false, std::nullopt, s("Butter"));
+        for (int i = 0; i < 30; ++i) quelle(QStringLiteral("N%1").arg(i), QStringLiteral("https://c.test/%1").arg(i));
+        const auto felder_von = [this](qint64 id) {
+            return db::als_ganz(db->con.erste(u"SELECT COUNT(*) FROM feld WHERE artikel_id = ?", {id})->wert(0)).value_or(-1);
+        };
+
+        steuerung->posten_nebenher_ab(3);
+        markiert = {b, c, a, c};
+        steuerung->abfragen(false);
+        QVERIFY(steuerung->startet());
+        QVERIFY(!steuerung->laeuft());
+        QCOMPARE(meldung->text(), s("Abfrage wird vorbereitet …"));
+        // The fields for the read are written before the worker reads: once per source.
+        QCOMPARE(felder_von(a), qint64(2));
+        QCOMPARE(felder_von(b), qint64(2));
+        QCOMPARE(felder_von(c), qint64(2));
+        // A second start meanwhile starts nothing of its own, and says nothing else.
+        steuerung->abfragen(true);
+        QCOMPARE(meldung->text(), s("Abfrage wird vorbereitet …"));
+        QVERIFY(QTest::qWaitFor([&] { return steuerung->laeuft(); }, 30000));
+        QVERIFY(!steuerung->startet());
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QCoreApplication::processEvents();
+        QCOMPARE(int(werte.size()), 1);
+        QCOMPARE(aktuell()->starts, 1);
+        QCOMPARE(balken->maximum(), 4);
+        const Json nebenher = werte[0].posten;
+        QCOMPARE(felder_von(c), qint64(2));
+        ende();
+
+        // The same run built here, on the own connection.
+        steuerung->posten_nebenher_ab(1000000);
+        steuerung->abfragen(false);
+        QVERIFY(!steuerung->startet());
+        QCOMPARE(int(werte.size()), 2);
+        QCOMPARE(werte[1].posten, nebenher);
+        QCOMPARE(posten_ids(nebenher),
+                 (QStringList{QString::number(a), QString::number(b), QString::number(c), QString::number(c)}));
+        ende();
+
+        // All sources: built beside as here, pre-test postings included.
+        steuerung->posten_nebenher_ab(3);
+        steuerung->abfragen(true);
+        QVERIFY(QTest::qWaitFor([&] { return steuerung->laeuft(); }, 30000));
+        ende();
+        steuerung->posten_nebenher_ab(1000000);
+        steuerung->abfragen(true);
+        QCOMPARE(int(werte.size()), 4);
+        QCOMPARE(int(werte[3].posten.size()), 33);
+        QCOMPARE(werte[3].posten, werte[2].posten);
+    }
+
+    // A preparation whose window goes away meanwhile starts nothing and leaves no lock.
+    void posten_nebenher_ohne_steuerung() {
+        for (int i = 0; i < 5; ++i) quelle(QStringLiteral("N%1").arg(i), QStringLiteral("https://c.test/%1").arg(i));
+        steuerung->posten_nebenher_ab(1);
+        steuerung->abfragen(true);
+        QVERIFY(steuerung->startet());
+        steuerung.reset();
+        QTest::qWait(200);
+        QCOMPARE(int(werte.size()), 0);
+        // A new window starts its run: the lock is free again.
+        neu_anbinden();
+        steuerung->abfragen(true);
+        QCOMPARE(int(werte.size()), 1);
     }
 
     // Sources of one retailer domain share one variant read and one list.

@@ -503,6 +503,17 @@ private slots:
         lage.import_verworfen = true;
         QVERIFY(mainwindow::_beenden_frage(lage).informativ.contains(s("Import wird verworfen")));
         QCOMPARE(mainwindow::_beenden_folgen(lage), mainwindow::_beenden_frage(lage).informativ);
+        // Readings that still wait for a busy store are named with their count in the
+        // interface language's form, after the import's line.
+        lage.ungespeichert = QStringList{s("A-1"), s("B-2")};
+        for (int i = 0; i < 1000; ++i) lage.ungespeichert << s("C-%1").arg(i);
+        const QString folgen = mainwindow::_beenden_folgen(lage);
+        QVERIFY2(folgen.contains(s("1.002 gelesene Ergebnisse")), qPrintable(folgen));
+        QVERIFY(folgen.contains(s("A-1, B-2, C-0")));
+        QVERIFY(folgen.indexOf(s("Import wird verworfen")) < folgen.indexOf(s("gelesene Ergebnisse")));
+        lage.import_verworfen = false;
+        lage.ungespeichert = QStringList{s("A-1")};
+        QVERIFY(mainwindow::_beenden_frage(lage).informativ.contains(s("Ein gelesenes Ergebnis wartet noch auf die Datenbank und geht beim Beenden verloren: A-1")));
     }
 };
 

@@ -123,6 +123,23 @@ private slots:
         }
         // The second call finds what the first wrote and adds nothing more.
         QCOMPARE(db->abruffelder_ergaenzen(a).size(), felder.size());
+
+        // The completion of many sources at once writes the same fields, once per source
+        // whatever the list names it twice, and leaves nothing uncommitted.
+        const qint64 b = quelle(s("https://www.shop-a.test/q"));
+        stelle = 3;
+        for (const QString& n : vorhanden) feld(b, n, false, stelle++);
+        const qint64 c = quelle(s("https://www.shop-a.test/r"));
+        feld(c, s("Preis"), true, 0);
+        db->abruffelder_ergaenzen(std::vector<qint64>{b, c, b, 4711});
+        QVERIFY(!db->con.in_transaktion());
+        Json von_b = db->abruffelder_ergaenzen(b);
+        QCOMPARE(von_b.size(), felder.size());
+        for (size_t i = 0; i < felder.size(); ++i) {
+            for (const char* spalte : {"name", "selektor", "ist_preis", "selektor_alt", "letzter_status", "sortierung"})
+                QCOMPARE(von_b[i].value(spalte, Json()), felder[i].value(spalte, Json()));
+        }
+        QCOMPARE(db->felder(c).size(), size_t(1));
     }
 
     void abruffelder_andere_quelle_unberuehrt() {

@@ -1,0 +1,103 @@
+// The reload that does not hold the window: what another connection wrote is read on a
+// worker first, and the highlighted rows stay highlighted by what they stand for. A watch on
+// the store's data version reloads the list so when another process has written.
+#include "artikelliste/artikelliste.h"
+
+#include "basis/fehler.h"
+#include "db/datenbank.h"
+#include "tabellen/zoomtabelle.h"
+#include "vokabular/vokabular.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QItemSelectionModel>
+#include <QPointer>
+#include <QTableWidgetItem>
+#include <QTimer>
+
+#include <optional>
+#include <vector>
+
+namespace artikelliste {
+
+using vokabular::SPALTE_HAKEN;
+
+namespace {
+
+// A row by what it stands for: a group row by its group key, a source row by its source id.
+QString kennung(const QTableWidgetItem* haken) {
+    if (!haken) return {};
+    const QString gruppe = haken->data(Qt::UserRole + 2).toString();
+    if (!gruppe.isEmpty()) return u'g' + gruppe;
+    const qint64 id = haken->data(Qt::UserRole).toLongLong();
+    return id ? u'q' + QString::number(id) : QString();
+}
+
+// More selected rows than this are not carried over a reload (a selection of the whole list).
+constexpr int HOECHSTENS_BEHALTEN = 1000;
+
+}  // namespace
+
+void Artikelliste::tabelle_laden_nebenher() {
+    QPointer<Artikelliste> selbst(this);
+    puffer_.vorab_lesen([selbst](bool geaendert) {
+        if (selbst && geaendert) basis::geschuetzt("Artikelliste.tabelle_laden_nebenher", [&] { selbst->_laden_mit_auswahl(); });
+    });
+}
+
+void Artikelliste::_laden_mit_auswahl() {
+    if (filter_sperre_) return;
+    if (!tabelle_) {
+        tabelle_laden();
+        return;
+    }
+    const int spalte = std::max(tabelle_->currentColumn(), 0);
+    const QString aktuell = kennung(tabelle_->item(tabelle_->currentRow(), SPALTE_HAKEN));
+    QSet<QString> gewaehlt;
+    const std::vector<int> zeilen = _ausgewaehlte_zeilen();
+    if (int(zeilen.size()) <= HOECHSTENS_BEHALTEN)
+        for (const int zeile : zeilen) gewaehlt.insert(kennung(tabelle_->item(zeile, SPALTE_HAKEN)));
+    gewaehlt.remove(QString());
+
+    _liste_neu_laden([&] {
+        _tabelle_laden();
+        if (!tabelle_) return;
+        QItemSelectionModel* auswahl = tabelle_->selectionModel();
+        std::optional<int> neu_aktuell;
+        QItemSelection neu;
+        if (!aktuell.isEmpty() || !gewaehlt.isEmpty())
+            for (int zeile = 0; zeile < tabelle_->rowCount(); ++zeile) {
+                const QString k = kennung(tabelle_->item(zeile, SPALTE_HAKEN));
+                if (k.isEmpty()) continue;
+                if (k == aktuell) neu_aktuell = zeile;
+                if (gewaehlt.contains(k)) neu.select(tabelle_->model()->index(zeile, 0),
+                                                     tabelle_->model()->index(zeile, tabelle_->columnCount() - 1));
+            }
+        // A row that is gone leaves nothing highlighted: no other article slips into its place.
+        if (neu_aktuell)
+            auswahl->setCurrentIndex(tabelle_->model()->index(*neu_aktuell, spalte), QItemSelectionModel::NoUpdate);
+        else
+            auswahl->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        auswahl->select(neu, QItemSelectionModel::ClearAndSelect);
+    });
+}
+
+void Artikelliste::fremde_aenderungen_beobachten(int abstand_ms) {
+    if (!datenstandwecker_) {
+        datenstandwecker_ = new QTimer(this);
+        datenstandwecker_->setObjectName(QStringLiteral("datenstandwecker"));
+        connect(datenstandwecker_, &QTimer::timeout, this,
+                basis::geschuetzt_ohne_argumente("Artikelliste.fremde_aenderungen", [this] { _fremde_aenderungen_pruefen(); }));
+    }
+    datenstandwecker_->start(abstand_ms);
+}
+
+void Artikelliste::_fremde_aenderungen_pruefen() {
+    if (filter_sperre_ || tabelle_baut_ || puffer_.liest() || !tabelle_) return;
+    // A dialog or menu over the list may act on one of its rows: the next look after it closes.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+    if (db_.con.in_transaktion()) return;
+    if (puffer_.fremd_geschrieben()) tabelle_laden_nebenher();
+}
+
+}  // namespace artikelliste

@@ -1,0 +1,87 @@
+// The start of a price run over every source of the measured file, as the schedule starts it:
+// the sources read, their postings built and ordered, up to the run handed its postings. The
+// run itself loads no page (a stand-in that only counts its start).
+#include "bench.h"
+
+#include "basis/fehler.h"
+#include "basis/json.h"
+#include "bib/scheinlauf.h"
+#include "db/datenbank.h"
+#include "laufsteuerung/laufsteuerung.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace bench {
+
+qint64 laengster_stillstand(const std::function<void()>& arbeit, const std::function<bool()>& fertig) {
+    QElapsedTimer uhr;
+    uhr.start();
+    qint64 letzte = 0, laengste = 0;
+    const auto schritt = [&] {
+        laengste = std::max(laengste, uhr.elapsed() - letzte);
+        letzte = uhr.elapsed();
+    };
+    QTimer takt;
+    takt.setInterval(5);
+    QObject::connect(&takt, &QTimer::timeout, schritt);
+    takt.start();
+    arbeit();
+    QEventLoop warten;
+    QTimer nachsehen;
+    QObject::connect(&nachsehen, &QTimer::timeout, [&] {
+        if (fertig()) warten.quit();
+    });
+    nachsehen.start(1);
+    if (!fertig()) warten.exec();
+    schritt();
+    return laengste;
+}
+
+void lauf_start(Messlauf& lauf) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    QLabel meldung;
+    QProgressBar balken;
+    laufsteuerung::Anbindung anbindung;
+    anbindung.db = &datenbank;
+    anbindung.meldung = &meldung;
+    anbindung.balken = &balken;
+    anbindung.still = true;
+    laufsteuerung::Laufsteuerung steuerung(anbindung);
+    testbib::Scheinlauffabrik fabrik;
+    fabrik.installieren(steuerung);
+    // The program builds the postings of 2,000 sources and more on a worker; the smoke run's
+    // small file takes that way too.
+    steuerung.posten_nebenher_ab(1);
+
+    qint64 laengste = 0;
+    lauf.messen([&] {
+        // Over many sources the postings are built on a worker: the run starts when they are in.
+        laengste = laengster_stillstand([&] { steuerung.abfragen(true, true); },
+                                        [&] { return steuerung.laeuft() || !steuerung.startet(); });
+    });
+    std::printf("lauf_start: längste Pause des Fensters %lld ms\n", static_cast<long long>(laengste));
+
+    // The run got one posting per source, each with its fields and its source's record.
+    const qint64 quellen = datenbank.anzahl_artikel();
+    if (!fabrik.letzter || fabrik.letzter->gestartet != 1)
+        throw basis::Laufzeitfehler(QStringLiteral("Der Lauf wurde nicht gestartet."));
+    const basis::Json& posten = fabrik.letzter->werte.posten;
+    if (!posten.is_array() || qint64(posten.size()) != quellen)
+        throw basis::Laufzeitfehler(QStringLiteral("Der Lauf hat %1 statt %2 Posten.")
+                                        .arg(posten.is_array() ? qint64(posten.size()) : -1)
+                                        .arg(quellen));
+    for (const basis::Json& p : posten)
+        if (!p.is_object() || !p.value("felder", basis::Json()).is_array() || p.value("felder", basis::Json()).empty() ||
+            !p.value("artikel", basis::Json()).is_object())
+            throw basis::Laufzeitfehler(QStringLiteral("Ein Posten hat keine Felder oder keine Quelle."));
+    fabrik.letzter->abbrechen();
+}
+
+}  // namespace bench
