@@ -3,6 +3,7 @@
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "db/datenbank.h"
+#include "db/stammdatengrenzen.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -379,6 +380,11 @@ void tabfolge_wie_angeordnet(QLayout* layout) {
 void anfang_zeigen(std::initializer_list<QLineEdit*> felder) {
     for (QLineEdit* feld : felder)
         if (feld) feld->setCursorPosition(0);
+}
+
+void textgrenze_setzen(QLineEdit* feld, QStringView spalte) {
+    const int grenze = db::textgrenze(spalte);
+    if (feld && grenze > 0) feld->setMaxLength(std::max<int>(grenze, int(feld->text().size())));
 }
 
 void fenster_groesse_merken(QDialog* fenster, db::Datenbank* db, const QString& schluessel) {

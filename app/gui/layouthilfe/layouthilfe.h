@@ -83,6 +83,11 @@ void tabfolge_wie_angeordnet(QLayout* layout);
 // text longer than the field is shown from there.
 void anfang_zeigen(std::initializer_list<QLineEdit*> felder);
 
+// Holds a master-data field to the length that the import, a package and a restore take for it
+// (db::textgrenze), so that nothing typed here makes the user's own backup refused later. A
+// stored text already longer keeps its length: opening and saving it untouched changes nothing.
+void textgrenze_setzen(QLineEdit* feld, QStringView spalte);
+
 // Without a database only `standard` is applied (when given). Otherwise the state stored under
 // `schluessel` is restored; when there is none, it is no hexadecimal text or the splitter
 // refuses it, `standard` is applied (when given). From then on the state is stored 400 ms after

@@ -167,12 +167,16 @@ void ArtikelDialog::_schritt1_aufbauen(const Vorgaben& vorgaben) {
     s1->setSpacing(8);
 
     feld_nummer = new QLineEdit(spalte_text(_artikel, "eigene_nummer"), kasten);
+    layouthilfe::textgrenze_setzen(feld_nummer, u"eigene_nummer");
     feld_nummer->setPlaceholderText(t("z. B. 100482"));
     feld_bezeichnung = new QLineEdit(spalte_text(_artikel, "bezeichnung"), kasten);
+    layouthilfe::textgrenze_setzen(feld_bezeichnung, u"bezeichnung");
     feld_bezeichnung->setPlaceholderText(t("z. B. Pflanzenmargarine 2,5 kg"));
     feld_url = new QLineEdit(spalte_text(_artikel, "url"), kasten);
+    layouthilfe::textgrenze_setzen(feld_url, u"url");
     feld_url->setPlaceholderText(t("https://www.beispiel-shop.de/produkt/12345"));
     feld_bereich = new QLineEdit(spalte_text(_artikel, "bereich"), kasten);
+    layouthilfe::textgrenze_setzen(feld_bereich, u"bereich");
     feld_bereich->setPlaceholderText(t("z. B. Molkerei"));
     layouthilfe::anfang_zeigen({feld_nummer, feld_bezeichnung, feld_url, feld_bereich});
     if (db) {
@@ -352,14 +356,17 @@ void ArtikelDialog::_preise_und_details_aufbauen() {
 
     // Identity details and note.
     feld_ean = new QLineEdit(spalte_text(_artikel, "ean"), kasten);
+    layouthilfe::textgrenze_setzen(feld_ean, u"ean");
     feld_ean->setPlaceholderText(t("z. B. 8710426110126"));
     feld_ean->setMaximumWidth(150);
     feld_ean->setToolTip(t("Verbessert die Artikelsuche erheblich – eine übereinstimmende EAN\n"
                            "gilt als sicherster Treffer."));
     feld_marke = new QLineEdit(spalte_text(_artikel, "marke"), kasten);
+    layouthilfe::textgrenze_setzen(feld_marke, u"marke");
     feld_marke->setPlaceholderText(t("z. B. Markenname"));
     feld_marke->setMaximumWidth(130);
     feld_inhalt = new QLineEdit(spalte_text(_artikel, "inhalt"), kasten);
+    layouthilfe::textgrenze_setzen(feld_inhalt, u"inhalt");
     feld_inhalt->setPlaceholderText(t("z. B. 2,5 kg"));
     feld_inhalt->setMaximumWidth(110);
     feld_notiz = new QLineEdit(spalte_text(_artikel, "notiz"), kasten);

@@ -94,8 +94,11 @@ void StammdatenDialog::_bauen() {
     formular->setVerticalSpacing(9);
 
     nummer = _feld(formular, t("Eigene Artikelnummer  *"), daten_.eigene_nummer);
+    layouthilfe::textgrenze_setzen(nummer, u"eigene_nummer");
     bezeichnung = _feld(formular, t("Bezeichnung"), daten_.bezeichnung);
+    layouthilfe::textgrenze_setzen(bezeichnung, u"bezeichnung");
     bereich = _feld(formular, t("Bereich"), daten_.bereich);
+    layouthilfe::textgrenze_setzen(bereich, u"bereich");
 
     // Own price row: price text, its basis and the VAT rate.
     auto* vk_zeile = new QHBoxLayout;
@@ -165,9 +168,13 @@ void StammdatenDialog::_bauen() {
     formular->addRow(t("Eigene Staffelpreise"), staffel_box);
 
     ean = _feld(formular, t("EAN"), daten_.ean);
+    layouthilfe::textgrenze_setzen(ean, u"ean");
     marke = _feld(formular, t("Marke"), daten_.marke);
+    layouthilfe::textgrenze_setzen(marke, u"marke");
     hersteller = _feld(formular, t("Herstellernummer"), daten_.hersteller_nr);
+    layouthilfe::textgrenze_setzen(hersteller, u"hersteller_nr");
     inhalt = _feld(formular, t("Inhalt / Gebinde"), daten_.inhalt);
+    layouthilfe::textgrenze_setzen(inhalt, u"inhalt");
 
     wichtig = new QCheckBox(t("In Berichten priorisieren"));
     wichtig->setToolTip(t("Wird in den Einstellungen ‚Nur priorisierte Artikel‘ gewählt, erscheint dieser "
@@ -176,6 +183,7 @@ void StammdatenDialog::_bauen() {
     formular->addRow(t("Priorität"), wichtig);
 
     notiz = _feld(formular, t("Notiz"), daten_.notiz);
+    layouthilfe::textgrenze_setzen(notiz, u"notiz");
 
     // Tests and the guided tour find the fields by the names the program uses for them.
     const std::pair<QWidget*, const char*> namen[] = {

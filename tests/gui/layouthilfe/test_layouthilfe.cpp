@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <QScreen>
 #include <QSplitter>
@@ -39,6 +40,33 @@ private slots:
     void cleanup() {
         datenbank.reset();
         ordner.reset();
+    }
+
+    // A master-data field takes no more than a restore of its own backup would: typing or
+    // pasting stops at the cap, while a stored text already longer is kept whole.
+    void textgrenze_setzen_data() {
+        QTest::addColumn<QString>("spalte");
+        QTest::addColumn<int>("gespeichert");
+        QTest::addColumn<int>("getippt");
+        QTest::addColumn<int>("danach");
+        QTest::newRow("name leer") << QStringLiteral("bezeichnung") << 0 << 600 << 500;
+        QTest::newRow("name an der grenze") << QStringLiteral("bezeichnung") << 500 << 1 << 500;
+        QTest::newRow("name laenger gespeichert") << QStringLiteral("bezeichnung") << 501 << 1 << 501;
+        QTest::newRow("nummer") << QStringLiteral("eigene_nummer") << 99 << 5 << 100;
+        QTest::newRow("adresse") << QStringLiteral("url") << 0 << 5000 << 4096;
+        QTest::newRow("ohne eigene grenze") << QStringLiteral("preis") << 0 << 600 << 600;
+    }
+    void textgrenze_setzen() {
+        QFETCH(QString, spalte);
+        QFETCH(int, gespeichert);
+        QFETCH(int, getippt);
+        QFETCH(int, danach);
+        QLineEdit feld(QString(gespeichert, QLatin1Char('a')));
+        layouthilfe::textgrenze_setzen(&feld, spalte);
+        QCOMPARE(feld.text().size(), gespeichert);
+        feld.end(false);
+        feld.insert(QString(getippt, QLatin1Char('b')));
+        QCOMPARE(feld.text().size(), danach);
     }
 
     // A window shown while a modal dialog is open does not take the keys past it; the modal
