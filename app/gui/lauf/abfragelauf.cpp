@@ -30,6 +30,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -507,6 +508,8 @@ browser::BrowserSeite* Abfragelauf::_seite_fuer(const QString& profilname) {
     if (!seite) seite = browser::neue_seite(this, name);
     // Nobody watches the run's pages: a page's dialog must not stop the run.
     seite->stumm_setzen(true);
+    // Nor their icon: without a cache the shop would be asked for it at every page.
+    seite->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     QPointer<QWebEnginePage> p(seite);
     connect(seite, &QWebEnginePage::loadStarted, this, [this, p] {
         if (p) _geladen_gestartet(p);

@@ -7,7 +7,7 @@
 // immutable. The login an earlier start wrote goes with every request, in two runs of one
 // process and in a run after a quit and a start, no request carries a header a CORS check sees
 // (the interface hosts refuse preflights), and the shop sees one document request a page, two
-// for a page its service worker controls (the second past the worker).
+// for a page its service worker controls (the second past the worker), and no icon request.
 
 #include "basis/json.h"
 #include "bib/kindprozess.h"
@@ -234,6 +234,7 @@ QString lauf(int version) {
         gezeigt.clear();
         vorabfragen.clear();
     }
+    const int symbole_vorher = testbib::testweb().anzahl(SHOP, s("/favicon.ico"));
     Json posten = Json::array();
     qint64 id = 0;
     for (const Quelle& q : liste) posten.push_back(testbib::preisposten(++id, q.adresse()));
@@ -265,6 +266,9 @@ QString lauf(int version) {
     }
     if (!ohne_anmeldung.isEmpty()) fehler << s("ohne Anmeldung: ") + ohne_anmeldung.join(s(" | "));
     if (!vorabfragen.isEmpty()) fehler << s("Vorabfragen: ") + vorabfragen.join(s(" | "));
+    // The run's pages ask for no icon: without a cache that would be a request more a page.
+    if (const int symbole = testbib::testweb().anzahl(SHOP, s("/favicon.ico")) - symbole_vorher)
+        fehler << s("%1 Symbolabrufe").arg(symbole);
     return fehler.join(u'\n');
 }
 
