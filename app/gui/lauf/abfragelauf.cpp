@@ -1086,7 +1086,7 @@ void Abfragelauf::_dienst_pruefen() {
 
 void Abfragelauf::_dienst_geprueft(const QVariant& antwort) {
     dienst_offen_ = false;
-    if (!laeuft() || !seite_ || phase_ != Phase::laden) return;
+    if (!laeuft() || !seite_) return;
     // Only a plain yes counts: what fails to answer reads as before.
     if (antwort.typeId() != QMetaType::Bool || !antwort.toBool()) {
         _lesen_beginnen();

@@ -219,12 +219,9 @@ private:
     browser::BrowserSeite* vorrat_nehmen(const QString& profilname);
     void vorrat_verwerfen();
     void _alle_felder_mit_status(const QString& status, const QString& seitenstatus = QString());
-    // Where the current document may hold a stale reading from another origin, loads it once
-    // more past the cache (at most twice a posting; beyond that, and for a document whose
-    // worker may have read from another origin, the posting ends as not read fresh). True when
-    // the posting's reading starts over or has ended.
     // Asks the loaded document whether a service worker controls it; the reading begins
-    // (_lesen_beginnen) once it says no.
+    // (_lesen_beginnen) once it says no. A controlled document is loaded once more past the
+    // worker, in the retailer's pacing; one controlled all the same is not read fresh.
     void _dienst_pruefen();
     void _dienst_geprueft(const QVariant& antwort);
     void _lesen_beginnen();

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -79,6 +80,8 @@ QStringList vorabfragen;               // preflights (OPTIONS) at any host
 std::map<QString, int> geliefert;      // price files sent with content, by path
 std::map<QString, int> dokumente;      // product page requests, by path
 std::map<QString, int> gezeigt;        // by page: its document requests when it last showed a price
+
+std::atomic<int> reserviert{0};        // page starts the retailer's pacing gave a slot
 
 QString preis_text() { return s("%1,19 €").arg(stand); }
 
@@ -234,6 +237,7 @@ QString lauf(int version) {
         gezeigt.clear();
         vorabfragen.clear();
     }
+    reserviert = 0;
     const int symbole_vorher = testbib::testweb().anzahl(SHOP, s("/favicon.ico"));
     Json posten = Json::array();
     qint64 id = 0;
@@ -266,6 +270,10 @@ QString lauf(int version) {
     }
     if (!ohne_anmeldung.isEmpty()) fehler << s("ohne Anmeldung: ") + ohne_anmeldung.join(s(" | "));
     if (!vorabfragen.isEmpty()) fehler << s("Vorabfragen: ") + vorabfragen.join(s(" | "));
+    // Every document load, the one past a service worker too, waited its turn in the pacing.
+    int geladen = 0;
+    for (const auto& [seite, zahl] : dokumente) geladen += zahl;
+    if (reserviert != geladen) fehler << s("%1 Seitenstarts in der Taktung für %2 Dokumentabrufe").arg(reserviert.load()).arg(geladen);
     // The run's pages ask for no icon: without a cache that would be a request more a page.
     if (const int symbole = testbib::testweb().anzahl(SHOP, s("/favicon.ico")) - symbole_vorher)
         fehler << s("%1 Symbolabrufe").arg(symbole);
@@ -297,7 +305,11 @@ private slots:
     void initTestCase() {
         shop_einrichten();
         kontoschutz::instanz().vergessen();
-        kontoschutz::instanz().zufall_setzen([](qint64) { return qint64(0); });
+        // Each slot the retailer's pacing hands out draws its spread once.
+        kontoschutz::instanz().zufall_setzen([](qint64) {
+            ++reserviert;
+            return qint64(0);
+        });
     }
     void cleanupTestCase() {
         kontoschutz::instanz().zufall_setzen({});
