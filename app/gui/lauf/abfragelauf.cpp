@@ -1080,7 +1080,8 @@ void Abfragelauf::_dienst_pruefen() {
     QPointer<Abfragelauf> selbst(this);
     seite_->runJavaScript(DIENST_JS, webjs::DATEN_WELT, [selbst, m](const QVariant& antwort) {
         if (!selbst || !selbst->stempel_gilt(m) || !selbst->dienst_offen_) return;
-        selbst->geschuetzt("_dienst_geprueft", [&] { selbst->_dienst_geprueft(antwort); });
+        // Still the load's end, for what an error in it reports.
+        selbst->geschuetzt("_geladen", [&] { selbst->_dienst_geprueft(antwort); });
     });
 }
 
