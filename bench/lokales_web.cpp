@@ -181,16 +181,20 @@ std::vector<Benchseite> fremdseiten(int haendler, int je_haendler, int stand) {
             s.selektor = QStringLiteral(".artikelpreis");
             const QString api = QStringLiteral("api.haendler-%1.test").arg(h + 1, 2, 10, QLatin1Char('0'));
             const QString pfad = QStringLiteral("/preis-%1.json").arg(k + 1);
-            // Plain HTTP: the engine keeps no answer in its cache that came with a certificate
+            // Plain HTTP: a browser keeps no answer in its cache that came with a certificate
             // error, which every answer of the local web's own certificates is to it, so over
             // https every price file would come from the shop in any case.
             s.adresse = QStringLiteral("http://%1/fremd-%2.html").arg(host_von(h)).arg(k + 1);
             QString html = seite_html(s, h, k);
+            // Every second page reads its price only after its load event, as a shop's late
+            // script does.
+            const QString holen = QStringLiteral("fetch('http://%1%2').then(r => r.json())"
+                                                 ".then(j => { document.querySelector('.artikelpreis').textContent = j.preis; });")
+                                      .arg(api, pfad);
             html.replace(QStringLiteral("<p class=\"artikelpreis\">%1 €</p>").arg(preistext(s.preis)),
-                         QStringLiteral("<p class=\"artikelpreis\"></p><script>fetch('http://%1%2').then(r => r.json())"
-                                        ".then(j => { document.querySelector('.artikelpreis').textContent = j.preis; });"
-                                        "</script>")
-                             .arg(api, pfad));
+                         QStringLiteral("<p class=\"artikelpreis\"></p><script>%1</script>")
+                             .arg(k % 2 ? QStringLiteral("addEventListener('load', () => setTimeout(() => { %1 }, 0));").arg(holen)
+                                        : holen));
             web()->handler(host_von(h), QStringLiteral("/fremd-%1.html").arg(k + 1),
                            [html](const testbib::Anfrage&) { return testbib::Antwort::html(html); });
             const QByteArray json = QStringLiteral("{\"preis\": \"%1 €\"}").arg(preistext(s.preis)).toUtf8();

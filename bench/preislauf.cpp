@@ -7,8 +7,9 @@
 // holds 20 hosts in turn to at least about 71 ms a page; `preislauf_breit` (40 hosts with 3
 // pages each) shows the load path without it; `preislauf_fremd` reads pages whose price comes
 // from their retailer's interface on another host, changed since the pages were last seen, and
-// counts the prices read fresh (such a page shows its price after its load: the run's first
-// re-read, about 0.75 s later, holds it to about 1 s a page). With KELVARO_BENCH_VERGLEICH set,
+// counts the prices read fresh (such a page shows its price after its load, every second one
+// fetches it only after its load event: the run's first re-read, about 0.75 s later, holds it
+// to about 1 s a page), with the requests and loads a page. With KELVARO_BENCH_VERGLEICH set,
 // each run is followed by that program on the same pages (see vergleich_starten;
 // bench/vergleich/chromium.js drives Debian's chromium).
 
@@ -221,7 +222,7 @@ void preislauf_ueber(Messlauf& lauf, int haendler, int je_haendler, bool fremd, 
     std::fprintf(stdout,
                  "    Seitenzeiten von %d der %.0f Seiten (Laden ohne sie %.0f ms); %d Lesungen, davon %d mit der Ladung\n",
                  anteile.seitenzeiten, seiten, ungeteilt, anteile.lesungen, run.vorab_gelesen());
-    std::fprintf(stdout, "    %.2f Anfragen und %.2f Ladungen je Seite (%d Ladungen am Cache vorbei)\n",
+    std::fprintf(stdout, "    %.2f Anfragen und %.2f Ladungen je Seite (%d Ladungen am Service Worker vorbei)\n",
                  anfragen_zahl() / seiten, (seiten + run.am_cache_vorbei()) / seiten, run.am_cache_vorbei());
     std::fprintf(stdout, "    davon je Seite %.2f an die Seite selbst, %.2f an eine Preisschnittstelle\n",
                  anfragen_zahl(QStringLiteral(".html")) / seiten, anfragen_zahl(QStringLiteral(".json")) / seiten);

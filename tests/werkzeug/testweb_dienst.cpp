@@ -14,11 +14,13 @@
 //   kelvaro-testweb --entdeckung DB enter sources of the discovery shop (no templates: three
 //                                   pages of one layout, a data-only page, a page without price)
 //                                   into DB and stop
-//   kelvaro-testweb --fremd DB      enter four sources of the shop whose prices come from its
-//                                   other hosts (an interface's JSON and a price script, each
-//                                   served with Last-Modified only and with max-age=3600) into
-//                                   DB and stop; served always, www.fremd-shop.test/naechster-
-//                                   preis raises every price there by 1 €
+//   kelvaro-testweb --fremd DB      enter nine sources of the shop whose prices come from its
+//                                   other hosts (an interface's JSON and a price script, read
+//                                   during the load, after it, by a timer, through a redirect
+//                                   or a service worker; served with Last-Modified only,
+//                                   max-age=3600 or as immutable) into DB and stop; served
+//                                   always, www.fremd-shop.test/naechster-preis raises every
+//                                   price there by 1 €
 //   kelvaro-testweb --help          print this usage (any other argument: usage, exit 2)
 #include "bib/bilddatei.h"
 #include "bib/einfarbig_png.h"
@@ -116,20 +118,33 @@ int entdeckung_eintragen(const QString& pfad) {
 }
 
 // The shop whose prices come from its other hosts: its pages on www.fremd-shop.test, its price
-// interface on api.fremd-shop.test, its price scripts on cdn.fremd-shop.test.
+// interface on api.fremd-shop.test, its price scripts on cdn.fremd-shop.test. Pages read their
+// price during the load, 1 s or 5 s after it, every 3 s, through a redirect of their own host,
+// or (over https) through the shop app's service worker, which keeps price answers in its store.
 struct Fremdquelle {
     const char* seite;
     const char* host;
     const char* pfad;
     const char* cache;  // "" none at all, as a plain file server
+    const char* lesen;  // "laden", "skript", "1s", "5s", "takt", "umleitung", "dienst"
 };
 const Fremdquelle FREMDQUELLEN[] = {
-    {"json-lm", "api.fremd-shop.test", "/preis-lm.json", ""},
-    {"json-max", "api.fremd-shop.test", "/preis-max.json", "max-age=3600"},
-    {"skript-lm", "cdn.fremd-shop.test", "/preis-lm.js", ""},
-    {"skript-max", "cdn.fremd-shop.test", "/preis-max.js", "max-age=3600"},
+    {"json-lm", "api.fremd-shop.test", "/preis-lm.json", "", "laden"},
+    {"json-max", "api.fremd-shop.test", "/preis-max.json", "max-age=3600", "laden"},
+    {"skript-lm", "cdn.fremd-shop.test", "/preis-lm.js", "", "skript"},
+    {"skript-max", "cdn.fremd-shop.test", "/preis-max.js", "max-age=3600", "skript"},
+    {"spaet-1s", "api.fremd-shop.test", "/preis-spaet-1s.json", "max-age=3600", "1s"},
+    {"spaet-5s", "api.fremd-shop.test", "/preis-spaet-5s.json", "", "5s"},
+    {"takt", "api.fremd-shop.test", "/preis-takt.json", "max-age=31536000, immutable", "takt"},
+    {"umleitung", "api.fremd-shop.test", "/preis-umleitung.json", "max-age=3600", "umleitung"},
+    {"dienst", "api.fremd-shop.test", "/preis-dienst.json", "max-age=3600", "dienst"},
 };
 std::atomic<int> fremdstand{1};
+
+bool ueber_https(const Fremdquelle& q) { return QByteArray(q.lesen) == "dienst"; }
+QString fremdseite(const Fremdquelle& q) {
+    return (ueber_https(q) ? s("https://") : s("http://")) + s("www.fremd-shop.test/") + s(q.seite) + s(".html");
+}
 
 int fremd_eintragen(const QString& pfad) {
     db::Datenbank datenbank(pfad);
@@ -138,7 +153,7 @@ int fremd_eintragen(const QString& pfad) {
         db::Datenbank::NeuerArtikel neu;
         neu.eigene_nummer = QString::number(++nummer);
         neu.bezeichnung = s("Fremdpreis ") + s(q.seite);
-        neu.url = s("http://www.fremd-shop.test/") + s(q.seite) + s(".html");
+        neu.url = fremdseite(q);
         neu.felder = basis::Json::array({{{"name", "Preis"}, {"selektor", ".preis"}, {"ist_preis", true}},
                                          {{"name", "Bezeichnung"}, {"selektor", "h1"}, {"ist_preis", false}}});
         datenbank.artikel_anlegen(neu);
@@ -157,21 +172,51 @@ void fremdshop_bereitstellen(testbib::Testweb& web) {
     web.handler(s("www.fremd-shop.test"), s("/naechster-preis"), [](const testbib::Anfrage&) {
         return testbib::Antwort::text(QString::number(++fremdstand));
     });
+    web.handler(s("www.fremd-shop.test"), s("/dienst.js"), [](const testbib::Anfrage&) {
+        testbib::Antwort antwort = testbib::Antwort::text(s(
+            "self.addEventListener('install', () => self.skipWaiting());"
+            "self.addEventListener('activate', e => e.waitUntil(self.clients.claim()));"
+            "self.addEventListener('fetch', e => { if (!e.request.url.includes('/preis-')) return;"
+            " e.respondWith(caches.open('preise').then(c => c.match(e.request).then(r => r || fetch(e.request).then(a => {"
+            " c.put(e.request, a.clone()); return a; })))); });"));
+        antwort.kopf.setzen(s("Content-Type"), s("application/javascript"));
+        return antwort;
+    });
     for (const Fremdquelle& q : FREMDQUELLEN) {
+        const QByteArray art(q.lesen);
         const bool json = QByteArray(q.pfad).endsWith(".json");
-        const QString ort = s("http://") + s(q.host) + s(q.pfad);
-        const QString laden =
-            json ? s("<script>fetch('%1', {credentials: 'include'}).then(r => r.json())"
-                     ".then(j => { document.querySelector('.preis').textContent = j.preis; });</script>")
-                       .arg(ort)
-                 : s("<script src='%1'></script>").arg(ort);
+        const QString ursprung = ueber_https(q) ? s("https://www.fremd-shop.test") : s("http://www.fremd-shop.test");
+        const QString ort = (ueber_https(q) ? s("https://") : s("http://")) + s(q.host) + s(q.pfad);
+        const QString holen = s("fetch('%1', {credentials: 'include'}).then(r => r.json())"
+                                ".then(j => { document.querySelector('.preis').textContent = j.preis; });");
+        QString laden;
+        if (art == "skript")
+            laden = s("<script src='%1'></script>").arg(ort);
+        else if (art == "1s" || art == "5s")
+            laden = s("<script>addEventListener('load', () => setTimeout(() => { %1 }, %2));</script>")
+                        .arg(holen.arg(ort), art == "1s" ? s("1000") : s("5000"));
+        else if (art == "takt")
+            laden = s("<script>setInterval(() => { %1 }, 3000);</script>").arg(holen.arg(ort));
+        else if (art == "umleitung")
+            laden = s("<script>%1</script>").arg(holen.arg(s("/umleitung") + s(q.pfad)));
+        else if (art == "dienst")
+            laden = s("<script>navigator.serviceWorker.register('/dienst.js'); %1</script>").arg(holen.arg(ort));
+        else
+            laden = s("<script>%1</script>").arg(holen.arg(ort));
         const QString html = s("<html><head><title>%1</title></head><body><h1>Fremdpreis %1</h1>"
                                "<p><a href='/anmelden'>Anmelden</a></p><div class='preis'></div>%2</body></html>")
                                  .arg(s(q.seite), laden);
         web.handler(s("www.fremd-shop.test"), s("/") + s(q.seite) + s(".html"),
                     [html](const testbib::Anfrage&) { return testbib::Antwort::html(html); });
+        if (art == "umleitung") {
+            const QString ziel = s("http://") + s(q.host) + s(q.pfad);
+            web.handler(s("www.fremd-shop.test"), s("/umleitung") + s(q.pfad),
+                        [ziel](const testbib::Anfrage&) { return testbib::Antwort::umleitung(ziel); });
+        }
         const QString cache = s(q.cache);
-        web.handler(s(q.host), s(q.pfad), [json, cache](const testbib::Anfrage& a) {
+        web.handler(s(q.host), s(q.pfad), [json, cache, ursprung](const testbib::Anfrage& a) {
+            // The interface answers no preflight, as many shops' interfaces.
+            if (a.methode == u"OPTIONS") return testbib::Antwort::status_nur(405);
             const int stand = fremdstand;
             const QString preis = s("%1,05 €").arg(10 + stand);
             return testbib::preisdatei(
@@ -183,7 +228,7 @@ void fremdshop_bereitstellen(testbib::Testweb& web) {
                     skript.kopf.setzen(s("Content-Type"), s("application/javascript"));
                     return skript;
                 },
-                s("http://www.fremd-shop.test"), cache);
+                ursprung, cache);
         });
     }
 }

@@ -12,9 +12,6 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QSet>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -27,8 +24,6 @@
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInfo>
-#include <QWebEngineUrlRequestInterceptor>
 
 #include <algorithm>
 
@@ -37,6 +32,10 @@ using sprache::t;
 namespace browser {
 
 namespace {
+
+// The size of a memory cache that holds no entry: the engine stores none larger than an eighth
+// of its size (0 is the engine's default size).
+constexpr int CACHE_KEIN_EINTRAG = 1;
 
 // The longest the end of the process waits for the engine to write its cookie files.
 constexpr qint64 ABBAU_MAX_MS = 5000;
@@ -57,106 +56,6 @@ Register& reg() {
 }
 
 QString oder_standard(const QString& name) { return name.isEmpty() ? STANDARD : name; }
-
-QString ursprung_von(const QUrl& url) {
-    if (!url.isValid() || url.host().isEmpty()) return QString();
-    const QString schema = url.scheme().toLower();
-    return schema + QStringLiteral("://") + url.host().toLower() + u':' +
-           QString::number(url.port(schema == u"https" ? 443 : 80));
-}
-
-// The addresses of the pages that have started a worker in this process (the engine names the
-// page's address as the request's first party). A page's own interceptor does not see a
-// worker's script being asked for, only the profile's does.
-struct Workerursprung {
-    QMutex sperre;  // the engine may call the interceptor off the GUI thread
-    QSet<QString> seiten;
-};
-Workerursprung& workerursprung() {
-    static Workerursprung w;
-    return w;
-}
-
-QString seitenschluessel(const QUrl& seite) { return seite.adjusted(QUrl::RemoveFragment).toString(); }
-
-void worker_vermerken(const QUrl& seite) {
-    if (!seite.isValid() || seite.host().isEmpty()) return;
-    const QMutexLocker halten(&workerursprung().sperre);
-    workerursprung().seiten.insert(seitenschluessel(seite));
-}
-
-// What can carry a price: a script, a worker and what they read, an object, a prefetch. Styles,
-// fonts and pictures cannot; a write (POST) is never answered from the cache.
-bool kann_preis_tragen(const QWebEngineUrlRequestInfo& info) {
-    switch (info.resourceType()) {
-    case QWebEngineUrlRequestInfo::ResourceTypeXhr:
-    case QWebEngineUrlRequestInfo::ResourceTypeScript:
-    case QWebEngineUrlRequestInfo::ResourceTypeWorker:
-    case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
-    case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
-    case QWebEngineUrlRequestInfo::ResourceTypeSubResource:
-    case QWebEngineUrlRequestInfo::ResourceTypeObject:
-    case QWebEngineUrlRequestInfo::ResourceTypePrefetch:
-    case QWebEngineUrlRequestInfo::ResourceTypePluginResource: {
-        const QByteArray methode = info.requestMethod().toUpper();
-        return methode == "GET" || methode == "HEAD";
-    }
-    default:
-        return false;
-    }
-}
-
-// Every load of a page asks the shop for its current state. A product page served as a plain
-// file (Last-Modified, no Cache-Control) counts as fresh in the disk cache for a tenth of its
-// age, days for a page changed weeks ago, and a price check would read the old price without
-// asking. "max-age=0" makes the engine's cache validate its copy with the shop (an unchanged
-// file comes back as a short 304), where "no-cache" would throw the copy away. That holds for
-// the page and its frames, and for what a document asks of its own origin that can carry a
-// price: its scripts, its workers' scripts, and what they read (XMLHttpRequest and fetch()
-// both come as XHR, also from a worker). A request to another origin keeps its headers as the
-// page made them: Cache-Control is no header a cross-origin read may carry unasked, the engine
-// would first send a preflight that many shop interfaces refuse, and the read would fail.
-// A price run's page loads a document that reads so once more past the cache instead
-// (browser/frische.h). Styles, fonts
-// and pictures keep their cache rules, which keeps runs fast. Nothing here renews the
-// profile's network side, so the logins stay with it.
-class AktuellerStand : public QWebEngineUrlRequestInterceptor {
-public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        if (bestaetigen(info)) info.setHttpHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("max-age=0"));
-        switch (info.resourceType()) {
-        case QWebEngineUrlRequestInfo::ResourceTypeWorker:
-        case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
-        case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
-            worker_vermerken(info.firstPartyUrl());
-            break;
-        default:
-            break;
-        }
-    }
-
-    // Whether the kept copy of this request must be confirmed with the shop.
-    static bool bestaetigen(const QWebEngineUrlRequestInfo& info) {
-        switch (info.resourceType()) {
-        case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
-        case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
-        case QWebEngineUrlRequestInfo::ResourceTypeNavigationPreloadMainFrame:
-        case QWebEngineUrlRequestInfo::ResourceTypeNavigationPreloadSubFrame:
-            return true;
-        default:
-            return kann_preis_tragen(info) && detail::gleicher_ursprung(info.initiator(), info.requestUrl());
-        }
-    }
-};
-
-// One for all profiles; it lives as long as the application, after every profile.
-QWebEngineUrlRequestInterceptor* aktueller_stand() {
-    static QPointer<AktuellerStand> einer;
-    if (!einer) einer = new AktuellerStand(QCoreApplication::instance());
-    return einer;
-}
 
 // QTWEBENGINE_CHROMIUM_FLAGS as the engine splits it: blanks separate, double quotes group
 // and are dropped.
@@ -273,11 +172,16 @@ QWebEngineProfile* profil(const QString& name) {
     auto* neu = new QWebEngineProfile(speichername, QCoreApplication::instance());
     neu->setPersistentStoragePath(ordner);
     neu->setCachePath(QDir(ordner).filePath(QStringLiteral("cache")));
-    neu->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
-    neu->setHttpCacheMaximumSize(static_cast<int>(CACHE_MAX_BYTES));
-    neu->setUrlRequestInterceptor(aktueller_stand());
     // Session cookies too: a shop login that lives only for the session survives a restart.
     neu->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    // An HTTP cache that keeps nothing: every read a page makes, from whatever host, at its
+    // load or long after, comes from the server, and no request needs a header of ours (which
+    // a CORS check would see, also after a redirect to another host). Set before the profile's
+    // first page, when the network side is made with it. Not NoCache: switching to that
+    // empties the old cache and then renews the network side, which cuts a first page short
+    // and can lose its cookies; a memory cache whose largest entry is 0 bytes stores nothing.
+    neu->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    neu->setHttpCacheMaximumSize(CACHE_KEIN_EINTRAG);
     neu->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
     // No page of the program is a local file (only http and https are loaded), so none
     // needs to read file addresses; the engine's default would allow it.
@@ -506,16 +410,6 @@ bool sandkasten_pruefen(bool als_root, const QStringList& argumente) {
     return true;
 }
 
-bool gleicher_ursprung(const QUrl& von, const QUrl& nach) {
-    // An initiator the engine did not name (or an opaque one) counts as another origin.
-    const QString ursprung = ursprung_von(von);
-    return !ursprung.isEmpty() && ursprung == ursprung_von(nach);
-}
-
-bool fremde_lesung(const QWebEngineUrlRequestInfo& info) {
-    return kann_preis_tragen(info) && !gleicher_ursprung(info.initiator(), info.requestUrl());
-}
-
 QWebEngineProfile* profil_austragen(const QString& name) {
     Register& r = reg();
     QWebEngineProfile* objekt = nullptr;
@@ -527,11 +421,6 @@ QWebEngineProfile* profil_austragen(const QString& name) {
 }
 
 }  // namespace detail
-
-bool startet_worker(const QUrl& seite) {
-    const QMutexLocker halten(&workerursprung().sperre);
-    return workerursprung().seiten.contains(seitenschluessel(seite));
-}
 
 void user_agent_setzen(const QString& ua) {
     Register& r = reg();

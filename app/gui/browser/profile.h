@@ -4,15 +4,13 @@
 // retailer shop stays logged in (or set to a branch) per profile. Every web-engine profile of
 // the program comes from `profil`; nothing else creates one. GUI thread only.
 //
-// A profile's network side (its cookie database, its cache) is made once per process and
-// never renewed: no cache path, type or size changes after its first page, no clearing of
-// its HTTP cache; a renewed side may start without the cookie database and then neither
-// reads nor writes the user's logins. Readings stay fresh all the same: the disk cache never
-// answers alone for what can carry a price. Every load of a page and of its frames, and every
-// script, worker and read (XMLHttpRequest, fetch()) a document asks of its own origin, asks the
-// shop whether the kept copy is still current. A read from another origin keeps the headers
-// the page gave it (a header more would bring a CORS preflight); a price run loads a page
-// that reads so past the cache (browser/frische.h).
+// A profile's network side (its cookie database) is made once per process and never renewed:
+// no cache path, type or size changes after its first page, no clearing of its HTTP cache; a
+// renewed side may start without the cookie database and then neither reads nor writes the
+// user's logins. Readings stay fresh all the same: a profile keeps no HTTP cache, chosen at its
+// creation, so every read of a page, from every host and at any time, comes from the server.
+// A shop's service worker answers from its own store; a price run loads a page it controls once
+// more past it (lauf/abfragelauf.h).
 
 #include <QPointer>
 #include <QString>
@@ -23,8 +21,6 @@
 
 class QWebEnginePage;
 class QWebEngineProfile;
-class QWebEngineUrlRequestInfo;
-class QUrl;
 
 namespace db {
 class Datenbank;
@@ -35,8 +31,6 @@ namespace browser {
 // The default profile's name and its storage folder.
 inline const QString STANDARD = QStringLiteral("Standard");
 inline const QString STANDARD_ORDNER = QStringLiteral("browser");
-// Each profile's disk cache is capped at 64 MiB.
-inline constexpr qint64 CACHE_MAX_BYTES = 67108864;
 
 // The profile of that name (empty: "Standard"), made and registered on first use; later
 // calls return the same object. A folder name that is no profile folder, or an error of the
@@ -139,17 +133,7 @@ QString ohne_engine_kennung(const QString& ua);
 // profile folder or the folder there is a link (which could lead anywhere). Creates nothing.
 std::optional<QString> profilpfad(const QString& ordner);
 
-// Whether a page at the address `seite` (its fragment aside) has started a worker (dedicated,
-// shared or service worker) in this process, in any profile.
-bool startet_worker(const QUrl& seite);
-
 namespace detail {
-// Scheme, host and port alike (a missing port is the scheme's default); an initiator without
-// a host (none, or an opaque one) is another origin.
-bool gleicher_ursprung(const QUrl& von, const QUrl& nach);
-// Whether the request reads something that can carry a price from another origin than the
-// one that asked for it.
-bool fremde_lesung(const QWebEngineUrlRequestInfo& info);
 // Switches the engine's sandbox off (QTWEBENGINE_DISABLE_SANDBOX=1) only for the superuser,
 // whom Chromium refuses it, and only when the variable is not set yet; true when it did. For
 // any other user it changes nothing and warns on standard error when what the user set

@@ -10,7 +10,6 @@
 #include "basis/zahlen.h"
 #include "browser/renderansicht.h"
 #include "browser/profile.h"
-#include "browser/frische.h"
 #include "browser/seite.h"
 #include "db/domain.h"
 #include "db/feldliste.h"
@@ -31,6 +30,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -508,14 +508,9 @@ browser::BrowserSeite* Abfragelauf::_seite_fuer(const QString& profilname) {
     if (!seite) seite = browser::neue_seite(this, name);
     // Nobody watches the run's pages: a page's dialog must not stop the run.
     seite->stumm_setzen(true);
+    // Nor their icon: without a cache the shop would be asked for it at every page.
+    seite->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     QPointer<QWebEnginePage> p(seite);
-    // Made before the run's own handlers, so that it knows each document when they run.
-    auto* wache = new browser::Frischwache(seite);
-    connect(wache, &browser::Frischwache::gesperrt, this, [this, p] {
-        // A late read from another origin of a document that is read already.
-        if (p && p == seite_.data() && (phase_ == Phase::erste_wartezeit || phase_ == Phase::lesen))
-            geschuetzt("frisch_nachladen", [this] { frisch_nachladen(); });
-    });
     connect(seite, &QWebEnginePage::loadStarted, this, [this, p] {
         if (p) _geladen_gestartet(p);
     });
@@ -788,7 +783,8 @@ void Abfragelauf::_naechster() {
     reparatur_aktiv_ = false;
     reparatur_versucht_ = false;
     reparatur_basis_.reset();
-    umgehungen_ = 0;
+    am_dienst_vorbei_ = false;
+    dienst_offen_ = false;
     const Json& artikel = glied(p, "artikel");
 
     const auto angehalten = angehaltene_gruppen_.find(_gruppenschluessel(p));
@@ -902,7 +898,10 @@ void Abfragelauf::_geschuetzt_laden() {
     ladebeginn_us_ = epoch_us();
     geladen_us_ = 0;
     seitenzeiten_.reset();
-    seite_->setUrl(QUrl(ladeadresse_));
+    if (am_dienst_vorbei_)
+        seite_->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    else
+        seite_->setUrl(QUrl(ladeadresse_));
     vorrat_anlegen();
 }
 
@@ -1027,6 +1026,8 @@ void Abfragelauf::_geladen_gestartet(QWebEnginePage* von) {
     vorab_warten_ = false;
     vorab_aufgegeben_ = false;
     vorabfrist_->stop();
+    // So is the answer whether a service worker controls it: the new one is asked at its end.
+    dienst_offen_ = false;
     if (phase_ == Phase::laden || phase_ == Phase::erste_wartezeit || phase_ == Phase::lesen) start_gesehen_ = true;
     if (phase_ == Phase::erste_wartezeit || phase_ == Phase::lesen) {
         // The page loads again by itself while it is read. Until the new document has
@@ -1068,56 +1069,72 @@ void Abfragelauf::_geladen(QWebEnginePage* von, bool erfolg) {
             _alle_felder_mit_status(TEXT_UNERREICHBAR);
             return;
         }
-        if (frisch_nachladen()) return;
-        phase_ = Phase::erste_wartezeit;
-        const quint64 m = neuer_stempel();
-        // The installed reading nudges the picture page itself, right before it reads.
-        if (bildseite_aktiv_ && seite_ && vorab_kennung_.isEmpty()) anstupsen(ANSTUPSEN_JS);
-        const auto [erst, rest] = wartezeiten();
-        stand_.lesebudget_ms = nachfassen_ms_ + rest;
-        stand_.bekannt_fehlt_ab_ms = rest;
-        zeitanteile_.warten_ms += erst;
-        wartetakt_->start(erst, m);
+        _dienst_pruefen();
     });
 }
 
-bool Abfragelauf::frisch_nachladen() {
-    if (!seite_) return false;
-    auto* wache = seite_->findChild<browser::Frischwache*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!wache) return false;
-    if (wache->unsicher()) {
-        // Read past the cache, but what a worker fetched from another origin may still be old.
-        _alle_felder_mit_status(TEXT_NICHT_FRISCH);
-        return true;
-    }
-    if (!wache->veraltet_moeglich()) return false;
-    if (umgehungen_ >= 2) {
-        // The page keeps loading documents of its own through the cache: what it shows may be
-        // an old copy, and an old price stored as read now would be a false reading.
-        _alle_felder_mit_status(TEXT_NICHT_FRISCH);
-        return true;
-    }
-    ++umgehungen_;
-    ++am_cache_vorbei_;
-    wartetakt_->stop();
-    nachfasstakt_->stop();
-    skriptfrist_->stop();
-    vorabfrist_->stop();
-    lesung_offen_ = false;
-    stand_.bestes.clear();
-    phase_ = Phase::laden;
-    start_gesehen_ = false;
+namespace {
+// Whether a service worker controls the document. Asked in the program's own world, where the
+// page cannot change what navigator answers.
+const QString DIENST_JS = QStringLiteral(
+    "(() => { try { return !!(navigator.serviceWorker && navigator.serviceWorker.controller); } "
+    "catch (e) { return false; } })()");
+}  // namespace
+
+void Abfragelauf::_dienst_pruefen() {
+    if (!seite_) return;
+    dienst_offen_ = true;
     const quint64 m = neuer_stempel();
-    // A reading of its own mark for the new document: the old one's report no longer counts.
-    vorab_altes_dokument_ = QUrl();
-    _vorablesung_einrichten(m);
-    timeout_->start(timeout_ms_, m);
-    ladebeginn_ms_ = basis::monoton_ms();
-    ladebeginn_us_ = epoch_us();
-    geladen_us_ = 0;
-    seitenzeiten_.reset();
-    wache->am_cache_vorbei_laden();
-    return true;
+    QPointer<Abfragelauf> selbst(this);
+    seite_->runJavaScript(DIENST_JS, webjs::DATEN_WELT, [selbst, m](const QVariant& antwort) {
+        if (!selbst || !selbst->stempel_gilt(m) || !selbst->dienst_offen_) return;
+        // Still the load's end, for what an error in it reports.
+        selbst->geschuetzt("_geladen", [&] { selbst->_dienst_geprueft(antwort); });
+    });
+}
+
+void Abfragelauf::_dienst_geprueft(const QVariant& antwort) {
+    dienst_offen_ = false;
+    if (!laeuft() || !seite_) return;
+    // Only a plain yes counts: what fails to answer reads as before.
+    if (antwort.typeId() != QMetaType::Bool || !antwort.toBool()) {
+        _lesen_beginnen();
+        return;
+    }
+    if (am_dienst_vorbei_) {
+        // Loaded past the worker, yet a worker controls the document (the page went on to a
+        // document of its own, or its worker claimed it): what it reads may be an old copy.
+        _alle_felder_mit_status(TEXT_NICHT_FRISCH);
+        return;
+    }
+    // A shop app's service worker answers the page's reads, its own and other hosts', from its
+    // own store, which neither the profile's missing HTTP cache nor the shop reaches. The
+    // engine's reload past the cache loads the page without the worker, and the document it
+    // brings reads from the servers. That load waits its turn in the retailer's pacing.
+    am_dienst_vorbei_ = true;
+    ++am_cache_vorbei_;
+    stand_.bestes.clear();
+    phase_ = Phase::slot;
+    const quint64 m = neuer_stempel();
+    const qint64 warten = kontoschutz::instanz().reservieren(ladeadresse_, std::max<qint64>(1250, pause_ms_));
+    if (warten > 0) {
+        zeitanteile_.warten_ms += warten;
+        ladetakt_->start(warten, m);
+        return;
+    }
+    _geschuetzt_laden();
+}
+
+void Abfragelauf::_lesen_beginnen() {
+    phase_ = Phase::erste_wartezeit;
+    const quint64 m = neuer_stempel();
+    // The installed reading nudges the picture page itself, right before it reads.
+    if (bildseite_aktiv_ && seite_ && vorab_kennung_.isEmpty()) anstupsen(ANSTUPSEN_JS);
+    const auto [erst, rest] = wartezeiten();
+    stand_.lesebudget_ms = nachfassen_ms_ + rest;
+    stand_.bekannt_fehlt_ab_ms = rest;
+    zeitanteile_.warten_ms += erst;
+    wartetakt_->start(erst, m);
 }
 
 void Abfragelauf::_zeitueberschreitung() {
@@ -1239,8 +1256,6 @@ void Abfragelauf::_gelesen(const QVariant& rohdaten) {
     const qint64 verstrichen = basis::monoton_ms() - lesestart_ms_;
     QElapsedTimer uhr;
     uhr.start();
-    // A document that read from another origin through the cache is not read on.
-    if (frisch_nachladen()) return;
     Entscheidung e = auswerten(stand_, zaehler_, _aktuell(), rohdaten, verstrichen);
     zeitanteile_.auswertung_us += uhr.nsecsElapsed() / 1000;
     ++zeitanteile_.lesungen;

@@ -129,7 +129,8 @@ public:
     const QString& vorab_kennung() const { return vorab_kennung_; }
     // Postings whose first reading came with the load (no script call after it).
     int vorab_gelesen() const { return vorab_gelesen_; }
-    // Loads past the cache: of pages that read from another origin (browser/frische.h).
+    // Loads once more past the cache and the shop's service worker: of pages such a worker
+    // controlled, whose reads it may answer from its own store.
     int am_cache_vorbei() const { return am_cache_vorbei_; }
     bool reparatur_aktiv() const { return reparatur_aktiv_; }
     // Whether the current posting's page has been asked to load and has not yet loaded.
@@ -225,11 +226,12 @@ private:
     browser::BrowserSeite* vorrat_nehmen(const QString& profilname);
     void vorrat_verwerfen();
     void _alle_felder_mit_status(const QString& status, const QString& seitenstatus = QString());
-    // Where the current document may hold a stale reading from another origin, loads it once
-    // more past the cache (at most twice a posting; beyond that, and for a document whose
-    // worker may have read from another origin, the posting ends as not read fresh). True when
-    // the posting's reading starts over or has ended.
-    bool frisch_nachladen();
+    // Asks the loaded document whether a service worker controls it; the reading begins
+    // (_lesen_beginnen) once it says no. A controlled document is loaded once more past the
+    // worker, in the retailer's pacing; one controlled all the same is not read fresh.
+    void _dienst_pruefen();
+    void _dienst_geprueft(const QVariant& antwort);
+    void _lesen_beginnen();
     void _auslesen();
     void _lesen_anstossen();
     // The reading installed before the load: set up for the load about to start, and its
@@ -342,7 +344,8 @@ private:
     std::unique_ptr<basis::Takt> vorabfrist_;
     int vorab_gelesen_ = 0;
     int am_cache_vorbei_ = 0;
-    int umgehungen_ = 0;  // of the current posting
+    bool am_dienst_vorbei_ = false;  // the current posting's page is loaded past its service worker
+    bool dienst_offen_ = false;      // the loaded document was asked and has not answered
     Zeitanteile zeitanteile_;
     qint64 ladebeginn_ms_ = 0;
     // Real time (µs since the epoch, the page's clock) of the current load's request and of

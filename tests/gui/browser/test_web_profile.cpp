@@ -55,31 +55,6 @@ private slots:
     void cleanupTestCase() { browser::profile_abbauen(); }
 
     // Must come first: before any profile exists, saving waits for nothing.
-    // The origin a read is confirmed for: scheme, host and port alike, a port not named being
-    // the scheme's default. A read from the page's host on another port is another origin and
-    // must keep the page's own headers (a header more brings a CORS preflight).
-    void gleicher_ursprung_data() {
-        QTest::addColumn<QString>("von");
-        QTest::addColumn<QString>("nach");
-        QTest::addColumn<bool>("gleich");
-        QTest::newRow("gleich") << QStringLiteral("http://www.shop.test/a.html") << QStringLiteral("http://www.shop.test/p.json") << true;
-        QTest::newRow("standardport genannt") << QStringLiteral("http://www.shop.test/") << QStringLiteral("http://www.shop.test:80/p.json") << true;
-        QTest::newRow("https standardport") << QStringLiteral("https://www.shop.test:443/") << QStringLiteral("https://www.shop.test/p.json") << true;
-        QTest::newRow("gross und klein") << QStringLiteral("http://WWW.Shop.test/") << QStringLiteral("http://www.shop.test/p.json") << true;
-        QTest::newRow("zweiter port") << QStringLiteral("http://www.shop.test/") << QStringLiteral("http://www.shop.test:8081/p.json") << false;
-        QTest::newRow("port 443 mit http") << QStringLiteral("http://www.shop.test/") << QStringLiteral("http://www.shop.test:443/p.json") << false;
-        QTest::newRow("anderes schema") << QStringLiteral("http://www.shop.test/") << QStringLiteral("https://www.shop.test/p.json") << false;
-        QTest::newRow("anderer host") << QStringLiteral("http://www.shop.test/") << QStringLiteral("http://api.shop.test/p.json") << false;
-        QTest::newRow("ohne ausloeser") << QString() << QStringLiteral("http://www.shop.test/p.json") << false;
-        QTest::newRow("undurchsichtig") << QStringLiteral("data:text/html,x") << QStringLiteral("http://www.shop.test/p.json") << false;
-    }
-    void gleicher_ursprung() {
-        QFETCH(QString, von);
-        QFETCH(QString, nach);
-        QFETCH(bool, gleich);
-        QCOMPARE(browser::detail::gleicher_ursprung(QUrl(von), QUrl(nach)), gleich);
-    }
-
     void daten_sichern_ohne_profil() {
         if (!browser::profilnamen().isEmpty()) QSKIP("Ein Profil besteht schon.");
         QElapsedTimer uhr;
@@ -97,7 +72,9 @@ private slots:
         QCOMPARE(QDir(standard->persistentStoragePath()), QDir(QDir(daten).filePath(s("browser"))));
         QCOMPARE(QDir(standard->cachePath()), QDir(QDir(daten).filePath(s("browser/cache"))));
         QCOMPARE(standard->persistentCookiesPolicy(), QWebEngineProfile::ForcePersistentCookies);
-        QCOMPARE(standard->httpCacheMaximumSize(), int(browser::CACHE_MAX_BYTES));
+        // No HTTP cache that could answer a read with an old price.
+        QCOMPARE(standard->httpCacheType(), QWebEngineProfile::MemoryHttpCache);
+        QCOMPARE(standard->httpCacheMaximumSize(), 1);
         QVERIFY(!standard->isOffTheRecord());
         QVERIFY(!standard->httpUserAgent().contains(s("QtWebEngine")));
         QVERIFY(standard->settings()->testAttribute(QWebEngineSettings::LocalStorageEnabled));

@@ -1,16 +1,14 @@
 // A price run reads what the shop shows now. Files served as a plain web server serves them
-// (Last-Modified, no Cache-Control) would count as fresh in the browser's disk cache for a
-// tenth of their age, so a second run read the first run's price without asking the shop:
-// the page, its frames, the scripts that write the price, what the page or its worker fetches
-// from its own host. Each of those is confirmed with the shop at every load (an unchanged one
-// comes back as a 304), with nothing of the profile renewed, whatever window is open on it.
-// What the page reads from another host follows that host's cache rules.
+// (Last-Modified, no Cache-Control) would count as fresh in a browser's disk cache for a tenth
+// of their age, so a second run would read the first run's price without asking the shop: the
+// page, its frames, the scripts that write the price, what the page or its worker fetches. The
+// profiles keep no copy of any of them, so each comes from the shop at every load, with nothing
+// of the profile renewed, whatever window is open on it.
 
 #include "basis/uhr.h"
 #include "bib/preislauf.h"
 #include "bib/pumpen.h"
 #include "bib/webtest.h"
-#include "browser/frische.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
 #include "kontoschutz/kontoschutz.h"
@@ -105,9 +103,6 @@ int antworten_304(const QString& host, const QString& pfad) {
     return da == nicht_geaendert.end() ? 0 : da->second;
 }
 
-// The reads the price runs held back before the current case.
-int gesperrt_vorher = 0;
-
 QString produktseite(const QString& preis, const QString& kopf = QString()) {
     return s("<html><head><title>Teekanne</title>") + kopf +
            s("</head><body><h1>Teekanne Frisch</h1><div class='preis'>") + preis + s("</div></body></html>");
@@ -133,16 +128,15 @@ const std::vector<std::pair<QString, QString>> SPAETE_PREISE{
 // Whether a page that shows its price late is still on its way to it. The price run's clock
 // stands meanwhile: slowed by a busy machine, the page may show its price long after the run's
 // read budget would have passed on a moving clock. A page is on its way from its request until
-// its price's answer has been asked for or the run held that read back (to load the page once
-// more past the cache), and from that answer until it reports that it shows the price.
+// its price's answer has been asked for, and from that answer until it reports that it shows
+// the price.
 bool preis_unterwegs() {
     const testbib::Testweb& web = testbib::testweb();
     int geladen = 0;
     for (const QString& pfad : SPAETE) geladen += web.anzahl(SHOP, pfad);
     int gebracht = 0;
     for (const auto& [host, pfad] : SPAETE_PREISE) gebracht += web.anzahl(host, pfad);
-    const int gesperrt = browser::Frischwache::zurueckgehalten_insgesamt() - gesperrt_vorher;
-    return web.anzahl(SHOP, s("/gezeigt")) < gebracht || gebracht + gesperrt < geladen;
+    return web.anzahl(SHOP, s("/gezeigt")) < gebracht || gebracht < geladen;
 }
 
 QString holen_fetch(const char* pfad) {
@@ -219,7 +213,6 @@ private slots:
         kontoschutz::instanz().vergessen();
         kontoschutz::instanz().zufall_setzen([](qint64) { return qint64(0); });
         testbib::testweb().anfragen_leeren();
-        gesperrt_vorher = browser::Frischwache::zurueckgehalten_insgesamt();
     }
     void cleanupTestCase() {
         kontoschutz::instanz().zufall_setzen({});
@@ -362,9 +355,10 @@ private slots:
         QCOMPARE(testbib::testweb().anzahl(API, s("/preis.json")), 1);
     }
 
-    // Read twice in one run and unchanged, the page is confirmed, not fetched anew: the shop
-    // answers 304 and the run reads the kept copy.
-    void unveraendert_bestaetigt_data() {
+    // Read twice in one run and unchanged, the page is fetched from the shop each time: the
+    // profile keeps no copy that could answer in its place, so the shop is not even asked to
+    // confirm one (no conditional request, no 304).
+    void zweimal_gelesen_zweimal_geholt_data() {
         QTest::addColumn<QString>("seite");
         QTest::addColumn<QString>("pfad");
         QTest::addColumn<QString>("typ");
@@ -374,7 +368,7 @@ private slots:
         QTest::newRow("fetch") << s("/fetch-becher.html") << s("/fetch-becher.json") << s("application/json")
                                << s("{\"preis\": \"1,19 €\"}");
     }
-    void unveraendert_bestaetigt() {
+    void zweimal_gelesen_zweimal_geholt() {
         QFETCH(QString, seite);
         QFETCH(QString, pfad);
         QFETCH(QString, typ);
@@ -383,14 +377,14 @@ private slots:
         const std::map<qint64, QString> preise = preise_lesen(Json::array({posting(2, seite, {}), posting(5, seite, {})}));
         QCOMPARE(preise, (std::map<qint64, QString>{{2, s("ok 1,19 €")}, {5, s("ok 1,19 €")}}));
         QCOMPARE(testbib::testweb().anzahl(SHOP, pfad), 2);
-        QCOMPARE(antworten_304(SHOP, pfad), 1);
+        QCOMPARE(antworten_304(SHOP, pfad), 0);
     }
 
-    // What the page only needs to show itself keeps its own cache rules: a style sheet that
-    // two pages share is fetched once, also over two runs. The script they share is confirmed
-    // with the shop as each run first asks for it, as it can write a price; both runs read
-    // the new prices of both pages.
-    void skript_und_stil_nach_ihren_regeln() {
+    // Nothing a page loads is kept between runs, whatever its cache rules: a script and a style
+    // sheet that two pages share, which the shop lets a browser keep for a day, are fetched
+    // again by the next run (within one run the page's renderer may reuse what it holds), and
+    // both runs read the new prices of both pages.
+    void skript_und_stil_bei_jedem_laden() {
         ablegen(SHOP, s("/preisschild.js"), s("document.documentElement.dataset.schild = 'ja';"),
                 s("application/javascript"), s("max-age=86400"));
         ablegen(SHOP, s("/stil.css"), s("h1 { color: #123456; }"), s("text/css"), s("max-age=86400"));
@@ -400,8 +394,8 @@ private slots:
         const Json posten = Json::array({posting(3, s("/dose.html"), {}), posting(6, s("/dose-gross.html"), {})});
         QCOMPARE(preise_lesen(posten), (std::map<qint64, QString>{{3, s("ok 1,19 €")}, {6, s("ok 2,19 €")}}));
         const int skript = testbib::testweb().anzahl(SHOP, s("/preisschild.js"));
-        QVERIFY(skript >= 1);
-        QCOMPARE(testbib::testweb().anzahl(SHOP, s("/stil.css")), 1);
+        const int stil = testbib::testweb().anzahl(SHOP, s("/stil.css"));
+        QVERIFY(skript >= 1 && stil >= 1);
 
         aendern(SHOP, s("/dose.html"), produktseite(s("0,99 €"), kopf));
         aendern(SHOP, s("/dose-gross.html"), produktseite(s("1,99 €"), kopf));
@@ -409,7 +403,7 @@ private slots:
         QCOMPARE(preise_lesen(posten), (std::map<qint64, QString>{{3, s("ok 0,99 €")}, {6, s("ok 1,99 €")}}));
         QCOMPARE(testbib::testweb().anzahl(SHOP, s("/dose.html")), 2);
         QVERIFY(testbib::testweb().anzahl(SHOP, s("/preisschild.js")) > skript);
-        QCOMPARE(testbib::testweb().anzahl(SHOP, s("/stil.css")), 1);
+        QVERIFY(testbib::testweb().anzahl(SHOP, s("/stil.css")) > stil);
     }
 
     // Emptying the cache keeps the login: the cookie the shop set in one run is sent in the

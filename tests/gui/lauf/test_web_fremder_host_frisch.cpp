@@ -1,17 +1,19 @@
-// A price a product page reads from another host (its shop's price interface, its price script
-// on a host of its own) is read fresh from that host in every run, whatever cache rule the host
-// gives it: the browser's disk cache would keep a file served with Last-Modified only for days,
-// one with max-age=3600 for an hour. The login an earlier start wrote goes with every request,
-// in two runs of one process and in a run after a quit and a start, and no read gets a header a
-// CORS check sees: the hosts answer no preflight. A page that never shows a document read past
-// the cache gives no ordinary price.
+// A price a product page reads is read fresh from its server in every run, from whatever host
+// and whenever the page reads it: another host's interface by fetch() during the load, another
+// host's script, a worker's read, a read 1 s or 5 s after the load and by a timer, a read of
+// the page's own host that the shop redirects to its interface host, and the reads a shop
+// app's service worker would answer from its own store (over https), for its own interface and
+// another host's. Every host serves its price with max-age=3600, with Last-Modified only or as
+// immutable. The login an earlier start wrote goes with every request, in two runs of one
+// process and in a run after a quit and a start, no request carries a header a CORS check sees
+// (the interface hosts refuse preflights), and the shop sees one document request a page, two
+// for a page its service worker controls (the second past the worker), and no icon request.
 
 #include "basis/json.h"
 #include "bib/kindprozess.h"
 #include "bib/preisdatei.h"
 #include "bib/preislauf.h"
 #include "bib/webtest.h"
-#include "browser/frische.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
 #include "kontoschutz/kontoschutz.h"
@@ -19,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,32 +36,52 @@ const QString SHOP = s("www.fremd-shop.test");
 const QString API = s("api.fremd-shop.test");
 const QString CDN = s("cdn.fremd-shop.test");
 
-// The four product pages, each with its price file: (page, host of the file, path, cache rule).
+// How the page comes to its price.
+enum class Art { json, skript, worker, nach_1s, nach_5s, takt, umleitung, dienst_eigen, dienst_fremd };
+
 struct Quelle {
-    const char* seite;
-    QString host;
-    const char* pfad;
-    const char* cache;  // "" sends no Cache-Control at all, as a plain file server
-};
-const Quelle QUELLEN[] = {
-    {"/json-lm.html", API, "/preis-lm.json", ""},
-    {"/json-max.html", API, "/preis-max.json", "max-age=3600"},
-    {"/skript-lm.html", CDN, "/preis-lm.js", ""},
-    {"/skript-max.html", CDN, "/preis-max.js", "max-age=3600"},
-    // A worker of the page's own host fetches it: the reload past the cache does not reach a
-    // worker's reads, so this page's price is no ordinary reading.
-    {"/worker-max.html", API, "/preis-worker.json", "max-age=3600"},
+    QString seite;    // path of the product page on the shop's host
+    QString host;     // host of the price file
+    QString pfad;     // its path there
+    QString cache;    // its cache rule; "" sends no Cache-Control at all, as a plain file server
+    Art art;
+    bool tls() const { return art == Art::dienst_eigen || art == Art::dienst_fremd; }
+    QString adresse() const { return (tls() ? s("https://") : s("http://")) + SHOP + seite; }
 };
 
+const std::pair<const char*, const char*> REGELN[] = {
+    {"lm", ""}, {"max", "max-age=3600"}, {"immer", "max-age=31536000, immutable"}};
+
+const std::pair<const char*, Art> ARTEN[] = {
+    {"json", Art::json},       {"skript", Art::skript},       {"worker", Art::worker},
+    {"nach-1s", Art::nach_1s}, {"nach-5s", Art::nach_5s},     {"takt", Art::takt},
+    {"umleitung", Art::umleitung}, {"dienst-eigen", Art::dienst_eigen}, {"dienst-fremd", Art::dienst_fremd}};
+
+// Every kind of page with every cache rule.
+std::vector<Quelle> quellen() {
+    std::vector<Quelle> liste;
+    for (const auto& [name, art] : ARTEN)
+        for (const auto& [regel, cache] : REGELN) {
+            Quelle q;
+            q.art = art;
+            q.cache = s(cache);
+            q.seite = s("/%1-%2.html").arg(s(name), s(regel));
+            q.host = art == Art::skript ? CDN : art == Art::dienst_eigen ? SHOP : API;
+            q.pfad = s("/preis-%1-%2.%3").arg(s(name), s(regel), art == Art::skript ? s("js") : s("json"));
+            liste.push_back(q);
+        }
+    return liste;
+}
+
 std::mutex sperre;
-int stand = 1;               // the prices' version: the price is stand,19 €
-QStringList ohne_anmeldung;  // requests that came without the login
-int vorabfragen = 0;         // preflights (OPTIONS) at the other hosts
-std::map<QString, int> geliefert;  // price files sent with content, by path
-std::map<QString, int> seitenabrufe;  // product pages asked for, by path
-int seiten = 0;       // requests of the pages without a worker
-int beantwortet = 0;  // reads of the price files of the pages without a worker, any answer
-int gezeigt = 0;      // those pages' reports that they show the price they got
+int stand = 1;                         // the prices' version: the price is stand,19 €
+QStringList ohne_anmeldung;            // requests that came without the login
+QStringList vorabfragen;               // preflights (OPTIONS) at any host
+std::map<QString, int> geliefert;      // price files sent with content, by path
+std::map<QString, int> dokumente;      // product page requests, by path
+std::map<QString, int> gezeigt;        // by page: its document requests when it last showed a price
+
+std::atomic<int> reserviert{0};        // page starts the retailer's pacing gave a slot
 
 QString preis_text() { return s("%1,19 €").arg(stand); }
 
@@ -66,6 +89,63 @@ void anmeldung_pruefen(const testbib::Anfrage& a) {
     if (!a.kopf.wert(s("Cookie")).contains(s("login=K1")))
         ohne_anmeldung << a.host + a.pfad + s(": ") + a.kopf.wert(s("Cookie"));
 }
+
+// The page's script that reads the price file at `ort` and shows it; once shown, the page tells
+// the shop ("/gezeigt"), so that the test's clock can stand until then.
+QString lesen_js(const QString& ort) {
+    return s("fetch('%1', {credentials: 'include'}).then(r => r.json()).then(j => {"
+             " document.querySelector('.preis').textContent = j.preis;"
+             " fetch('/gezeigt?' + encodeURIComponent(location.pathname), {method: 'POST'}); });")
+        .arg(ort);
+}
+
+QString seite_fuer(const Quelle& q) {
+    const QString ort = (q.tls() ? s("https://") : s("http://")) + q.host + q.pfad;
+    QString laden;
+    switch (q.art) {
+    case Art::json:
+    case Art::dienst_eigen:
+    case Art::dienst_fremd:
+        laden = s("<script>%1</script>").arg(lesen_js(ort));
+        break;
+    case Art::skript:
+        laden = s("<script src='%1'></script>").arg(ort);
+        break;
+    case Art::worker:
+        laden = s("<script>new Worker('/preis-worker.js?%1').onmessage = e => {"
+                  " document.querySelector('.preis').textContent = e.data;"
+                  " fetch('/gezeigt?' + encodeURIComponent(location.pathname), {method: 'POST'}); };</script>")
+                    .arg(ort);
+        break;
+    case Art::nach_1s:
+        laden = s("<script>addEventListener('load', () => setTimeout(() => { %1 }, 1000));</script>").arg(lesen_js(ort));
+        break;
+    case Art::nach_5s:
+        laden = s("<script>addEventListener('load', () => setTimeout(() => { %1 }, 5000));</script>").arg(lesen_js(ort));
+        break;
+    case Art::takt:
+        laden = s("<script>setInterval(() => { %1 }, 3000);</script>").arg(lesen_js(ort));
+        break;
+    case Art::umleitung:
+        // The page asks its own host; the shop sends the read on to its interface host.
+        laden = s("<script>%1</script>").arg(lesen_js(s("/umleitung") + q.pfad));
+        break;
+    }
+    if (q.tls()) laden = s("<script>navigator.serviceWorker.register('/dienst.js');</script>") + laden;
+    return s("<html><head><title>Kanne</title></head><body><h1>Kanne</h1><div class='preis'></div>") + laden +
+           s("</body></html>");
+}
+
+// A shop app's service worker: it takes the pages it may at once, and answers every price read
+// from its own store, asking the server only for what it does not hold yet.
+const char* DIENST_JS =
+    "self.addEventListener('install', () => self.skipWaiting());"
+    "self.addEventListener('activate', e => e.waitUntil(self.clients.claim()));"
+    "self.addEventListener('fetch', e => {"
+    "  if (!e.request.url.includes('/preis-')) return;"
+    "  e.respondWith(caches.open('preise').then(c => c.match(e.request).then(r => r || fetch(e.request).then(a => {"
+    "    c.put(e.request, a.clone()); return a; }))));"
+    "});";
 
 void shop_einrichten() {
     testbib::Testweb& web = testbib::testweb();
@@ -75,107 +155,129 @@ void shop_einrichten() {
         antwort.cookies << s("login=K1; Domain=fremd-shop.test; Path=/; Max-Age=86400");
         return antwort;
     });
-    for (const Quelle& q : QUELLEN) {
-        const QString ort = s("http://") + q.host + s(q.pfad);
-        const QString zeigen = s("document.querySelector('.preis').textContent");
-        // Once the page shows its price it tells the shop ("/gezeigt"), so that the test's clock
-        // can stand until then.
-        QString laden = q.host == API ? s("<script>fetch('%1', {credentials: 'include'}).then(r => r.json())"
-                                          ".then(j => { %2 = j.preis; fetch('/gezeigt', {method: 'POST'}); });</script>")
-                                            .arg(ort, zeigen)
-                                      : s("<script src='%1'></script>").arg(ort);
-        if (QByteArray(q.seite).startsWith("/worker")) {
-            laden = s("<script>new Worker('/preis-worker.js').onmessage = e => { %1 = e.data; };</script>").arg(zeigen);
-            const QString worker =
-                s("fetch('%1', {credentials: 'include'}).then(r => r.json()).then(j => postMessage(j.preis));").arg(ort);
-            web.handler(SHOP, s("/preis-worker.js"), [worker](const testbib::Anfrage&) {
-                auto antwort = testbib::Antwort::text(worker);
-                antwort.kopf.setzen(s("Content-Type"), s("application/javascript"));
-                return antwort;
-            });
-        }
-        const QString html = s("<html><head><title>Kanne</title></head><body><h1>Kanne</h1><div class='preis'></div>") +
-                             laden + s("</body></html>");
-        const QString seite = s(q.seite);
+    web.handler(SHOP, s("/preis-worker.js"), [](const testbib::Anfrage& a) {
+        auto antwort = testbib::Antwort::text(
+            s("fetch(decodeURIComponent(location.search.slice(1)), {credentials: 'include'}).then(r => r.json())"
+              ".then(j => postMessage(j.preis));"));
+        antwort.kopf.setzen(s("Content-Type"), s("application/javascript"));
+        (void)a;
+        return antwort;
+    });
+    web.handler(SHOP, s("/dienst.js"), [](const testbib::Anfrage&) {
+        auto antwort = testbib::Antwort::text(s(DIENST_JS));
+        antwort.kopf.setzen(s("Content-Type"), s("application/javascript"));
+        return antwort;
+    });
+    web.handler(SHOP, s("/gezeigt"), [](const testbib::Anfrage& a) {
+        const std::lock_guard<std::mutex> halten(sperre);
+        const QString seite = QUrl::fromPercentEncoding(a.abfrage.toUtf8());
+        gezeigt[seite] = dokumente[seite];
+        return testbib::Antwort::status_nur(204);
+    });
+    for (const Quelle& q : quellen()) {
+        const QString html = seite_fuer(q);
+        const QString seite = q.seite;
         web.handler(SHOP, seite, [html, seite](const testbib::Anfrage& a) {
             const std::lock_guard<std::mutex> halten(sperre);
             anmeldung_pruefen(a);
-            ++seitenabrufe[seite];
-            if (!seite.startsWith(u"/worker")) ++seiten;
+            ++dokumente[seite];
             return testbib::Antwort::html(html);
         });
-        const bool json = q.host == API;
-        const bool von_worker = QByteArray(q.seite).startsWith("/worker");
-        const QString cache = s(q.cache), pfad = s(q.pfad);
-        web.handler(q.host, pfad, [json, von_worker, cache, pfad](const testbib::Anfrage& a) {
+        const bool skript = q.art == Art::skript;
+        const QString ursprung = (q.tls() ? s("https://") : s("http://")) + SHOP;
+        const QString cache = q.cache, pfad = q.pfad;
+        web.handler(q.host, pfad, [skript, cache, pfad, ursprung](const testbib::Anfrage& a) {
             const std::lock_guard<std::mutex> halten(sperre);
             if (a.methode == u"OPTIONS") {
-                ++vorabfragen;
+                vorabfragen << a.host + a.pfad;
                 return testbib::Antwort::status_nur(405);
             }
             anmeldung_pruefen(a);
-            if (!von_worker) ++beantwortet;
             return testbib::preisdatei(
                 a, stand,
                 [&] {
                     ++geliefert[pfad];
-                    if (json) return testbib::Antwort::json(s("{\"preis\": \"%1\"}").arg(preis_text()).toUtf8());
-                    testbib::Antwort skript = testbib::Antwort::text(
-                        s("document.querySelector('.preis').textContent = '%1'; fetch('/gezeigt', {method: 'POST'});")
+                    if (!skript) return testbib::Antwort::json(s("{\"preis\": \"%1\"}").arg(preis_text()).toUtf8());
+                    testbib::Antwort antwort = testbib::Antwort::text(
+                        s("document.querySelector('.preis').textContent = '%1';"
+                          " fetch('/gezeigt?' + encodeURIComponent(location.pathname), {method: 'POST'});")
                             .arg(preis_text()));
-                    skript.kopf.setzen(s("Content-Type"), s("application/javascript"));
-                    return skript;
+                    antwort.kopf.setzen(s("Content-Type"), s("application/javascript"));
+                    return antwort;
                 },
-                s("http://www.fremd-shop.test"), cache);
+                ursprung, cache);
         });
+        if (q.art == Art::umleitung) {
+            const QString ziel = s("http://") + q.host + q.pfad;
+            web.handler(SHOP, s("/umleitung") + q.pfad, [ziel](const testbib::Anfrage& a) {
+                const std::lock_guard<std::mutex> halten(sperre);
+                if (a.methode == u"OPTIONS") {
+                    vorabfragen << a.host + a.pfad;
+                    return testbib::Antwort::status_nur(405);
+                }
+                anmeldung_pruefen(a);
+                return testbib::Antwort::umleitung(ziel);
+            });
+        }
     }
-    web.handler(SHOP, s("/gezeigt"), [](const testbib::Anfrage&) {
-        const std::lock_guard<std::mutex> halten(sperre);
-        ++gezeigt;
-        return testbib::Antwort::status_nur(204);
-    });
 }
 
-// One run over the four pages at version `version`: "" when each stored the version's price,
-// fetched its price file from its host, and every request carried the login; else what failed.
+// One run over every page at version `version`: "" when each stored the version's price,
+// fetched its price file from its host, every request carried the login, no preflight was
+// sent and each page was asked for once (a page its service worker controls: twice); else what
+// failed.
 QString lauf(int version) {
+    const std::vector<Quelle> liste = quellen();
     {
         const std::lock_guard<std::mutex> halten(sperre);
         stand = version;
         ohne_anmeldung.clear();
         geliefert.clear();
-        seitenabrufe.clear();
-        seiten = beantwortet = gezeigt = 0;
-        vorabfragen = 0;
+        dokumente.clear();
+        gezeigt.clear();
+        vorabfragen.clear();
     }
+    reserviert = 0;
+    const int symbole_vorher = testbib::testweb().anzahl(SHOP, s("/favicon.ico"));
     Json posten = Json::array();
     qint64 id = 0;
-    for (const Quelle& q : QUELLEN) posten.push_back(testbib::preisposten(++id, s("http://www.fremd-shop.test") + s(q.seite)));
-    // The clock stands while a page is on its way to its price: from its request until its price
-    // file has been asked for or the run held that read back (to load the page once more past the
-    // cache), and from that answer until the page shows the price. A busy machine may take long
-    // for that, and the run's read budget must not pass meanwhile. The page with the worker comes
-    // last and is not counted: the reads its worker makes are held back as well.
-    const int gesperrt_vorher = browser::Frischwache::zurueckgehalten_insgesamt();
-    const auto unterwegs = [gesperrt_vorher] {
-        const int gesperrt = browser::Frischwache::zurueckgehalten_insgesamt() - gesperrt_vorher;
+    for (const Quelle& q : liste) posten.push_back(testbib::preisposten(++id, q.adresse()));
+    // The clock stands while a page is on its way to its price: from each request of its
+    // document until it reports that it shows the price it got. A busy machine may take long
+    // for that, and the run's read budget must not pass meanwhile.
+    const auto unterwegs = [] {
         const std::lock_guard<std::mutex> halten(sperre);
-        return gezeigt < beantwortet || beantwortet + gesperrt < seiten;
+        for (const auto& [seite, zahl] : dokumente)
+            if (gezeigt[seite] < zahl) return true;
+        return false;
     };
     const std::map<qint64, QString> preise = testbib::preislauf(posten, true, unterwegs);
     if (preise.empty()) return s("Der Lauf endete nicht.");
     const std::lock_guard<std::mutex> halten(sperre);
+    QStringList fehler;
     id = 0;
-    for (const Quelle& q : QUELLEN) {
+    for (const Quelle& q : liste) {
         ++id;
-        const bool worker = QByteArray(q.seite).startsWith("/worker");
-        const QString erwartet = worker ? s("Preis nicht frisch vom Server gelesen  = -") : s("ok %1,19 € = %1.19").arg(version);
-        if (preise.at(id) != erwartet) return s("%1: %2 statt %3").arg(s(q.seite), preise.at(id), erwartet);
-        if (!worker && geliefert[s(q.pfad)] < 1) return s("%1 nicht vom Server gelesen").arg(s(q.pfad));
+        const QString erwartet = s("ok %1,19 € = %1.19").arg(version);
+        if (preise.at(id) != erwartet) fehler << s("%1: %2 statt %3").arg(q.seite, preise.at(id), erwartet);
+        if (geliefert[q.pfad] < 1) fehler << s("%1 nicht vom Server gelesen").arg(q.pfad);
+        // A page its service worker controls is loaded once more past it. The first run finds
+        // no worker at first: it takes the pages once one of them has installed it.
+        const int dokumentzahl = q.tls() ? 2 : 1;
+        const bool erster_lauf = version == 1 && q.tls() && dokumente[q.seite] == 1;
+        if (dokumente[q.seite] != dokumentzahl && !erster_lauf)
+            fehler << s("%1: %2 Dokumentabrufe statt %3").arg(q.seite).arg(dokumente[q.seite]).arg(dokumentzahl);
     }
-    if (!ohne_anmeldung.isEmpty()) return s("ohne Anmeldung: ") + ohne_anmeldung.join(s(" | "));
-    if (vorabfragen) return s("%1 Vorabfragen").arg(vorabfragen);
-    return QString();
+    if (!ohne_anmeldung.isEmpty()) fehler << s("ohne Anmeldung: ") + ohne_anmeldung.join(s(" | "));
+    if (!vorabfragen.isEmpty()) fehler << s("Vorabfragen: ") + vorabfragen.join(s(" | "));
+    // Every document load, the one past a service worker too, waited its turn in the pacing.
+    int geladen = 0;
+    for (const auto& [seite, zahl] : dokumente) geladen += zahl;
+    if (reserviert != geladen) fehler << s("%1 Seitenstarts in der Taktung für %2 Dokumentabrufe").arg(reserviert.load()).arg(geladen);
+    // The run's pages ask for no icon: without a cache that would be a request more a page.
+    if (const int symbole = testbib::testweb().anzahl(SHOP, s("/favicon.ico")) - symbole_vorher)
+        fehler << s("%1 Symbolabrufe").arg(symbole);
+    return fehler.join(u'\n');
 }
 
 QString fehlzeilen(const QString& text) {
@@ -203,7 +305,11 @@ private slots:
     void initTestCase() {
         shop_einrichten();
         kontoschutz::instanz().vergessen();
-        kontoschutz::instanz().zufall_setzen([](qint64) { return qint64(0); });
+        // Each slot the retailer's pacing hands out draws its spread once.
+        kontoschutz::instanz().zufall_setzen([](qint64) {
+            ++reserviert;
+            return qint64(0);
+        });
     }
     void cleanupTestCase() {
         kontoschutz::instanz().zufall_setzen({});
@@ -220,19 +326,17 @@ private slots:
         }
     }
 
-    // A read from the page's own host is confirmed with the shop (max-age=0); one from that
-    // host on a second port is a read from another origin and keeps the headers the page gave
-    // it, so it needs no preflight that the host would refuse, and it is read all the same.
-    void port_gehoert_zum_ursprung_data() {
+    // A read from the page's own host, from that host on its default port named, and from that
+    // host on a second port (another origin) keeps the headers the page gave it: nothing of ours
+    // that a CORS check would see, so the host that refuses preflights is read all the same.
+    void nichts_eigenes_im_kopf_data() {
         QTest::addColumn<QString>("preisort");
-        QTest::addColumn<bool>("bestaetigt");
-        QTest::newRow("derselbe port") << s("http://www.port-shop.test/preis.json") << true;
-        QTest::newRow("standardport genannt") << s("http://www.port-shop.test:80/preis.json") << true;
-        QTest::newRow("zweiter port") << s("http://www.port-shop.test:8081/preis.json") << false;
+        QTest::newRow("derselbe port") << s("http://www.port-shop.test/preis.json");
+        QTest::newRow("standardport genannt") << s("http://www.port-shop.test:80/preis.json");
+        QTest::newRow("zweiter port") << s("http://www.port-shop.test:8081/preis.json");
     }
-    void port_gehoert_zum_ursprung() {
+    void nichts_eigenes_im_kopf() {
         QFETCH(QString, preisort);
-        QFETCH(bool, bestaetigt);
         testbib::Testweb& web = testbib::testweb();
         web.handler(PORTSHOP, s("/preis.json"), [](const testbib::Anfrage& a) {
             const std::lock_guard<std::mutex> halten(port_sperre);
@@ -240,7 +344,7 @@ private slots:
                 ++port_vorab;
                 return testbib::Antwort::status_nur(405);
             }
-            port_kopf << a.kopf.wert(s("Host")) + u' ' + a.kopf.wert(s("Cache-Control"));
+            port_kopf << a.kopf.wert(s("Host")) + u' ' + a.kopf.wert(s("Cache-Control")) + u' ' + a.kopf.wert(s("Pragma"));
             auto antwort = testbib::Antwort::json(R"({"preis": "4,19 €"})");
             antwort.kopf.setzen(s("Access-Control-Allow-Origin"), s("*"));
             return antwort;
@@ -264,44 +368,43 @@ private slots:
             port_kopf.clear();
             port_vorab = port_gezeigt = port_seiten = 0;
         }
-        // The clock stands from the page's request until it shows its price (a read from the
-        // second port is held back once, for the load past the cache).
-        const int gesperrt_vorher = browser::Frischwache::zurueckgehalten_insgesamt();
-        const auto unterwegs = [gesperrt_vorher] {
-            const int gesperrt = browser::Frischwache::zurueckgehalten_insgesamt() - gesperrt_vorher;
+        // The clock stands from the page's request until it shows its price.
+        const auto unterwegs = [] {
             const std::lock_guard<std::mutex> halten(port_sperre);
-            return port_gezeigt < port_kopf.size() || port_kopf.size() + gesperrt < port_seiten;
+            return port_gezeigt < port_seiten;
         };
         const std::map<qint64, QString> preise =
             testbib::preislauf(Json::array({testbib::preisposten(9, s("http://www.port-shop.test/dose.html"))}), false, unterwegs);
         QCOMPARE(preise, (std::map<qint64, QString>{{9, s("ok 4,19 €")}}));
         const std::lock_guard<std::mutex> halten(port_sperre);
         QCOMPARE(port_vorab, 0);
-        QVERIFY(!port_kopf.isEmpty());
-        for (const QString& zeile : port_kopf) QVERIFY2(zeile.contains(s("max-age=0")) == bestaetigt, qPrintable(zeile));
+        QCOMPARE(port_seiten, 1);
+        QCOMPARE(port_kopf.size(), 1);
+        QVERIFY2(port_kopf.front().trimmed() == port_kopf.front().section(u' ', 0, 0), qPrintable(port_kopf.front()));
     }
 
-    // A page that loads a new document of itself after every load never shows one read past
-    // the cache for long: its price is no ordinary reading, whatever it shows.
-    void nie_frisch_kein_preis() {
+    // A page whose every document that its service worker does not control goes on to a new
+    // one, which the worker controls: even loaded past the worker, the page shows a document
+    // whose reads the worker may answer from its store. Its price is no ordinary reading.
+    void dienst_bleibt_kein_preis() {
         testbib::Testweb& web = testbib::testweb();
-        web.handler(SHOP, s("/wandert.html"), [](const testbib::Anfrage& a) {
-            const int n = a.abfrage.toInt() + 1;
+        web.handler(SHOP, s("/dienst-wandert.html"), [](const testbib::Anfrage&) {
             return testbib::Antwort::html(
                 s("<html><body><h1>Kanne</h1><div class='preis'></div><script>"
-                  "fetch('http://api.fremd-shop.test/preis-max.json', {credentials: 'include'}).then(r => r.json())"
-                  ".then(j => { document.querySelector('.preis').textContent = j.preis; });"
-                  "addEventListener('load', () => setTimeout(() => location.replace('/wandert.html?%1'), 0));"
-                  "</script></body></html>")
-                    .arg(n));
+                  "navigator.serviceWorker.register('/dienst.js');"
+                  "fetch('https://api.fremd-shop.test/preis-dienst-fremd-max.json', {credentials: 'include'})"
+                  ".then(r => r.json()).then(j => { document.querySelector('.preis').textContent = j.preis; });"
+                  "addEventListener('load', () => { if (!navigator.serviceWorker.controller)"
+                  " setTimeout(() => location.replace(location.pathname + '?' + Date.now()), 0); });"
+                  "</script></body></html>"));
         });
         {
             const std::lock_guard<std::mutex> halten(sperre);
             stand = 5;
         }
         const std::map<qint64, QString> preise =
-            testbib::preislauf(Json::array({testbib::preisposten(11, s("http://www.fremd-shop.test/wandert.html"))}), true);
-        // The page's own next document may also cut the load past the cache short, which ends
+            testbib::preislauf(Json::array({testbib::preisposten(11, s("https://www.fremd-shop.test/dienst-wandert.html"))}), true);
+        // The page's own next document may also cut the load past the worker short, which ends
         // the posting as not reachable: either way no amount.
         QCOMPARE(preise.size(), size_t(1));
         QVERIFY2(preise.at(11) == s("Preis nicht frisch vom Server gelesen  = -") ||

@@ -21,6 +21,10 @@
 #include "rewe_http/rewe_http.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QNetworkCookie>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QHash>
@@ -53,6 +57,9 @@ namespace {
 QString s(const char* text) { return QString::fromUtf8(text); }
 const QString DATEN = testbib::testdaten(u"/marktsuche_lauf/");
 const QString MASCHINE = basis::fremdhosts::GOOGLE.toString();
+// The version of the price the search page of fremdpreis.test reads from its interface host:
+// its hit costs 1.79 + that many euros.
+std::atomic<int> fremdpreis_stand{0};
 // Whether the engine answers with its robot check instead of the result page.
 std::atomic<bool> mit_captcha{false};
 // Whether the chain's product list answers after the profile's cookie "p" (see kette_seite).
@@ -382,6 +389,51 @@ private slots:
             {s("kanne-10"), s("89.99")},  {s("kanne-11"), s("1299.00")}, {s("kanne-12"), s("49.95")},
             {s("kanne-13"), s("149.99")}};
         QCOMPARE(gelesen, erwartet);
+    }
+
+    // A retailer whose search page has its tiles' prices from its interface on another host,
+    // which lets a browser keep them an hour: a search after the price changed shows the new
+    // price, read from that host again, and the login cookie goes with it.
+    void preis_von_anderem_host_frisch() {
+        auto& web = testbib::testweb();
+        web.handler(s("www.fremdpreis.test"), s("/suche.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(s(
+                "<!doctype html><html><head><meta charset='utf-8'><title>Suche</title></head><body><p>Suchergebnisse</p>"
+                "<script>fetch('http://api.fremdpreis.test/suche.json', {credentials: 'include'}).then(r => r.json())"
+                ".then(j => { const e = document.createElement('script'); e.type = 'application/ld+json';"
+                " e.textContent = JSON.stringify({'@context': 'https://schema.org', '@type': 'ItemList', itemListElement:"
+                " [{'@type': 'ListItem', item: {'@type': 'Product', name: 'Bio Hafermilch 1 l',"
+                " url: 'http://www.fremdpreis.test/p/hafer-1', offers: {'@type': 'Offer', price: j.preis}}}]});"
+                " document.head.appendChild(e); });</script></body></html>"));
+        });
+        auto mit_anmeldung = std::make_shared<std::atomic<int>>(0);
+        web.handler(s("api.fremdpreis.test"), s("/suche.json"), [mit_anmeldung](const testbib::Anfrage& a) {
+            if (a.methode == u"OPTIONS") return testbib::Antwort::status_nur(405);
+            if (a.kopf.wert(s("Cookie")).contains(s("konto=F1"))) ++*mit_anmeldung;
+            auto antwort = testbib::Antwort::json(s("{\"preis\": \"%1\"}").arg(1.79 + fremdpreis_stand, 0, 'f', 2).toUtf8());
+            antwort.kopf.setzen(s("Access-Control-Allow-Origin"), s("http://www.fremdpreis.test"));
+            antwort.kopf.setzen(s("Access-Control-Allow-Credentials"), s("true"));
+            antwort.kopf.setzen(s("Cache-Control"), s("max-age=3600"));
+            return antwort;
+        });
+        haendler(s("fremdpreis.test"), s("F Fremdpreis"), s("http://www.fremdpreis.test/suche.html?q={suche}"));
+        QNetworkCookie konto(QByteArrayLiteral("konto"), QByteArrayLiteral("F1"));
+        konto.setDomain(s(".fremdpreis.test"));
+        konto.setPath(s("/"));
+        konto.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(1));
+        browser::profil()->cookieStore()->setCookie(konto, QUrl(s("http://www.fremdpreis.test/")));
+        const int vorher = web.anzahl(s("api.fremdpreis.test"), s("/suche.json"));
+        for (int stand : {1, 2}) {
+            fremdpreis_stand = stand;
+            auto d = dialog({s("fremdpreis.test")});
+            d->suchen();
+            QVERIFY(treiben([&] { return erledigt(*d, s("fremdpreis.test")) && treffer_bei(*d, s("fremdpreis.test")) > 0; }));
+            QCOMPARE(treffer_bei(*d, s("fremdpreis.test")), 1);
+            for (const auto& h : d->treffer)
+                if (shop(h) == s("fremdpreis.test")) QCOMPARE(preis(h).value_or(0), 1.79 + stand);
+        }
+        QCOMPARE(web.anzahl(s("api.fremdpreis.test"), s("/suche.json")), vorher + 2);
+        QCOMPARE(mit_anmeldung->load(), 2);
     }
 
     void lauf_ueber_haendler() {
