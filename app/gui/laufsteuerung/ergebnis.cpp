@@ -242,16 +242,17 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
         lesung.nummer = db::als_text(a_.db->con.wert(u"SELECT eigene_nummer FROM artikel WHERE id = ?", {artikel_id}));
     } catch (const std::exception&) {
     }
+    // Where the number cannot be read (the store is busy), the source's id names the reading.
+    if (lesung.nummer.isEmpty()) lesung.nummer = QString::number(artikel_id);
     warteschlange_.push_back(std::move(lesung));
-    const QString& nummer = warteschlange_.back().nummer;
     melden(sprache::t("Ergebnis von {nummer} wartet, bis die Datenbank frei ist; es wird dann gespeichert.",
-                      {{u"nummer", nummer.isEmpty() ? QString::number(artikel_id) : nummer}}));
+                      {{u"nummer", warteschlange_.back().nummer}}));
     _nachholen_planen();
 }
 
 QStringList Laufsteuerung::ungespeicherte_nummern() const {
     QStringList nummern;
-    for (const WartendeLesung& l : warteschlange_) nummern << (l.nummer.isEmpty() ? QString::number(l.artikel_id) : l.nummer);
+    for (const WartendeLesung& l : warteschlange_) nummern << l.nummer;
     return nummern;
 }
 

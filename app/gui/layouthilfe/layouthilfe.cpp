@@ -384,7 +384,11 @@ void anfang_zeigen(std::initializer_list<QLineEdit*> felder) {
 
 void textgrenze_setzen(QLineEdit* feld, QStringView spalte) {
     const int grenze = db::textgrenze(spalte);
-    if (feld && grenze > 0) feld->setMaxLength(std::max<int>(grenze, int(feld->text().size())));
+    if (!feld || grenze <= 0) return;
+    // Setting the length moves the cursor to the end; the field keeps showing its start.
+    const int stelle = feld->cursorPosition();
+    feld->setMaxLength(std::max<int>(grenze, int(feld->text().size())));
+    feld->setCursorPosition(stelle);
 }
 
 void fenster_groesse_merken(QDialog* fenster, db::Datenbank* db, const QString& schluessel) {

@@ -57,6 +57,9 @@ basis::Json Datenbank::abruffelder_ergaenzen(qint64 artikel_id) {
         for (const Zeile& f : z) liste.push_back(feld_als_json(f));
         return liste;
     };
+    // A source with a price field is left as it is, and so is the caller's open transaction.
+    for (const Zeile& f : zeilen)
+        if (ist_gesetzt(wert_oder(f, u"ist_preis"))) return als_liste(zeilen);
     const std::vector<std::vector<Wert>> saetze = standardfelder(artikel_id, zeilen);
     if (saetze.empty()) {
         con.commit();

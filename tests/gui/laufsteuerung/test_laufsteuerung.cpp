@@ -1197,7 +1197,9 @@ private slots:
         QVERIFY(!steuerung->laeuft());
         QCOMPARE(import->loslassen(), importzeilen());
         steuerung->_zeitplan_pruefen();
-        QCOMPARE(int(werte.size()), 1);
+        // The import brought enough sources for the postings to be built on a worker: the
+        // run starts once they are.
+        QTRY_COMPARE_WITH_TIMEOUT(int(werte.size()), 1, 60000);
         QVERIFY(steuerung->laeuft());
         QVERIFY(fehler.isEmpty());
     }
