@@ -269,6 +269,7 @@ private slots:
         QTest::newRow("struck by a class") << 1 << s("99.00");
         QTest::newRow("struck by an inline style") << 2 << s("69.00");
         QTest::newRow("struck around it") << 3 << s("39.00");
+        QTest::newRow("struck three boxes around it") << 14 << s("39.00");
         QTest::newRow("struck by the shorthand") << 4 << s("19.99");
         QTest::newRow("struck price element") << 13 << s("99.00");
         // A side amount alone set larger beside the price: never proposed, the price is.

@@ -311,6 +311,11 @@ private slots:
             << q("{'seite':[{'index':0,'art':'preis','gefunden':true,'selektor':'#u','text':'UVP 129,00 €','kandidaten':["
                  "{'selektor':'#u','text':'UVP 129,00 €'},{'selektor':'#r','text':'ab 148,30 €/Monat'},{'selektor':'#p','text':'99,00 €'}]}]}")
             << zwei(q("{'index':0,'art':'preis','gefunden':true,'selektor':'#p','varianten':[],'text':'99,00 €'}"), leer3);
+        // A place whose whole price is struck through is an old price, never the proposal.
+        QTest::newRow("gestrichener kandidat")
+            << q("{'seite':[{'index':0,'art':'preis','gefunden':true,'selektor':'#s','text':'\\ue0001.499,00 €\\ue001','kandidaten':["
+                 "{'selektor':'#s','text':'\\ue0001.499,00 €\\ue001'},{'selektor':'#p','text':'1.299,00 €'}]}]}")
+            << zwei(q("{'index':0,'art':'preis','gefunden':true,'selektor':'#p','varianten':[],'text':'1.299,00 €'}"), leer3);
     }
     void erkennung_pruefen() {
         QFETCH(QString, antwort);
