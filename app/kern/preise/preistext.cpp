@@ -1031,7 +1031,7 @@ struct Lesung {
 const QRegularExpression& ROLLE_RE() {
     static const QRegularExpression re = bauen(
         "(?:(?<!\\p{L})(?:statt|anstatt|uvp|rrp|vorher|früher|frueher|bisher|ehemals|regulär|regulaer|ursprünglich|"
-        "alter\\s+preis|streichpreis|listenpreis|normalpreis|list\\s+price|(?<!inkl\\.\\s|inkl\\s|incl\\.\\s)(?:" KV_GEBUEHR ")|netto|exkl|excl|zzgl|"
+        "alter\\s+preis|streichpreis|stattpreis|listenpreis|normalpreis|list\\s+price|(?<!inkl\\.\\s|inkl\\s|incl\\.\\s)(?:" KV_GEBUEHR ")|netto|exkl|excl|zzgl|"
         "ersparnis|sparst|sparen|you\\s+save|was|"
         "(?:versand(?:kosten)?|porto|liefer(?:kosten)?)frei(?:\\s+(?:ab|über|ueber))?|"
         "(?:kostenlose[rn]?|gratis)\\s*(?:versand|lieferung)(?:\\s+(?:ab|über|ueber))?|"

@@ -49,6 +49,8 @@ const std::vector<Kachel>& kacheln() {
         {8, "Statt 12,99 € jetzt 9,99 €", "9.99"},
         {9, "251,26 € netto 299,00 €", "299.00"},
         {10, "Pfand 0,25 € 1,29 €", "1.29"},
+        {11, "Mitgliederpreis 449,00 € 499,00 €", "499.00"},
+        {12, "Finanzierung ab 148,30 €/Monat 3.559,00 €", "3559.00"},
         {13, "89<sup>99</sup> €", "89.99"},
         {14, "1.299,–<sup>2</sup> €", "1299.00"},
         {15, "CHF 1'299.–", "1299.00"},
@@ -267,8 +269,17 @@ private slots:
         QTest::newRow("struck by a class") << 1 << s("99.00");
         QTest::newRow("struck by an inline style") << 2 << s("69.00");
         QTest::newRow("struck around it") << 3 << s("39.00");
+        QTest::newRow("struck three boxes around it") << 14 << s("39.00");
         QTest::newRow("struck by the shorthand") << 4 << s("19.99");
         QTest::newRow("struck price element") << 13 << s("99.00");
+        // A side amount alone set larger beside the price: never proposed, the price is.
+        QTest::newRow("financing rate set larger") << 5 << s("3559.00");
+        QTest::newRow("deposit set larger") << 6 << s("1.29");
+        QTest::newRow("price per kg in brackets set larger") << 7 << s("2.99");
+        QTest::newRow("old price word set larger") << 8 << s("9.99");
+        QTest::newRow("UVP set larger") << 9 << s("99.00");
+        QTest::newRow("member price set larger") << 10 << s("499.00");
+        QTest::newRow("net amount set larger") << 11 << s("299.00");
         // A base price alone set larger: the field check refuses it, the next place is the price.
         QTest::newRow("base price per m²") << 12 << s("14.99");
     }

@@ -306,6 +306,16 @@ private slots:
                  "{'index':3,'art':'nummer','gefunden':false},{'index':4,'art':'preis','gefunden':true,'selektor':'#z'}]}")
                    .arg(viele, QString(300, 'x'))
             << zwei(q("{'index':0,'art':'preis','gefunden':true,'selektor':'#p','varianten':[%1],'text':'%2'}").arg(zwoelf, QString(140, 'x')), leer3);
+        // Of the page's candidates for a current price, the first the price field's check takes.
+        QTest::newRow("kandidat genommen")
+            << q("{'seite':[{'index':0,'art':'preis','gefunden':true,'selektor':'#u','text':'UVP 129,00 €','kandidaten':["
+                 "{'selektor':'#u','text':'UVP 129,00 €'},{'selektor':'#r','text':'ab 148,30 €/Monat'},{'selektor':'#p','text':'99,00 €'}]}]}")
+            << zwei(q("{'index':0,'art':'preis','gefunden':true,'selektor':'#p','varianten':[],'text':'99,00 €'}"), leer3);
+        // A place whose whole price is struck through is an old price, never the proposal.
+        QTest::newRow("gestrichener kandidat")
+            << q("{'seite':[{'index':0,'art':'preis','gefunden':true,'selektor':'#s','text':'\\ue0001.499,00 €\\ue001','kandidaten':["
+                 "{'selektor':'#s','text':'\\ue0001.499,00 €\\ue001'},{'selektor':'#p','text':'1.299,00 €'}]}]}")
+            << zwei(q("{'index':0,'art':'preis','gefunden':true,'selektor':'#p','varianten':[],'text':'1.299,00 €'}"), leer3);
     }
     void erkennung_pruefen() {
         QFETCH(QString, antwort);

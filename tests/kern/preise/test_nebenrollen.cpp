@@ -104,7 +104,10 @@ private slots:
         zeile("nur grundpreis stueck", "Stk. = 22,92 €", "-", "22.92");
         zeile("nur uvp", "UVP 129,00 €", "-");
         zeile("nur statt", "statt 12,99 €", "-");
+        zeile("nur stattpreis", "Stattpreis 12,99 €", "-");
+        zeile("stattpreis davor", "Stattpreis 12,99 €\n9,99 €", "9.99");
         zeile("nur netto", "251,26 € netto", "-");
+        zeile("netto davor", "netto 251,26 €\n299,00 €", "299");
         zeile("nur mitgliederpreis", "Mitgliederpreis 449,00 €", "-");
         zeile("nur code", "mit Code SPAR10: 17,99 €", "-");
         // No price where a person reads none.
