@@ -633,17 +633,19 @@ private slots:
     void gesamtgrenzen_data() {
         QTest::addColumn<int>("saetze");
         QTest::addColumn<int>("verlaufszeilen");  // per record
-        QTest::addColumn<QString>("zeichen");     // of each history row's text
+        QTest::addColumn<QString>("zeichen");     // of each history row's text; empty: rows are bare numbers
         QTest::addColumn<QString>("grenze");      // "zeilen" or "text"
         QTest::addColumn<int>("ueber");           // 0: at the cap, 1: one past it
         QTest::newRow("zeilen an der grenze") << 3 << 4 << "v" << "zeilen" << 0;
         QTest::newRow("zeilen darueber im verlauf") << 3 << 4 << "v" << "zeilen" << 1;
         QTest::newRow("nur saetze an der grenze") << 6 << 0 << "v" << "zeilen" << 0;
         QTest::newRow("nur saetze darueber") << 6 << 0 << "v" << "zeilen" << 1;
+        QTest::newRow("zahlen als verlaufszeilen darueber") << 3 << 4 << "" << "zeilen" << 1;
         QTest::newRow("texte an der grenze") << 3 << 4 << "v" << "text" << 0;
         QTest::newRow("texte darueber im verlauf") << 3 << 4 << "v" << "text" << 1;
         QTest::newRow("texte aus euro-zeichen an der grenze") << 3 << 4 << "€" << "text" << 0;
         QTest::newRow("texte aus euro-zeichen darueber") << 3 << 4 << "€" << "text" << 1;
+        QTest::newRow("texte nur in saetzen an der grenze") << 4 << 0 << "v" << "text" << 0;
         QTest::newRow("texte nur in saetzen darueber") << 4 << 0 << "v" << "text" << 1;
     }
     void gesamtgrenzen() {
@@ -660,7 +662,7 @@ private slots:
                                .chopped(1);
             if (verlaufszeilen > 0) text += R"(,"verlauf":[)";
             for (int z = 0; z < verlaufszeilen; ++z)
-                text += (z ? ",\n" : "\n") + kompakt(Json{{"zeitpunkt", "2025-03-0" + std::to_string(z + 1) + "T10:00:00"},
+                text += (z ? ",\n" : "\n") + kompakt(zeichen.isEmpty() ? Json(z) : Json{{"zeitpunkt", "2025-03-0" + std::to_string(z + 1) + "T10:00:00"},
                                                           {"preis", 1.5},
                                                           {"nachweis_json", zeichen.repeated(z + 2).toStdString()}});
             text += verlaufszeilen > 0 ? "]}" : "}";
