@@ -253,27 +253,24 @@ QBoxLayout* zeile_von(QLayout* wurzel, const QWidget* teil) {
     return nullptr;
 }
 
-// The row of each shown button under the dialog's size grip gets a gap at its end, once.
+// The row of each shown button under the dialog's size grip gets a gap at its end, once. One
+// pass: a gap moves only its own row's items, or widens the dialog by itself, so no other
+// button comes under the grip.
 void griff_von_knoepfen_fern(QDialog* dialog) {
     if (!dialog->isSizeGripEnabled()) return;
     const auto* griff = dialog->findChild<QSizeGrip*>(QString(), Qt::FindDirectChildrenOnly);
     if (!griff || !griff->isVisibleTo(dialog)) return;
-    for (int runde = 0; runde < 3; ++runde) {
-        if (dialog->layout()) dialog->layout()->activate();
-        bool frei = true;
-        for (QAbstractButton* knopf : dialog->findChildren<QAbstractButton*>()) {
-            if (!knopf->isVisibleTo(dialog) || knopf->window() != dialog) continue;
-            const QRect ort(knopf->mapTo(dialog, QPoint(0, 0)), knopf->size());
-            if (!ort.intersects(griff->geometry())) continue;
-            QWidget* eltern = knopf->parentWidget();
-            QBoxLayout* zeile = eltern ? zeile_von(eltern->layout(), knopf) : nullptr;
-            if (!zeile || zeile->direction() != QBoxLayout::LeftToRight || zeile->property("_griff_frei").toBool()) continue;
-            zeile->setProperty("_griff_frei", true);
-            // As wide as the grip reaches into the row from the dialog's right edge.
-            zeile->addSpacing(std::max(0, ort.right() - griff->geometry().left() + 1));
-            frei = false;
-        }
-        if (frei) return;
+    if (dialog->layout()) dialog->layout()->activate();
+    for (QAbstractButton* knopf : dialog->findChildren<QAbstractButton*>()) {
+        if (!knopf->isVisibleTo(dialog) || knopf->window() != dialog) continue;
+        const QRect ort(knopf->mapTo(dialog, QPoint(0, 0)), knopf->size());
+        if (!ort.intersects(griff->geometry())) continue;
+        QWidget* eltern = knopf->parentWidget();
+        QBoxLayout* zeile = eltern ? zeile_von(eltern->layout(), knopf) : nullptr;
+        if (!zeile || zeile->direction() != QBoxLayout::LeftToRight || zeile->property("_griff_frei").toBool()) continue;
+        zeile->setProperty("_griff_frei", true);
+        // As wide as the grip reaches into the row from the dialog's right edge.
+        zeile->addSpacing(std::max(0, ort.right() - griff->geometry().left() + 1));
     }
 }
 

@@ -64,6 +64,15 @@ struct Paketinhalt {
     void artikel_durchgehen(const Vorarbeit& vorarbeit, const Satzannahme& je_satz) const;
 };
 
+// The caps on what a package holds in all: its rows (article records and their history rows)
+// and the characters of all its texts, names included. A package over one is refused with
+// the line where it passes it. Tests set smaller ones.
+struct Paketgrenzen {
+    qint64 zeilen;
+    qint64 gesamttext;
+};
+extern Paketgrenzen paketgrenzen;
+
 // Reads and checks the file in one streaming pass (the rules of paket_lesen, same messages)
 // and keeps everything but the history rows. A file without history rows needs no second
 // pass (`pfad` stays empty). `fortschritt(bytes gelesen, bytes gesamt)` may be empty; once

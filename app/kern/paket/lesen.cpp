@@ -11,6 +11,7 @@
 #include "db/stammdatengrenzen.h"
 #include "basis/fehler.h"
 #include "paket/paket.h"
+#include "sicherungen/sicherungen.h"
 #include "sprache/sprache.h"
 
 #include <QFile>
@@ -43,17 +44,28 @@ constexpr qint64 STUECK = qint64(1) << 20;  // bytes per read
 // goes to the parser as it stands.
 constexpr size_t ZAHL_HOECHSTENS = 1024;
 
-// Whether the UTF-8 text `s` holds more than `grenze` UTF-16 units, as a QString of it would:
-// a text of no more bytes never does.
-bool laenger_als(std::string_view s, qsizetype grenze) {
-    if (qsizetype(s.size()) <= grenze) return false;
-    qsizetype einheiten = 0;
+// The UTF-16 units of the UTF-8 text `s`, as a QString of it holds them.
+qsizetype einheiten(std::string_view s) {
+    qsizetype n = 0;
     for (const char c : s) {
         const auto b = static_cast<unsigned char>(c);
-        if ((b & 0xC0) != 0x80) ++einheiten;
-        if (b >= 0xF0) ++einheiten;  // beyond the basic plane: a surrogate pair
+        if ((b & 0xC0) != 0x80) ++n;
+        if (b >= 0xF0) ++n;  // beyond the basic plane: a surrogate pair
     }
-    return einheiten > grenze;
+    return n;
+}
+
+// Whether the UTF-8 text `s` holds more than `grenze` UTF-16 units: a text of no more bytes
+// never does.
+bool laenger_als(std::string_view s, qsizetype grenze) {
+    return qsizetype(s.size()) > grenze && einheiten(s) > grenze;
+}
+
+// What the texts of `s` add to the file's total: its bytes where they are all ASCII.
+qint64 textmenge(std::string_view s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return einheiten(s);
+    return qint64(s.size());
 }
 
 // The cap on a text of the package: an article record's field as the import takes it, any
@@ -74,6 +86,22 @@ basis::Eingabefehler zu_lang_fehler(size_t zeile, const std::string& schluessel,
                    {{u"zeile", basis::ganz_anzeige(static_cast<long long>(zeile))},
                     {u"feld", name},
                     {u"grenze", basis::ganz_anzeige(grenze)}}));
+}
+
+[[noreturn]] void zu_viele_zeilen(size_t zeile) {
+    throw basis::Eingabefehler(
+        sprache::t("Zeile {zeile} der Paketdatei: Die Paketdatei enthält mehr als {grenze} Artikel und Verlaufszeilen. "
+                   "Die Paketdatei wird nicht eingelesen.",
+                   {{u"zeile", basis::ganz_anzeige(static_cast<long long>(zeile))},
+                    {u"grenze", basis::ganz_anzeige(paketgrenzen.zeilen)}}));
+}
+
+[[noreturn]] void zu_viel_text(size_t zeile) {
+    throw basis::Eingabefehler(
+        sprache::t("Zeile {zeile} der Paketdatei: Die Texte der Paketdatei umfassen mehr als {grenze} Zeichen. Die "
+                   "Paketdatei wird nicht eingelesen.",
+                   {{u"zeile", basis::ganz_anzeige(static_cast<long long>(zeile))},
+                    {u"grenze", basis::ganz_anzeige(paketgrenzen.gesamttext)}}));
 }
 
 bool leerraum(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -493,6 +521,7 @@ struct Zeilenzaehler {
     size_t aussen;  // the history's own depth in the file
     size_t tiefe = 0;
     size_t zeilen = 0;
+    qint64 text = 0;
 
     bool kind() {
         if (tiefe == 1) ++zeilen;
@@ -509,6 +538,7 @@ struct Zeilenzaehler {
     bool number_float(double, const std::string&) { return kind(); }
     bool string(std::string& s) {
         if (laenger_als(s, db::LANGTEXT_HOECHSTENS)) throw Umweg{};
+        text += textmenge(s);
         return kind();
     }
     bool binary(Json::binary_t&) { return kind(); }
@@ -516,6 +546,7 @@ struct Zeilenzaehler {
     bool start_array(std::size_t) { return kind() && tiefer(); }
     bool key(std::string& s) {
         if (laenger_als(s, db::ZELLTEXT_HOECHSTENS)) throw Umweg{};
+        text += textmenge(s);
         return true;
     }
     bool end_object() { return --tiefe, true; }
@@ -529,6 +560,7 @@ public:
     struct Auftrag {
         qint64 von, bis;
         size_t tiefe, folge, satz, zeilen;
+        qint64 text;
     };
 
     Verlaufspruefung(const QString& pfad, const std::atomic<bool>* abbruch) : pfad_(pfad), abbruch_(abbruch) {
@@ -573,6 +605,7 @@ private:
                 Zeilenzaehler zaehler{a.tiefe};
                 durchlaufen(quelle, zaehler);
                 a.zeilen = zaehler.zeilen;
+                a.text = zaehler.text;
                 std::lock_guard sperre(m_);
                 fertig_.push_back(a);
             } catch (const Umweg&) {
@@ -632,6 +665,7 @@ public:
         const bool im_satz = !ebenen_.empty() && ebenen_.back().rolle == Rolle::satz;
         const std::string& feld = im_satz ? ebenen_.back().schluessel : std::string();
         if (const qsizetype grenze = textgrenze(im_satz, feld); laenger_als(s, grenze)) zu_lang(feld, grenze);
+        text_zaehlen(s);
         return verworfen() || wert(Json(std::move(s)), false);
     }
     bool binary(Json::binary_t&) { return wert(Json(nullptr), false); }  // never in JSON text
@@ -639,6 +673,7 @@ public:
     bool start_array(std::size_t) { return wert(Json::array(), true); }
     bool key(std::string& s) {
         if (laenger_als(s, db::ZELLTEXT_HOECHSTENS)) zu_lang(s, db::ZELLTEXT_HOECHSTENS);
+        text_zaehlen(s);
         ebenen_.back().schluessel = std::move(s);
         return true;
     }
@@ -662,6 +697,19 @@ private:
         throw zu_lang_fehler(quelle_.zeile_bei(quelle_.verbraucht() - 1), feld, grenze);
     }
 
+    // The rows and texts of the file so far, against their caps; the quick pass adds the
+    // skipped histories' at its end. A range read again was checked with its file.
+    void zeile_zaehlen() {
+        if (einzeln_ || ++zeilen <= paketgrenzen.zeilen) return;
+        if (pruefung_) throw Umweg{};
+        zu_viele_zeilen(quelle_.zeile_bei(quelle_.verbraucht() - 1));
+    }
+    void text_zaehlen(std::string_view s) {
+        if (einzeln_ || (text += textmenge(s)) <= paketgrenzen.gesamttext) return;
+        if (pruefung_) throw Umweg{};
+        zu_viel_text(quelle_.zeile_bei(quelle_.verbraucht() - 1));
+    }
+
     // A plain value that nobody keeps (history rows) is not built at all.
     bool verworfen() {
         if (ebenen_.empty()) return false;
@@ -669,6 +717,7 @@ private:
         if (oben.rolle == Rolle::verlauf) {
             oben.nicht_leer = true;
             ++oben.zeilen;
+            zeile_zaehlen();
             return true;
         }
         return oben.rolle == Rolle::sonst && !oben.ziel;
@@ -728,6 +777,7 @@ private:
             if (oben.rolle == Rolle::verlauf) {
                 oben.nicht_leer = true;
                 ++oben.zeilen;
+                zeile_zaehlen();
             } else if (oben.rolle == Rolle::wurzel && oben.schluessel == "artikel") {
                 // A repeated key: the last one counts, as its value replaces the earlier.
                 if (w.is_array()) neu.rolle = Rolle::artikelliste;
@@ -736,6 +786,7 @@ private:
                 ++folge;
                 neu.ziel = einfuegen(oben, std::move(w));
             } else if (oben.rolle == Rolle::artikelliste) {
+                zeile_zaehlen();
                 mit_verlauf.push_back(false);
                 bereiche.emplace_back();
                 if (w.is_object()) neu.rolle = Rolle::satz;
@@ -773,7 +824,7 @@ private:
         if (!ende) throw Umweg{};
         Ebene& e = ebenen_.back();
         e.nicht_leer = ende->second;
-        if (e.nicht_leer) pruefung_->auftrag({e.anfang, ende->first + 1, ebenen_.size(), folge, bereiche.size() - 1, 0});
+        if (e.nicht_leer) pruefung_->auftrag({e.anfang, ende->first + 1, ebenen_.size(), folge, bereiche.size() - 1, 0, 0});
     }
 
     bool schliessen() {
@@ -801,6 +852,8 @@ private:
 
 public:
     size_t folge = 0;  // counts the `artikel` members: a checker's result for an earlier one is stale
+    qint64 zeilen = 0;
+    qint64 text = 0;
 
 private:
     Paketquelle& quelle_;
@@ -840,6 +893,11 @@ Json mit_verlauf_aus(const QString& pfad, const Json& ohne, const Paketinhalt::V
 }
 
 }  // namespace
+
+// Rows as the restore takes them. The texts: every text passes the reader twice and the
+// records stay in memory for the preview and the import, so a thousand million characters
+// already cost minutes and gigabytes; beyond that the window would seem frozen.
+Paketgrenzen paketgrenzen{sicherungen::ZEILEN_HOECHSTENS, 1'000'000'000};
 
 size_t Paketinhalt::verlaufszeilen() const {
     size_t zeilen = 0;
@@ -967,6 +1025,10 @@ Paketinhalt einlesen(const QString& pfad, const std::function<void(qint64, qint6
     durchlaufen(quelle, aufbau);
     if (pruefung)
         for (const Verlaufspruefung::Auftrag& a : pruefung->abschliessen()) {
+            // Over a cap: the exact way names the line where the file passes it.
+            aufbau.zeilen += qint64(a.zeilen);
+            aufbau.text += a.text;
+            if (aufbau.zeilen > paketgrenzen.zeilen || aufbau.text > paketgrenzen.gesamttext) throw Umweg{};
             if (a.folge != aufbau.folge || a.satz >= aufbau.bereiche.size()) continue;
             Paketinhalt::Verlaufsbereich& b = aufbau.bereiche[a.satz];
             if (aufbau.mit_verlauf[a.satz] && b.von == a.von) b.zeilen = a.zeilen;

@@ -125,6 +125,7 @@ class TestEinlesen : public QObject {
     Q_OBJECT
 
     std::unique_ptr<testbib::Datenordner> ordner_;
+    paket::Paketgrenzen grenzen_{};
     QString datei(const QString& name) const { return QDir(qEnvironmentVariable("HOME")).filePath(name); }
 
     // Both readers on one file: the same verdict, the same message (a syntax message up to
@@ -157,8 +158,14 @@ class TestEinlesen : public QObject {
     }
 
 private slots:
-    void init() { ordner_ = std::make_unique<testbib::Datenordner>(); }
-    void cleanup() { ordner_.reset(); }
+    void init() {
+        ordner_ = std::make_unique<testbib::Datenordner>();
+        grenzen_ = paket::paketgrenzen;
+    }
+    void cleanup() {
+        paket::paketgrenzen = grenzen_;
+        ordner_.reset();
+    }
 
     // A damaged package in the English interface: both readers give the whole box in English,
     // the technical detail included, and nothing they say lacks its catalogue entry.
@@ -618,6 +625,91 @@ private slots:
         QCOMPARE(a.art, s("Eingabefehler"));
         QCOMPARE(a.meldung, s("Zeile 1 der Paketdatei: Der Text „bezeichnung“ ist länger als 500 Zeichen. Die Paketdatei "
                               "wird nicht eingelesen."));
+    }
+
+    // The caps on a package's rows and on its texts in all, made small: a package at a cap
+    // comes in, one past it is refused with the line where it passes the cap, whether the
+    // rows and texts that pass it are records or history rows (which the quick reading skips).
+    void gesamtgrenzen_data() {
+        QTest::addColumn<int>("saetze");
+        QTest::addColumn<int>("verlaufszeilen");  // per record
+        QTest::addColumn<QString>("zeichen");     // of each history row's text; empty: rows are bare numbers
+        QTest::addColumn<QString>("grenze");      // "zeilen" or "text"
+        QTest::addColumn<int>("ueber");           // 0: at the cap, 1: one past it
+        QTest::newRow("zeilen an der grenze") << 3 << 4 << "v" << "zeilen" << 0;
+        QTest::newRow("zeilen darueber im verlauf") << 3 << 4 << "v" << "zeilen" << 1;
+        QTest::newRow("nur saetze an der grenze") << 6 << 0 << "v" << "zeilen" << 0;
+        QTest::newRow("nur saetze darueber") << 6 << 0 << "v" << "zeilen" << 1;
+        QTest::newRow("zahlen als verlaufszeilen darueber") << 3 << 4 << "" << "zeilen" << 1;
+        QTest::newRow("texte an der grenze") << 3 << 4 << "v" << "text" << 0;
+        QTest::newRow("texte darueber im verlauf") << 3 << 4 << "v" << "text" << 1;
+        QTest::newRow("texte aus euro-zeichen an der grenze") << 3 << 4 << "€" << "text" << 0;
+        QTest::newRow("texte aus euro-zeichen darueber") << 3 << 4 << "€" << "text" << 1;
+        QTest::newRow("texte nur in saetzen an der grenze") << 4 << 0 << "v" << "text" << 0;
+        QTest::newRow("texte nur in saetzen darueber") << 4 << 0 << "v" << "text" << 1;
+    }
+    void gesamtgrenzen() {
+        QFETCH(int, saetze);
+        QFETCH(int, verlaufszeilen);
+        QFETCH(QString, zeichen);
+        QFETCH(QString, grenze);
+        QFETCH(int, ueber);
+        // One record or history row a line, each opening its line; the file's last text ends
+        // on its last line.
+        QByteArray text = KOPF + R"("artikel":[)";
+        for (int i = 0; i < saetze; ++i) {
+            text += "\n" + kompakt(Json{{"eigene_nummer", "A-" + std::to_string(i)}, {"url", "https://shop.test/" + std::to_string(i)}})
+                               .chopped(1);
+            if (verlaufszeilen > 0) text += R"(,"verlauf":[)";
+            for (int z = 0; z < verlaufszeilen; ++z)
+                text += (z ? ",\n" : "\n") + kompakt(zeichen.isEmpty() ? Json(z) : Json{{"zeitpunkt", "2025-03-0" + std::to_string(z + 1) + "T10:00:00"},
+                                                          {"preis", 1.5},
+                                                          {"nachweis_json", zeichen.repeated(z + 2).toStdString()}});
+            text += verlaufszeilen > 0 ? "]}" : "}";
+            if (i + 1 < saetze) text += ",";
+        }
+        text += "]}";
+        // What the file holds: its rows, and the characters of its keys and texts.
+        qint64 zeilen = 0, zeichenzahl = 0;
+        const Json paket = basis::json_lesen(text.toStdString());
+        std::function<void(const Json&)> zaehlen = [&](const Json& w) {
+            if (w.is_string()) zeichenzahl += QString::fromStdString(w.get<std::string>()).size();
+            if (w.is_object())
+                for (const auto& [k, v] : w.items()) {
+                    zeichenzahl += QString::fromStdString(k).size();
+                    zaehlen(v);
+                }
+            if (w.is_array())
+                for (const Json& v : w) zaehlen(v);
+        };
+        zaehlen(paket);
+        for (const Json& satz : paket.at("artikel")) zeilen += 1 + qint64(satz.value("verlauf", Json::array()).size());
+        QCOMPARE(zeilen, qint64(saetze) * (1 + verlaufszeilen));
+        if (grenze == u"zeilen") paket::paketgrenzen.zeilen = zeilen - ueber;
+        else paket::paketgrenzen.gesamttext = zeichenzahl - ueber;
+
+        const QString pfad = datei(QStringLiteral("grenze.kvpaket"));
+        schreiben(pfad, text);
+        const Ausgang a = ausgang([&] { return paket::paket_einlesen(pfad).daten; });
+        if (!ueber) {
+            QVERIFY2(a.angenommen, qPrintable(a.meldung));
+            QCOMPARE(a.daten.at("artikel").size(), size_t(saetze));
+            return;
+        }
+        QCOMPARE(a.art, s("Eingabefehler"));
+        // The last row passes the row cap, on the last line as the file's last text does.
+        const qsizetype zeile = text.count('\n') + 1;
+        const QString erwartet =
+            grenze == u"zeilen"
+                ? s("Zeile %1 der Paketdatei: Die Paketdatei enthält mehr als %2 Artikel und Verlaufszeilen. Die "
+                    "Paketdatei wird nicht eingelesen.")
+                      .arg(zeile)
+                      .arg(basis::ganz_anzeige(zeilen - 1))
+                : s("Zeile %1 der Paketdatei: Die Texte der Paketdatei umfassen mehr als %2 Zeichen. Die Paketdatei "
+                    "wird nicht eingelesen.")
+                      .arg(zeile)
+                      .arg(basis::ganz_anzeige(zeichenzahl - 1));
+        QCOMPARE(a.meldung, erwartet);
     }
 
     void fehlende_datei() {
