@@ -9,6 +9,7 @@
 #include "basis/url.h"
 #include "basis/zahlen.h"
 #include "browser/renderansicht.h"
+#include "browser/dienst.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
 #include "db/domain.h"
@@ -1073,31 +1074,22 @@ void Abfragelauf::_geladen(QWebEnginePage* von, bool erfolg) {
     });
 }
 
-namespace {
-// Whether a service worker controls the document. Asked in the program's own world, where the
-// page cannot change what navigator answers.
-const QString DIENST_JS = QStringLiteral(
-    "(() => { try { return !!(navigator.serviceWorker && navigator.serviceWorker.controller); } "
-    "catch (e) { return false; } })()");
-}  // namespace
-
 void Abfragelauf::_dienst_pruefen() {
     if (!seite_) return;
     dienst_offen_ = true;
     const quint64 m = neuer_stempel();
     QPointer<Abfragelauf> selbst(this);
-    seite_->runJavaScript(DIENST_JS, webjs::DATEN_WELT, [selbst, m](const QVariant& antwort) {
+    browser::dienst_fragen(seite_, this, [selbst, m](bool gesteuert) {
         if (!selbst || !selbst->stempel_gilt(m) || !selbst->dienst_offen_) return;
         // Still the load's end, for what an error in it reports.
-        selbst->geschuetzt("_geladen", [&] { selbst->_dienst_geprueft(antwort); });
+        selbst->geschuetzt("_geladen", [&] { selbst->_dienst_geprueft(gesteuert); });
     });
 }
 
-void Abfragelauf::_dienst_geprueft(const QVariant& antwort) {
+void Abfragelauf::_dienst_geprueft(bool gesteuert) {
     dienst_offen_ = false;
     if (!laeuft() || !seite_) return;
-    // Only a plain yes counts: what fails to answer reads as before.
-    if (antwort.typeId() != QMetaType::Bool || !antwort.toBool()) {
+    if (!gesteuert) {
         _lesen_beginnen();
         return;
     }

@@ -230,7 +230,7 @@ private:
     // (_lesen_beginnen) once it says no. A controlled document is loaded once more past the
     // worker, in the retailer's pacing; one controlled all the same is not read fresh.
     void _dienst_pruefen();
-    void _dienst_geprueft(const QVariant& antwort);
+    void _dienst_geprueft(bool gesteuert);
     void _lesen_beginnen();
     void _auslesen();
     void _lesen_anstossen();

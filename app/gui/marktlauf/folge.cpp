@@ -80,6 +80,8 @@ void Marktlauf::_shop_variante_laden() {
     }
     nachfassen_ = 0;
     plz_versucht_ = false;
+    am_dienst_vorbei_ = false;
+    dienst_neuladen_ = false;
     gelesen_fuer_ = -1;
     maschine_laeuft_ = false;
     verify_laeuft_ = false;

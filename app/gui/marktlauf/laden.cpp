@@ -6,6 +6,7 @@
 #include "basis/text.h"
 #include "basis/url.h"
 #include "basis/uhr.h"
+#include "browser/dienst.h"
 #include "browser/seite.h"
 #include "db/datenbank.h"
 #include "db/zeilen.h"
@@ -19,6 +20,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace marktlauf {
 
@@ -86,7 +88,10 @@ bool Marktlauf::_seite_jetzt_laden(const QString& url, int basis_timeout, quint6
         _spaeter(0, "Marktlauf._geladen", [this] { _lade_ende(false); });
         return true;
     }
-    seite_->setUrl(QUrl(url));
+    if (std::exchange(dienst_neuladen_, false))
+        seite_->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    else
+        seite_->setUrl(QUrl(url));
     return true;
 }
 
@@ -124,6 +129,24 @@ void Marktlauf::_geladen(bool erfolg) {
             _maschine_starten(QStringLiteral("nicht_erreichbar"), 0);
         else
             _abschliessen({}, t_grund(QStringLiteral("nicht_erreichbar")), QStringLiteral("nicht_erreichbar"));
+        return;
+    }
+    _skript(browser::dienst_js(), SUCHSEITE_TIMEOUT_MS, "Marktlauf._dienst_geprueft",
+            [this](const QVariant& antwort) { _dienst_geprueft(browser::dienst_gesteuert(antwort)); });
+}
+
+void Marktlauf::_dienst_geprueft(bool gesteuert) {
+    if (!_haendler_offen() || gelesen_fuer_ == index_) return;
+    if (gesteuert) {
+        if (am_dienst_vorbei_) {
+            _abschliessen({}, t_grund(QStringLiteral("nicht_frisch")), QStringLiteral("nicht_frisch"));
+            return;
+        }
+        // A shop app's service worker answers the page's reads from its own store, which the
+        // shop never sees: the engine's reload past the cache loads the page without it.
+        am_dienst_vorbei_ = true;
+        dienst_neuladen_ = true;
+        _seite_laden(seite_->url().toString(), SUCHSEITE_TIMEOUT_MS);
         return;
     }
     const QString plz = basis::trimmen(db_.einstellung(QStringLiteral("standort_plz"), QString()));

@@ -85,6 +85,10 @@ private:
     bool _gesperrt_schliessen(const QString& url);
     void _lade_ende(bool erfolg);
     void _geladen(bool erfolg);
+    // The search page's answer whether a service worker controls it (browser/dienst.h): a
+    // controlled page is loaded once more past the worker, in the pacing; one controlled all
+    // the same gives no hits, as not read fresh.
+    void _dienst_geprueft(bool gesteuert);
     void _zeitueberschreitung();
     void _lesen();
     void _gelesen_alt(const QVariant& rohdaten);
@@ -162,6 +166,8 @@ private:
     bool maschine_erledigt_ = false;
     int nachfassen_ = 0;
     bool plz_versucht_ = false;
+    bool am_dienst_vorbei_ = false;  // the search page was loaded past its service worker
+    bool dienst_neuladen_ = false;   // the next load is that reload of the page shown
     int gelesen_fuer_ = -1;
 
     browser::BrowserSeite* seite_ = nullptr;

@@ -9,6 +9,7 @@
 #include "matcher/passung.h"
 #include "matcher/woerter.h"
 #include "matcher/worttreffer.h"
+#include "vokabular/laufzustaende.h"
 #include "preise/aktion.h"
 #include "preise/preistext.h"
 #include "preise/seitentext.h"
@@ -174,6 +175,7 @@ const std::map<QString, QString>& EIGENE_GRUENDE() {
         {QStringLiteral("zeitueberschreitung"),
          QStringLiteral("Der Händler konnte technisch nicht rechtzeitig geprüft werden. Das ist keine Aussage über "
                         "sein Sortiment.")},
+        {QStringLiteral("nicht_frisch"), vokabular::laufzustand::NICHT_FRISCH.toString()},
         {QStringLiteral("keine_suche"), QStringLiteral("Für diesen Händler ist keine Suchadresse hinterlegt.")},
         {QStringLiteral("haendler_zeitbudget"),
          QStringLiteral("Das Zeitbudget für diesen Händler wurde erreicht – er wurde nur teilweise geprüft. Bereits "

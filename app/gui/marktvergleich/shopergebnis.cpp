@@ -64,6 +64,8 @@ Statuszeile statuszeile(const marktlauf::Shopergebnis& e, bool eigenschaften_gew
         z = {anzahl > 0 ? "✓" : "○", "warnung", "{shop}: Zeitbudget erreicht – nur teilweise geprüft ({zahl} Treffer)"};
     else if (anzahl == 0 && (e.zustand == QLatin1String("nicht_erreichbar") || e.zustand == QLatin1String("zeitueberschreitung")))
         z = {"!", "fehler", "{shop}: technisch nicht prüfbar – keine Aussage über das Sortiment"};
+    else if (anzahl == 0 && e.zustand == QLatin1String("nicht_frisch"))
+        z = {"!", "fehler", "{shop}: Preis nicht frisch vom Server gelesen"};
     else if (anzahl == 0 && e.zustand == QLatin1String("keine_treffer"))
         z = {"–", "warnung", "{shop}: meldet keine passenden Produkte"};
     else if (anzahl == 0)

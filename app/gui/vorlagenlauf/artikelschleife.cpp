@@ -8,6 +8,7 @@
 #include "basis/text.h"
 #include "basis/uhr.h"
 #include "basis/url.h"
+#include "browser/dienst.h"
 #include "browser/seite.h"
 #include "db/datenbank.h"
 #include "kontoschutz/kontoschutz.h"
@@ -19,6 +20,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace vorlagenlauf {
 
@@ -102,6 +104,8 @@ void Vorlagenlauf::_naechster() {
     }
 
     seite = _seite_fuer(db::Datenbank::profil_von(art));
+    am_dienst_vorbei_ = false;
+    dienst_neuladen_ = false;
 
     const auto [rest, grund] = kontoschutz::instanz().blockierung(adresse);
     if (rest != 0) {
@@ -140,7 +144,10 @@ void Vorlagenlauf::_geschuetzt_laden(quint64 marke) {
     ladestarts_ = seite->isLoading() ? 1 : 0;
     _timeout->start(timeout_ms, marke_);
     ladebeginn_ms_ = basis::monoton_ms();
-    seite->setUrl(QUrl(_ladeadresse));
+    if (std::exchange(dienst_neuladen_, false))
+        seite->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    else
+        seite->setUrl(QUrl(_ladeadresse));
 }
 
 void Vorlagenlauf::_geladen_gestartet(QWebEnginePage* von) {
@@ -158,6 +165,35 @@ void Vorlagenlauf::_geladen(QWebEnginePage* von, bool erfolg) {
     zeitanteile_.laden_ms += basis::monoton_ms() - ladebeginn_ms_;
     if (!erfolg) {
         _abschliessen(QString(), QStringLiteral("Seite nicht erreichbar"));
+        return;
+    }
+    // A page whose scripts hold it never answers: the time-out ends the article then.
+    _timeout->start(timeout_ms, marke_);
+    const quint64 m = marke_;
+    browser::dienst_fragen(seite, this, [this, m](bool gesteuert) {
+        if (abgebrochen || !stempel_.gilt(m) || !_aktiv()) return;
+        _schritt("Vorlagenlauf._dienst_geprueft", [&] { _dienst_geprueft(gesteuert); });
+    });
+}
+
+void Vorlagenlauf::_dienst_geprueft(bool gesteuert) {
+    _timeout->stop();
+    if (gesteuert) {
+        if (am_dienst_vorbei_) {
+            _abschliessen(QString(), vokabular::laufzustand::NICHT_FRISCH.toString());
+            return;
+        }
+        // A shop app's service worker answers the page's reads from its own store, which the
+        // shop never sees: the engine's reload past the cache loads the page without it.
+        am_dienst_vorbei_ = true;
+        dienst_neuladen_ = true;
+        const qint64 warten = kontoschutz::instanz().reservieren(_ladeadresse, std::max(pause_ms, 1250));
+        if (warten > 0) {
+            zeitanteile_.warten_ms += warten;
+            _ladetakt->start(warten, marke_);
+            return;
+        }
+        _geschuetzt_laden(marke_);
         return;
     }
     const int warten = std::max(0, warte_ms - _vorpruefung_vorsprung);

@@ -215,6 +215,10 @@ private:
     void _naechster();
     void _geschuetzt_laden(quint64 marke);
     void _geladen(QWebEnginePage* von, bool erfolg);
+    // The loaded page's answer whether a service worker controls it (browser/dienst.h): a
+    // controlled page is loaded once more past the worker, in the pacing; one controlled all
+    // the same is not read fresh.
+    void _dienst_geprueft(bool gesteuert);
     void _geladen_gestartet(QWebEnginePage* von);
     void _zeitueberschreitung(quint64 marke);
     void _beenden();
@@ -311,6 +315,8 @@ private:
     // Load counting: the starts the current page reported since the run asked for its load.
     int ladestarts_ = 0;
     bool laden_angefordert_ = false;
+    bool am_dienst_vorbei_ = false;  // the article's page was loaded past its service worker
+    bool dienst_neuladen_ = false;   // the next load is that reload of the page shown
     bool fertig_gesendet_ = false;
     bool gestartet_ = false;
 

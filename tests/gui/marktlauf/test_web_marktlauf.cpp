@@ -155,6 +155,25 @@ int anfragen_mit(const QString& host, const QString& pfad, const QString& abfrag
     return n;
 }
 
+// A shop app's service worker at www.markt-sw.test: it takes the pages it may at once and
+// answers every read of a path with "/preis-" from its own store, asking the shop only for what
+// it does not hold yet.
+void dienst_einrichten() {
+    auto& web = testbib::testweb();
+    web.handler(s("www.markt-sw.test"), s("/dienst.js"), [](const testbib::Anfrage&) {
+        auto a = testbib::Antwort::text(
+            s("self.addEventListener('install', () => self.skipWaiting());"
+              "self.addEventListener('activate', e => e.waitUntil(self.clients.claim()));"
+              "self.addEventListener('fetch', e => {"
+              "  if (!e.request.url.includes('/preis-')) return;"
+              "  e.respondWith(caches.open('preise').then(c => c.match(e.request).then(r => r || "
+              "fetch(e.request).then(a => { c.put(e.request, a.clone()); return a; }))));"
+              "});"));
+        a.kopf.setzen(s("Content-Type"), s("application/javascript"));
+        return a;
+    });
+}
+
 }  // namespace
 
 class TestWebMarktlauf : public QObject {
@@ -746,6 +765,77 @@ private slots:
         preis->store(99);
         QCOMPARE(gelesen(), std::optional<double>(0.99));
         QCOMPARE(testbib::testweb().anzahl(s("www.markt-sk.test"), s("/treffer.js")), 2);
+    }
+
+    // A shop app's service worker (over https) keeps the script that writes the hits in its own
+    // store: a search page it controls is loaded once more past it, so the next run reads the
+    // price the shop has now, and the shop sees the page twice only when the worker held it.
+    void dienst_liest_neu() {
+        auto preis = std::make_shared<std::atomic<int>>(119);
+        haendler(s("markt-sw.test"), s("https://www.markt-sw.test/suche.html?q={suche}"));
+        auto& web = testbib::testweb();
+        web.handler(s("www.markt-sw.test"), s("/suche.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(s("<!doctype html><html><head><title>Hafermilch</title></head><body>"
+                                            "<h1>Suche</h1><div id='liste'></div>"
+                                            "<script>navigator.serviceWorker.register('/dienst.js');</script>"
+                                            "<script src='/preis-treffer.js'></script></body></html>"));
+        });
+        dienst_einrichten();
+        web.handler(s("www.markt-sw.test"), s("/preis-treffer.js"), [preis](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::text(
+                s("document.getElementById('liste').innerHTML = '<div><a href=\"/p/dienst.html\">Hafermilch Dienst 1 l</a> "
+                  "<span>%1 €</span></div>';")
+                    .arg(QString::number(preis->load() / 100.0, 'f', 2).replace(u'.', u',')));
+            a.kopf.setzen(s("Content-Type"), s("application/javascript"));
+            return a;
+        });
+        web.handler(s("www.markt-sw.test"), s("/p/dienst.html"),
+                    [](const testbib::Anfrage&) { return testbib::Antwort::html(produktseite(s("Hafermilch Dienst 1 l"))); });
+        const auto gelesen = [this]() -> std::optional<double> {
+            Mitschrift m;
+            auto l = lauf(optionen({s("markt-sw.test")}), m);
+            l->starten();
+            if (!bis_zum_ende(*l, m) || m.shops.empty() || m.shops[0].treffer.empty()) return std::nullopt;
+            return (*m.shops[0].treffer[0])["preis"].get<double>();
+        };
+        QCOMPARE(gelesen(), std::optional<double>(1.19));
+        QList<int> seitenanfragen;
+        for (int lauf_nr = 1; lauf_nr <= 3; ++lauf_nr) {
+            testbib::testweb().anfragen_leeren();
+            preis->store(99 - lauf_nr);
+            QCOMPARE(gelesen(), std::optional<double>((99 - lauf_nr) / 100.0));
+            seitenanfragen << anfragen_mit(s("www.markt-sw.test"), s("/suche.html"));
+        }
+        // The worker holds the page from the first run on: one load through it, one past it.
+        QCOMPARE(seitenanfragen, QList<int>({2, 2, 2}));
+    }
+
+    // A search page whose every document that its worker does not control goes on to a new one,
+    // which the worker controls: even loaded past the worker, the list shown may come from the
+    // worker's store. The retailer gives no hits, and says why.
+    void dienst_bleibt_kein_treffer() {
+        haendler(s("markt-sw.test"), s("https://www.markt-sw.test/wandert.html?q={suche}"));
+        dienst_einrichten();
+        testbib::testweb().handler(s("www.markt-sw.test"), s("/wandert.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(
+                s("<!doctype html><html><head><title>Hafermilch</title></head><body><h1>Suche</h1>"
+                  "<div><a href=\"/p/dienst.html\">Hafermilch Dienst 1 l</a> <span>1,19 €</span></div><script>"
+                  "navigator.serviceWorker.register('/dienst.js');"
+                  "addEventListener('load', () => { if (!navigator.serviceWorker.controller)"
+                  " setTimeout(() => location.replace(location.pathname + location.search + '&' + Date.now()), 0); });"
+                  "</script></body></html>"));
+        });
+        Mitschrift m;
+        auto l = lauf(optionen({s("markt-sw.test")}), m);
+        l->starten();
+        QVERIFY(bis_zum_ende(*l, m));
+        QCOMPARE(int(m.shops.size()), 1);
+        QCOMPARE(int(m.shops[0].treffer.size()), 0);
+        // The page's own next document may also cut the load past the worker short.
+        QVERIFY2(m.shops[0].zustand == u"nicht_frisch" || m.shops[0].zustand == u"nicht_erreichbar",
+                 qPrintable(m.shops[0].zustand));
+        if (m.shops[0].zustand == u"nicht_frisch")
+            QCOMPARE(m.shops[0].grund, sprache::t("Preis nicht frisch vom Server gelesen"));
     }
 
     // The page's renderer ends while a search page loads: that page counts as not loaded, the

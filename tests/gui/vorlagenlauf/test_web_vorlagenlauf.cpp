@@ -246,6 +246,56 @@ private slots:
         QCOMPARE(testbib::testweb().anzahl(s("www.vorlagen-shop.test"), s("/skriptpreis.js")), 2);
     }
 
+    // A shop app's service worker (over https, for its own folder only, so the other pages stay
+    // free of it) keeps the script that writes the price in its own store: a page it controls is loaded once more past it, so the run after the shop put
+    // its price up reads it.
+    void dienst_liest_neu() {
+        basis::TestUhr uhr;
+        varianten_anlegen();
+        auto mit_preis = std::make_shared<std::atomic<bool>>(false);
+        auto& web = testbib::testweb();
+        web.handler(s("www.vorlagen-shop.test"), s("/dienst/preis.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(
+                einzelseite(s("<script>navigator.serviceWorker.register('/dienst/dienst.js');</script>"
+                              "<script src='/dienst/preis-dienst.js'></script>"))
+                    .replace(s("1,29 €"), QString()));
+        });
+        web.handler(s("www.vorlagen-shop.test"), s("/dienst/dienst.js"), [](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::text(
+                s("self.addEventListener('install', () => self.skipWaiting());"
+                  "self.addEventListener('activate', e => e.waitUntil(self.clients.claim()));"
+                  "self.addEventListener('fetch', e => {"
+                  "  if (!e.request.url.includes('/preis-')) return;"
+                  "  e.respondWith(caches.open('preise').then(c => c.match(e.request).then(r => r || "
+                  "fetch(e.request).then(a => { c.put(e.request, a.clone()); return a; }))));"
+                  "});"));
+            a.kopf.setzen(s("Content-Type"), s("application/javascript"));
+            return a;
+        });
+        web.handler(s("www.vorlagen-shop.test"), s("/dienst/preis-dienst.js"), [mit_preis](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::text(mit_preis->load() ? s("document.querySelector('.preis').textContent = '1,29 €';")
+                                                              : s("void 0;"));
+            a.kopf.setzen(s("Content-Type"), s("application/javascript"));
+            return a;
+        });
+        const qint64 id = artikel("D-1", SHOP + s("dienst/preis.html"));
+        const auto preis_fehlt = [&]() -> std::optional<bool> {
+            Vorlagenlauf lauf(*datenbank, DOMAIN, zeilen({id}), datenbank->varianten(DOMAIN), 0, 20, 0, 4000, false);
+            Protokoll p;
+            p.verbinden(lauf);
+            lauf.starten();
+            if (!testbib::pumpen(uhr, [&] { return !p.enden.isEmpty(); }, 60000) || p.ergebnisse.size() != 1) return std::nullopt;
+            return p.ergebnisse[0]["preis_fehlt"].get<bool>();
+        };
+        QCOMPARE(preis_fehlt(), std::optional<bool>(true));
+        QCOMPARE(preis_fehlt(), std::optional<bool>(true));
+        mit_preis->store(true);
+        web.anfragen_leeren();
+        QCOMPARE(preis_fehlt(), std::optional<bool>(false));
+        // The worker holds the page: one load through it, one past it.
+        QCOMPARE(web.anzahl(s("www.vorlagen-shop.test"), s("/dienst/preis.html")), 2);
+    }
+
     // No price on the page: the layout is assigned, and the article says its price is
     // missing. Another product's page: no variant fits, and price finding (tried once)
     // refuses the page, whose name and number contradict the article.
