@@ -39,4 +39,20 @@ inline Antwort preisdatei(const Anfrage& a, int stand, const std::function<Antwo
     return antwort;
 }
 
+// A shop app's service worker script: it takes the pages it may at once and answers every read
+// of a path with "/preis-" from its own Cache Storage, asking the shop only for what it does
+// not hold yet.
+inline Antwort preisdienst_skript() {
+    Antwort antwort = Antwort::text(
+        QStringLiteral("self.addEventListener('install', () => self.skipWaiting());"
+                       "self.addEventListener('activate', e => e.waitUntil(self.clients.claim()));"
+                       "self.addEventListener('fetch', e => {"
+                       "  if (!e.request.url.includes('/preis-')) return;"
+                       "  e.respondWith(caches.open('preise').then(c => c.match(e.request).then(r => r || "
+                       "fetch(e.request).then(a => { c.put(e.request, a.clone()); return a; }))));"
+                       "});"));
+    antwort.kopf.setzen(QStringLiteral("Content-Type"), QStringLiteral("application/javascript"));
+    return antwort;
+}
+
 }  // namespace testbib

@@ -172,16 +172,7 @@ void fremdshop_bereitstellen(testbib::Testweb& web) {
     web.handler(s("www.fremd-shop.test"), s("/naechster-preis"), [](const testbib::Anfrage&) {
         return testbib::Antwort::text(QString::number(++fremdstand));
     });
-    web.handler(s("www.fremd-shop.test"), s("/dienst.js"), [](const testbib::Anfrage&) {
-        testbib::Antwort antwort = testbib::Antwort::text(s(
-            "self.addEventListener('install', () => self.skipWaiting());"
-            "self.addEventListener('activate', e => e.waitUntil(self.clients.claim()));"
-            "self.addEventListener('fetch', e => { if (!e.request.url.includes('/preis-')) return;"
-            " e.respondWith(caches.open('preise').then(c => c.match(e.request).then(r => r || fetch(e.request).then(a => {"
-            " c.put(e.request, a.clone()); return a; })))); });"));
-        antwort.kopf.setzen(s("Content-Type"), s("application/javascript"));
-        return antwort;
-    });
+    web.handler(s("www.fremd-shop.test"), s("/dienst.js"), [](const testbib::Anfrage&) { return testbib::preisdienst_skript(); });
     for (const Fremdquelle& q : FREMDQUELLEN) {
         const QByteArray art(q.lesen);
         const bool json = QByteArray(q.pfad).endsWith(".json");

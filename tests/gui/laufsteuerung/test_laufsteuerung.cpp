@@ -521,7 +521,10 @@ private slots:
         steuerung->abfragen(true);
         QVERIFY(steuerung->startet());
         steuerung.reset();
-        QTest::qWait(200);
+        // The worker has ended and its answer to the gone window is delivered: nothing started.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QCOMPARE(int(werte.size()), 0);
         // A new window starts its run: the lock is free again.
         neu_anbinden();

@@ -10,6 +10,7 @@
 #include "basis/fremdhosts.h"
 #include "basis/uhr.h"
 #include "bib/datenordner.h"
+#include "bib/preisdatei.h"
 #include "bib/pumpen.h"
 #include "bib/webtest.h"
 #include "browser/seite.h"
@@ -160,18 +161,7 @@ int anfragen_mit(const QString& host, const QString& pfad, const QString& abfrag
 // it does not hold yet.
 void dienst_einrichten() {
     auto& web = testbib::testweb();
-    web.handler(s("www.markt-sw.test"), s("/dienst.js"), [](const testbib::Anfrage&) {
-        auto a = testbib::Antwort::text(
-            s("self.addEventListener('install', () => self.skipWaiting());"
-              "self.addEventListener('activate', e => e.waitUntil(self.clients.claim()));"
-              "self.addEventListener('fetch', e => {"
-              "  if (!e.request.url.includes('/preis-')) return;"
-              "  e.respondWith(caches.open('preise').then(c => c.match(e.request).then(r => r || "
-              "fetch(e.request).then(a => { c.put(e.request, a.clone()); return a; }))));"
-              "});"));
-        a.kopf.setzen(s("Content-Type"), s("application/javascript"));
-        return a;
-    });
+    web.handler(s("www.markt-sw.test"), s("/dienst.js"), [](const testbib::Anfrage&) { return testbib::preisdienst_skript(); });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "basis/fehler.h"
 #include "basis/uhr.h"
+#include "bib/preisdatei.h"
 #include "bib/pumpen.h"
 #include "bib/vorlagen_shop.h"
 #include "bib/vorlagenlauf_protokoll.h"
@@ -260,18 +261,8 @@ private slots:
                               "<script src='/dienst/preis-dienst.js'></script>"))
                     .replace(s("1,29 €"), QString()));
         });
-        web.handler(s("www.vorlagen-shop.test"), s("/dienst/dienst.js"), [](const testbib::Anfrage&) {
-            auto a = testbib::Antwort::text(
-                s("self.addEventListener('install', () => self.skipWaiting());"
-                  "self.addEventListener('activate', e => e.waitUntil(self.clients.claim()));"
-                  "self.addEventListener('fetch', e => {"
-                  "  if (!e.request.url.includes('/preis-')) return;"
-                  "  e.respondWith(caches.open('preise').then(c => c.match(e.request).then(r => r || "
-                  "fetch(e.request).then(a => { c.put(e.request, a.clone()); return a; }))));"
-                  "});"));
-            a.kopf.setzen(s("Content-Type"), s("application/javascript"));
-            return a;
-        });
+        web.handler(s("www.vorlagen-shop.test"), s("/dienst/dienst.js"),
+                    [](const testbib::Anfrage&) { return testbib::preisdienst_skript(); });
         web.handler(s("www.vorlagen-shop.test"), s("/dienst/preis-dienst.js"), [mit_preis](const testbib::Anfrage&) {
             auto a = testbib::Antwort::text(mit_preis->load() ? s("document.querySelector('.preis').textContent = '1,29 €';")
                                                               : s("void 0;"));
