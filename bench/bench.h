@@ -65,6 +65,7 @@ struct ErzeugenOptionen {
     qint64 quellen = 20000;  // sources (rows of `artikel`) in total
     qint64 verlauf = 200;    // history rows per source
     quint64 saat = 1;
+    qint64 importzeilen = 0;  // rows of the import tables beside it; 0: IMPORT_ZEILEN
 };
 
 struct Erzeugt {

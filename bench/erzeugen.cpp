@@ -912,7 +912,7 @@ Erzeugt erzeugen(const ErzeugenOptionen& optionen) {
         // that every opening measured later is a repeated one.
         db::Datenbank naechster(optionen.datei);
         const auto [xlsx, csv] = importtabellen_pfade(optionen.datei);
-        importtabellen_schreiben(naechster, xlsx, csv);
+        importtabellen_schreiben(naechster, xlsx, csv, optionen.importzeilen > 0 ? optionen.importzeilen : IMPORT_ZEILEN);
         naechster.schliessen();
     } catch (...) {
         dateien_entfernen(optionen.datei);

@@ -35,10 +35,10 @@ QString nutzungstext() {
     for (const bench::Operation& op : bench::operationen()) namen << op.name;
     return QStringLiteral(
                "Aufruf:\n"
-               "  kelvaro-bench erzeugen DATEI [--quellen N] [--verlauf H] [--seed S]\n"
+               "  kelvaro-bench erzeugen DATEI [--quellen N] [--verlauf H] [--seed S] [--importzeilen Z]\n"
                "      legt eine neue Datenbank DATEI mit N Quellen (Standard 20000) und H Verlaufszeilen\n"
                "      je Quelle (Standard 200) an; gleicher Startwert S (Standard 1), gleiche Datei.\n"
-               "      Daneben eine Importtabelle DATEI-import.xlsx und .csv (20000 Zeilen).\n"
+               "      Daneben eine Importtabelle DATEI-import.xlsx und .csv (Z Zeilen, Standard 20000).\n"
                "  kelvaro-bench messen DATEI [NAME ...] [--laeufe R]\n"
                "      misst die genannten Vorgänge (ohne Namen alle) R-mal (Standard 7) auf einer Kopie\n"
                "      von DATEI; DATEI selbst bleibt unverändert. Mehrere Vorgänge laufen nacheinander,\n"
@@ -99,8 +99,8 @@ Zerlegt zerlegen(const QStringList& argumente, const QStringList& erlaubt) {
 
 int erzeugen_befehl(const QStringList& argumente) {
     const QString quellen = QStringLiteral("--quellen"), verlauf = QStringLiteral("--verlauf"),
-                  seed = QStringLiteral("--seed");
-    const Zerlegt z = zerlegen(argumente, {quellen, verlauf, seed});
+                  seed = QStringLiteral("--seed"), importzeilen = QStringLiteral("--importzeilen");
+    const Zerlegt z = zerlegen(argumente, {quellen, verlauf, seed, importzeilen});
     if (z.positionen.size() != 1)
         throw Aufruffehler{z.positionen.isEmpty() ? QStringLiteral("Die Datei fehlt.")
                                                   : QStringLiteral("Es wird genau eine Datei erwartet.")};
@@ -110,6 +110,8 @@ int erzeugen_befehl(const QStringList& argumente) {
     if (z.optionen.contains(verlauf)) o.verlauf = zahl_lesen(verlauf, z.optionen[verlauf], 0, 100'000);
     if (z.optionen.contains(seed))
         o.saat = static_cast<quint64>(zahl_lesen(seed, z.optionen[seed], 0, std::numeric_limits<qint64>::max()));
+    if (z.optionen.contains(importzeilen))
+        o.importzeilen = zahl_lesen(importzeilen, z.optionen[importzeilen], 1, 1'000'000);
     if (o.quellen * o.verlauf > 2'000'000'000)
         throw Aufruffehler{QStringLiteral("Quellen mal Verlaufszeilen ergeben mehr als 2 Milliarden Zeilen.")};
     const bench::Erzeugt e = bench::erzeugen(o);

@@ -297,10 +297,13 @@ int ausfuehren(const Optionen& o) {
         e.type = a.protokolle;
         e.data.data32[0] = a.schliessen;
         e.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(x, 0, fenster, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
-        xcb_flush(x);
+        // Checked: the server has taken the request before the connection closes (a close with
+        // unread data on the socket may reset it and lose the request).
+        xcb_generic_error_t* fehler =
+            xcb_request_check(x, xcb_send_event_checked(x, 0, fenster, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e)));
+        std::free(fehler);
         xcb_disconnect(x);
-        return 0;
+        return fehler ? 1 : 0;
     }
     // Qt sends the answer to the root window for clients that select its structure (or, in other
     // versions, substructure) notices there; any number of clients may select these, beside a

@@ -17,11 +17,15 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -34,7 +38,8 @@ int fenster_main(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget fenster;
     fenster.setWindowTitle(s("Probefenster"));
-    fenster.resize(200, 100);
+    const bool gross = argc > 2 && QByteArray(argv[2]) == "gross";
+    fenster.resize(gross ? 500 : 200, gross ? 400 : 100);
     fenster.show();
     QSocketNotifier leser(0, QSocketNotifier::Read);
     QObject::connect(&leser, &QSocketNotifier::activated, [&app] {
@@ -106,6 +111,35 @@ std::optional<qint64> melden(QProcess& fenster, const QByteArray& wort) {
     return wert;
 }
 
+// Three answers to pings of another client, sent to the root window as a program sends its
+// answer.
+bool fremde_antworten(const QByteArray& anzeige) {
+    xcb_connection_t* x = xcb_connect(anzeige.constData(), nullptr);
+    if (xcb_connection_has_error(x)) return false;
+    const auto atom = [x](const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(qstrlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(r);
+        return a;
+    };
+    const xcb_window_t wurzel = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    for (uint32_t nummer = 1; nummer <= 3; ++nummer) {
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = wurzel;
+        e.type = atom("WM_PROTOCOLS");
+        e.data.data32[0] = atom("_NET_WM_PING");
+        e.data.data32[1] = nummer;
+        xcb_send_event(x, 0, wurzel, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&e));
+    }
+    // A round trip: the server has taken them before the connection closes.
+    free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    xcb_disconnect(x);
+    return true;
+}
+
 }  // namespace
 
 class TestFensterprobe : public QObject {
@@ -126,15 +160,22 @@ private slots:
         QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
         umgebung.insert(s("DISPLAY"), QString::fromLatin1(xvfb->anzeige()));
         umgebung.insert(s("QT_QPA_PLATFORM"), s("xcb"));
-        QProcess fenster;
-        fenster.setProcessEnvironment(umgebung);
-        fenster.start(QCoreApplication::applicationFilePath(), {s("--fenster")});
-        QVERIFY(fenster.waitForStarted(10000));
-        auto ende = qScopeGuard([&fenster] {
-            fenster.kill();
-            fenster.waitForFinished(10000);
+        // The probed process, and a larger window of another one that never holds: the probe
+        // keeps to its process.
+        QProcess fenster, anderes;
+        for (auto [p, art] : {std::pair{&fenster, "klein"}, std::pair{&anderes, "gross"}}) {
+            p->setProcessEnvironment(umgebung);
+            p->start(QCoreApplication::applicationFilePath(), {s("--fenster"), s(art)});
+            QVERIFY(p->waitForStarted(10000));
+        }
+        auto ende = qScopeGuard([&fenster, &anderes] {
+            for (QProcess* p : {&fenster, &anderes}) {
+                p->kill();
+                p->waitForFinished(10000);
+            }
         });
         QVERIFY(melden(fenster, "bereit"));
+        QVERIFY(melden(anderes, "bereit"));
 
         // One probe waits for every answer, the other gives up after 300 ms.
         const QString lang = ordner.filePath(s("lang.csv")), kurz = ordner.filePath(s("kurz.csv"));
@@ -159,6 +200,9 @@ private slots:
                      return ohne >= 3;
                  }),
                  "no probe went unanswered while the window was held");
+        // Answers to another client's pings (a window manager's) pass the root window too: they
+        // answer none of the probe's.
+        QVERIFY(fremde_antworten(xvfb->anzeige()));
         QFile(los).open(QIODevice::WriteOnly);
         const std::optional<qint64> frei = melden(fenster, "frei");
         QVERIFY(frei);
@@ -189,14 +233,40 @@ private slots:
         QVERIFY2(waehrend >= 1, "no probe sent during the hold-up");
     }
 
+    // The close request reaches the window as its title bar's button does: the last window
+    // closed, the process ends.
+    void schliessen() {
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.insert(s("DISPLAY"), QString::fromLatin1(xvfb->anzeige()));
+        umgebung.insert(s("QT_QPA_PLATFORM"), s("xcb"));
+        QProcess fenster;
+        fenster.setProcessEnvironment(umgebung);
+        fenster.start(QCoreApplication::applicationFilePath(), {s("--fenster")});
+        QVERIFY(fenster.waitForStarted(10000));
+        auto ende = qScopeGuard([&fenster] {
+            fenster.kill();
+            fenster.waitForFinished(10000);
+        });
+        QVERIFY(melden(fenster, "bereit"));
+        // The window is found once it is mapped; until then the request finds none.
+        QProcess p;
+        p.setProcessEnvironment(umgebung);
+        QVERIFY(warten([&] {
+            p.start(probe(), {s("--schliessen"), s("--pid"), QString::number(fenster.processId())});
+            return p.waitForFinished(10000) && p.exitCode() == 0;
+        }));
+        QVERIFY(fenster.waitForFinished(30000));
+        QCOMPARE(fenster.exitStatus(), QProcess::NormalExit);
+    }
+
     // The figures of a file: nearest-rank median and 99th percentile, "keine" counted as over
     // 250 ms and apart, each phase from its mark to the next.
     void auswerten() {
         QTemporaryDir ordner;
         QFile datei(ordner.filePath(s("p.csv")));
         QVERIFY(datei.open(QIODevice::WriteOnly));
-        datei.write("zeit_ms,uhrzeit,antwort_ms\n");
-        // Phase a: 1..100 ms; phase b: 250, 251 and one without answer.
+        datei.write("zeit_ms,uhrzeit,antwort_ms\n500,x,7\n");
+        // Before the phases: 7 ms; phase a: 1..100 ms; phase b: 250, 251 and one without answer.
         for (int i = 1; i <= 100; ++i) datei.write(QByteArray::number(1000 + i) + ",x," + QByteArray::number(101 - i) + "\n");
         datei.write("2000,x,250\n2001,x,251\n2002,x,keine\n");
         datei.close();
@@ -214,7 +284,8 @@ private slots:
                 if (z.startsWith(name + u' ')) return z.simplified();
             return QString();
         };
-        QCOMPARE(zeile(s("gesamt")), s("gesamt 103 Proben Median 51 ms 99. Perzentil 250 ms Maximum 251 ms über 250 ms 2 ohne Antwort 1"));
+        QCOMPARE(zeile(s("gesamt")), s("gesamt 104 Proben Median 51 ms 99. Perzentil 250 ms Maximum 251 ms über 250 ms 2 ohne Antwort 1"));
+        QCOMPARE(zeile(s("(vor den Phasen)")), s("(vor den Phasen) 1 Proben Median 7 ms 99. Perzentil 7 ms Maximum 7 ms über 250 ms 0 ohne Antwort 0"));
         QCOMPARE(zeile(s("a")), s("a 100 Proben Median 50 ms 99. Perzentil 99 ms Maximum 100 ms über 250 ms 0 ohne Antwort 0"));
         QCOMPARE(zeile(s("b")), s("b 3 Proben Median 250 ms 99. Perzentil 251 ms Maximum 251 ms über 250 ms 2 ohne Antwort 1"));
     }

@@ -21,6 +21,13 @@
 //                                   max-age=3600 or as immutable) into DB and stop; served
 //                                   always, www.fremd-shop.test/naechster-preis raises every
 //                                   price there by 1 €
+//   kelvaro-testweb --laden DB      serve every source page of DB (a store of any size, as the
+//                                   bench generates it) with its last price in every form the
+//                                   stored fields read; print "port <n> quellen <m>", then
+//                                   "seite <id>" for every page served
+//   kelvaro-testweb --startbereit DB  accept the terms in DB, mark the tour done and quit without
+//                                   asking, so a start goes straight to the main window; print
+//                                   "datenordner <folder>" of this environment and stop
 //   kelvaro-testweb --help          print this usage (any other argument: usage, exit 2)
 #include "bib/bilddatei.h"
 #include "bib/einfarbig_png.h"
@@ -30,16 +37,22 @@
 #include "basis/json.h"
 #include "bib/testweb.h"
 #include "bib/vorlagen_shop.h"
+#include "agb/agb.h"
 #include "db/datenbank.h"
+#include "db/verbindung.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTimer>
 #include <QTextStream>
 
+#include <QUrl>
+
 #include <cstdio>
 #include <atomic>
 #include <initializer_list>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -274,6 +287,72 @@ int bilder_eintragen(const QString& pfad) {
     return 0;
 }
 
+// A store's own sources as a shop: each page carries the source's last price as a product's
+// data, as microdata and in the elements every stored field's selector names.
+QString ladenseite(const QString& name, double preis) {
+    const QString zahl = QString::number(preis, 'f', 2);
+    const QString text = QString(zahl).replace(u'.', u',') + s(" €");
+    QString json = basis::json_qtext(basis::Json{{"@context", "https://schema.org"}, {"@type", "Product"},
+                                                 {"name", name.toStdString()}, {"price", zahl.toStdString()},
+                                                 {"offers", {{"@type", "Offer"}, {"price", zahl.toStdString()}, {"priceCurrency", "EUR"}}}},
+                                     basis::JsonStil::kompakt);
+    json.replace(s("</"), s("<\\/"));
+    return s("<html><head><meta charset='utf-8'><title>%1</title>"
+             "<script type='application/ld+json'>%2</script></head><body><h1>%1</h1>"
+             "<div class='product-price price-box product-detail-price preis-aktuell price-current price--default "
+             "price-final product--price'><span class='price preis' id='artikelpreis' itemprop='price' content='%3' "
+             "data-price='%3'>%4</span></div>"
+             "<div class='price-wrapper'><strong>%4</strong></div><div class='price'><span class='value'>%4</span></div>"
+             "<table><tr><td class='preis'>%4</td></tr></table></body></html>")
+        .arg(name.toHtmlEscaped(), json, zahl, text);
+}
+
+int laden(const QString& pfad) {
+    testbib::Testweb web;
+    // One line per page served, from the server's thread: the source's id.
+    auto ausgabe = std::make_shared<std::mutex>();
+    qint64 anzahl = 0;
+    {
+        db::Datenbank datenbank(db::Datenbank::NurLesen{}, pfad);
+        const std::vector<db::Zeile> zeilen = datenbank.con.abfrage(
+            u"SELECT a.id, a.url, a.bezeichnung, (SELECT f.letzte_zahl FROM feld f WHERE f.artikel_id = a.id AND f.ist_preis = 1 "
+            u"ORDER BY f.sortierung LIMIT 1) FROM artikel a");
+        for (const db::Zeile& z : zeilen) {
+            const QUrl url(db::als_text(z[1]));
+            if (!url.isValid() || url.host().isEmpty()) continue;
+            const qint64 id = db::als_ganz(z[0]).value_or(0);
+            const QString name = db::als_text(z[2]);
+            // A source never read yet still shows a price.
+            const double preis = db::als_zahl(z[3]).value_or(9.99);
+            web.handler(url.host(), url.path(), [ausgabe, id, name, preis](const testbib::Anfrage& a) {
+                if (a.methode == u"GET") {
+                    std::lock_guard<std::mutex> halten(*ausgabe);
+                    std::printf("seite %lld\n", static_cast<long long>(id));
+                    std::fflush(stdout);
+                }
+                return testbib::Antwort::html(ladenseite(name, preis));
+            });
+            ++anzahl;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> halten(*ausgabe);
+        std::printf("port %d quellen %lld\n", int(web.port()), static_cast<long long>(anzahl));
+        std::fflush(stdout);
+    }
+    return QCoreApplication::exec();
+}
+
+int startbereit(const QString& pfad) {
+    db::Datenbank datenbank(pfad);
+    agb::zustimmung_speichern(datenbank, agb::aktuelle(datenbank));
+    datenbank.einstellung_setzen(s("tour_gemacht"), s("1"));
+    datenbank.einstellung_setzen(s("schliessen_bestaetigen"), s("0"));
+    datenbank.schliessen();
+    QTextStream(stdout) << "datenordner " << db::data_dir() << Qt::endl;
+    return 0;
+}
+
 const char* const HILFE =
     "Aufruf:\n"
     "  kelvaro-testweb                  die Test-Shops bereitstellen; gibt \"port <n>\" aus und läuft bis zum Abbruch\n"
@@ -285,6 +364,10 @@ const char* const HILFE =
     "  kelvaro-testweb --bilder DB      Artikel mit den Bildern des Bildershops in DB eintragen\n"
     "  kelvaro-testweb --fremd DB       Quellen des Shops mit Preisen von anderen Hosts in DB eintragen;\n"
     "                                   www.fremd-shop.test/naechster-preis erhöht dort jeden Preis um 1 €\n"
+    "  kelvaro-testweb --laden DB       jede Quellseite von DB mit ihrem letzten Preis bereitstellen; gibt\n"
+    "                                   \"port <n> quellen <m>\" und je abgerufener Seite \"seite <id>\" aus\n"
+    "  kelvaro-testweb --startbereit DB Nutzungsbedingungen in DB annehmen, Rundgang als gemacht, Beenden\n"
+    "                                   ohne Rückfrage; gibt \"datenordner <ordner>\" aus\n"
     "  kelvaro-testweb --help           diese Hilfe\n"
     "\n"
     "Das Programm mit QTWEBENGINE_CHROMIUM_FLAGS=\"--proxy-server=http://127.0.0.1:<n> "
@@ -300,6 +383,8 @@ int main(int argc, char** argv) {
     if (argumente.size() == 3 && argumente[1] == s("--entdeckung")) return entdeckung_eintragen(argumente[2]);
     if (argumente.size() == 3 && argumente[1] == s("--bilder")) return bilder_eintragen(argumente[2]);
     if (argumente.size() == 3 && argumente[1] == s("--fremd")) return fremd_eintragen(argumente[2]);
+    if (argumente.size() == 3 && argumente[1] == s("--laden")) return laden(argumente[2]);
+    if (argumente.size() == 3 && argumente[1] == s("--startbereit")) return startbereit(argumente[2]);
     // Anything else than no argument is a question or a slip: never start serving on it.
     const bool cookies_zeigen = argumente.size() == 2 && argumente[1] == s("--cookies");
     if (argumente.size() > 1 && !cookies_zeigen) {
