@@ -173,6 +173,13 @@ warten_bis 180 hat_hauptfenster || abbruch "Das Hauptfenster erscheint nicht ($(
 marke hauptfenster
 W1=$(hauptfenster $P1)
 bild hauptfenster
+# Where the ribbon's controls lie (from the window's top left): the header is compact below a
+# window width of 1200.
+if [ "$(xwininfo -id "$W1" | awk '/Width:/{print $NF}')" -ge 1200 ]; then
+    SEITE_IMPORT=680; SEITE_ARTIKEL=370; KNOPF_ABBRECHEN=644
+else
+    SEITE_IMPORT=413; SEITE_ARTIKEL=103; KNOPF_ABBRECHEN=504
+fi
 
 # Clicks at a point measured from a window's left or right and top or bottom edge (negative:
 # from the right / bottom).
@@ -189,7 +196,7 @@ klick() {
 # waits while a run reads; the window stays open under the run, as a user leaves it).
 sleep 5
 marke importfenster
-klick "$W1" 680 24     # the page "Import / Export"
+klick "$W1" "$SEITE_IMPORT" 24     # the page "Import / Export"
 sleep 1
 klick "$W1" 132 65     # "Importieren"
 sleep 1
@@ -199,9 +206,13 @@ hat_dialog() { [ -n "$(dialog)" ]; }
 warten_bis 30 hat_dialog || abbruch "Das Importfenster erscheint nicht."
 DIALOG=$(dialog)
 sleep 1
-klick "$DIALOG" 100 217   # "Datei auswählen …"
+# "Datei auswählen …" lies below the file's description, which a low window shows folded.
 hat_dateiwahl() { [ -n "$(xdotool search --all --onlyvisible --pid "$P1" --name '^Datei ausw' 2>/dev/null | head -1)" ]; }
-warten_bis 30 hat_dateiwahl || abbruch "Die Dateiwahl erscheint nicht."
+for hoehe in 217 110; do
+    klick "$DIALOG" 100 "$hoehe"
+    warten_bis 10 hat_dateiwahl && break
+done
+hat_dateiwahl || abbruch "Die Dateiwahl erscheint nicht."
 sleep 1
 xdotool type --delay 5 "$HOME/import.csv"
 marke vorschau
@@ -286,9 +297,9 @@ fi
 # ---- The run cancelled, the program quit.
 marke abbruch
 vorholen "$W1"
-klick "$W1" 370 24     # the page "Artikel"
+klick "$W1" "$SEITE_ARTIKEL" 24     # the page "Artikel"
 sleep 1
-klick "$W1" 644 65     # "Abbrechen"
+klick "$W1" "$KNOPF_ABBRECHEN" 65     # "Abbrechen"
 # Settled: no page for 10 s.
 stand=-1; ruhig=0
 for _ in $(seq 1 120); do

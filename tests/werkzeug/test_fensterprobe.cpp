@@ -202,7 +202,14 @@ private slots:
                  "no probe went unanswered while the window was held");
         // Answers to another client's pings (a window manager's) pass the root window too: they
         // answer none of the probe's.
+        const qint64 fremd = QDateTime::currentMSecsSinceEpoch();
         QVERIFY(fremde_antworten(xvfb->anzeige()));
+        // The hold-up goes on well past them: two more probes give up after they came.
+        QVERIFY(warten([&] {
+            int ohne = 0;
+            for (const Zeile& z : csv(kurz)) ohne += !z.antwort && z.zeit >= fremd;
+            return ohne >= 2;
+        }));
         QFile(los).open(QIODevice::WriteOnly);
         const std::optional<qint64> frei = melden(fenster, "frei");
         QVERIFY(frei);
