@@ -251,6 +251,20 @@ xcb_window_t fenster_finden(xcb_connection_t* x, xcb_window_t wurzel, const Atom
         ->fenster;
 }
 
+// A WM_PROTOCOLS message of `protokoll` for `fenster`, as a window manager sends it; the
+// ping's answer carries `zeit` and the window back.
+xcb_client_message_event_t protokollnachricht(xcb_window_t fenster, const Atome& a, xcb_atom_t protokoll, uint32_t zeit) {
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = fenster;
+    e.type = a.protokolle;
+    e.data.data32[0] = protokoll;
+    e.data.data32[1] = zeit;
+    e.data.data32[2] = fenster;
+    return e;
+}
+
 struct Optionen {
     bool schliessen = false;
     pid_t pid = 0;
@@ -290,13 +304,7 @@ int ausfuehren(const Optionen& o) {
             std::fprintf(stderr, "Kein Fenster des Prozesses %d gefunden.\n", int(o.pid));
             return 1;
         }
-        xcb_client_message_event_t e{};
-        e.response_type = XCB_CLIENT_MESSAGE;
-        e.format = 32;
-        e.window = fenster;
-        e.type = a.protokolle;
-        e.data.data32[0] = a.schliessen;
-        e.data.data32[1] = XCB_CURRENT_TIME;
+        const xcb_client_message_event_t e = protokollnachricht(fenster, a, a.schliessen, XCB_CURRENT_TIME);
         // Checked: the server has taken the request before the connection closes (a close with
         // unread data on the socket may reset it and lose the request).
         xcb_generic_error_t* fehler =
@@ -359,14 +367,7 @@ int ausfuehren(const Optionen& o) {
         }
         if (jetzt >= naechste_probe) {
             if (fenster) {
-                xcb_client_message_event_t e{};
-                e.response_type = XCB_CLIENT_MESSAGE;
-                e.format = 32;
-                e.window = fenster;
-                e.type = a.protokolle;
-                e.data.data32[0] = a.ping;
-                e.data.data32[1] = ++nummer;
-                e.data.data32[2] = fenster;
+                const xcb_client_message_event_t e = protokollnachricht(fenster, a, a.ping, ++nummer);
                 xcb_send_event(x, 0, fenster, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
                 xcb_flush(x);
                 offen[nummer] = {jetzt, wand_ms()};
