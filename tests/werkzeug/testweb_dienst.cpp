@@ -45,7 +45,6 @@
 #include <QDateTime>
 #include <QTimer>
 #include <QTextStream>
-
 #include <QUrl>
 
 #include <cstdio>
