@@ -72,6 +72,13 @@ void importieren_und_warten(importdialog::ImportDialog& d) {
     if (!QTest::qWaitFor([&d] { return !d.schreibt(); }, 120000)) qFatal("Der Import endet nicht");
 }
 
+// Sets the update option and waits until the preview built for it is shown.
+void umschalten(importdialog::ImportDialog& d, bool an) {
+    QSignalSpy fertig(&d, &importdialog::ImportDialog::vorschau_fertig);
+    d.opt_aktualisieren->setChecked(an);
+    if (d.baut() && !fertig.wait(60000)) qFatal("Die Vorschau wird nicht fertig");
+}
+
 bool grau(const QTableView* tabelle, int r, int c) {
     return zelle(tabelle, r, c, Qt::ForegroundRole).value<QBrush>().color() == QColor(Qt::gray);
 }
@@ -163,7 +170,7 @@ struct Befehl {
             d.datei_laden(pfad);
             QSignalSpy fertig(&d, &importdialog::ImportDialog::datei_verarbeitet);
             if (d.liest() && !fertig.wait(20000)) return int(QDialog::Rejected);
-            d.opt_aktualisieren->setChecked(true);
+            umschalten(d, true);
             importieren_und_warten(d);
             return d.result();
         };
@@ -280,14 +287,14 @@ private slots:
         // The update option: only the stored source's row changes, without reading again; the
         // values the file leaves empty stay as stored, and the new page is said to start its
         // history afresh.
-        d->opt_aktualisieren->setChecked(true);
+        umschalten(*d, true);
         QCOMPARE(zeilen(d->tabelle), 6);
         QCOMPARE(zeile(d->tabelle, 2), s("A-1|Schraube neu|—|—|— (bleibt)|— (bleibt)|— (bleibt)|"
                                          "https://www.shop-a.test/anders|wird aktualisiert – Preisverlauf wird zurückgesetzt"));
         QVERIFY(!grau(d->tabelle, 2, 8));
         QCOMPARE(zeile(d->tabelle, 0), s("N-1|Neu|—|12,50|brutto|19,0|auto|https://www.shop-c.test/n1|neu"));
         QVERIFY(d->status->text().startsWith(s("2 neu, 1 zu aktualisieren, 3 übersprungen.\n")));
-        d->opt_aktualisieren->setChecked(false);
+        umschalten(*d, false);
         QVERIFY(d->status->text().startsWith(s("2 neu, 0 zu aktualisieren, 4 übersprungen.\n")));
 
         // A cancelled file dialog keeps everything (and starts no reading).
@@ -345,8 +352,9 @@ private slots:
             QVERIFY2(datei >= unten, qPrintable(s("file row at %1, box ends at %2").arg(datei).arg(unten)));
         }
         QTableView* t = d->tabelle;
-        QVERIFY2(t->viewport()->height() >= zeilen * t->rowHeight(0),
-                 qPrintable(s("%1 px für Zeilen von %2 px").arg(t->viewport()->height()).arg(t->rowHeight(0))));
+        // The summary's wrapped lines settle the layout in a few posted steps after the preview.
+        QTRY_VERIFY2_WITH_TIMEOUT(t->viewport()->height() >= zeilen * t->rowHeight(0),
+                 qPrintable(s("%1 px für Zeilen von %2 px").arg(t->viewport()->height()).arg(t->rowHeight(0))), 10000);
         // The address keeps its content's width, up to a third of the table.
         const int adresse = t->columnWidth(7);
         QVERIFY2(adresse >= std::min(static_cast<QAbstractItemView*>(t)->sizeHintForColumn(7), t->viewport()->width() / 3) - 1,
@@ -642,7 +650,7 @@ private slots:
         if (!boxtext.isEmpty()) QVERIFY2(gefragt[2].text.endsWith(boxtext), qPrintable(gefragt[2].text));
         QCOMPARE(d->status->text(), QString());
         // After a refused file the option rebuilds an empty preview.
-        d->opt_aktualisieren->setChecked(true);
+        umschalten(*d, true);
         QCOMPARE(d->status->text(), s("0 neu, 0 zu aktualisieren, 0 übersprungen."));
     }
 
