@@ -178,6 +178,7 @@ void ImportDialog::_vorschau_aufbauen() {
             int gemeldet = -1;
             bau_ausgang_.eintraege =
                 importieren::eintraege_bilden(leser, *datei_, aktualisieren, [&](size_t erledigt, size_t gesamt) {
+                    if (_im_bau_nach_zeile) _im_bau_nach_zeile(erledigt);
                     if (bau_abbruch_) return false;
                     // A step per percent reaches the window, not one per row.
                     const int schritt = gesamt ? int(erledigt * 100 / gesamt) : 100;
@@ -362,6 +363,7 @@ void ImportDialog::beim_beenden() {
     if (!lauf_.joinable()) {
         // A preview being built has nothing to keep.
         _bau_abbrechen();
+        _datei_abschliessen();
         return;
     }
     {

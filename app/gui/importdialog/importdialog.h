@@ -178,6 +178,10 @@ public:
     std::function<void(size_t)> _im_lauf_nach_zeile;
     // For a test: runs in the worker when a quit's question holds it.
     std::function<void()> _im_halt;
+    // For a test: runs in the preview's worker after each row matched, with their count.
+    std::function<void(size_t)> _im_bau_nach_zeile;
+    // For a test: the running preview build has been called off.
+    bool _bau_abgebrochen() const { return bau_abbruch_; }
     void vorlage_erstellen();
     // Progress of the running import, one step per percent.
     void _fortschritt_zeigen(size_t erledigt, size_t gesamt);
