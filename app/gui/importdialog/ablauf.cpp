@@ -117,7 +117,6 @@ void ImportDialog::_datei_abschliessen() {
 }
 
 void ImportDialog::annahme_uebernehmen(importieren::Dateiannahme annahme) {
-    _bau_abbrechen();
     status->clear();
     fortschritt->setVisible(false);
     if (annahme.ergebnis == importieren::Dateipruefung::keine_daten) {
@@ -173,8 +172,6 @@ void ImportDialog::_vorschau_aufbauen() {
     bau_ = std::thread([this, nummer, pfad = db.pfad, aktualisieren = opt_aktualisieren->isChecked()] {
         try {
             db::Datenbank leser(db::Datenbank::NurLesen{}, pfad);
-            // A lookup under way stops on the flag too.
-            leser.con.abbruch_bei(&bau_abbruch_);
             int gemeldet = -1;
             bau_ausgang_.eintraege =
                 importieren::eintraege_bilden(leser, *datei_, aktualisieren, [&](size_t erledigt, size_t gesamt) {
@@ -195,7 +192,6 @@ void ImportDialog::_vorschau_aufbauen() {
                     }
                     return true;
                 });
-            leser.con.abbruch_bei(nullptr);
         } catch (...) {
             bau_ausgang_.fehler = std::current_exception();
         }

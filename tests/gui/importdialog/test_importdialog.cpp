@@ -634,8 +634,8 @@ private slots:
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d));
         d->opt_aktualisieren->setChecked(aktualisieren);
-        // At a row of the build: the window as the user sees it meanwhile.
-        std::atomic<bool> gesehen{false};
+        // At a row of each build: the window as the user sees it meanwhile.
+        std::atomic<int> gesehen{0};
         QStringList befunde;
         d->_im_bau_nach_zeile = [&](size_t n) {
             if (n != 2000) return;
@@ -646,9 +646,9 @@ private slots:
                 if (d->btn_datei->isEnabled()) befunde << s("Dateiwahl bedienbar");
                 if (!d->fortschritt->isVisible()) befunde << s("kein Fortschritt");
                 if (d->status->text() != s("Die Vorschau wird aufgebaut …")) befunde << d->status->text();
-                d->btn_import->click();
+                d->importieren();
                 if (d->schreibt()) befunde << s("Import begonnen");
-                gesehen = true;
+                ++gesehen;
                 gezeigt.release();
             });
             gezeigt.acquire();
@@ -660,7 +660,7 @@ private slots:
         });
         QSignalSpy fertig(d, &importdialog::ImportDialog::vorschau_fertig);
         QVERIFY(f.waehlen(pfad));
-        QVERIFY(gesehen);
+        QCOMPARE(gesehen.load(), 1);
         QVERIFY2(befunde.isEmpty(), qPrintable(befunde.join(u'\n')));
         QCOMPARE(fertig.size(), 1);
         QVERIFY(!d->baut());
@@ -695,6 +695,33 @@ private slots:
         QCOMPARE(aktualisiert, aktualisieren ? 400 : 0);
         QVERIFY(d->btn_import->isEnabled());
         QVERIFY(d->btn_datei->isEnabled());
+
+        // The option flipped on the shown preview: built again on the worker, the same way.
+        umschalten(*d, !aktualisieren);
+        QCOMPARE(gesehen.load(), 2);
+        QVERIFY2(befunde.isEmpty(), qPrintable(befunde.join(u'\n')));
+        QCOMPARE(eintraege_text(d->eintraege),
+                 eintraege_text(importieren::eintraege_bilden(*f.bestand.db, annahme.datei, !aktualisieren)));
+        QVERIFY(d->btn_import->isEnabled());
+        QVERIFY(!d->fortschritt->isVisible());
+    }
+
+    // Rows the program's own connection has written and not yet committed are seen by the
+    // preview: a second connection would not see them, so the rows are matched on the window's.
+    void vorschau_in_offener_arbeitseinheit() {
+        Fenster f;
+        auto* d = f.dialog.get();
+        db::Datenbank& db = *f.bestand.db;
+        db::Arbeitseinheit einheit(db.con);
+        db::Datenbank::NeuerArtikel a;
+        a.eigene_nummer = s("U-1");
+        a.url = s("https://www.shop-c.test/u1");
+        db.artikel_anlegen(a);
+        QSignalSpy fertig(d, &importdialog::ImportDialog::vorschau_fertig);
+        QVERIFY(f.waehlen(f.datei(s("kurz.csv"), "Artikelnummer;URL\nU-1;https://www.shop-c.test/u1\n")));
+        QCOMPARE(fertig.size(), 1);
+        QCOMPARE(zelle(d->tabelle, 0, importdialog::SPALTE_STATUS).toString(), s("Übersprungen – Händler bereits hinterlegt"));
+        einheit.abschliessen();
     }
 
     // The window goes, or the program quits, while the preview is built: the worker stops at
@@ -707,6 +734,9 @@ private slots:
         QFETCH(QString, wie);
         Fenster f;
         auto* d = f.dialog.get();
+        QStringList gemeldet;
+        basis::fehlermelder_setzen([&](const QString&, const QString& m) { gemeldet << m; });
+        const auto ohne_melder = qScopeGuard([] { basis::fehlermelder_setzen({}); });
         gespeicherte_anlegen(*f.bestand.db, 100);
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d));
@@ -732,10 +762,12 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return getan && (!f.dialog || !d->baut()); }, 60000));
         QVERIFY(letzte <= 1501);
         QVERIFY(!QApplication::overrideCursor());
-        if (!f.dialog) return;
-        // Queued steps and the end of the build called off change nothing.
+        // Queued steps and the end of the build called off change nothing, and tell nothing.
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents();
+        QVERIFY(f.antworten.gefragt().isEmpty());
+        QVERIFY2(gemeldet.isEmpty(), qPrintable(gemeldet.join(u'\n')));
+        if (!f.dialog) return;
         QCOMPARE(fertig.size(), 0);
         QVERIFY(d->eintraege.empty());
         QCOMPARE(zeilen(d->tabelle), 0);
@@ -858,6 +890,8 @@ private slots:
         QVERIFY(d->eintraege.empty());
         QVERIFY(!d->btn_import->isEnabled());
         QVERIFY(d->btn_datei->isEnabled());
+        QVERIFY(!d->fortschritt->isVisible());
+        QVERIFY(!QApplication::overrideCursor());
         const auto& gefragt = f.antworten.gefragt();
         if (box.isEmpty()) {
             QCOMPARE(gefragt.size(), 2);  // the two file dialogs
