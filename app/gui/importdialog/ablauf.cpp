@@ -72,7 +72,8 @@ void ImportDialog::datei_laden(const QString& pfad) {
     fortschritt->setRange(0, 0);
     fortschritt->setVisible(true);
     // Parsing and the checks over every cell: a large workbook must not freeze the window.
-    QThreadPool::globalInstance()->start([bote = bote_, pfad]() mutable {
+    QThreadPool::globalInstance()->start([bote = bote_, pfad, vorher = _vor_dem_lesen]() mutable {
+        if (vorher) vorher();
         try {
             bote->annahme = importieren::datei_annehmen(importieren::datei_lesen(pfad));
         } catch (...) {

@@ -178,6 +178,8 @@ public:
     std::function<void(size_t)> _im_lauf_nach_zeile;
     // For a test: runs in the worker when a quit's question holds it.
     std::function<void()> _im_halt;
+    // For a test: runs in the pool job of a chosen file before it reads the file.
+    std::function<void()> _vor_dem_lesen;
     // For a test: runs in the preview's worker after each row matched, with their count.
     std::function<void(size_t)> _im_bau_nach_zeile;
     // For a test: the running preview build has been called off.

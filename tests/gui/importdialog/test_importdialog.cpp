@@ -772,7 +772,7 @@ private slots:
         QVERIFY(d->eintraege.empty());
         QCOMPARE(zeilen(d->tabelle), 0);
         QVERIFY(!d->btn_import->isEnabled());
-        QVERIFY(!d->fortschritt->isVisible());
+        QVERIFY(d->fortschritt->isHidden());
         if (wie != s("Beenden")) {
             QVERIFY(!d->isVisible());
             QCOMPARE(d->result(), int(QDialog::Rejected));
@@ -808,6 +808,33 @@ private slots:
         // 3,000 rows: 375 blocks, the first 100 meet the 200 stored sources once.
         QCOMPARE(d->status->text(), s("475 neu, 200 zu aktualisieren, 2.325 übersprungen."));
         QVERIFY(d->btn_import->isEnabled());
+    }
+
+    // The option changed while the file is still read: nothing is built over the rows of
+    // the file before; the file's preview, when it comes, follows the option.
+    void option_waehrend_des_lesens() {
+        Fenster f;
+        auto* d = f.dialog.get();
+        QSemaphore lesen, gelesen;
+        d->_vor_dem_lesen = [&] {
+            lesen.release();
+            gelesen.acquire();
+        };
+        QSignalSpy fertig(d, &importdialog::ImportDialog::vorschau_fertig);
+        QSignalSpy verarbeitet(d, &importdialog::ImportDialog::datei_verarbeitet);
+        d->datei_laden(f.datei(s("liste.csv"), CSV));
+        lesen.acquire();
+        d->opt_aktualisieren->setChecked(true);
+        QVERIFY(!d->baut());
+        QCoreApplication::processEvents();
+        QCOMPARE(fertig.size(), 0);
+        QCOMPARE(verarbeitet.size(), 0);
+        QCOMPARE(d->status->text(), s("Die Datei wird gelesen …"));
+        gelesen.release();
+        QVERIFY(verarbeitet.wait(20000));
+        QCOMPARE(fertig.size(), 1);
+        QCOMPARE(verarbeitet.size(), 1);
+        QVERIFY(d->status->text().startsWith(s("2 neu, 1 zu aktualisieren, 3 übersprungen.\n")));
     }
 
     void lesen_im_hintergrund() {
@@ -890,7 +917,7 @@ private slots:
         QVERIFY(d->eintraege.empty());
         QVERIFY(!d->btn_import->isEnabled());
         QVERIFY(d->btn_datei->isEnabled());
-        QVERIFY(!d->fortschritt->isVisible());
+        QVERIFY(d->fortschritt->isHidden());
         QVERIFY(!QApplication::overrideCursor());
         const auto& gefragt = f.antworten.gefragt();
         if (box.isEmpty()) {
