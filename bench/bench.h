@@ -347,6 +347,8 @@ void import_riesenzelle_csv(Messlauf& lauf);
 // filled; checks the rows of the table.
 void import_vorschau(Messlauf& lauf);
 void import_vorschau_gross(Messlauf& lauf);
+// The import's whole way through its window over 100,000 rows, phase by phase (importe.cpp).
+void import_gang(Messlauf& lauf);
 // A flip of the dialog's update option on that preview (rebuild and refill); checks the rows
 // and the number of updates.
 void import_vorschau_umschalten(Messlauf& lauf);

@@ -20,7 +20,9 @@
 #include "sprache/sprache.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QTableView>
@@ -333,13 +335,13 @@ void import_riesenzelle_csv(Messlauf& lauf) {
     riesenzelle_lesen(lauf, pfad, "import_riesenzelle_csv", "", RIESENZELLE_CSV, 2 * QFileInfo(pfad).size() / (1024 * 1024));
 }
 
-// The preview shows what the entries say: its row count, and the first and last row's number
-// and status as the entries give them.
+// The preview shows what the entries say: its row count, and every row's number and status
+// as the entries give them.
 void vorschau_pruefen(const char* name, const importdialog::ImportDialog& dialog, qint64 zeilen) {
     const QAbstractItemModel& modell = *dialog.tabelle->model();
     zeilen_pruefen(name, modell.rowCount(), zeilen);
     zeilen_pruefen((std::string(name) + " Einträge").c_str(), qint64(dialog.eintraege.size()), zeilen);
-    for (const int r : {0, modell.rowCount() - 1}) {
+    for (int r = 0; r < modell.rowCount(); ++r) {
         const QString nummer = modell.index(r, 0).data().toString();
         const QString status = modell.index(r, importdialog::SPALTE_STATUS).data().toString();
         if (nummer != dialog.eintraege[size_t(r)].eigene_nummer || status.isEmpty())
@@ -357,22 +359,104 @@ void import_vorschau(Messlauf& lauf) {
     vorschau_pruefen("import_vorschau", dialog, IMPORT_ZEILEN);
 }
 
-// The preview of a table of 100,000 rows (2,000 on the smoke run's small file), from the file
-// read on to the filled table.
-void import_vorschau_gross(Messlauf& lauf) {
+namespace {
+
+// The rows of the large import table: 100,000 (2,000 on the smoke run's small file).
+qint64 grosse_zeilen(Messlauf& lauf) {
+    return std::min<qint64>(100000, 20 * std::max<qint64>(lauf.datenbank().anzahl_artikel(), 100));
+}
+
+// The large import table as CSV, written once per measured file (not timed).
+QString grosse_tabelle(Messlauf& lauf) {
     static std::unique_ptr<QTemporaryDir> ordner;
     static QString von;
-    const qint64 zeilen = std::min<qint64>(100000, 20 * std::max<qint64>(lauf.datenbank().anzahl_artikel(), 100));
     if (von != lauf.datei() || !ordner) {
         ordner = std::make_unique<QTemporaryDir>();
         importtabellen_schreiben(lauf.datenbank(), temp_pfad(*ordner, QStringLiteral("gross.xlsx")),
-                                 temp_pfad(*ordner, QStringLiteral("gross.csv")), zeilen);
+                                 temp_pfad(*ordner, QStringLiteral("gross.csv")), grosse_zeilen(lauf));
         von = lauf.datei();
     }
+    return ordner->filePath(QStringLiteral("gross.csv"));
+}
+
+// The large table's rows of stored sources: the first by id, as many as there are, at most half.
+qint64 grosse_gespeicherte(Messlauf& lauf) { return std::min(grosse_zeilen(lauf) / 2, lauf.datenbank().anzahl_artikel()); }
+
+// Every row matched: the stored sources' rows skipped as already there, the others new.
+void abgleich_pruefen(const char* name, const importdialog::ImportDialog& dialog, qint64 vorhanden) {
+    qint64 neu = 0, uebersprungen = 0;
+    for (const auto& e : dialog.eintraege) {
+        neu += e.status == importieren::STATUS_NEU ? 1 : 0;
+        uebersprungen += e.status == importieren::STATUS_UEBERSPRUNGEN + importieren::GRUND_VORHANDEN ? 1 : 0;
+    }
+    zeilen_pruefen((std::string(name) + " vorhanden").c_str(), uebersprungen, vorhanden);
+    zeilen_pruefen((std::string(name) + " neu").c_str(), neu, qint64(dialog.eintraege.size()) - vorhanden);
+}
+
+}  // namespace
+
+// The preview of a table of 100,000 rows (2,000 on the smoke run's small file), from the file
+// read on to the filled table, with the window's longest pause meanwhile.
+void import_vorschau_gross(Messlauf& lauf) {
+    const QString csv = grosse_tabelle(lauf);
+    const qint64 zeilen = grosse_zeilen(lauf);
     importdialog::ImportDialog dialog(lauf.datenbank());
-    const QString csv = ordner->filePath(QStringLiteral("gross.csv"));
-    lauf.messen([&] { laden_und_warten(dialog, csv); });
+    qint64 laengste = 0;
+    lauf.messen([&] {
+        laengste = laengster_stillstand([&] { dialog.datei_laden(csv); }, [&] { return !dialog.liest(); });
+    });
     vorschau_pruefen("import_vorschau_gross", dialog, zeilen);
+    abgleich_pruefen("import_vorschau_gross", dialog, grosse_gespeicherte(lauf));
+    std::printf("import_vorschau_gross: längste Pause des Fensters %lld ms\n", static_cast<long long>(laengste));
+}
+
+// The import's whole way through its window over the large table, as the import command takes
+// it: the undo step over every source as the command opens, the preview, the import button to
+// the dialog's end (the step's notes, the run on its worker, the commit), the step closed. The
+// figure is the whole way; the window's longest pause in each phase is printed beside it. The
+// run is taken back afterwards (not timed), so every run starts from the same sources.
+void import_gang(Messlauf& lauf) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    const QString csv = grosse_tabelle(lauf);
+    const qint64 zeilen = grosse_zeilen(lauf);
+    const qint64 vorhanden = grosse_gespeicherte(lauf);
+    const qint64 vorher = datenbank.anzahl_artikel();
+    rueckgaengig::Schrittverlauf verlauf(datenbank);
+    rueckgaengig::Eintrag schritt;
+    std::unique_ptr<importdialog::ImportDialog> dialog;
+    qint64 oeffnen = 0, vorschau = 0, import = 0, schliessen = 0;
+    QElapsedTimer uhr;
+    std::vector<qint64> dauer;
+    lauf.messen([&] {
+        uhr.start();
+        schritt = verlauf.merken(QStringLiteral("Import aus Datei"), std::nullopt, true, false, true);
+        dialog = std::make_unique<importdialog::ImportDialog>(datenbank);
+        dialog->vor_dem_import = [&](const std::vector<importieren::Importeintrag>& eintraege) {
+            importieren::im_schritt_vormerken(datenbank, schritt, eintraege);
+        };
+        oeffnen = uhr.restart();
+        dauer = {oeffnen};
+        vorschau = laengster_stillstand([&] { dialog->datei_laden(csv); }, [&] { return !dialog->liest(); });
+        dauer.push_back(uhr.restart());
+        import = laengster_stillstand([&] { dialog->btn_import->click(); }, [&] { return !dialog->schreibt(); });
+        dauer.push_back(uhr.restart());
+        verlauf.abschliessen(schritt);
+        schliessen = uhr.elapsed();
+        dauer.push_back(schliessen);
+    });
+    vorschau_pruefen("import_gang", *dialog, zeilen);
+    abgleich_pruefen("import_gang", *dialog, vorhanden);
+    if (dialog->result() != QDialog::Accepted)
+        throw basis::Laufzeitfehler(QStringLiteral("import_gang: der Dialog endete nicht mit dem Import."));
+    zeilen_pruefen("import_gang Quellen", datenbank.anzahl_artikel() - vorher, zeilen - vorhanden);
+    std::printf("import_gang: längste Pause des Fensters beim Öffnen %lld ms, in der Vorschau %lld ms, im Import %lld ms, "
+                "beim Abschluss %lld ms; Dauer der Schritte %lld / %lld / %lld / %lld ms\n",
+                static_cast<long long>(oeffnen), static_cast<long long>(vorschau), static_cast<long long>(import),
+                static_cast<long long>(schliessen), static_cast<long long>(dauer[0]), static_cast<long long>(dauer[1]),
+                static_cast<long long>(dauer[2]), static_cast<long long>(dauer[3]));
+    dialog.reset();
+    verlauf.zuruecknehmen();
+    zeilen_pruefen("import_gang zurückgenommen", datenbank.anzahl_artikel(), vorher);
 }
 
 void import_vorschau_umschalten(Messlauf& lauf) {
@@ -381,7 +465,13 @@ void import_vorschau_umschalten(Messlauf& lauf) {
     importdialog::ImportDialog dialog(lauf.datenbank());
     laden_und_warten(dialog, vorschau_mappe(lauf));
     zeilen_pruefen("import_vorschau_umschalten vorher", aktualisierungen(dialog), 0);
-    lauf.messen([&] { dialog.opt_aktualisieren->setChecked(true); });
+    // The entries are matched again on a worker: up to their being shown.
+    lauf.messen([&] {
+        QEventLoop warten;
+        QObject::connect(&dialog, &importdialog::ImportDialog::vorschau_fertig, &warten, &QEventLoop::quit);
+        dialog.opt_aktualisieren->setChecked(true);
+        if (dialog.baut()) warten.exec();
+    });
     vorschau_pruefen("import_vorschau_umschalten", dialog, IMPORT_ZEILEN);
     zeilen_pruefen("import_vorschau_umschalten Aktualisierungen", aktualisierungen(dialog),
                    gespeicherte_zeilen(lauf.datenbank()));

@@ -515,6 +515,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("import_riesenzelle_csv"), import_riesenzelle_csv},
         {QStringLiteral("import_vorschau"), import_vorschau},
         {QStringLiteral("import_vorschau_gross"), import_vorschau_gross},
+        {QStringLiteral("import_gang"), import_gang},
         {QStringLiteral("import_vorschau_umschalten"), import_vorschau_umschalten},
         {QStringLiteral("import_ausfuehren"), import_ausfuehren},
         // The same run as the import window makes it for a store in a file, with saves beside.

@@ -42,12 +42,15 @@ void ImportDialog::datei_waehlen() {
 void ImportDialog::datei_laden(const QString& pfad) {
     // The running import reads the entries.
     if (liest() || schreibt_) return;
+    // A build for the option still reads the kept rows.
+    _bau_abbrechen();
     eintraege.clear();
     datei_ = importieren::Importdatei{};
     vorschau->neu_fuellen();
     btn_import->setEnabled(false);
     dateiname->setText(QFileInfo(pfad).fileName());
     status->clear();
+    fortschritt->setVisible(false);
     _import_hinweis.clear();
 
     const QString endung = importieren::dateiendung(pfad);
@@ -62,13 +65,17 @@ void ImportDialog::datei_laden(const QString& pfad) {
     connect(bote_.get(), &Lesebote::gelesen, this,
             basis::geschuetzt_ohne_argumente("datei_gelesen", [this] { _gelesen(); }));
     sanduhr_ = std::make_unique<fenster::Sanduhr>();
+    datei_offen_ = true;
     btn_datei->setEnabled(false);
     // A large workbook takes seconds: the window says what it is doing.
     status->setText(t("Die Datei wird gelesen …"));
-    // Pure parsing: a large workbook must not freeze the window.
-    QThreadPool::globalInstance()->start([bote = bote_, pfad]() mutable {
+    fortschritt->setRange(0, 0);
+    fortschritt->setVisible(true);
+    // Parsing and the checks over every cell: a large workbook must not freeze the window.
+    QThreadPool::globalInstance()->start([bote = bote_, pfad, vorher = _vor_dem_lesen]() mutable {
+        if (vorher) vorher();
         try {
-            bote->tabelle = importieren::datei_lesen(pfad);
+            bote->annahme = importieren::datei_annehmen(importieren::datei_lesen(pfad));
         } catch (...) {
             bote->fehler = std::current_exception();
         }
@@ -80,16 +87,18 @@ void ImportDialog::datei_laden(const QString& pfad) {
 
 void ImportDialog::_gelesen() {
     const std::shared_ptr<Lesebote> bote = std::move(bote_);
-    sanduhr_.reset();
-    btn_datei->setEnabled(true);
     if (!bote) return;
-    // Also when an unforeseen error leaves through the guard: the waiting side learns of the end.
+    // Also when an unforeseen error leaves through the guard: the waiting side learns of the
+    // end, unless the preview is being built now (its end tells then).
     struct Ende {
         ImportDialog* d;
-        ~Ende() { emit d->datei_verarbeitet(); }
+        ~Ende() {
+            if (!d->baut()) d->_datei_abschliessen();
+        }
     } ende{this};
     if (bote->fehler) {
         status->clear();
+        fortschritt->setVisible(false);
         try {
             std::rethrow_exception(bote->fehler);
         } catch (const basis::Fehler& f) {
@@ -97,12 +106,20 @@ void ImportDialog::_gelesen() {
             return;
         }
     }
-    tabelle_uebernehmen(std::move(bote->tabelle));
+    annahme_uebernehmen(std::move(bote->annahme));
 }
 
-void ImportDialog::tabelle_uebernehmen(importieren::Tabelle gelesen) {
+void ImportDialog::_datei_abschliessen() {
+    sanduhr_.reset();
+    btn_datei->setEnabled(!schreibt_);
+    if (!datei_offen_) return;
+    datei_offen_ = false;
+    emit datei_verarbeitet();
+}
+
+void ImportDialog::annahme_uebernehmen(importieren::Dateiannahme annahme) {
     status->clear();
-    importieren::Dateiannahme annahme = importieren::datei_annehmen(std::move(gelesen));
+    fortschritt->setVisible(false);
     if (annahme.ergebnis == importieren::Dateipruefung::keine_daten) {
         status->setText(t("Die Datei enthält keine Daten."));
         return;
@@ -127,18 +144,101 @@ void ImportDialog::tabelle_uebernehmen(importieren::Tabelle gelesen) {
 }
 
 void ImportDialog::_vorschau_aufbauen() {
-    // Before any file was chosen there is nothing to rebuild.
-    if (!datei_) return;
-    // Every row is matched against the store: a long table takes a moment, painted before it.
-    const fenster::Sanduhr sanduhr;
+    // Before any file was chosen there is nothing to rebuild; while one is read, its end builds
+    // with the option as it stands then.
+    if (!datei_ || bote_ || schreibt_) return;
+    _bau_abbrechen();
+    btn_import->setEnabled(false);
     status->setText(t("Die Vorschau wird aufgebaut …"));
-    statusfeld->repaint();
-    eintraege = importieren::eintraege_bilden(db, *datei_, opt_aktualisieren->isChecked());
+    // A second connection sees neither a store outside a file nor writes of the program's own
+    // connection not yet committed: the rows are matched here then.
+    if (!QFileInfo(db.pfad).isFile() || db.con.in_transaktion()) {
+        const fenster::Sanduhr sanduhr;
+        statusfeld->repaint();
+        eintraege = importieren::eintraege_bilden(db, *datei_, opt_aktualisieren->isChecked());
+        _tabelle_fuellen();
+        emit vorschau_fertig();
+        return;
+    }
+    if (!sanduhr_) sanduhr_ = std::make_unique<fenster::Sanduhr>();
+    btn_datei->setEnabled(false);
+    fortschritt->setRange(0, 100);
+    fortschritt->setValue(0);
+    fortschritt->setVisible(true);
+    bau_abbruch_ = false;
+    bau_ausgang_ = {};
+    const unsigned nummer = ++bau_nummer_;
+    // The worker reads the kept rows, which stay untouched until it is joined (every change of
+    // them calls it off first).
+    bau_ = std::thread([this, nummer, pfad = db.pfad, aktualisieren = opt_aktualisieren->isChecked()] {
+        try {
+            db::Datenbank leser(db::Datenbank::NurLesen{}, pfad);
+            int gemeldet = -1;
+            bau_ausgang_.eintraege =
+                importieren::eintraege_bilden(leser, *datei_, aktualisieren, [&](size_t erledigt, size_t gesamt) {
+                    if (_im_bau_nach_zeile) _im_bau_nach_zeile(erledigt);
+                    if (bau_abbruch_) return false;
+                    // A step per percent reaches the window, not one per row.
+                    const int schritt = gesamt ? int(erledigt * 100 / gesamt) : 100;
+                    if (schritt != gemeldet) {
+                        gemeldet = schritt;
+                        QMetaObject::invokeMethod(
+                            this,
+                            [this, nummer, erledigt, gesamt] {
+                                if (nummer != bau_nummer_ || !baut()) return;
+                                fortschritt->setValue(gesamt ? int(erledigt * 100 / gesamt) : 100);
+                                emit vorschau_fortschritt(int(erledigt), int(gesamt));
+                            },
+                            Qt::QueuedConnection);
+                    }
+                    return true;
+                });
+        } catch (...) {
+            bau_ausgang_.fehler = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            this, [this, nummer] { basis::geschuetzt("vorschau_aufbauen", [&] { _bau_beenden(nummer); }); },
+            Qt::QueuedConnection);
+    });
+}
+
+void ImportDialog::_bau_abbrechen() {
+    if (!bau_.joinable()) return;
+    bau_abbruch_ = true;
+    bau_.join();
+    bau_ausgang_ = {};
+    fortschritt->setVisible(false);
+}
+
+void ImportDialog::_bau_beenden(unsigned nummer) {
+    // A build called off, or ended by a quit: its end is passed over.
+    if (nummer != bau_nummer_ || !bau_.joinable()) return;
+    bau_.join();
+    auto ausgang = std::move(bau_ausgang_);
+    bau_ausgang_ = {};
+    fortschritt->setVisible(false);
+    struct Ende {
+        ImportDialog* d;
+        ~Ende() {
+            d->_datei_abschliessen();
+            emit d->vorschau_fertig();
+        }
+    } ende{this};
+    if (ausgang.fehler) {
+        // The store could not be read: no entries, and the failure is told as the import
+        // button's are, never taken for a fault of the file.
+        eintraege.clear();
+        vorschau->neu_fuellen();
+        status->clear();
+        std::rethrow_exception(ausgang.fehler);
+    }
+    if (!ausgang.eintraege) return;
+    eintraege = std::move(*ausgang.eintraege);
     _tabelle_fuellen();
 }
 
 void ImportDialog::importieren() {
-    if (liest() || schreibt_) return;
+    if (liest() || baut() || schreibt_) return;
     if (vor_dem_import) vor_dem_import(eintraege);
     ::importieren::Importoptionen optionen;
     optionen.vorlage_uebernehmen = opt_vorlage->isChecked();
@@ -149,6 +249,7 @@ void ImportDialog::importieren() {
     // all: the run is one unit of work that only a quit of the program stops.
     schreibt_ = true;
     for (QWidget* w : bedienelemente()) w->setEnabled(false);
+    fortschritt->setRange(0, 100);
     fortschritt->setValue(0);
     fortschritt->setVisible(true);
     sanduhr_ = std::make_unique<fenster::Sanduhr>();
@@ -256,7 +357,12 @@ void ImportDialog::arbeit_fortsetzen() {
 }
 
 void ImportDialog::beim_beenden() {
-    if (!lauf_.joinable()) return;
+    if (!lauf_.joinable()) {
+        // A preview being built has nothing to keep.
+        _bau_abbrechen();
+        _datei_abschliessen();
+        return;
+    }
     {
         // A commit under way is let finish: what the quit said (nothing discarded) holds.
         const std::lock_guard sperre(halt_sperre_);

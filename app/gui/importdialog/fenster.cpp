@@ -228,11 +228,21 @@ ImportDialog::~ImportDialog() {
     }
     halt_wecker_.notify_all();
     if (lauf_.joinable()) lauf_.join();
+    // The preview's worker reads the kept rows and fills the dialog's members.
+    bau_abbruch_ = true;
+    if (bau_.joinable()) bau_.join();
 }
 
 void ImportDialog::done(int ergebnis) {
     // While rows are written the dialog cannot go: the run ends first (see importieren()).
     if (schreibt_) return;
+    // A file still read or a preview still built ends into nothing: a later start begins afresh.
+    if (bote_) {
+        disconnect(bote_.get(), nullptr, this, nullptr);
+        bote_.reset();
+    }
+    _bau_abbrechen();
+    _datei_abschliessen();
     QDialog::done(ergebnis);
 }
 

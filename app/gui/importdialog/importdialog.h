@@ -80,12 +80,12 @@ private:
     int zeilen_ = 0;
 };
 
-// What a pool job reading a file hands back to the window.
+// What a pool job reading a file hands back to the window: the read table after the checks.
 class Lesebote : public QObject {
     Q_OBJECT
 
 public:
-    importieren::Tabelle tabelle;
+    importieren::Dateiannahme annahme;
     std::exception_ptr fehler;
 
 signals:
@@ -145,12 +145,17 @@ public:
     void datei_laden(const QString& pfad);
     // True while the import writes its rows.
     bool schreibt() const { return schreibt_; }
-    // True while a file is being read.
-    bool liest() const { return bool(bote_); }
-    // A read table: checks it for data and both required columns, notes the purchase-price
-    // hint and builds the preview. Runs on the GUI thread.
-    void tabelle_uebernehmen(importieren::Tabelle gelesen);
-    // The entries afresh from the kept rows, with the update option as it stands now.
+    // True while a chosen file is read or its first preview built (until datei_verarbeitet).
+    bool liest() const { return bool(bote_) || datei_offen_; }
+    // True while the preview's entries are built on the worker.
+    bool baut() const { return bau_.joinable(); }
+    // A read table after its checks (data there, both required columns, no text over its cap):
+    // tells a refusal, or notes the purchase-price hint and builds the preview.
+    void annahme_uebernehmen(importieren::Dateiannahme annahme);
+    // The entries afresh from the kept rows, with the update option as it stands now. For a
+    // store in a file they are matched on a worker with a read-only connection of its own: the
+    // window shows the progress, the import button stays off, and the result replaces the
+    // entries in one piece (signal vorschau_fertig). A build still running is called off first.
     void _vorschau_aufbauen();
     // Table, summary and import button from `eintraege` and the hint.
     void _tabelle_fuellen();
@@ -173,13 +178,24 @@ public:
     std::function<void(size_t)> _im_lauf_nach_zeile;
     // For a test: runs in the worker when a quit's question holds it.
     std::function<void()> _im_halt;
+    // For a test: runs in the pool job of a chosen file before it reads the file.
+    std::function<void()> _vor_dem_lesen;
+    // For a test: runs in the preview's worker after each row matched, with their count.
+    std::function<void(size_t)> _im_bau_nach_zeile;
+    // For a test: the running preview build has been called off.
+    bool _bau_abgebrochen() const { return bau_abbruch_; }
     void vorlage_erstellen();
     // Progress of the running import, one step per percent.
     void _fortschritt_zeigen(size_t erledigt, size_t gesamt);
 
 signals:
-    // A chosen file has been read and handled (taken over, or refused with its message).
+    // A chosen file has been read and handled (its preview shown, or refused with its message).
     void datei_verarbeitet();
+    // A preview build has ended: its entries are shown, or its failure told.
+    void vorschau_fertig();
+    // The preview's build has matched `erledigt` of the table's `gesamt` rows (a step per
+    // percent).
+    void vorschau_fortschritt(int erledigt, int gesamt);
     // The running import has shown this step (a test watches the window between steps).
     void fortschritt_gezeigt(int erledigt, int gesamt);
 
@@ -191,6 +207,13 @@ protected:
 
 private:
     void _gelesen();
+    // Stops a preview build and waits for its worker (a row's work at most); nothing of it is
+    // taken over.
+    void _bau_abbrechen();
+    // The worker's end: its entries shown, or its failure told.
+    void _bau_beenden(unsigned nummer);
+    // The end of a file's handling: the wait cursor goes and the waiting side learns of it.
+    void _datei_abschliessen();
     // The window after the run: accepted with the result, or as it was with the error told.
     void _lauf_beenden(::importieren::Importergebnis ergebnis, std::exception_ptr fehler);
     // The window's controls that the running import switches off.
@@ -211,6 +234,18 @@ private:
     QString _import_hinweis;
     std::shared_ptr<Lesebote> bote_;
     std::unique_ptr<fenster::Sanduhr> sanduhr_;
+    // A chosen file whose handling has not ended yet (its first preview may be building).
+    bool datei_offen_ = false;
+    // The preview's worker, its stop flag and what it ended with (read once it is joined);
+    // `bau_nummer_` counts the builds, so that the steps and the end of one called off are
+    // passed over.
+    std::thread bau_;
+    std::atomic<bool> bau_abbruch_{false};
+    struct {
+        std::optional<std::vector<importieren::Importeintrag>> eintraege;
+        std::exception_ptr fehler;
+    } bau_ausgang_;
+    unsigned bau_nummer_ = 0;
     // The worker of a running import, the flag that stops it, and what it ended with (read once
     // it is joined).
     std::thread lauf_;

@@ -514,6 +514,12 @@ constexpr std::size_t zahl_preis(int i) { return std::size_t(2 * i + 1); }
 }  // namespace
 
 std::vector<Importeintrag> eintraege_bilden(db::Datenbank& datenbank, const Importdatei& datei, bool aktualisieren) {
+    return *eintraege_bilden(datenbank, datei, aktualisieren, {});
+}
+
+std::optional<std::vector<Importeintrag>> eintraege_bilden(db::Datenbank& datenbank, const Importdatei& datei,
+                                                           bool aktualisieren,
+                                                           const std::function<bool(size_t, size_t)>& weiter) {
     const Zuordnung& karte = datei.zuordnung;
     auto f = [](const char* name) { return QString::fromLatin1(name); };
     std::vector<Importeintrag> eintraege;
@@ -521,7 +527,10 @@ std::vector<Importeintrag> eintraege_bilden(db::Datenbank& datenbank, const Impo
     // (own-number key, retailer key) of the rows that reached the store lookup.
     std::set<std::pair<QString, QString>> schluessel;
 
+    size_t gesehen = 0;
     for (const Zeile& zeile : datei.rohzeilen) {
+        if (weiter && gesehen > 0 && !weiter(gesehen, datei.rohzeilen.size())) return std::nullopt;
+        ++gesehen;
         const QString nummer = hole(zeile, karte, f("eigene_nummer"));
         const QString adresse = hole(zeile, karte, f("url"));
         if (nummer.isEmpty() && adresse.isEmpty()) continue;
@@ -620,6 +629,7 @@ std::vector<Importeintrag> eintraege_bilden(db::Datenbank& datenbank, const Impo
         }
         eintraege.push_back(std::move(e));
     }
+    if (weiter && !weiter(gesehen, datei.rohzeilen.size())) return std::nullopt;
     return eintraege;
 }
 

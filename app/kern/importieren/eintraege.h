@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -162,5 +163,11 @@ bool adresse_wechselt(const QString& gespeichert, const Importeintrag& e);
 // One entry per data row that has an own number or an address, in file order, with its
 // outcome against the store (one lookup per row that gets that far).
 std::vector<Importeintrag> eintraege_bilden(db::Datenbank& datenbank, const Importdatei& datei, bool aktualisieren);
+// The same, asking `weiter(erledigt, gesamt)` after each of the table's rows (those without
+// number and address included): false stops the build, which then gives nullopt. For a worker
+// on a connection of its own while the window goes on.
+std::optional<std::vector<Importeintrag>> eintraege_bilden(db::Datenbank& datenbank, const Importdatei& datei,
+                                                           bool aktualisieren,
+                                                           const std::function<bool(size_t, size_t)>& weiter);
 
 }  // namespace importieren

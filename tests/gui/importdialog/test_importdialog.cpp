@@ -37,6 +37,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -70,6 +71,70 @@ QString zeile(const QTableView* tabelle, int r) {
 void importieren_und_warten(importdialog::ImportDialog& d) {
     d.btn_import->click();
     if (!QTest::qWaitFor([&d] { return !d.schreibt(); }, 120000)) qFatal("Der Import endet nicht");
+}
+
+// Sets the update option and waits until the preview built for it is shown.
+void umschalten(importdialog::ImportDialog& d, bool an) {
+    QSignalSpy fertig(&d, &importdialog::ImportDialog::vorschau_fertig);
+    d.opt_aktualisieren->setChecked(an);
+    if (d.baut() && !fertig.wait(60000)) qFatal("Die Vorschau wird nicht fertig");
+}
+
+// Every field of an entry in one line, so that two lists of entries compare row by row.
+QString eintrag_text(const Importeintrag& e) {
+    auto zahl = [](const std::optional<double>& z) { return z ? QString::number(*z, 'g', 17) : s("-"); };
+    auto text = [](const std::optional<QString>& t) { return t ? *t : s("-"); };
+    QStringList staffel;
+    for (const auto& [menge, preis] : e.eigene_staffel) staffel << QString::number(menge) + u'@' + QString::number(preis, 'g', 17);
+    return QStringList{e.eigene_nummer, e.url, e.bereich, e.bezeichnung, zahl(e.eigener_preis), text(e.vk_preisbasis),
+                       zahl(e.mwst_satz), text(e.quell_preisbasis), QString::number(e.hat_vk_preisbasis),
+                       QString::number(e.hat_mwst_satz), QString::number(e.hat_quell_preisbasis),
+                       QString::number(e.hat_bereich), e.notiz, e.ean, e.marke, e.hersteller_nr, e.inhalt,
+                       e.wichtig ? QString::number(*e.wichtig) : s("-"), staffel.join(u','), e.import_fehler.join(u'/'),
+                       e.status, e.vorhanden_id ? QString::number(*e.vorhanden_id) : s("-"),
+                       QString::number(e.verlauf_zuruecksetzen)}
+        .join(u'|');
+}
+QStringList eintraege_text(const std::vector<Importeintrag>& eintraege) {
+    QStringList zeilen;
+    for (const Importeintrag& e : eintraege) zeilen << eintrag_text(e);
+    return zeilen;
+}
+
+// A large table as users have it, over `gespeichert` sources G-0 ... stored at
+// www.shop-g.test/p/<i>: row i cycles through a stored source at its page, a stored number at
+// another page of its retailer, a stored number at a further retailer, a new number, a second
+// row of an earlier number and retailer in other letter case, a bad price basis, a row without
+// address and one with an address that is no web address; prices as people type them.
+QByteArray grosse_tabelle(int zeilen, int gespeichert) {
+    QByteArray csv = "Artikelnummer;URL;Bezeichnung;Bereich;VK;VK-Preisbasis;MwSt. %;Staffelmenge 1;Staffelpreis 1\n";
+    for (int i = 0; i < zeilen; ++i) {
+        const QByteArray g = QByteArray::number((i / 8 * 2 + (i % 8 == 1)) % gespeichert), n = QByteArray::number(i);
+        const QByteArray preis = QByteArray::number(i % 97) + "," + QByteArray::number(10 + i % 90) + (i % 3 ? " €" : "");
+        switch (i % 8) {
+        case 0: csv += "G-" + g + ";https://www.shop-g.test/p/" + g + ";Name " + n + ";Bereich;" + preis + ";netto;7;;\n"; break;
+        case 1: csv += "G-" + g + ";www.shop-g.test/neu/" + n + ";;;" + preis + ";;;10;" + preis + "\n"; break;
+        case 2: csv += "G-" + g + ";https://www.shop-h.test/p/" + n + ";;;;;;;\n"; break;
+        case 3: csv += "N-" + n + ";https://www.shop-h.test/n/" + n + ";Neu " + n + ";;" + preis + ";brutto;19;;\n"; break;
+        case 4: csv += "n-" + QByteArray::number(i - 1) + ";https://www.shop-h.test/n/x" + n + ";;;;;;;\n"; break;
+        case 5: csv += "B-" + n + ";https://www.shop-h.test/b/" + n + ";;;;irgendwie;;;\n"; break;
+        case 6: csv += "O-" + n + ";;;;" + preis + ";;;;\n"; break;
+        default: csv += "F-" + n + ";ftp://www.shop-h.test/f/" + n + ";;;;;;;\n"; break;
+        }
+    }
+    return csv;
+}
+
+// Stores the sources of grosse_tabelle().
+void gespeicherte_anlegen(db::Datenbank& db, int gespeichert) {
+    db::Arbeitseinheit einheit(db.con);
+    for (int i = 0; i < gespeichert; ++i) {
+        db::Datenbank::NeuerArtikel a;
+        a.eigene_nummer = s("G-%1").arg(i);
+        a.url = s("https://www.shop-g.test/p/%1").arg(i);
+        db.artikel_anlegen(a);
+    }
+    einheit.abschliessen();
 }
 
 bool grau(const QTableView* tabelle, int r, int c) {
@@ -163,7 +228,7 @@ struct Befehl {
             d.datei_laden(pfad);
             QSignalSpy fertig(&d, &importdialog::ImportDialog::datei_verarbeitet);
             if (d.liest() && !fertig.wait(20000)) return int(QDialog::Rejected);
-            d.opt_aktualisieren->setChecked(true);
+            umschalten(d, true);
             importieren_und_warten(d);
             return d.result();
         };
@@ -280,14 +345,14 @@ private slots:
         // The update option: only the stored source's row changes, without reading again; the
         // values the file leaves empty stay as stored, and the new page is said to start its
         // history afresh.
-        d->opt_aktualisieren->setChecked(true);
+        umschalten(*d, true);
         QCOMPARE(zeilen(d->tabelle), 6);
         QCOMPARE(zeile(d->tabelle, 2), s("A-1|Schraube neu|—|—|— (bleibt)|— (bleibt)|— (bleibt)|"
                                          "https://www.shop-a.test/anders|wird aktualisiert – Preisverlauf wird zurückgesetzt"));
         QVERIFY(!grau(d->tabelle, 2, 8));
         QCOMPARE(zeile(d->tabelle, 0), s("N-1|Neu|—|12,50|brutto|19,0|auto|https://www.shop-c.test/n1|neu"));
         QVERIFY(d->status->text().startsWith(s("2 neu, 1 zu aktualisieren, 3 übersprungen.\n")));
-        d->opt_aktualisieren->setChecked(false);
+        umschalten(*d, false);
         QVERIFY(d->status->text().startsWith(s("2 neu, 0 zu aktualisieren, 4 übersprungen.\n")));
 
         // A cancelled file dialog keeps everything (and starts no reading).
@@ -345,8 +410,9 @@ private slots:
             QVERIFY2(datei >= unten, qPrintable(s("file row at %1, box ends at %2").arg(datei).arg(unten)));
         }
         QTableView* t = d->tabelle;
-        QVERIFY2(t->viewport()->height() >= zeilen * t->rowHeight(0),
-                 qPrintable(s("%1 px für Zeilen von %2 px").arg(t->viewport()->height()).arg(t->rowHeight(0))));
+        // The summary's wrapped lines settle the layout in a few posted steps after the preview.
+        QTRY_VERIFY2_WITH_TIMEOUT(t->viewport()->height() >= zeilen * t->rowHeight(0),
+                 qPrintable(s("%1 px für Zeilen von %2 px").arg(t->viewport()->height()).arg(t->rowHeight(0))), 10000);
         // The address keeps its content's width, up to a third of the table.
         const int adresse = t->columnWidth(7);
         QVERIFY2(adresse >= std::min(static_cast<QAbstractItemView*>(t)->sizeHintForColumn(7), t->viewport()->width() / 3) - 1,
@@ -551,6 +617,226 @@ private slots:
         QCOMPARE(db.einstellung(s("vor_dem_import")), s("1"));
     }
 
+    // A large table is matched on the worker, with progress in the window and the import
+    // button off meanwhile; its entries are those the matching on the window's own connection
+    // gives, field by field, with the update option off and on.
+    void vorschau_auf_dem_arbeiter_data() {
+        QTest::addColumn<bool>("aktualisieren");
+        QTest::newRow("ohne Aktualisierung") << false;
+        QTest::newRow("mit Aktualisierung") << true;
+    }
+    void vorschau_auf_dem_arbeiter() {
+        QFETCH(bool, aktualisieren);
+        Fenster f;
+        auto* d = f.dialog.get();
+        gespeicherte_anlegen(*f.bestand.db, 400);
+        const QString pfad = f.datei(s("gross.csv"), grosse_tabelle(4000, 400));
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        d->opt_aktualisieren->setChecked(aktualisieren);
+        // At a row of each build: the window as the user sees it meanwhile.
+        std::atomic<int> gesehen{0};
+        QStringList befunde;
+        d->_im_bau_nach_zeile = [&](size_t n) {
+            if (n != 2000) return;
+            QSemaphore gezeigt;
+            QMetaObject::invokeMethod(d, [&] {
+                if (!d->baut()) befunde << s("baut nicht");
+                if (d->btn_import->isEnabled()) befunde << s("Import bedienbar");
+                if (d->btn_datei->isEnabled()) befunde << s("Dateiwahl bedienbar");
+                if (!d->fortschritt->isVisible()) befunde << s("kein Fortschritt");
+                if (d->status->text() != s("Die Vorschau wird aufgebaut …")) befunde << d->status->text();
+                d->importieren();
+                if (d->schreibt()) befunde << s("Import begonnen");
+                ++gesehen;
+                gezeigt.release();
+            });
+            gezeigt.acquire();
+        };
+        QList<int> schritte;
+        connect(d, &importdialog::ImportDialog::vorschau_fortschritt, d, [&](int erledigt, int gesamt) {
+            QCOMPARE(gesamt, 4000);
+            schritte << erledigt;
+        });
+        QSignalSpy fertig(d, &importdialog::ImportDialog::vorschau_fertig);
+        QVERIFY(f.waehlen(pfad));
+        QCOMPARE(gesehen.load(), 1);
+        QVERIFY2(befunde.isEmpty(), qPrintable(befunde.join(u'\n')));
+        QCOMPARE(fertig.size(), 1);
+        QVERIFY(!d->baut());
+        QVERIFY(!d->fortschritt->isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+        // A step per percent, in order, up to the last row.
+        QCOMPARE(schritte.size(), 101);
+        QVERIFY(std::is_sorted(schritte.begin(), schritte.end()));
+        QCOMPARE(schritte.last(), 4000);
+
+        const auto annahme = importieren::datei_annehmen(importieren::datei_lesen(pfad));
+        const auto erwartet = importieren::eintraege_bilden(*f.bestand.db, annahme.datei, aktualisieren);
+        QCOMPARE(int(erwartet.size()), 4000);  // each row has a number
+        QCOMPARE(eintraege_text(d->eintraege), eintraege_text(erwartet));
+        QCOMPARE(zeilen(d->tabelle), 4000);
+        // Every kind of row is there.
+        int neu = 0, weitere = 0, aktualisiert = 0, vorhanden = 0, doppelt = 0;
+        for (const Importeintrag& e : d->eintraege) {
+            neu += e.status == importieren::STATUS_NEU;
+            weitere += e.status == importieren::STATUS_WEITERE_QUELLE;
+            aktualisiert += e.status == importieren::STATUS_AKTUALISIERT;
+            vorhanden += e.status == importieren::STATUS_UEBERSPRUNGEN + importieren::GRUND_VORHANDEN;
+            doppelt += e.status == importieren::STATUS_UEBERSPRUNGEN + importieren::GRUND_DOPPELT;
+        }
+        // Blocks of eight rows, two stored numbers each: the 400 stored sources are met once by
+        // the first 200 blocks; the other 300 blocks repeat them, at their retailer and at the
+        // further one, and every block repeats its new number.
+        QCOMPARE(neu, 500);
+        QCOMPARE(weitere, 200);
+        QCOMPARE(doppelt, 3 * 300 + 500);
+        QCOMPARE(aktualisiert + vorhanden, 400);
+        QCOMPARE(aktualisiert, aktualisieren ? 400 : 0);
+        QVERIFY(d->btn_import->isEnabled());
+        QVERIFY(d->btn_datei->isEnabled());
+
+        // The option flipped on the shown preview: built again on the worker, the same way.
+        umschalten(*d, !aktualisieren);
+        QCOMPARE(gesehen.load(), 2);
+        QVERIFY2(befunde.isEmpty(), qPrintable(befunde.join(u'\n')));
+        QCOMPARE(eintraege_text(d->eintraege),
+                 eintraege_text(importieren::eintraege_bilden(*f.bestand.db, annahme.datei, !aktualisieren)));
+        QVERIFY(d->btn_import->isEnabled());
+        QVERIFY(!d->fortschritt->isVisible());
+    }
+
+    // Rows the program's own connection has written and not yet committed are seen by the
+    // preview: a second connection would not see them, so the rows are matched on the window's.
+    void vorschau_in_offener_arbeitseinheit() {
+        Fenster f;
+        auto* d = f.dialog.get();
+        db::Datenbank& db = *f.bestand.db;
+        db::Arbeitseinheit einheit(db.con);
+        db::Datenbank::NeuerArtikel a;
+        a.eigene_nummer = s("U-1");
+        a.url = s("https://www.shop-c.test/u1");
+        db.artikel_anlegen(a);
+        QSignalSpy fertig(d, &importdialog::ImportDialog::vorschau_fertig);
+        QVERIFY(f.waehlen(f.datei(s("kurz.csv"), "Artikelnummer;URL\nU-1;https://www.shop-c.test/u1\n")));
+        QCOMPARE(fertig.size(), 1);
+        QCOMPARE(zelle(d->tabelle, 0, importdialog::SPALTE_STATUS).toString(), s("Übersprungen – Händler bereits hinterlegt"));
+        einheit.abschliessen();
+    }
+
+    // The window goes, or the program quits, while the preview is built: the worker stops at
+    // its next row, nothing of it is taken over, and nothing of it arrives later.
+    void schliessen_waehrend_des_aufbaus_data() {
+        QTest::addColumn<QString>("wie");
+        for (const char* wie : {"Abbrechen", "Escape", "Schließen", "Beenden", "Fenster weg"}) QTest::newRow(wie) << s(wie);
+    }
+    void schliessen_waehrend_des_aufbaus() {
+        QFETCH(QString, wie);
+        Fenster f;
+        auto* d = f.dialog.get();
+        QStringList gemeldet;
+        basis::fehlermelder_setzen([&](const QString&, const QString& m) { gemeldet << m; });
+        const auto ohne_melder = qScopeGuard([] { basis::fehlermelder_setzen({}); });
+        gespeicherte_anlegen(*f.bestand.db, 100);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        std::atomic<size_t> letzte{0};
+        std::atomic<bool> getan{false};
+        d->_im_bau_nach_zeile = [&](size_t n) {
+            letzte = n;
+            if (n != 1500 || getan) return;
+            getan = true;
+            QMetaObject::invokeMethod(d, [&] {
+                if (wie == s("Abbrechen")) d->btn_abbrechen->click();
+                else if (wie == s("Escape")) QTest::keyClick(d, Qt::Key_Escape);
+                else if (wie == s("Schließen")) d->close();
+                else if (wie == s("Beenden")) d->beim_beenden();
+                else f.dialog.reset();
+            });
+            // The worker goes on only once the window has called it off.
+            while (!d->_bau_abgebrochen()) QThread::yieldCurrentThread();
+        };
+        QSignalSpy fertig(d, &importdialog::ImportDialog::vorschau_fertig);
+        QSignalSpy verarbeitet(d, &importdialog::ImportDialog::datei_verarbeitet);
+        d->datei_laden(f.datei(s("gross.csv"), grosse_tabelle(3000, 100)));
+        QVERIFY(QTest::qWaitFor([&] { return getan && (!f.dialog || !d->baut()); }, 60000));
+        QVERIFY(letzte <= 1501);
+        QVERIFY(!QApplication::overrideCursor());
+        // Queued steps and the end of the build called off change nothing, and tell nothing.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(f.antworten.gefragt().isEmpty());
+        QVERIFY2(gemeldet.isEmpty(), qPrintable(gemeldet.join(u'\n')));
+        if (!f.dialog) return;
+        QCOMPARE(fertig.size(), 0);
+        QVERIFY(d->eintraege.empty());
+        QCOMPARE(zeilen(d->tabelle), 0);
+        QVERIFY(!d->btn_import->isEnabled());
+        QVERIFY(d->fortschritt->isHidden());
+        if (wie != s("Beenden")) {
+            QVERIFY(!d->isVisible());
+            QCOMPARE(d->result(), int(QDialog::Rejected));
+            QCOMPARE(verarbeitet.size(), 1);
+        }
+    }
+
+    // The update option changed while the preview is built: that build is called off, and the
+    // one for the option's new state is shown, once.
+    void option_waehrend_des_aufbaus() {
+        Fenster f;
+        auto* d = f.dialog.get();
+        gespeicherte_anlegen(*f.bestand.db, 200);
+        const QString pfad = f.datei(s("gross.csv"), grosse_tabelle(3000, 200));
+        std::atomic<int> umgeschaltet{0};
+        d->_im_bau_nach_zeile = [&](size_t n) {
+            if (n != 1000 || umgeschaltet > 0) return;
+            umgeschaltet = 1;
+            QMetaObject::invokeMethod(d, [&] {
+                d->opt_aktualisieren->setChecked(true);
+                umgeschaltet = 2;
+            });
+            while (!d->_bau_abgebrochen()) QThread::yieldCurrentThread();
+        };
+        QSignalSpy fertig(d, &importdialog::ImportDialog::vorschau_fertig);
+        QVERIFY(f.waehlen(pfad));
+        QCOMPARE(umgeschaltet.load(), 2);
+        QCOMPARE(fertig.size(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(fertig.size(), 1);
+        const auto annahme = importieren::datei_annehmen(importieren::datei_lesen(pfad));
+        QCOMPARE(eintraege_text(d->eintraege), eintraege_text(importieren::eintraege_bilden(*f.bestand.db, annahme.datei, true)));
+        // 3,000 rows: 375 blocks, the first 100 meet the 200 stored sources once.
+        QCOMPARE(d->status->text(), s("475 neu, 200 zu aktualisieren, 2.325 übersprungen."));
+        QVERIFY(d->btn_import->isEnabled());
+    }
+
+    // The option changed while the file is still read: nothing is built over the rows of
+    // the file before; the file's preview, when it comes, follows the option.
+    void option_waehrend_des_lesens() {
+        Fenster f;
+        auto* d = f.dialog.get();
+        QSemaphore lesen, gelesen;
+        d->_vor_dem_lesen = [&] {
+            lesen.release();
+            gelesen.acquire();
+        };
+        QSignalSpy fertig(d, &importdialog::ImportDialog::vorschau_fertig);
+        QSignalSpy verarbeitet(d, &importdialog::ImportDialog::datei_verarbeitet);
+        d->datei_laden(f.datei(s("liste.csv"), CSV));
+        lesen.acquire();
+        d->opt_aktualisieren->setChecked(true);
+        QVERIFY(!d->baut());
+        QCoreApplication::processEvents();
+        QCOMPARE(fertig.size(), 0);
+        QCOMPARE(verarbeitet.size(), 0);
+        QCOMPARE(d->status->text(), s("Die Datei wird gelesen …"));
+        gelesen.release();
+        QVERIFY(verarbeitet.wait(20000));
+        QCOMPARE(fertig.size(), 1);
+        QCOMPARE(verarbeitet.size(), 1);
+        QVERIFY(d->status->text().startsWith(s("2 neu, 1 zu aktualisieren, 3 übersprungen.\n")));
+    }
+
     void lesen_im_hintergrund() {
         Fenster f;
         auto* d = f.dialog.get();
@@ -631,6 +917,8 @@ private slots:
         QVERIFY(d->eintraege.empty());
         QVERIFY(!d->btn_import->isEnabled());
         QVERIFY(d->btn_datei->isEnabled());
+        QVERIFY(d->fortschritt->isHidden());
+        QVERIFY(!QApplication::overrideCursor());
         const auto& gefragt = f.antworten.gefragt();
         if (box.isEmpty()) {
             QCOMPARE(gefragt.size(), 2);  // the two file dialogs
@@ -642,7 +930,7 @@ private slots:
         if (!boxtext.isEmpty()) QVERIFY2(gefragt[2].text.endsWith(boxtext), qPrintable(gefragt[2].text));
         QCOMPARE(d->status->text(), QString());
         // After a refused file the option rebuilds an empty preview.
-        d->opt_aktualisieren->setChecked(true);
+        umschalten(*d, true);
         QCOMPARE(d->status->text(), s("0 neu, 0 zu aktualisieren, 0 übersprungen."));
     }
 

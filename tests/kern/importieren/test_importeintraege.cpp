@@ -132,6 +132,43 @@ private slots:
         QVERIFY(!ohne[0].vorhanden_id);
     }
 
+    // The build that asks after each row: every row of the table counted once, in order (the
+    // row without number and address too), the same entries as without asking, and a no at
+    // any row, the last included, stops it with nothing.
+    void fortschritt_und_abbruch_data() {
+        QTest::addColumn<int>("stopp");  // the count at which the answer is no; 0: never
+        QTest::newRow("durch") << 0;
+        QTest::newRow("nach der ersten Zeile") << 1;
+        QTest::newRow("mitten") << 2;
+        QTest::newRow("nach der letzten Zeile") << 4;
+    }
+    void fortschritt_und_abbruch() {
+        QFETCH(int, stopp);
+        importtest::Bestand& b = bestand();
+        const auto annahme = importieren::datei_annehmen(
+            importtest::tabelle("SAP;URL\nA-1;https://www.shop-a.test/p/1\n;\nN-1;www.shop-c.test/n\nA-1;shop-a.test/q\n"));
+        QList<std::pair<size_t, size_t>> gefragt;
+        const auto e = importieren::eintraege_bilden(*b.db, annahme.datei, true, [&](size_t erledigt, size_t gesamt) {
+            gefragt << std::pair{erledigt, gesamt};
+            return int(erledigt) != stopp;
+        });
+        QCOMPARE(gefragt.size(), stopp ? stopp : 4);
+        for (int i = 0; i < gefragt.size(); ++i) QCOMPARE(gefragt[i], (std::pair<size_t, size_t>{size_t(i + 1), 4}));
+        if (stopp) {
+            QVERIFY(!e);
+            return;
+        }
+        QVERIFY(e);
+        const auto ohne = importieren::eintraege_bilden(*b.db, annahme.datei, true);
+        QCOMPARE(int(e->size()), 3);
+        for (size_t i = 0; i < ohne.size(); ++i) {
+            QCOMPARE((*e)[i].status, ohne[i].status);
+            QCOMPARE((*e)[i].eigene_nummer, ohne[i].eigene_nummer);
+        }
+        QCOMPARE((*e)[0].status, importieren::STATUS_AKTUALISIERT);
+        QCOMPARE((*e)[2].status, importieren::STATUS_UEBERSPRUNGEN + importieren::GRUND_DOPPELT);
+    }
+
     void werte_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("erwartet");  // preis vk mwst quell hat_vk hat_mwst hat_quell wichtig staffel
