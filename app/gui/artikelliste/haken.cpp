@@ -168,6 +168,7 @@ void Artikelliste::markierung_umkehren() {
 // Marked rows
 
 std::vector<int> Artikelliste::_gehakte_zeilen() const {
+    _fuellung_abschliessen();
     std::vector<int> zeilen;
     if (!tabelle_) return zeilen;
     for (int zeile = 0; zeile < tabelle_->rowCount(); ++zeile) {
@@ -178,6 +179,7 @@ std::vector<int> Artikelliste::_gehakte_zeilen() const {
 }
 
 std::vector<int> Artikelliste::_ausgewaehlte_zeilen() const {
+    _fuellung_abschliessen();
     if (!tabelle_ || !tabelle_->selectionModel()) return {};
     std::set<int> zeilen;
     for (const QModelIndex& index : tabelle_->selectionModel()->selectedIndexes()) zeilen.insert(index.row());
@@ -296,6 +298,7 @@ std::pair<int, int> Artikelliste::_markierung_zaehlen() const {
 bool Artikelliste::zeile_waehlen(const QString& kennung) {
     const auto vergleichstext = [](const QString& text) { return basis::falten(basis::trimmen(text)); };
     const QString ziel = vergleichstext(kennung);
+    _fuellung_abschliessen();
     for (int zeile = 0; zeile < tabelle_->rowCount(); ++zeile)
         for (int spalte = 0; spalte < tabelle_->columnCount(); ++spalte) {
             const QTableWidgetItem* zelle = tabelle_->item(zeile, spalte);
@@ -310,6 +313,7 @@ bool Artikelliste::quelle_waehlen(qint64 artikel_id) {
     // Only the search text is cleared; the filter choices stay.
     if (suche_) suche_->clear();
     tabelle_laden();
+    _fuellung_abschliessen();
     for (int zeile = 0; zeile < tabelle_->rowCount(); ++zeile) {
         const QTableWidgetItem* zelle = tabelle_->item(zeile, SPALTE_HAKEN);
         if (!zelle || zelle->data(Qt::UserRole).toLongLong() != artikel_id) continue;
