@@ -7,6 +7,7 @@
 #include "artikelliste/zaehler.h"
 #include "basis/anzeige.h"
 #include "basis/fehler.h"
+#include "basis/nebeneinander.h"
 #include "basis/text.h"
 #include "basis/zahlen.h"
 #include "basis/zeit.h"
@@ -282,19 +283,33 @@ void Artikelliste::_tabelle_laden() {
 
     const suchgruppen::Suchpruefung suche(gruppen);
     const Filterwahl wahl = _filterwahl();
+    // Each source's number key and whether it passes, worked out on up to four threads: the
+    // test reads only the row, its fields and the choices read above.
+    const std::size_t anzahl = alle->size();
+    std::vector<QString> schluessel(anzahl);
+    std::vector<char> gezeigt(anzahl, 0);
+    basis::in_bloecken(anzahl, [&](std::size_t, std::size_t von, std::size_t bis) {
+        Quellstellen st;
+        for (std::size_t i = von; i < bis; ++i) {
+            const db::Zeile& quelle = (*alle)[i];
+            st.fuer(quelle);
+            schluessel[i] = db::nummer_schluessel(text_an(quelle, st.nummer));
+            const qint64 id = id_von(quelle, st.id);
+            const auto felder = karte->find(id);
+            gezeigt[i] = _passt_zum_filter(quelle, felder == karte->end() ? KEINE_FELDER : felder->second, suche, wahl) &&
+                         (!lauf_filter_ids_ || lauf_filter_ids_->contains(id));
+        }
+    });
     Quellstellen stellen;
     Zaehlstand stand;
     std::vector<db::Zeile> gefiltert;
-    gefiltert.reserve(alle->size());
-    for (const db::Zeile& quelle : *alle) {
+    gefiltert.reserve(anzahl);
+    for (std::size_t i = 0; i < anzahl; ++i) {
+        const db::Zeile& quelle = (*alle)[i];
         stellen.fuer(quelle);
-        const qint64 id = id_von(quelle, stellen.id);
-        const QString schluessel = db::nummer_schluessel(text_an(quelle, stellen.nummer));
-        stand.zaehlen(schluessel, stellen.geaendert >= 0 && db::ist_gesetzt(quelle.wert(stellen.geaendert)));
-        const auto felder = karte->find(id);
-        if (!_passt_zum_filter(quelle, felder == karte->end() ? KEINE_FELDER : felder->second, suche, wahl)) continue;
-        if (lauf_filter_ids_ && !lauf_filter_ids_->contains(id)) continue;
-        stand.zeigen(schluessel);
+        stand.zaehlen(schluessel[i], stellen.geaendert >= 0 && db::ist_gesetzt(quelle.wert(stellen.geaendert)));
+        if (!gezeigt[i]) continue;
+        stand.zeigen(schluessel[i]);
         gefiltert.push_back(quelle);
     }
     geaenderte_quellen_ = stand.geaendert;
