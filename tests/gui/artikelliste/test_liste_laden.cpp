@@ -3,6 +3,7 @@
 // group rows, the list filter and the refill of the filter choices.
 #include "artikelliste/artikelliste.h"
 #include "artikelliste/gruppenansicht.h"
+#include "basis/anzeige.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "db/gruppen.h"
@@ -409,6 +410,55 @@ private slots:
         a.liste->tabelle_laden();
         QCOMPARE(geaendert.count(), 0);
         QCOMPARE(a.tabelle->rowCount(), 3);
+    }
+
+    // Over enough sources the filter tests them on several threads: every source is tested
+    // once, in list order, and the counter line counts all of them, shown or not.
+    void filter_ueber_viele_quellen_data() {
+        QTest::addColumn<QString>("wie");
+        QTest::newRow("suche") << s("suche");
+        QTest::newRow("haendler") << s("haendler");
+        QTest::newRow("letzte_abfrage") << s("letzte_abfrage");
+    }
+    void filter_ueber_viele_quellen() {
+        QFETCH(QString, wie);
+        Aufbau a;
+        a.ansicht("einzeln");
+        constexpr int ANZAHL = 9001;
+        // Every seventh source at shop-b under a number of its own ("B-…"), the others two per
+        // number at shop-a.
+        QStringList erwartet;
+        QSet<QString> nummern;
+        QSet<qint64> lauf;
+        for (int i = 0; i < ANZAHL; ++i) {
+            const bool b = i % 7 == 3;
+            const QString nummer = b ? QStringLiteral("B-%1").arg(i, 5, 10, QChar(u'0'))
+                                     : QStringLiteral("A-%1").arg(i / 2, 5, 10, QChar(u'0'));
+            nummern.insert(nummer);
+            a.datenbank.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES (?, ?)",
+                                       {nummer, QStringLiteral("https://www.%1.test/%2").arg(b ? "shop-b" : "shop-a").arg(i)});
+            if (b) {
+                erwartet << nummer;
+                lauf.insert(db::als_ganz(a.datenbank.con.wert(u"SELECT last_insert_rowid()")).value_or(0));
+            }
+        }
+        a.datenbank.con.commit();
+        erwartet.sort();
+        a.liste->_filterlisten_fuellen();
+        if (wie == u"suche")
+            a.teil<QLineEdit>("suche")->setText(s("b-"));
+        else if (wie == u"haendler")
+            layouthilfe::_auswahl_setzen(a.feld("filter_shop"), QStringLiteral("shop-b.test"));
+        else {
+            a.liste->lauf_filter_setzen(lauf, s("Fehler"));
+            a.liste->tabelle_laden();
+        }
+        QStringList gezeigt;
+        for (int r = 0; r < a.liste->tabelle()->rowCount(); ++r) gezeigt << a.tabelle->item(r, SPALTE_NUMMER)->text();
+        QCOMPARE(gezeigt, erwartet);
+        const QString gezeigt_zahl = basis::ganz_anzeige(erwartet.size());
+        QCOMPARE(a.zaehler(), gezeigt_zahl + s(" von ") + basis::ganz_anzeige(ANZAHL) + s(" Quellen") + TRENNER +
+                                  gezeigt_zahl + s(" von ") + basis::ganz_anzeige(nummern.size()) + s(" Artikeln"));
     }
 
     // A fill of many rows writes them in slices between which the window answers: after the
