@@ -199,6 +199,7 @@ std::optional<int> Artikelliste::_eine_auswahlzeile() const {
 
 std::optional<std::pair<QString, QList<qint64>>> Artikelliste::_gruppe_der_zeile(int zeile) const {
     if (_ansicht() != u"gruppe" || !tabelle_) return std::nullopt;
+    _fuellung_abschliessen();
     const QTableWidgetItem* zelle = zeile >= 0 ? tabelle_->item(zeile, SPALTE_HAKEN) : nullptr;
     if (!zelle) return std::nullopt;
     // Only group rows carry a key (an empty one for the group without own number).
@@ -214,6 +215,7 @@ std::optional<std::pair<QString, QList<qint64>>> Artikelliste::_gewaehlte_gruppe
 }
 
 QList<qint64> Artikelliste::_ids_der_zeile(int zeile) const {
+    _fuellung_abschliessen();
     QList<qint64> ids;
     const QTableWidgetItem* zelle = tabelle_ && zeile >= 0 ? tabelle_->item(zeile, SPALTE_HAKEN) : nullptr;
     if (!zelle) return ids;
@@ -233,6 +235,7 @@ std::optional<std::pair<QString, QList<qint64>>> Artikelliste::aktuelle_gruppe()
 
 bool Artikelliste::aktuelle_zeile_ist_quelle() const {
     if (!tabelle_) return false;
+    _fuellung_abschliessen();
     const int zeile = tabelle_->currentRow();
     const QTableWidgetItem* zelle = zeile >= 0 ? tabelle_->item(zeile, SPALTE_HAKEN) : nullptr;
     return zelle && zelle->data(Qt::UserRole + 2).toString().isEmpty();

@@ -228,7 +228,9 @@ void Artikelliste::_fuellung_beginnen(int zeilen, std::function<int(int, int)> s
         fuelltakt_->setObjectName(QStringLiteral("fuelltakt"));
         fuelltakt_->setSingleShot(true);
         fuelltakt_->setInterval(0);
-        connect(fuelltakt_, &QTimer::timeout, this, basis::geschuetzt_ohne_argumente("Artikelliste.fuellen", [this] {
+        // Bound to the table too: a table gone takes no further slice.
+        connect(fuelltakt_, &QTimer::timeout, tabelle_ ? static_cast<QObject*>(tabelle_) : this,
+                basis::geschuetzt_ohne_argumente("Artikelliste.fuellen", [this] {
                     _fuellen_bis(fuell_stand_ + scheibe_);
                     if (fuellung_) fuelltakt_->start();
                 }));

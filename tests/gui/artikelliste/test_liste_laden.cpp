@@ -471,7 +471,7 @@ private slots:
         QTest::addColumn<QString>("ansicht");
         QTest::addColumn<QString>("abschluss");
         for (const char* ansicht : {"einzeln", "gruppe"})
-            for (const char* abschluss : {"takt", "leser", "taste"})
+            for (const char* abschluss : {"takt", "tabelle", "ids", "kopieren", "taste", "neu_laden"})
                 QTest::newRow(qPrintable(s(ansicht) + u'_' + s(abschluss))) << s(ansicht) << s(abschluss);
     }
     void in_scheiben_gefuellt() {
@@ -506,8 +506,9 @@ private slots:
         };
         a.liste->tabelle_laden();
         const bool gruppiert = ansicht == u"gruppe";
-        // In the grouped view the group in the fourth row unfolded: its sources are rows 4 and 5.
-        if (gruppiert) emit a.tabelle->cellClicked(3, vokabular::GRUPPE_QUELLEN());
+        // In the grouped view the group in the third row unfolded: its sources are rows 3 and 4,
+        // and after the new source at the top they reach past the first slice.
+        if (gruppiert) emit a.tabelle->cellClicked(2, vokabular::GRUPPE_QUELLEN());
         const int anzahl = gruppiert ? 14 : 24;
         QCOMPARE(a.tabelle->rowCount(), anzahl);
         const QStringList in_einem = zellen();
@@ -515,7 +516,7 @@ private slots:
         a.tabelle->setCurrentCell(anzahl - 3, 2);
         const QString aktuell = kennung(anzahl - 3);
 
-        a.liste->_scheibengroesse_setzen(5);
+        a.liste->_scheibengroesse_setzen(4);
         // A new source at the top moves every row one down.
         a.quelle(s("0-NEU"), s("https://www.shop-a.test/neu"));
         QSignalSpy geladen(a.liste, &Artikelliste::liste_geladen);
@@ -529,15 +530,25 @@ private slots:
         QCOMPARE(kennung(anzahl), QString());
         if (abschluss == u"takt") {
             QVERIFY(QTest::qWaitFor([&] { return !a.liste->fuellt(); }, 30000));
-            QCOMPARE(a.liste->_fuellscheiben() - scheiben, (anzahl + 1 + 4) / 5);
-        } else if (abschluss == u"leser") {
+            QCOMPARE(a.liste->_fuellscheiben() - scheiben, (anzahl + 1 + 3) / 4);
+        } else if (abschluss == u"tabelle") {
             QVERIFY(a.liste->tabelle());
-        } else {
+        } else if (abschluss == u"ids") {
+            QCOMPARE(a.liste->aktuelle_ids().size(), gruppiert ? 2 : 1);
+        } else if (abschluss == u"kopieren") {
+            a.liste->auswahl_kopieren();
+        } else if (abschluss == u"taste") {
             a.tabelle->setFocus();
             QTest::keyClick(a.tabelle, Qt::Key_Right);
+        } else {
+            // A reload during the fill ends the one before first, then fills in slices itself.
+            a.liste->tabelle_laden_nebenher();
+            QCOMPARE(geladen.count(), 1);
+            QVERIFY(a.liste->fuellt());
+            QVERIFY(QTest::qWaitFor([&] { return !a.liste->fuellt(); }, 30000));
         }
         QVERIFY(!a.liste->fuellt());
-        QCOMPARE(geladen.count(), 1);
+        QCOMPARE(geladen.count(), abschluss == u"neu_laden" ? 2 : 1);
         // The highlighted article moved one row down with the new one.
         QCOMPARE(kennung(a.tabelle->currentRow()), aktuell);
         QCOMPARE(a.tabelle->currentRow(), anzahl - 2);
