@@ -541,8 +541,9 @@ private slots:
             a.tabelle->setFocus();
             QTest::keyClick(a.tabelle, Qt::Key_Right);
         } else {
-            // A reload during the fill ends the one before first, then fills in slices itself.
-            a.liste->tabelle_laden_nebenher();
+            // A reload during the fill (a letter typed) ends the one before first, then fills
+            // in slices itself.
+            a.liste->tabelle_laden();
             QCOMPARE(geladen.count(), 1);
             QVERIFY(a.liste->fuellt());
             QVERIFY(QTest::qWaitFor([&] { return !a.liste->fuellt(); }, 30000));
