@@ -32,11 +32,13 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QPainter>
 #include <QTableWidgetItem>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -213,7 +215,8 @@ void tabelle_laden_in(Messlauf& lauf, const QString& ansicht, bool nach_aenderun
 
 // The reload after another connection wrote (an import's worker, another Kelvaro window):
 // every source and field read beside the window, then the table filled. The figure is the
-// whole reload up to its end; the window's longest stall meanwhile is printed beside it.
+// whole reload up to its end; the window's longest stall meanwhile is printed beside it. A
+// file of 300,000 sources (`erzeugen --quellen 300000`) gives the figure of a large store.
 void tabelle_laden_nach_fremdem_schreiben(Messlauf& lauf) {
     datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
     std::optional<Hauptfenster> fenster;
@@ -242,6 +245,66 @@ void tabelle_laden_nach_fremdem_schreiben(Messlauf& lauf) {
                                                    "Verbindung fehlt.")
                                         .arg(zeilen)
                                         .arg(gruppen_vorher + 1));
+    fenster.reset();
+}
+
+// What the user does to the list at the measured size, each step with the window's longest
+// stall beside it: the grouped view, a retailer filter, a search typed letter by letter, the
+// single view, sorting by a column. The figure is all steps together; each step checks the
+// rows it leaves in the list before its stall is printed. A file of 300,000 sources
+// (`erzeugen --quellen 300000`) gives the figures of a large store.
+void liste_bedienen(Messlauf& lauf) {
+    datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
+    std::optional<Hauptfenster> fenster;
+    fenster.emplace(false);
+    auto* liste = fenster->findChild<artikelliste::Artikelliste*>(QStringLiteral("artikelliste"));
+    auto* wahl = fenster->findChild<QComboBox*>(QStringLiteral("ansichtswahl"));
+    auto* shop = fenster->findChild<QComboBox*>(QStringLiteral("filter_shop"));
+    auto* suche = fenster->findChild<QLineEdit*>(QStringLiteral("suche"));
+    if (!liste || !wahl || !shop || !suche || !liste->tabelle())
+        throw basis::Laufzeitfehler(QStringLiteral("Das Hauptfenster hat keine Artikelliste mit Filterleiste."));
+    const qint64 quellen = fenster->db->anzahl_artikel();
+    const auto zeilen = [&] { return qint64(liste->tabelle()->rowCount()); };
+    const QString nummer = db::als_text(
+        fenster->db->con.wert(u"SELECT eigene_nummer FROM artikel WHERE id = (SELECT max(id) FROM artikel)"));
+    struct Schritt {
+        const char* name;
+        std::function<void()> tun;
+        std::function<bool()> stimmt;
+    };
+    const std::vector<Schritt> schritte = {
+        {"gruppiert", [&] { layouthilfe::_auswahl_setzen(wahl, QStringLiteral("gruppe")); },
+         [&] { return zeilen() == fenster->db->anzahl_gruppen(); }},
+        {"haendler", [&] { shop->setCurrentIndex(1); },
+         [&] { return zeilen() > 0 && zeilen() < fenster->db->anzahl_gruppen(); }},
+        {"haendler_weg", [&] { shop->setCurrentIndex(0); },
+         [&] { return zeilen() == fenster->db->anzahl_gruppen(); }},
+        {"einzeln", [&] { layouthilfe::_auswahl_setzen(wahl, QStringLiteral("einzeln")); },
+         [&] { return zeilen() == quellen; }},
+        // The own number of the last source typed: its first character, two more, all of it.
+        {"suche_1", [&] { suche->setText(nummer.left(1)); }, [&] { return zeilen() > 0; }},
+        {"suche_3", [&] { suche->setText(nummer.left(3)); }, [&] { return zeilen() > 0; }},
+        {"suche_ganz", [&] { suche->setText(nummer); }, [&] { return zeilen() > 0 && zeilen() < quellen; }},
+        {"suche_weg", [&] { suche->clear(); }, [&] { return zeilen() == quellen; }},
+        {"sortieren", [&] { liste->_sortieren_setzen(QStringLiteral("Preis"), true); },
+         [&] { return zeilen() == quellen && liste->sortierung() && liste->sortierung()->ab; }},
+    };
+    std::vector<qint64> pausen;
+    lauf.messen([&] {
+        pausen.clear();
+        for (const Schritt& schritt : schritte) {
+            // Up to the last slice of the fill.
+            const qint64 pause = laengster_stillstand(schritt.tun, [&] { return !liste->fuellt(); });
+            if (!schritt.stimmt())
+                throw basis::Laufzeitfehler(QStringLiteral("Nach „%1“ zeigt die Liste %2 Zeilen.")
+                                                .arg(QString::fromLatin1(schritt.name))
+                                                .arg(zeilen()));
+            pausen.push_back(pause);
+        }
+    });
+    for (std::size_t i = 0; i < schritte.size(); ++i)
+        std::printf("liste_bedienen %s: längste Pause des Fensters %lld ms\n", schritte[i].name,
+                    static_cast<long long>(pausen[i]));
     fenster.reset();
 }
 
@@ -435,6 +498,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("tabelle_laden_gruppen_nach_aenderung"), tabelle_laden_gruppen_nach_aenderung},
         {QStringLiteral("tabelle_laden_einzeln_nach_aenderung"), tabelle_laden_einzeln_nach_aenderung},
         {QStringLiteral("tabelle_laden_nach_fremdem_schreiben"), tabelle_laden_nach_fremdem_schreiben},
+        {QStringLiteral("liste_bedienen"), liste_bedienen},
         {QStringLiteral("tabelle_neu_zeichnen_alles_gewaehlt"), tabelle_neu_zeichnen_alles_gewaehlt},
         {QStringLiteral("preislauf"), preislauf},
         {QStringLiteral("preislauf_breit"), preislauf_breit},

@@ -282,9 +282,11 @@ void Artikelliste::_liste_neu_laden(const std::function<void()>& lader) {
         Sperre baut(tabelle_baut_);
         lader();
     }
-    puffer_.entsorgen();
-    _haken_stand_veraltet();
-    emit liste_geladen();
+    _nach_der_fuellung([this] {
+        puffer_.entsorgen();
+        _haken_stand_veraltet();
+        emit liste_geladen();
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

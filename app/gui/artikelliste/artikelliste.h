@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -84,8 +85,25 @@ public:
     QLineEdit* suchfeld() const { return suche_; }
     // The state filter ("Alle Zustände", ..., data "fehler" for "Nur mit Problemen").
     QComboBox* zustandsfilter() const { return filter_zustand_; }
-    // Null until tabelle_bauen.
-    tabellen::ZoomTabelle* tabelle() const { return tabelle_; }
+    // Null until tabelle_bauen. Every row of the last reload is written in it.
+    tabellen::ZoomTabelle* tabelle() const {
+        _fuellung_abschliessen();
+        return tabelle_;
+    }
+
+    // A fill of many rows writes them in slices, between which the window answers: the rows
+    // the user sees first, the others at the next turns of the event loop. A reload, a press
+    // or key into the table and every reader of the rows write the rest first; the reload's
+    // end (the selection kept, liste_geladen) follows the last slice.
+    bool fuellt() const { return bool(fuellung_); }
+    // Writes the fill's rows up to `bis` (exclusive), all of them with -1.
+    void _fuellen_bis(int bis) const;
+    void _fuellung_abschliessen() const { _fuellen_bis(-1); }
+    // Runs `danach` once the fill under way is written; at once without one.
+    void _nach_der_fuellung(std::function<void()> danach);
+    // Rows per slice, and the slices the fills have written so far.
+    void _scheibengroesse_setzen(int zeilen) { scheibe_ = std::max(1, zeilen); }
+    int _fuellscheiben() const { return fuellscheiben_; }
 
     // A new palette: header box, check boxes and selection colours of the table.
     void farben_setzen(const theme::Palette& farben);
@@ -112,6 +130,7 @@ public:
     void fremde_aenderungen_beobachten(int abstand_ms);
     // True while such a read beside the window runs.
     bool liest_nebenher() const { return puffer_.liest(); }
+    std::size_t _gruppenbauten() const { return puffer_.gruppenbauten(); }
     // Refills the retailer, profile and area choices, keeping what is chosen; loads nothing.
     void _filterlisten_fuellen();
     // True exactly while the loader runs: the check-mark handler then ignores the items the
@@ -347,6 +366,9 @@ private:
     // none of these after a failure.
     void _liste_neu_laden(const std::function<void()>& lader);
     void _laden_mit_auswahl();
+    // Highlights the row standing for `aktuell` in `spalte` and selects those standing for
+    // `gewaehlt`, where the list still shows them.
+    void _auswahl_wiederherstellen(int spalte, const QString& aktuell, const QSet<QString>& gewaehlt);
     void _fremde_aenderungen_pruefen();
     void _such_begriff_festschreiben();
     void filteransichten_menue();
@@ -376,9 +398,14 @@ private:
     void spalte_markieren(int spalte);
 
     // --- Loading and filter
+    // The four filter choices of the bar ("" for no restriction), read once per reload.
+    struct Filterwahl {
+        QString shop, bereich, profil, zustand;
+    };
+    Filterwahl _filterwahl() const;
     // The source passes the search (prepared once per reload) and the four filter choices.
     bool _passt_zum_filter(const db::Zeile& eintrag, const std::vector<db::Zeile>& felder,
-                           const suchgruppen::Suchpruefung& suche) const;
+                           const suchgruppen::Suchpruefung& suche, const Filterwahl& wahl) const;
     // The fills of the two views from the filtered sources.
     void _einzeln_zeigen(const std::vector<db::Zeile>& daten);
     void _gruppen_zeigen(const std::vector<db::Zeile>& daten);
@@ -462,6 +489,16 @@ private:
     // after another set it so that the list loads once, at their end.
     bool filter_sperre_ = false;
     bool tabelle_baut_ = false;
+    // The fill under way: writes its rows from the row reached up to the row asked for and
+    // returns the row it reached (a group comes with its unfolded sources).
+    void _fuellung_beginnen(int zeilen, std::function<int(int von, int bis)> schreiben);
+    mutable std::function<int(int, int)> fuellung_;
+    mutable int fuell_stand_ = 0;
+    mutable int fuell_ende_ = 0;
+    mutable int fuellscheiben_ = 0;
+    mutable std::vector<std::function<void()>> nach_fuellung_;
+    int scheibe_ = 2000;
+    QTimer* fuelltakt_ = nullptr;
     // While set, column resizes and moves are not stored: the program applies a layout.
     bool spalten_sperre_ = false;
     // See fuell_spalte(); fuell_basis_ is its content width at zoom 100.

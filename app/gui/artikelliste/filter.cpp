@@ -40,8 +40,12 @@ void neu_fuellen(QComboBox* feld, const QString& alle, const std::vector<std::pa
 
 }  // namespace
 
+Artikelliste::Filterwahl Artikelliste::_filterwahl() const {
+    return {wahl(filter_shop_), wahl(filter_bereich_), wahl(filter_profil_), wahl(filter_zustand_)};
+}
+
 bool Artikelliste::_passt_zum_filter(const db::Zeile& eintrag, const std::vector<db::Zeile>& felder,
-                                     const suchgruppen::Suchpruefung& suche) const {
+                                     const suchgruppen::Suchpruefung& suche, const Filterwahl& filter) const {
     static const QLatin1String NAME("name"), WERT("letzter_wert");
     const QString url = text_von(eintrag, QLatin1String("url"));
     const QString bereich = text_von(eintrag, QLatin1String("bereich"));
@@ -55,14 +59,11 @@ bool Artikelliste::_passt_zum_filter(const db::Zeile& eintrag, const std::vector
         for (const db::Zeile& feld : felder) teile << text_von(feld, NAME);
         if (!suche.passt(teile, exakt)) return false;
     }
-    const QString shop = wahl(filter_shop_);
-    if (!shop.isEmpty() && db::domain_von(url) != shop) return false;
-    const QString gebiet = wahl(filter_bereich_);
-    if (!gebiet.isEmpty() && bereich != gebiet) return false;
-    const QString profil = wahl(filter_profil_);
-    if (!profil.isEmpty() && db::Datenbank::profil_von(eintrag) != profil) return false;
+    if (!filter.shop.isEmpty() && db::domain_von(url) != filter.shop) return false;
+    if (!filter.bereich.isEmpty() && bereich != filter.bereich) return false;
+    if (!filter.profil.isEmpty() && db::Datenbank::profil_von(eintrag) != filter.profil) return false;
 
-    const QString zustand = wahl(filter_zustand_);
+    const QString& zustand = filter.zustand;
     if (zustand.isEmpty()) return true;
     if (zustand == u"geaendert") {
         const int stelle = eintrag.stelle_von(u"geaendert");

@@ -168,6 +168,7 @@ void Artikelliste::markierung_umkehren() {
 // Marked rows
 
 std::vector<int> Artikelliste::_gehakte_zeilen() const {
+    _fuellung_abschliessen();
     std::vector<int> zeilen;
     if (!tabelle_) return zeilen;
     for (int zeile = 0; zeile < tabelle_->rowCount(); ++zeile) {
@@ -178,6 +179,7 @@ std::vector<int> Artikelliste::_gehakte_zeilen() const {
 }
 
 std::vector<int> Artikelliste::_ausgewaehlte_zeilen() const {
+    _fuellung_abschliessen();
     if (!tabelle_ || !tabelle_->selectionModel()) return {};
     std::set<int> zeilen;
     for (const QModelIndex& index : tabelle_->selectionModel()->selectedIndexes()) zeilen.insert(index.row());
@@ -197,6 +199,7 @@ std::optional<int> Artikelliste::_eine_auswahlzeile() const {
 
 std::optional<std::pair<QString, QList<qint64>>> Artikelliste::_gruppe_der_zeile(int zeile) const {
     if (_ansicht() != u"gruppe" || !tabelle_) return std::nullopt;
+    _fuellung_abschliessen();
     const QTableWidgetItem* zelle = zeile >= 0 ? tabelle_->item(zeile, SPALTE_HAKEN) : nullptr;
     if (!zelle) return std::nullopt;
     // Only group rows carry a key (an empty one for the group without own number).
@@ -212,6 +215,7 @@ std::optional<std::pair<QString, QList<qint64>>> Artikelliste::_gewaehlte_gruppe
 }
 
 QList<qint64> Artikelliste::_ids_der_zeile(int zeile) const {
+    _fuellung_abschliessen();
     QList<qint64> ids;
     const QTableWidgetItem* zelle = tabelle_ && zeile >= 0 ? tabelle_->item(zeile, SPALTE_HAKEN) : nullptr;
     if (!zelle) return ids;
@@ -231,6 +235,7 @@ std::optional<std::pair<QString, QList<qint64>>> Artikelliste::aktuelle_gruppe()
 
 bool Artikelliste::aktuelle_zeile_ist_quelle() const {
     if (!tabelle_) return false;
+    _fuellung_abschliessen();
     const int zeile = tabelle_->currentRow();
     const QTableWidgetItem* zelle = zeile >= 0 ? tabelle_->item(zeile, SPALTE_HAKEN) : nullptr;
     return zelle && zelle->data(Qt::UserRole + 2).toString().isEmpty();
@@ -296,6 +301,7 @@ std::pair<int, int> Artikelliste::_markierung_zaehlen() const {
 bool Artikelliste::zeile_waehlen(const QString& kennung) {
     const auto vergleichstext = [](const QString& text) { return basis::falten(basis::trimmen(text)); };
     const QString ziel = vergleichstext(kennung);
+    _fuellung_abschliessen();
     for (int zeile = 0; zeile < tabelle_->rowCount(); ++zeile)
         for (int spalte = 0; spalte < tabelle_->columnCount(); ++spalte) {
             const QTableWidgetItem* zelle = tabelle_->item(zeile, spalte);
@@ -310,6 +316,7 @@ bool Artikelliste::quelle_waehlen(qint64 artikel_id) {
     // Only the search text is cleared; the filter choices stay.
     if (suche_) suche_->clear();
     tabelle_laden();
+    _fuellung_abschliessen();
     for (int zeile = 0; zeile < tabelle_->rowCount(); ++zeile) {
         const QTableWidgetItem* zelle = tabelle_->item(zeile, SPALTE_HAKEN);
         if (!zelle || zelle->data(Qt::UserRole).toLongLong() != artikel_id) continue;

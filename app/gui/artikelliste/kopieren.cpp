@@ -25,6 +25,7 @@ using sprache::t;
 namespace artikelliste {
 
 void Artikelliste::auswahl_kopieren() {
+    _fuellung_abschliessen();
     if (!tabelle_ || !tabelle_->selectionModel()) return;
     const QList<QTableWidgetSelectionRange> bereiche = tabelle_->selectedRanges();
     const QModelIndexList indizes = tabelle_->selectionModel()->selectedIndexes();

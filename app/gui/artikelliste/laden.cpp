@@ -6,6 +6,8 @@
 #include "artikelliste/gruppenansicht.h"
 #include "artikelliste/zaehler.h"
 #include "basis/anzeige.h"
+#include "basis/fehler.h"
+#include "basis/nebeneinander.h"
 #include "basis/text.h"
 #include "basis/zahlen.h"
 #include "basis/zeit.h"
@@ -35,8 +37,11 @@
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTableWidgetItem>
+#include <QTimer>
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 using sprache::t;
 
@@ -198,16 +203,66 @@ private:
     int spalte_;
 };
 
-// Announces the cells written with the model's signals blocked, once for the whole table.
-void fuellung_melden(QTableWidget& tabelle) {
+// Announces the cells of rows [von, bis) written with the model's signals blocked.
+void fuellung_melden(QTableWidget& tabelle, int von, int bis) {
     QAbstractItemModel* modell = tabelle.model();
-    if (tabelle.rowCount() > 0 && tabelle.columnCount() > 0)
-        emit modell->dataChanged(modell->index(0, 0), modell->index(tabelle.rowCount() - 1, tabelle.columnCount() - 1));
+    bis = std::min(bis, tabelle.rowCount());
+    if (bis > von && tabelle.columnCount() > 0)
+        emit modell->dataChanged(modell->index(von, 0), modell->index(bis - 1, tabelle.columnCount() - 1));
 }
 
 }  // namespace
 
+void Artikelliste::_fuellung_beginnen(int zeilen, std::function<int(int, int)> schreiben) {
+    fuellung_ = std::move(schreiben);
+    fuell_stand_ = 0;
+    fuell_ende_ = zeilen;
+    // The first slice reaches at least the last row in sight.
+    int bis = scheibe_;
+    if (tabelle_ && tabelle_->isVisible())
+        if (const int unten = tabelle_->rowAt(tabelle_->viewport()->height() - 1); unten >= 0) bis = std::max(bis, unten + 1);
+    _fuellen_bis(bis);
+    if (!fuellung_) return;
+    if (!fuelltakt_) {
+        fuelltakt_ = new QTimer(this);
+        fuelltakt_->setObjectName(QStringLiteral("fuelltakt"));
+        fuelltakt_->setSingleShot(true);
+        fuelltakt_->setInterval(0);
+        // Bound to the table too: a table gone takes no further slice.
+        connect(fuelltakt_, &QTimer::timeout, tabelle_ ? static_cast<QObject*>(tabelle_) : this,
+                basis::geschuetzt_ohne_argumente("Artikelliste.fuellen", [this] {
+                    _fuellen_bis(fuell_stand_ + scheibe_);
+                    if (fuellung_) fuelltakt_->start();
+                }));
+    }
+    fuelltakt_->start();
+}
+
+void Artikelliste::_fuellen_bis(int bis) const {
+    if (!fuellung_) return;
+    if (bis < 0 || bis > fuell_ende_) bis = fuell_ende_;
+    if (bis > fuell_stand_ || fuell_ende_ == 0) {
+        const int von = fuell_stand_;
+        fuell_stand_ = std::max(bis, fuellung_(von, bis));
+        ++fuellscheiben_;
+    }
+    if (fuell_stand_ < fuell_ende_) return;
+    fuellung_ = nullptr;
+    if (fuelltakt_) fuelltakt_->stop();
+    for (const std::function<void()>& danach : std::exchange(nach_fuellung_, {})) danach();
+}
+
+void Artikelliste::_nach_der_fuellung(std::function<void()> danach) {
+    if (fuellung_)
+        nach_fuellung_.push_back(std::move(danach));
+    else
+        danach();
+}
+
 void Artikelliste::_tabelle_laden() {
+    // The rows of the reload before are all written first: their selection and their end
+    // belong to them.
+    _fuellung_abschliessen();
     const auto alle = puffer_.quellen();
 
     // A typed but not yet committed text takes part as one more group.
@@ -229,19 +284,34 @@ void Artikelliste::_tabelle_laden() {
     felder_karte_ = karte;
 
     const suchgruppen::Suchpruefung suche(gruppen);
+    const Filterwahl wahl = _filterwahl();
+    // Each source's number key and whether it passes, worked out on up to four threads: the
+    // test reads only the row, its fields and the choices read above.
+    const std::size_t anzahl = alle->size();
+    std::vector<QString> schluessel(anzahl);
+    std::vector<char> gezeigt(anzahl, 0);
+    basis::in_bloecken(anzahl, [&](std::size_t, std::size_t von, std::size_t bis) {
+        Quellstellen st;
+        for (std::size_t i = von; i < bis; ++i) {
+            const db::Zeile& quelle = (*alle)[i];
+            st.fuer(quelle);
+            schluessel[i] = db::nummer_schluessel(text_an(quelle, st.nummer));
+            const qint64 id = id_von(quelle, st.id);
+            const auto felder = karte->find(id);
+            gezeigt[i] = _passt_zum_filter(quelle, felder == karte->end() ? KEINE_FELDER : felder->second, suche, wahl) &&
+                         (!lauf_filter_ids_ || lauf_filter_ids_->contains(id));
+        }
+    });
     Quellstellen stellen;
     Zaehlstand stand;
     std::vector<db::Zeile> gefiltert;
-    gefiltert.reserve(alle->size());
-    for (const db::Zeile& quelle : *alle) {
+    gefiltert.reserve(anzahl);
+    for (std::size_t i = 0; i < anzahl; ++i) {
+        const db::Zeile& quelle = (*alle)[i];
         stellen.fuer(quelle);
-        const qint64 id = id_von(quelle, stellen.id);
-        const QString schluessel = db::nummer_schluessel(text_an(quelle, stellen.nummer));
-        stand.zaehlen(schluessel, stellen.geaendert >= 0 && db::ist_gesetzt(quelle.wert(stellen.geaendert)));
-        const auto felder = karte->find(id);
-        if (!_passt_zum_filter(quelle, felder == karte->end() ? KEINE_FELDER : felder->second, suche)) continue;
-        if (lauf_filter_ids_ && !lauf_filter_ids_->contains(id)) continue;
-        stand.zeigen(schluessel);
+        stand.zaehlen(schluessel[i], stellen.geaendert >= 0 && db::ist_gesetzt(quelle.wert(stellen.geaendert)));
+        if (!gezeigt[i]) continue;
+        stand.zeigen(schluessel[i]);
         gefiltert.push_back(quelle);
     }
     geaenderte_quellen_ = stand.geaendert;
@@ -470,30 +540,37 @@ void Artikelliste::_einzeln_zeigen(const std::vector<db::Zeile>& daten) {
     fuellung->karte = felder_karte_ ? felder_karte_
                                     : std::make_shared<const Felderkarte>();
 
-    Quellstellen st;
-    QString schluessel_davor;
-    bool erste = true;
-    const QSignalBlocker sperre(tabelle_->model());
-    for (int r = 0; r < static_cast<int>(daten.size()); ++r) {
-        const db::Zeile& s = daten[static_cast<std::size_t>(r)];
-        st.fuer(s);
-        const qint64 id = id_von(s, st.id);
-        const QString nummer = text_an(s, st.nummer);
-        const QString schluessel = db::nummer_schluessel(nummer);
-        auto zeile = std::make_shared<Einzelzeile>();
-        zeile->fuellung = fuellung;
-        zeile->quelle = s;
-        zeile->folgezeile = !erste && !schluessel.isEmpty() && schluessel == schluessel_davor;
-        schluessel_davor = schluessel;
-        erste = false;
-        // Column 0 gets the check item below.
-        for (int spalte = 1; spalte < anzahl; ++spalte) Einzelzelle::setzen(*tabelle_, r, spalte, zeile);
-        _haken_setzen(r);
-        QTableWidgetItem* haken = tabelle_->item(r, SPALTE_HAKEN);
-        haken->setData(Qt::UserRole, id);
-        haken->setData(Qt::UserRole + 3, nummer);
-    }
-    fuellung_melden(*tabelle_);
+    // Kept by the slices still to come.
+    struct Stand {
+        std::vector<db::Zeile> daten;
+        Quellstellen st;
+        QString schluessel_davor;
+    };
+    auto stand = std::make_shared<Stand>();
+    stand->daten = daten;
+    _fuellung_beginnen(static_cast<int>(daten.size()), [this, stand, fuellung, anzahl](int von, int bis) {
+        const QSignalBlocker sperre(tabelle_->model());
+        for (int r = von; r < bis; ++r) {
+            const db::Zeile& s = stand->daten[static_cast<std::size_t>(r)];
+            stand->st.fuer(s);
+            const qint64 id = id_von(s, stand->st.id);
+            const QString nummer = text_an(s, stand->st.nummer);
+            const QString schluessel = db::nummer_schluessel(nummer);
+            auto zeile = std::make_shared<Einzelzeile>();
+            zeile->fuellung = fuellung;
+            zeile->quelle = s;
+            zeile->folgezeile = r > 0 && !schluessel.isEmpty() && schluessel == stand->schluessel_davor;
+            stand->schluessel_davor = schluessel;
+            // Column 0 gets the check item below.
+            for (int spalte = 1; spalte < anzahl; ++spalte) Einzelzelle::setzen(*tabelle_, r, spalte, zeile);
+            _haken_setzen(r);
+            QTableWidgetItem* haken = tabelle_->item(r, SPALTE_HAKEN);
+            haken->setData(Qt::UserRole, id);
+            haken->setData(Qt::UserRole + 3, nummer);
+        }
+        fuellung_melden(*tabelle_, von, bis);
+        return bis;
+    });
     _spalten_einrichten(spalten, SPALTE_BEZEICHNUNG);
 }
 
@@ -618,11 +695,13 @@ void Artikelliste::_gruppen_zeigen(const std::vector<db::Zeile>& daten) {
     fuellung->karte = felder_karte_ ? felder_karte_
                                     : std::make_shared<const Felderkarte>();
     const int anzahl = static_cast<int>(spalten.size());
-    {
+    // Kept by the slices still to come: the next group to write.
+    auto naechste = std::make_shared<std::size_t>(0);
+    _fuellung_beginnen(zeilen, [this, gruppen, folge, naechste, fuellung, anzahl](int von, int bis) {
         const QSignalBlocker sperre(tabelle_->model());
-        int zeile = -1;
-        for (const std::size_t stelle : folge) {
-            const db::Gruppe& g = (*gruppen)[stelle];
+        int zeile = von - 1;
+        for (; *naechste < folge.size() && zeile + 1 < bis; ++*naechste) {
+            const db::Gruppe& g = (*gruppen)[folge[*naechste]];
             ++zeile;
             const QString schluessel = _gruppenschluessel(g);
             auto satz = std::make_shared<Gruppensatz>();
@@ -642,8 +721,9 @@ void Artikelliste::_gruppen_zeigen(const std::vector<db::Zeile>& daten) {
             if (!satz->offen) continue;
             for (const db::Zeile& quelle : g.quellen) _quellenzeile(++zeile, quelle, g);
         }
-    }
-    fuellung_melden(*tabelle_);
+        fuellung_melden(*tabelle_, von, zeile + 1);
+        return zeile + 1;
+    });
     _spalten_einrichten(spalten, GRUPPE_BEZEICHNUNG());
 }
 

@@ -173,6 +173,27 @@ void Listenpuffer::entsorgen() {
     abgelegt_.clear();
 }
 
+namespace {
+
+// The source ids of `quellen` in their order (0 for a row without one): what the kept groups
+// were built from.
+std::vector<qint64> ids_von(const std::vector<db::Zeile>& quellen) {
+    std::vector<qint64> ids;
+    ids.reserve(quellen.size());
+    int stelle = -1;
+    const QStringList* spalten = nullptr;
+    for (const db::Zeile& quelle : quellen) {
+        if (spalten != &quelle.spalten()) {
+            spalten = &quelle.spalten();
+            stelle = quelle.stelle_von(u"id");
+        }
+        ids.push_back(stelle < 0 ? 0 : db::als_ganz(quelle.wert(stelle)).value_or(0));
+    }
+    return ids;
+}
+
+}  // namespace
+
 std::shared_ptr<const std::vector<db::Zeile>> Listenpuffer::quellen() {
     abgleichen();
     if (quellen_) return quellen_;
@@ -198,17 +219,7 @@ std::shared_ptr<const Felderkarte> Listenpuffer::felder() {
 
 std::shared_ptr<const std::vector<db::Gruppe>> Listenpuffer::gruppen(const std::vector<db::Zeile>& auswahl) {
     abgleichen();
-    std::vector<qint64> ids;
-    ids.reserve(auswahl.size());
-    int stelle = -1;
-    const QStringList* spalten = nullptr;
-    for (const db::Zeile& quelle : auswahl) {
-        if (spalten != &quelle.spalten()) {
-            spalten = &quelle.spalten();
-            stelle = quelle.stelle_von(u"id");
-        }
-        ids.push_back(stelle < 0 ? 0 : db::als_ganz(quelle.wert(stelle)).value_or(0));
-    }
+    std::vector<qint64> ids = ids_von(auswahl);
     if (gruppen_ && ids == gruppen_ids_) {
         if (gruppen_offen_.empty()) return gruppen_;
         if (auto neu = _gruppen_nachbauen(auswahl, ids)) {
@@ -221,6 +232,7 @@ std::shared_ptr<const std::vector<db::Gruppe>> Listenpuffer::gruppen(const std::
     ablegen(std::move(gruppen_));
     gruppen_offen_.clear();
     gruppen_ids_ = std::move(ids);
+    ++gruppenbauten_;
     gruppen_ = std::make_shared<const std::vector<db::Gruppe>>(db_.gruppen_uebersicht(auswahl, *felder()));
     return gruppen_;
 }
@@ -327,7 +339,7 @@ bool gleich(const Felderkarte& a, const Felderkarte& b) {
 
 }  // namespace
 
-void Listenpuffer::vorab_lesen(std::function<void(bool)> fertig) {
+void Listenpuffer::vorab_lesen(std::function<void(bool)> fertig, bool mit_gruppen) {
     if (fertig) wartende_.push_back(std::move(fertig));
     if (bote_) return;
     const auto rufen = [this](bool geaendert) {
@@ -346,6 +358,9 @@ void Listenpuffer::vorab_lesen(std::function<void(bool)> fertig) {
         std::vector<db::Zeile> quellen;
         Felderkarte felder;
         std::shared_ptr<const Umfang> umfang;
+        // The groups of every source and the ids they were built from.
+        std::optional<std::vector<db::Gruppe>> gruppen;
+        std::vector<qint64> gruppen_ids;
         bool gut = false;
         // The same rows as the buffer holds: another connection wrote elsewhere.
         bool gleich = false;
@@ -373,13 +388,18 @@ void Listenpuffer::vorab_lesen(std::function<void(bool)> fertig) {
             felder_ = std::make_shared<const Felderkarte>(std::move(gelesen->felder));
             umfang_ = std::move(gelesen->umfang);
             umfang_quellen_ = quellen;
+            if (gelesen->gruppen) {
+                gruppen_ids_ = std::move(gelesen->gruppen_ids);
+                gruppen_ = std::make_shared<const std::vector<db::Gruppe>>(std::move(*gelesen->gruppen));
+            }
             quellen_ = std::move(quellen);
             stand_ = jetzt;
         }
         rufen(true);
     });
     // The buffer's rows are never changed once read: the worker may compare them.
-    QThreadPool::globalInstance()->start([pfad = db_.pfad, bote = bote_, gelesen, alt_quellen = quellen_, alt_felder = felder_] {
+    QThreadPool::globalInstance()->start([pfad = db_.pfad, bote = bote_, gelesen, alt_quellen = quellen_, alt_felder = felder_,
+                                          mit_gruppen] {
         try {
             db::Verbindung leser = db::Verbindung::nur_lesen(pfad);
             gelesen->quellen = leser.abfrage(QStringLiteral("SELECT * FROM artikel ") + db::Datenbank::ARTIKELFOLGE);
@@ -387,6 +407,10 @@ void Listenpuffer::vorab_lesen(std::function<void(bool)> fertig) {
             gelesen->gleich = alt_quellen && alt_felder && gleich(gelesen->quellen, *alt_quellen) &&
                               gleich(gelesen->felder, *alt_felder);
             if (!gelesen->gleich) gelesen->umfang = umfang_aus(gelesen->quellen);
+            if (!gelesen->gleich && mit_gruppen) {
+                gelesen->gruppen = db::Datenbank::gruppen_uebersicht(leser, gelesen->quellen, gelesen->felder);
+                gelesen->gruppen_ids = ids_von(gelesen->quellen);
+            }
             gelesen->gut = true;
         } catch (const std::exception&) {
             // The reload reads on the own connection and reports what fails there.

@@ -64,9 +64,13 @@ public:
     // true, where nothing needs reading or the read cannot be beside (a store that is no file,
     // uncommitted changes of the own connection); a read that failed or that a write overtook
     // is dropped, told true (the reload reads itself then). A call while a read runs only adds its `fertig` to that read's.
-    void vorab_lesen(std::function<void(bool geaendert)> fertig);
+    // With `mit_gruppen` the worker also builds the groups of every source, which the grouped
+    // list with nothing filtered then finds built.
+    void vorab_lesen(std::function<void(bool geaendert)> fertig, bool mit_gruppen = false);
     // True while such a read runs.
     bool liest() const { return bool(bote_); }
+    // How often the groups were built on the window's thread.
+    std::size_t gruppenbauten() const { return gruppenbauten_; }
     // PRAGMA data_version of the own connection differs from the one of the last read: another
     // connection has committed since (to any table). False before the first read.
     bool fremd_geschrieben();
@@ -103,6 +107,7 @@ private:
     // Sources whose groups are to be built again before gruppen_ is given out (ascending).
     std::vector<qint64> gruppen_offen_;
     std::vector<std::shared_ptr<const void>> abgelegt_;
+    std::size_t gruppenbauten_ = 0;
     // umfang() and the read of the sources it was worked out from; not held, so that read is
     // still freed by entsorgen().
     std::shared_ptr<const Umfang> umfang_;

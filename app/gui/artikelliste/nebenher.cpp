@@ -42,7 +42,7 @@ void Artikelliste::tabelle_laden_nebenher() {
     QPointer<Artikelliste> selbst(this);
     puffer_.vorab_lesen([selbst](bool geaendert) {
         if (selbst && geaendert) basis::geschuetzt("Artikelliste.tabelle_laden_nebenher", [&] { selbst->_laden_mit_auswahl(); });
-    });
+    }, _ansicht() == u"gruppe");
 }
 
 void Artikelliste::_laden_mit_auswahl() {
@@ -51,6 +51,7 @@ void Artikelliste::_laden_mit_auswahl() {
         tabelle_laden();
         return;
     }
+    _fuellung_abschliessen();
     const int spalte = std::max(tabelle_->currentColumn(), 0);
     const QString aktuell = kennung(tabelle_->item(tabelle_->currentRow(), SPALTE_HAKEN));
     QSet<QString> gewaehlt;
@@ -61,25 +62,29 @@ void Artikelliste::_laden_mit_auswahl() {
 
     _liste_neu_laden([&] {
         _tabelle_laden();
-        if (!tabelle_) return;
-        QItemSelectionModel* auswahl = tabelle_->selectionModel();
-        std::optional<int> neu_aktuell;
-        QItemSelection neu;
-        if (!aktuell.isEmpty() || !gewaehlt.isEmpty())
-            for (int zeile = 0; zeile < tabelle_->rowCount(); ++zeile) {
-                const QString k = kennung(tabelle_->item(zeile, SPALTE_HAKEN));
-                if (k.isEmpty()) continue;
-                if (k == aktuell) neu_aktuell = zeile;
-                if (gewaehlt.contains(k)) neu.select(tabelle_->model()->index(zeile, 0),
-                                                     tabelle_->model()->index(zeile, tabelle_->columnCount() - 1));
-            }
-        // A row that is gone leaves nothing highlighted: no other article slips into its place.
-        if (neu_aktuell)
-            auswahl->setCurrentIndex(tabelle_->model()->index(*neu_aktuell, spalte), QItemSelectionModel::NoUpdate);
-        else
-            auswahl->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-        auswahl->select(neu, QItemSelectionModel::ClearAndSelect);
+        _nach_der_fuellung([this, spalte, aktuell, gewaehlt] { _auswahl_wiederherstellen(spalte, aktuell, gewaehlt); });
     });
+}
+
+void Artikelliste::_auswahl_wiederherstellen(int spalte, const QString& aktuell, const QSet<QString>& gewaehlt) {
+    if (!tabelle_) return;
+    QItemSelectionModel* auswahl = tabelle_->selectionModel();
+    std::optional<int> neu_aktuell;
+    QItemSelection neu;
+    if (!aktuell.isEmpty() || !gewaehlt.isEmpty())
+        for (int zeile = 0; zeile < tabelle_->rowCount(); ++zeile) {
+            const QString k = kennung(tabelle_->item(zeile, SPALTE_HAKEN));
+            if (k.isEmpty()) continue;
+            if (k == aktuell) neu_aktuell = zeile;
+            if (gewaehlt.contains(k)) neu.select(tabelle_->model()->index(zeile, 0),
+                                                 tabelle_->model()->index(zeile, tabelle_->columnCount() - 1));
+        }
+    // A row that is gone leaves nothing highlighted: no other article slips into its place.
+    if (neu_aktuell)
+        auswahl->setCurrentIndex(tabelle_->model()->index(*neu_aktuell, spalte), QItemSelectionModel::NoUpdate);
+    else
+        auswahl->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    auswahl->select(neu, QItemSelectionModel::ClearAndSelect);
 }
 
 void Artikelliste::fremde_aenderungen_beobachten(int abstand_ms) {
@@ -93,7 +98,7 @@ void Artikelliste::fremde_aenderungen_beobachten(int abstand_ms) {
 }
 
 void Artikelliste::_fremde_aenderungen_pruefen() {
-    if (filter_sperre_ || tabelle_baut_ || puffer_.liest() || !tabelle_) return;
+    if (filter_sperre_ || tabelle_baut_ || fuellt() || puffer_.liest() || !tabelle_) return;
     // A dialog or menu over the list may act on one of its rows: the next look after it closes.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
     if (db_.con.in_transaktion()) return;

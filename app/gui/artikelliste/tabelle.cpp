@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
 #include <QTableWidgetItem>
@@ -59,6 +60,27 @@ public:
 private:
     QAbstractItemView* ansicht_;
     Merken merken_;
+};
+
+// Has the rows of a fill under way written before a press or a key reaches the table: what
+// the user acts on is the new row.
+class Eingabewache : public QObject {
+public:
+    Eingabewache(QObject* eltern, std::function<void()> vorher) : QObject(eltern), vorher_(std::move(vorher)) {}
+
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+        switch (ereignis->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::ContextMenu: vorher_(); break;
+        default: break;
+        }
+        return QObject::eventFilter(objekt, ereignis);
+    }
+
+private:
+    std::function<void()> vorher_;
 };
 
 }  // namespace
@@ -159,6 +181,14 @@ tabellen::ZoomTabelle* Artikelliste::tabelle_bauen(QWidget* eltern) {
                 [this](int spalte) { basis::geschuetzt("Spalte markieren", [&] { spalte_markieren(spalte); }); });
     // The fold handler measures the arrow zone on the click's own position.
     _klickorte_verfolgen();
+    auto* wache = new Eingabewache(tabelle_, [this] { _fuellung_abschliessen(); });
+    for (QWidget* ziel : std::initializer_list<QWidget*>{tabelle_, tabelle_->viewport(), tabelle_->horizontalHeader()})
+        ziel->installEventFilter(wache);
+    if (tabelle_->fixieransicht) tabelle_->fixieransicht->viewport()->installEventFilter(wache);
+    // Rows scrolled into sight are written at once.
+    connect(tabelle_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (fuellt()) _fuellen_bis(tabelle_->rowAt(tabelle_->viewport()->height() - 1) + 1);
+    });
     connect(tabelle_, &QTableWidget::cellClicked, this, [this](int zeile, int spalte) {
         basis::geschuetzt("Gruppe umklappen", [&] { gruppe_umklappen(zeile, spalte); });
     });
@@ -211,6 +241,7 @@ bool Artikelliste::_klick_traf_pfeil(int zeile) const {
 
 void Artikelliste::gruppe_umklappen(int zeile, int spalte) {
     if (_ansicht() != u"gruppe") return;
+    _fuellung_abschliessen();
     QTableWidgetItem* haken = tabelle_->item(zeile, SPALTE_HAKEN);
     if (!haken) return;
     // Source rows carry no key, and a group without own number cannot be unfolded.

@@ -855,6 +855,9 @@ public:
     std::vector<struct Gruppe> gruppen_uebersicht(const std::vector<Zeile>& artikel_liste);
     // The same with the fields of the sources as felder_je_quelle() has just read them.
     std::vector<struct Gruppe> gruppen_uebersicht(const std::vector<Zeile>& artikel_liste, const Felderkarte& felder);
+    // The same over `verbindung` (a worker's reader): the groups read nothing else.
+    static std::vector<struct Gruppe> gruppen_uebersicht(Verbindung& verbindung, const std::vector<Zeile>& artikel_liste,
+                                                         const Felderkarte& felder);
     // The groups of the sources of `alle_artikel` that `behalten` keeps (their order kept),
     // read as gruppen_uebersicht() reads all sources, the rows `behalten` sees too: the same
     // figures as over the kept list.
@@ -926,8 +929,8 @@ public:
 private:
     // The groups of the sources with their set values of the named fields (source id ->
     // field name -> value).
-    std::vector<struct Gruppe> gruppen_bilden(const std::vector<Zeile>& artikel_liste,
-                                              const std::map<qint64, std::map<QString, QString>>& kurz);
+    static std::vector<struct Gruppe> gruppen_bilden(Verbindung& verbindung, const std::vector<Zeile>& artikel_liste,
+                                                     const std::map<qint64, std::map<QString, QString>>& kurz);
     void _nachruesten();
     bool nur_lesen_ = false;
     bool neben_ = false;  // a worker's writer beside the program's instance

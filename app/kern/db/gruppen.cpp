@@ -560,7 +560,7 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht() {
         [&] { artikel = quellen_in_teilen(*this); });
     if (artikel.empty()) return {};
     if (!kurz) kurz = _felder_kurz(KURZFELDER());
-    return gruppen_bilden(artikel, *kurz);
+    return gruppen_bilden(con, artikel, *kurz);
 }
 
 std::vector<Gruppe> Datenbank::gruppen_uebersicht_von(const std::function<bool(const Zeile&)>& behalten) {
@@ -572,15 +572,20 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht_von(const std::function<bool(c
     std::erase_if(artikel, [&](const Zeile& z) { return !behalten(z); });
     if (artikel.empty()) return {};
     if (!kurz) kurz = _felder_kurz(KURZFELDER());
-    return gruppen_bilden(artikel, *kurz);
+    return gruppen_bilden(con, artikel, *kurz);
 }
 
 std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& artikel_liste) {
     if (artikel_liste.empty()) return {};
-    return gruppen_bilden(artikel_liste, _felder_kurz(KURZFELDER()));
+    return gruppen_bilden(con, artikel_liste, _felder_kurz(KURZFELDER()));
 }
 
 std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& artikel_liste, const Felderkarte& felder) {
+    return gruppen_uebersicht(con, artikel_liste, felder);
+}
+
+std::vector<Gruppe> Datenbank::gruppen_uebersicht(Verbindung& verbindung, const std::vector<Zeile>& artikel_liste,
+                                                  const Felderkarte& felder) {
     // The few values the groups need, as _felder_kurz gives them: set values only, of two
     // fields of one name the later one.
     Kurzwerte kurz;
@@ -606,10 +611,11 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& arti
             if (!text.isEmpty()) kurz[eintrag->first][name] = std::move(text);
         }
     }
-    return gruppen_bilden(artikel_liste, kurz);
+    return gruppen_bilden(verbindung, artikel_liste, kurz);
 }
 
-std::vector<Gruppe> Datenbank::gruppen_bilden(const std::vector<Zeile>& artikel_liste, const Kurzwerte& kurz) {
+std::vector<Gruppe> Datenbank::gruppen_bilden(Verbindung& verbindung, const std::vector<Zeile>& artikel_liste,
+                                              const Kurzwerte& kurz) {
     if (artikel_liste.empty()) return {};
     const size_t n = artikel_liste.size();
 
@@ -638,7 +644,7 @@ std::vector<Gruppe> Datenbank::gruppen_bilden(const std::vector<Zeile>& artikel_
     }
     std::sort(fehlende.begin(), fehlende.end());
     fehlende.erase(std::unique(fehlende.begin(), fehlende.end()), fehlende.end());
-    const auto historisch = fehlende.empty() ? std::unordered_map<qint64, Stufen>{} : historische_staffeln(con, fehlende);
+    const auto historisch = fehlende.empty() ? std::unordered_map<qint64, Stufen>{} : historische_staffeln(verbindung, fehlende);
 
     // Which group each source belongs to, in input order; the groups themselves are then
     // built apart from one another.

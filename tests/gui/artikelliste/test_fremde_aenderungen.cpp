@@ -133,6 +133,7 @@ private slots:
         a.tabelle->selectRow(2);
         a.tabelle->setCurrentCell(1, 2, QItemSelectionModel::Select);
         QSignalSpy geladen(a.liste, &Artikelliste::liste_geladen);
+        const std::size_t bauten = a.liste->_gruppenbauten();
 
         im_zweiten_prozess(a, "loeschen_b");
         // The rows are read beside the window: until they are in, the list stays as it was.
@@ -142,6 +143,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return geladen.count() > 0; }, 30000));
         QCOMPARE(geladen.count(), 1);
         QCOMPARE(a.kennungen(), (QStringList{vorher[0], vorher[2]}));
+        // The groups came with the read beside the window: none was built on its thread.
+        QCOMPARE(a.liste->_gruppenbauten(), bauten);
         QVERIFY2(a.zaehler().contains(s("2 Artikel")), qPrintable(a.zaehler()));
         // The highlighted row is gone: nothing is highlighted, C-1 stays selected.
         QCOMPARE(a.tabelle->currentRow(), -1);

@@ -3,6 +3,7 @@
 // group rows, the list filter and the refill of the filter choices.
 #include "artikelliste/artikelliste.h"
 #include "artikelliste/gruppenansicht.h"
+#include "basis/anzeige.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "db/gruppen.h"
@@ -409,6 +410,158 @@ private slots:
         a.liste->tabelle_laden();
         QCOMPARE(geaendert.count(), 0);
         QCOMPARE(a.tabelle->rowCount(), 3);
+    }
+
+    // Over enough sources the filter tests them on several threads: every source is tested
+    // once, in list order, and the counter line counts all of them, shown or not.
+    void filter_ueber_viele_quellen_data() {
+        QTest::addColumn<QString>("wie");
+        QTest::newRow("suche") << s("suche");
+        QTest::newRow("haendler") << s("haendler");
+        QTest::newRow("letzte_abfrage") << s("letzte_abfrage");
+    }
+    void filter_ueber_viele_quellen() {
+        QFETCH(QString, wie);
+        Aufbau a;
+        a.ansicht("einzeln");
+        constexpr int ANZAHL = 9001;
+        // Every seventh source at shop-b under a number of its own ("B-…"), the others two per
+        // number at shop-a.
+        QStringList erwartet;
+        QSet<QString> nummern;
+        QSet<qint64> lauf;
+        for (int i = 0; i < ANZAHL; ++i) {
+            const bool b = i % 7 == 3;
+            const QString nummer = b ? QStringLiteral("B-%1").arg(i, 5, 10, QChar(u'0'))
+                                     : QStringLiteral("A-%1").arg(i / 2, 5, 10, QChar(u'0'));
+            nummern.insert(nummer);
+            a.datenbank.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES (?, ?)",
+                                       {nummer, QStringLiteral("https://www.%1.test/%2").arg(b ? "shop-b" : "shop-a").arg(i)});
+            if (b) {
+                erwartet << nummer;
+                lauf.insert(db::als_ganz(a.datenbank.con.wert(u"SELECT last_insert_rowid()")).value_or(0));
+            }
+        }
+        a.datenbank.con.commit();
+        erwartet.sort();
+        a.liste->_filterlisten_fuellen();
+        if (wie == u"suche")
+            a.teil<QLineEdit>("suche")->setText(s("b-"));
+        else if (wie == u"haendler")
+            layouthilfe::_auswahl_setzen(a.feld("filter_shop"), QStringLiteral("shop-b.test"));
+        else {
+            a.liste->lauf_filter_setzen(lauf, s("Fehler"));
+            a.liste->tabelle_laden();
+        }
+        QStringList gezeigt;
+        for (int r = 0; r < a.liste->tabelle()->rowCount(); ++r) gezeigt << a.tabelle->item(r, SPALTE_NUMMER)->text();
+        QCOMPARE(gezeigt, erwartet);
+        const QString gezeigt_zahl = basis::ganz_anzeige(erwartet.size());
+        QCOMPARE(a.zaehler(), gezeigt_zahl + s(" von ") + basis::ganz_anzeige(ANZAHL) + s(" Quellen") + TRENNER +
+                                  gezeigt_zahl + s(" von ") + basis::ganz_anzeige(nummern.size()) + s(" Artikeln"));
+    }
+
+    // A fill of many rows writes them in slices between which the window answers: after the
+    // reload's call only the first slice is in and the reload has not ended; then one slice
+    // per turn of the event loop. Whatever ends it early (the turns, a reader of the table,
+    // a key into it), the rows are those a fill in one go writes, follow-up rows and an
+    // unfolded group across slice bounds among them, and the highlighted row stays with what
+    // it stands for.
+    void in_scheiben_gefuellt_data() {
+        QTest::addColumn<QString>("ansicht");
+        QTest::addColumn<QString>("abschluss");
+        for (const char* ansicht : {"einzeln", "gruppe"})
+            for (const char* abschluss : {"takt", "tabelle", "ids", "kopieren", "taste", "neu_laden"})
+                QTest::newRow(qPrintable(s(ansicht) + u'_' + s(abschluss))) << s(ansicht) << s(abschluss);
+    }
+    void in_scheiben_gefuellt() {
+        QFETCH(QString, ansicht);
+        QFETCH(QString, abschluss);
+        Aufbau a;
+        a.ansicht(qPrintable(ansicht));
+        // Two sources per own article: the second of each is a follow-up row.
+        for (int i = 0; i < 12; ++i)
+            for (const char* shop : {"shop-a", "shop-b"})
+                a.quelle(QStringLiteral("A-%1").arg(i, 2, 10, QChar(u'0')),
+                         QStringLiteral("https://www.%1.test/%2").arg(s(shop)).arg(i),
+                         {{"letzter_preis", 1.0 + i}});
+        const auto zellen = [&] {
+            QStringList texte;
+            for (int r = 0; r < a.tabelle->rowCount(); ++r) {
+                QStringList zeile;
+                for (int c = 0; c < a.tabelle->columnCount(); ++c) {
+                    const QTableWidgetItem* zelle = a.tabelle->item(r, c);
+                    zeile << (zelle ? zelle->text() + u'/' + zelle->data(Qt::UserRole).toString() + u'/' +
+                                          zelle->data(Qt::UserRole + 2).toString() + u'/' +
+                                          QString::number(zelle->checkState())
+                                    : s("<leer>"));
+                }
+                texte << zeile.join(u'|');
+            }
+            return texte;
+        };
+        const auto kennung = [&](int r) {
+            const QTableWidgetItem* haken = r < 0 ? nullptr : a.tabelle->item(r, SPALTE_HAKEN);
+            return haken ? haken->data(Qt::UserRole).toString() + u'/' + haken->data(Qt::UserRole + 2).toString() : QString();
+        };
+        a.liste->tabelle_laden();
+        const bool gruppiert = ansicht == u"gruppe";
+        // In the grouped view the group in the third row unfolded: its sources are rows 3 and 4,
+        // and after the new source at the top they reach past the first slice.
+        if (gruppiert) emit a.tabelle->cellClicked(2, vokabular::GRUPPE_QUELLEN());
+        const int anzahl = gruppiert ? 14 : 24;
+        QCOMPARE(a.tabelle->rowCount(), anzahl);
+        const QStringList in_einem = zellen();
+        // A row beyond the first slice highlighted.
+        a.tabelle->setCurrentCell(anzahl - 3, 2);
+        const QString aktuell = kennung(anzahl - 3);
+
+        a.liste->_scheibengroesse_setzen(4);
+        // A new source at the top moves every row one down.
+        a.quelle(s("0-NEU"), s("https://www.shop-a.test/neu"));
+        QSignalSpy geladen(a.liste, &Artikelliste::liste_geladen);
+        const int scheiben = a.liste->_fuellscheiben();
+        a.liste->tabelle_laden_nebenher();
+        QVERIFY(a.liste->fuellt());
+        QCOMPARE(a.liste->_fuellscheiben() - scheiben, 1);
+        QCOMPARE(geladen.count(), 0);
+        QCOMPARE(a.tabelle->rowCount(), anzahl + 1);
+        // The rows past the first slice are not written yet.
+        QCOMPARE(kennung(anzahl), QString());
+        if (abschluss == u"takt") {
+            QVERIFY(QTest::qWaitFor([&] { return !a.liste->fuellt(); }, 30000));
+            QCOMPARE(a.liste->_fuellscheiben() - scheiben, (anzahl + 1 + 3) / 4);
+        } else if (abschluss == u"tabelle") {
+            QVERIFY(a.liste->tabelle());
+        } else if (abschluss == u"ids") {
+            QCOMPARE(a.liste->aktuelle_ids().size(), gruppiert ? 2 : 1);
+        } else if (abschluss == u"kopieren") {
+            a.liste->auswahl_kopieren();
+        } else if (abschluss == u"taste") {
+            a.tabelle->setFocus();
+            QTest::keyClick(a.tabelle, Qt::Key_Right);
+        } else {
+            // A reload during the fill (a letter typed) ends the one before first, then fills
+            // in slices itself.
+            a.liste->tabelle_laden();
+            QCOMPARE(geladen.count(), 1);
+            QVERIFY(a.liste->fuellt());
+            QVERIFY(QTest::qWaitFor([&] { return !a.liste->fuellt(); }, 30000));
+        }
+        QVERIFY(!a.liste->fuellt());
+        QCOMPARE(geladen.count(), abschluss == u"neu_laden" ? 2 : 1);
+        // The highlighted article moved one row down with the new one.
+        QCOMPARE(kennung(a.tabelle->currentRow()), aktuell);
+        QCOMPARE(a.tabelle->currentRow(), anzahl - 2);
+        // The key went to the new row, after the fill.
+        QCOMPARE(a.tabelle->currentColumn(), abschluss == u"taste" ? 3 : 2);
+        const QStringList in_scheiben = zellen();
+        QCOMPARE(in_scheiben.mid(1), in_einem);
+        // The same rows as a fill in one go writes.
+        a.liste->_scheibengroesse_setzen(1000);
+        a.liste->tabelle_laden();
+        QVERIFY(!a.liste->fuellt());
+        QCOMPARE(zellen(), in_scheiben);
     }
 
     // --- List filter ---------------------------------------------------------------------

@@ -290,6 +290,56 @@ private slots:
         QCOMPARE(neu->laengste_nummern, QStringList{s("A-100")});
     }
 
+    // What another connection wrote is read beside the window; with the groups asked for,
+    // they come built from the second connection, the same as the own one builds (a strict
+    // tier source completed from its history among them), and the whole list finds them.
+    void gruppen_beim_lesen_daneben_data() {
+        QTest::addColumn<bool>("mit_gruppen");
+        QTest::addColumn<bool>("nur_eine");
+        QTest::addColumn<int>("bauten");
+        QTest::newRow("mit_gruppen") << true << false << 0;
+        QTest::newRow("ohne_gruppen") << false << false << 1;
+        QTest::newRow("andere_auswahl") << true << true << 1;
+    }
+    void gruppen_beim_lesen_daneben() {
+        QFETCH(bool, mit_gruppen);
+        QFETCH(bool, nur_eine);
+        QFETCH(int, bauten);
+        testbib::Datenordner ordner;
+        db::Datenbank datenbank;
+        quelle(datenbank, "A-1", 10.0);
+        quelle(datenbank, "A-1", 12.0);
+        const qint64 staffel = quelle(datenbank, "B-2", 7.0);
+        datenbank.con.ausfuehren(u"UPDATE artikel SET url = 'https://www.metro.de/x', vorlage_name = 'Staffel' WHERE id = ?",
+                                 {staffel});
+        datenbank.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, werte_json) VALUES (?, "
+                                 u"'2026-01-01T10:00:00', 7, '{\"Staffelpreis\": \"6,50 €|6,00 €\", "
+                                 u"\"Staffelmenge\": \"1-9|ab 10\"}')",
+                                 {staffel});
+        datenbank.con.commit();
+        Listenpuffer puffer(datenbank);
+        puffer.gruppen(*puffer.quellen());
+        const std::size_t vorher = puffer.gruppenbauten();
+        {
+            db::Verbindung andere(datenbank.pfad);
+            andere.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, letzter_preis, letzter_status) "
+                              u"VALUES ('C-3', 'https://anderswo.test/c', 3, 'ok')");
+            andere.commit();
+        }
+        bool fertig = false;
+        puffer.vorab_lesen([&](bool geaendert) { fertig = geaendert; }, mit_gruppen);
+        QVERIFY(puffer.liest());
+        QVERIFY(QTest::qWaitFor([&] { return fertig; }, 30000));
+        const auto quellen = puffer.quellen();
+        QCOMPARE(quellen->size(), std::size_t(4));
+        const std::vector<db::Zeile> auswahl =
+            nur_eine ? std::vector<db::Zeile>{quellen->front()} : std::vector<db::Zeile>(*quellen);
+        const auto gruppen = puffer.gruppen(auswahl);
+        QCOMPARE(int(puffer.gruppenbauten() - vorher), bauten);
+        QCOMPARE(gruppen_text(*gruppen), gruppen_text(datenbank.gruppen_uebersicht(auswahl)));
+        if (!nur_eine) QCOMPARE(gruppen->at(1).beste_staffeln.size(), std::size_t(2));
+    }
+
     void gruppen_je_auswahl() {
         testbib::Datenordner ordner;
         db::Datenbank datenbank;
