@@ -557,10 +557,12 @@ private slots:
         if (phase == s("dienst_fragen")) {
             QCOMPARE(l.auto_modus, !final);
             // The reading counts the market from 0: the second of two.
+            // No worker controls the page: the price locations are read (the page's own answer
+            // to the question then comes too late).
+            p->_marktcheck_dienst_geprueft(l.token, l.auto_ziel, std::max(0, l.auto_index - 1), l.seite, l.auto_kennung, false);
+            QCOMPARE(l.phase, s("preisstellen"));
             if (!final)
-                QVERIFY(testbib::warten_bis([&] {
-                    return l.dialog->labelText() == s("Temporärer Markt 2 von 2: gespeicherte Preisstellen werden geprüft …");
-                }));
+                QCOMPARE(l.dialog->labelText(), s("Temporärer Markt 2 von 2: gespeicherte Preisstellen werden geprüft …"));
         } else if (grund.isEmpty()) {
             QCOMPARE(l.auto_bestaetigungsversuch, versuche + 1);
             // The repeat comes 700 + 300 × attempts ms later and says which attempt it is.
