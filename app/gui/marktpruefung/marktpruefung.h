@@ -7,7 +7,8 @@
 //
 // One class, one file per concern: start (start.cpp), matching profiles (profilwahl.cpp), the
 // saved-profile pass (durchgang.cpp), protected loading (laden.cpp), the field-reading job
-// (auftrag.cpp), reading a page (lesen.cpp, erkennung.cpp), recording an outcome
+// (auftrag.cpp), reading a page (lesen.cpp, erkennung.cpp) once loaded past a shop's service
+// worker where one controls it (dienst.cpp), recording an outcome
 // (ausgang.cpp), the finds button and the early choice (fundwahl.cpp), the continued run
 // (fortsetzung_start.cpp), the chosen market loaded again (uebernahme.cpp) and adopted
 // (zuordnung.cpp), the loads of that step (listenpass.cpp), the end (ende.cpp) and its

@@ -147,6 +147,7 @@ std::map<QString, int> dienst_dokumente;  // product page requests, by path
 std::map<QString, int> dienst_gezeigt;    // by page: its document requests when it last showed its price
 QStringList dienst_ohne_anmeldung;
 QStringList dienst_vorab;
+QString dienst_zweit;  // what the shop does with a load past the worker of "/kanne-zweit.html"
 
 QString dienstadresse(const QString& art) { return s("https://www.dienstkette.test/kanne-") + art + s(".html"); }
 
@@ -192,6 +193,25 @@ void dienstshop_einrichten() {
         QString host;
         bool wandert;
     } seiten[] = {{"eigen", DIENSTSHOP, false}, {"fremd", DIENSTAPI, false}, {"wandert", DIENSTAPI, true}};
+    // The page whose load past the worker (the engine's reload past the cache asks with
+    // "no-cache") the shop breaks off or answers only after the check's time-out.
+    web.handler(DIENSTSHOP, s("/kanne-zweit.html"), [](const testbib::Anfrage& a) {
+        const bool vorbei = a.kopf.wert(s("Cache-Control")).contains(s("no-cache"));
+        testbib::Antwort antwort = testbib::Antwort::html(dienstseite(s("/preis-zweit.json"), false));
+        {
+            const std::lock_guard<std::mutex> halten(dienst_sperre);
+            ++dienst_dokumente[s("/kanne-zweit.html")];
+            if (vorbei && dienst_zweit == u"abbrechen") antwort.abbrechen = true;
+            if (vorbei && dienst_zweit == u"haengt") antwort.verzoegerung_ms = 8000;
+        }
+        return antwort;
+    });
+    web.handler(DIENSTSHOP, s("/preis-zweit.json"), [](const testbib::Anfrage& a) {
+        const std::lock_guard<std::mutex> halten(dienst_sperre);
+        return testbib::preisdatei(
+            a, dienst_stand, [] { return testbib::Antwort::json(s("{\"preis\": \"%1,19 €\"}").arg(dienst_stand).toUtf8()); },
+            s("https://") + DIENSTSHOP, s("max-age=3600"));
+    });
     for (const auto& q : seiten) {
         const QString pfad = s("/kanne-") + s(q.art) + s(".html");
         const QString preisdatei = s("/preis-") + s(q.art) + s(".json");
@@ -754,7 +774,13 @@ private slots:
             QCOMPARE(dienst_dokumente[pfad], 1);
         }
         QCOMPARE(p->lauf()->phase, s("dienst_laden"));
+        uhr.zuruecksetzen_protokoll();
         uhr.vorspulen(1);
+        // The document loaded past the worker settles as long as the first one before it is read.
+        QVERIFY(warten(*p, [&] { return p->lauf()->phase == s("dienst_warten") && !unterwegs(); }, 30000));
+        QVERIFY(uhr.registrierte().contains(1200));
+        uhr.vorspulen(1199);
+        QCOMPARE(p->lauf()->phase, s("dienst_warten"));
         QVERIFY(treiben(uhr, *p, [&] { return p->lauf()->phase == s("fertig"); }, 90000, unterwegs));
         QCOMPARE(p->lauf()->treffer, (QList<Eintrag>{{DIENSTPROFIL, s("7,19 EUR")}}));
         const std::lock_guard<std::mutex> halten(dienst_sperre);
@@ -776,6 +802,101 @@ private slots:
                         [&] { return dienst_unterwegs(pfad); }));
         QVERIFY(p->lauf()->treffer.isEmpty());
         QCOMPARE(p->lauf()->fehler, (QList<Eintrag>{{DIENSTPROFIL, sprache::t("Preis nicht frisch vom Server gelesen")}}));
+        p->_marktcheck_beenden(true);
+    }
+
+    // The load past the worker fails or never ends: the market says so, and shows no price of
+    // the document the worker answered.
+    void dienst_zweite_ladung_scheitert_data() {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("abgebrochen") << s("abbrechen") << s("Seite nicht erreichbar");
+        QTest::newRow("hängt") << s("haengt") << s("Zeitüberschreitung");
+    }
+    void dienst_zweite_ladung_scheitert() {
+        QFETCH(QString, art);
+        QFETCH(QString, grund);
+        Umgebung u({DIENSTPROFIL});
+        const QString pfad = s("/kanne-zweit.html");
+        dienst_zaehler_leeren(4);
+        {
+            const std::lock_guard<std::mutex> halten(dienst_sperre);
+            dienst_zweit.clear();
+        }
+        {
+            std::unique_ptr<QWebEnginePage> seite(browser::neue_seite(nullptr, DIENSTPROFIL));
+            QVERIFY(dienst_aufnehmen(*seite, s("zweit")));
+        }
+        dienst_zaehler_leeren(5);
+        {
+            const std::lock_guard<std::mutex> halten(dienst_sperre);
+            dienst_zweit = art;
+        }
+        basis::TestUhr uhr;
+        auto d = neuer_dialog(u.datenbank.get(), s("https://www.dienstkette.test/kanne-zweit.html"), DIENSTPROFIL);
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        const auto dokumente = [&] {
+            const std::lock_guard<std::mutex> halten(dienst_sperre);
+            return dienst_dokumente[pfad];
+        };
+        QVERIFY(treiben(uhr, *p, [&] { return p->lauf()->phase == s("dienst_laden") && dokumente() >= 2; }, 60000,
+                        [&] { return dienst_unterwegs(pfad); }));
+        if (art == u"haengt") {
+            // The shop holds the load; its time-out passes on the clock, 25 s after the load went out.
+            uhr.vorspulen(24000);
+            QCOMPARE(p->lauf()->phase, s("dienst_laden"));
+            uhr.vorspulen(1000);
+        } else {
+            QVERIFY(warten(*p, [&] { return p->lauf()->phase != s("dienst_laden"); }));
+            QCOMPARE(p->lauf()->fehler, (QList<Eintrag>{{DIENSTPROFIL, sprache::t(grund.toUtf8().constData())}}));
+            uhr.vorspulen(0);
+        }
+        // The one profile ended with that reason and no find, and so did the check.
+        QVERIFY(!p->laeuft());
+        QVERIFY2(status(*d).contains(DIENSTPROFIL + s(": ") + sprache::t(grund.toUtf8().constData())), qPrintable(status(*d)));
+        const std::lock_guard<std::mutex> halten(dienst_sperre);
+        dienst_zweit.clear();
+    }
+
+    // The worker question's answer counts only while the page waits for it: a late one (the
+    // page concluded, another step under way) changes nothing. In the market list's steps, the
+    // document loaded past the worker is its step's: still controlled, it is not read.
+    void dienst_antwort_data() {
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<bool>("gesteuert");
+        QTest::addColumn<QString>("danach");
+        QTest::newRow("fertig") << s("fertig") << false << s("fertig");
+        QTest::newRow("warten") << s("warten") << false << s("warten");
+        QTest::newRow("preisstellen") << s("preisstellen") << true << s("preisstellen");
+        QTest::newRow("dienst_laden") << s("dienst_laden") << true << s("dienst_laden");
+        QTest::newRow("gefragt, frei") << s("dienst_fragen") << false << s("preisstellen");
+        QTest::newRow("gefragt, gesteuert") << s("dienst_fragen") << true << s("dienst_laden");
+    }
+    void dienst_antwort() {
+        QFETCH(QString, phase);
+        QFETCH(bool, gesteuert);
+        QFETCH(QString, danach);
+        basis::TestUhr uhr;
+        Umgebung u({NORD});
+        auto d = neuer_dialog(u.datenbank.get(), adresse("/haengt"), NORD);
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        QVERIFY(p->laeuft());
+        p->_marktcheck->auto_kennung = 3;
+        p->_marktcheck->phase = phase;
+        p->_marktcheck_dienst_geprueft(p->lauf()->token, NORD, 0, p->lauf()->seite, 3, gesteuert);
+        QCOMPARE(p->lauf()->phase, danach);
+        // An answer for an earlier step of the same page changes nothing either.
+        p->_marktcheck->phase = s("dienst_fragen");
+        p->_marktcheck_dienst_geprueft(p->lauf()->token, NORD, 0, p->lauf()->seite, 2, true);
+        QCOMPARE(p->lauf()->phase, s("dienst_fragen"));
+        if (danach == u"dienst_laden" && phase == u"dienst_fragen") {
+            // Asked again after the load past the worker, and still controlled.
+            p->_marktcheck->phase = s("dienst_fragen");
+            p->_marktcheck_dienst_geprueft(p->lauf()->token, NORD, 0, p->lauf()->seite, 3, true);
+            QCOMPARE(p->lauf()->fehler, (QList<Eintrag>{{NORD, sprache::t("Preis nicht frisch vom Server gelesen")}}));
+        }
         p->_marktcheck_beenden(true);
     }
 
