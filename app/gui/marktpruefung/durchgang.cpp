@@ -80,13 +80,17 @@ void Marktpruefung::_marktcheck_geladen(bool erfolg, int token, const QString& p
         _marktcheck_abschliessen_profil(token, profil, seite, QString(), t("Seite nicht erreichbar"));
         return;
     }
-    const int extra = _dialog.feld_warte ? std::clamp(_dialog.feld_warte->value(), 0, 3000) : 0;
     const int kennung = _marktcheck->auto_kennung;
     QPointer<QWebEnginePage> page(seite);
-    basis::einmal(1200 + extra, this,
+    basis::einmal(_marktcheck_lesewartezeit(), this,
                   basis::geschuetzt_ohne_argumente("Marktpruefung.lesen", [this, token, profil, nr, page, kennung] {
                       _marktcheck_fest_auslesen(token, profil, nr, page, 0, kennung);
                   }));
+}
+
+int Marktpruefung::_marktcheck_lesewartezeit() const {
+    const int extra = _dialog.feld_warte ? std::clamp(_dialog.feld_warte->value(), 0, 3000) : 0;
+    return 1200 + extra;
 }
 
 void Marktpruefung::_marktcheck_timeout(int token, const QString& name, int index, QWebEnginePage* seite) {

@@ -23,7 +23,7 @@ const int ZEITLIMIT_MS = 25000;
 }  // namespace
 
 bool Marktpruefung::_marktcheck_geschuetzt_laden(int token, QWebEnginePage* seite, const QString& adresse,
-                                                 std::function<void()> timeout_funktion) {
+                                                 std::function<void()> timeout_funktion, bool am_dienst_vorbei) {
     if (!_marktcheck || _marktcheck->token != token) return false;
     if (!seite || _marktcheck->seite != seite) return false;
     kontoschutz::LokalerKontoschutz& schutz = kontoschutz::instanz();
@@ -36,7 +36,7 @@ bool Marktpruefung::_marktcheck_geschuetzt_laden(int token, QWebEnginePage* seit
     const qint64 warten = schutz.reservieren(adresse);
 
     QPointer<QWebEnginePage> ziel(seite);
-    auto starten = [this, token, ziel, adresse, lade_id, timeout_funktion = std::move(timeout_funktion)] {
+    auto starten = [this, token, ziel, adresse, lade_id, am_dienst_vorbei, timeout_funktion = std::move(timeout_funktion)] {
         if (!_marktcheck || _marktcheck->token != token) return;
         if (!ziel || _marktcheck->seite != ziel) return;
         // A later protected load of the same run supersedes this one.
@@ -48,9 +48,19 @@ bool Marktpruefung::_marktcheck_geschuetzt_laden(int token, QWebEnginePage* seit
             _marktcheck_kontoschutz_sperren(token, grund_jetzt.isEmpty() ? t(SICHERHEITSSEITE) : grund_jetzt);
             return;
         }
-        ziel->load(QUrl(adresse));
-        // Never stopped: the callback itself tests whether its page is still current.
-        basis::einmal(ZEITLIMIT_MS, this, basis::geschuetzt_ohne_argumente("Marktpruefung.zeitlimit", timeout_funktion));
+        _marktcheck->schutz_gesendet_id = lade_id;
+        if (am_dienst_vorbei)
+            ziel->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+        else
+            ziel->load(QUrl(adresse));
+        // Never stopped: the callback itself tests whether its page is still current. A later
+        // protected load of the run has its own.
+        basis::einmal(ZEITLIMIT_MS, this,
+                      basis::geschuetzt_ohne_argumente("Marktpruefung.zeitlimit", [this, token, lade_id, timeout_funktion] {
+                          if (_marktcheck && _marktcheck->token == token && _marktcheck->schutz_gesendet_id != lade_id)
+                              return;
+                          timeout_funktion();
+                      }));
     };
     if (warten > 0) {
         _melden(t("Lokaler Kontoschutz koordiniert den nächsten Seitenaufruf …"));

@@ -68,6 +68,10 @@ struct Marktlauf {
     std::optional<basis::Json> preis_kandidat;
     QString artikelpreis;
     int schutz_lade_id = 0;
+    int schutz_gesendet_id = 0;  // the protected load last handed to the engine
+    // The page and step whose document was loaded once more past a shop's service worker.
+    QPointer<QWebEnginePage> dienst_vorbei_seite;
+    int dienst_vorbei_kennung = 0;
     QString auto_ziel;
     bool zuordnung_gespeichert = false;
     QString zuordnungsfehler;

@@ -6,6 +6,7 @@
 // readings. The page recogniser (erkennung.cpp) follows in every other case.
 #include "basis/anzeige.h"
 #include "basis/fehler.h"
+#include "browser/dienst.h"
 #include "kontoschutz/kontoschutz.h"
 #include "marktpreis/seitenpreis.h"
 #include "marktpruefung/fortschritt.h"
@@ -51,6 +52,22 @@ void Marktpruefung::_marktcheck_fest_auslesen(int token, const QString& name, in
     // The step counter always exists, so its test always applies.
     if (_marktcheck->auto_kennung != kennung) return;
     if (liest_nicht_mehr(_marktcheck->phase)) return;
+    // A new document is first asked whether a service worker controls it; its repeats read
+    // the same document.
+    if (versuch == 0) {
+        _marktcheck->phase = QStringLiteral("dienst_fragen");
+        QPointer<QWebEnginePage> page(seite);
+        browser::dienst_fragen(seite, this, [this, token, name, index, page, kennung](bool gesteuert) {
+            basis::geschuetzt("Marktpruefung.dienst_geprueft",
+                              [&] { _marktcheck_dienst_geprueft(token, name, index, page, kennung, gesteuert); });
+        });
+        return;
+    }
+    _marktcheck_preisstellen_lesen(token, name, index, seite, versuch, kennung);
+}
+
+void Marktpruefung::_marktcheck_preisstellen_lesen(int token, const QString& name, int index, QWebEnginePage* seite,
+                                                   int versuch, int kennung) {
     Marktlauf& lauf = *_marktcheck;
     lauf.phase = QStringLiteral("preisstellen");
     if (lauf.dialog) {

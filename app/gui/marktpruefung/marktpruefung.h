@@ -7,7 +7,8 @@
 //
 // One class, one file per concern: start (start.cpp), matching profiles (profilwahl.cpp), the
 // saved-profile pass (durchgang.cpp), protected loading (laden.cpp), the field-reading job
-// (auftrag.cpp), reading a page (lesen.cpp, erkennung.cpp), recording an outcome
+// (auftrag.cpp), reading a page (lesen.cpp, erkennung.cpp) once loaded past a shop's service
+// worker where one controls it (dienst.cpp), recording an outcome
 // (ausgang.cpp), the finds button and the early choice (fundwahl.cpp), the continued run
 // (fortsetzung_start.cpp), the chosen market loaded again (uebernahme.cpp) and adopted
 // (zuordnung.cpp), the loads of that step (listenpass.cpp), the end (ende.cpp) and its
@@ -84,11 +85,13 @@ private:
     void _marktcheck_naechstes(int token);
     void _marktcheck_geladen(bool erfolg, int token, const QString& profil, int nr, QWebEnginePage* seite);
     void _marktcheck_timeout(int token, const QString& name, int index, QWebEnginePage* seite);
+    // How long a loaded page's own scripts settle before it is read: 1.2 s and the dialog's wait.
+    int _marktcheck_lesewartezeit() const;
     void _marktcheck_marktliste_starten(int token);
 
-    // Protected loading.
+    // Protected loading. `am_dienst_vorbei`: the page's document again, past its service worker.
     bool _marktcheck_geschuetzt_laden(int token, QWebEnginePage* seite, const QString& adresse,
-                                      std::function<void()> timeout_funktion);
+                                      std::function<void()> timeout_funktion, bool am_dienst_vorbei = false);
     void _marktcheck_kontoschutz_sperren(int token, const QString& grund);
     QWidget* _marktcheck_renderansicht(QWebEnginePage* seite);
     void _marktcheck_seite_entsorgen(Marktlauf& lauf);
@@ -98,6 +101,15 @@ private:
     // counter `auto_kennung` the step belongs to.
     void _marktcheck_fest_auslesen(int token, const QString& name, int index, QWebEnginePage* seite, int versuch,
                                    int kennung);
+    // A shop's service worker may answer the page's reads from its own store (dienst.cpp): a
+    // document it controls is loaded once more past it before it is read, and one still
+    // controlled then shows no price as current.
+    void _marktcheck_dienst_geprueft(int token, const QString& name, int index, QWebEnginePage* seite, int kennung,
+                                     bool gesteuert);
+    void _marktcheck_dienst_geladen(int token, const QString& name, int index, QWebEnginePage* seite, int kennung,
+                                    bool erfolg);
+    void _marktcheck_preisstellen_lesen(int token, const QString& name, int index, QWebEnginePage* seite, int versuch,
+                                        int kennung);
     void _marktcheck_fest_ergebnis(int token, const QString& name, int index, QWebEnginePage* seite,
                                    const QVariant& rohdaten, int versuch, int kennung);
     void _marktcheck_auto_auslesen(int token, const QString& name, int index, QWebEnginePage* seite, int versuch);

@@ -10,13 +10,16 @@
 // for a page its service worker controls (the second past the worker), and no icon request.
 
 #include "basis/json.h"
+#include "basis/uhr.h"
 #include "bib/kindprozess.h"
 #include "bib/preisdatei.h"
 #include "bib/preislauf.h"
+#include "bib/pumpen.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
 #include "kontoschutz/kontoschutz.h"
+#include "lauf/abfragelauf.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -226,7 +229,7 @@ void shop_einrichten() {
 // fetched its price file from its host, every request carried the login, no preflight was
 // sent and each page was asked for once (a page its service worker controls: twice); else what
 // failed.
-QString lauf(int version) {
+QString ein_lauf(int version) {
     const std::vector<Quelle> liste = quellen();
     {
         const std::lock_guard<std::mutex> halten(sperre);
@@ -412,6 +415,60 @@ private slots:
                  qPrintable(preise.at(11)));
     }
 
+    // The load past a shop's service worker waits for the retailer's next slot like any page
+    // start: while the clock stands the shop sees the page once, and again only once the clock
+    // reaches that slot.
+    void dienst_laden_im_takt() {
+        const QString seite = s("/dienst-eigen-max.html");
+        const QString adresse = s("https://www.fremd-shop.test") + seite;
+        {
+            // The worker controls the page, as after a visit of the shop.
+            std::unique_ptr<QWebEnginePage> vorab(browser::neue_seite(nullptr));
+            QVERIFY(testbib::laden(*vorab, QUrl(adresse)));
+            QVERIFY(testbib::warten_auf(*vorab, s("!!navigator.serviceWorker.controller"), 20000));
+        }
+        {
+            const std::lock_guard<std::mutex> halten(sperre);
+            stand = 9;
+            dokumente.clear();
+            gezeigt.clear();
+        }
+        const auto dokumentzahl = [&] {
+            const std::lock_guard<std::mutex> halten(sperre);
+            return dokumente[seite];
+        };
+        kontoschutz::instanz().vergessen();
+        basis::TestUhr uhr;
+        lauf::Abfragelauf abfrage(Json::array({testbib::preisposten(21, adresse)}), 0, 45, 0, 6000);
+        QString preis;
+        bool fertig = false;
+        QObject::connect(&abfrage, &lauf::Abfragelauf::ergebnis, [&](qint64, const Json& e) {
+            for (const Json& r : e)
+                if (r.is_object() && r.value("feld_id", Json()) == Json(211))
+                    preis = QString::fromStdString(r.value("status", std::string())) + u' ' +
+                            QString::fromStdString(r.value("wert", std::string()));
+        });
+        QObject::connect(&abfrage, &lauf::Abfragelauf::fertig, [&] { fertig = true; });
+        abfrage.starten();
+        // The first load goes out at once; the one past the worker gets the slot 1250 ms on.
+        QVERIFY(testbib::warten_bis([&] { return uhr.registrierte().contains(1250) || dokumentzahl() > 1; }, 30000));
+        QCOMPARE(dokumentzahl(), 1);
+        uhr.vorspulen(1249);
+        QCOMPARE(dokumentzahl(), 1);
+        uhr.vorspulen(1);
+        QVERIFY(testbib::warten_bis([&] { return dokumentzahl() == 2; }, 20000));
+        testbib::Pumpart art;
+        art.schritt = 1000;
+        art.zeit_ms = 60000;
+        art.steht = [&] {
+            const std::lock_guard<std::mutex> halten(sperre);
+            return gezeigt[seite] < dokumente[seite];
+        };
+        QVERIFY(testbib::pumpen(uhr, [&] { return fertig; }, art));
+        QCOMPARE(preis, s("ok 9,19 €"));
+        QCOMPARE(dokumentzahl(), 2);
+    }
+
     // The steps of the test above, each in a process of its own on the data folder given.
     void kind() {
         const QString art = qEnvironmentVariable("KELVARO_KIND_SCHRITT");
@@ -424,11 +481,11 @@ private slots:
             QVERIFY(testbib::laden(*seite, QUrl(s("http://www.fremd-shop.test/anmelden"))));
         } else if (art == u"zwei_laeufe") {
             for (int version : {1, 2}) {
-                const QString fehler = lauf(version);
+                const QString fehler = ein_lauf(version);
                 QVERIFY2(fehler.isEmpty(), qPrintable(s("Lauf %1: %2").arg(version).arg(fehler)));
             }
         } else if (art == u"nach_dem_neustart") {
-            const QString fehler = lauf(3);
+            const QString fehler = ein_lauf(3);
             QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
         } else {
             QFAIL(qPrintable(art));

@@ -500,7 +500,7 @@ private slots:
     }
 
     // Confirmation answers: confirmed starts the price reading (a list market as one, a final
-    // choice not); unconfirmed repeats after 1000 and 1300 ms, then fails with what the page
+    // choice not), which first asks whether a service worker controls the page; unconfirmed repeats after 1000 and 1300 ms, then fails with what the page
     // showed, cut to 120 characters, or without that part.
     void bestaetigung_antwort_data() {
         QTest::addColumn<QString>("antwort");
@@ -511,9 +511,9 @@ private slots:
         const QString nicht = s("Gewählter Markt wurde auf der Seite nicht bestätigt");
         const QString lang = QString(130, u'x');
         QTest::newRow("bestätigt") << s(R"({"passt":true,"nachweis":"Mein Markt: B"})") << 0 << false
-                                   << s("preisstellen") << QString();
+                                   << s("dienst_fragen") << QString();
         QTest::newRow("bestätigt, letzter Versuch") << s(R"({"passt":true,"nachweis":"Mein Markt: B"})") << 2 << false
-                                                    << s("preisstellen") << QString();
+                                                    << s("dienst_fragen") << QString();
         QTest::newRow("bestätigt ohne Nachweis") << s(R"({"passt":true,"nachweis":""})") << 0 << false
                                                  << s("auto_markt_pruefen") << QString();
         QTest::newRow("erster Fehlschlag") << s(R"({"passt":false,"sichtbareMaerkte":["X"]})") << 0 << false
@@ -528,7 +528,7 @@ private slots:
             << s(R"({"passt":false,"sichtbareMaerkte":[")") + lang + s(R"("]})") << 2 << false << s("auto_zwischen")
             << nicht + s(" · Seite zeigt: ") + lang.left(120);
         QTest::newRow("bestätigt in der endgültigen Wahl") << s(R"({"passt":true,"nachweis":"Mein Markt: B"})") << 0
-                                                           << true << s("preisstellen") << QString();
+                                                           << true << s("dienst_fragen") << QString();
     }
     void bestaetigung_antwort() {
         QFETCH(QString, antwort);
@@ -554,9 +554,13 @@ private slots:
 
         p->_marktcheck_auto_markt_bestaetigt(l.token, l.seite, kennung, antwort);
         QCOMPARE(l.phase, phase);
-        if (phase == s("preisstellen")) {
+        if (phase == s("dienst_fragen")) {
             QCOMPARE(l.auto_modus, !final);
             // The reading counts the market from 0: the second of two.
+            // No worker controls the page: the price locations are read (the page's own answer
+            // to the question then comes too late).
+            p->_marktcheck_dienst_geprueft(l.token, l.auto_ziel, std::max(0, l.auto_index - 1), l.seite, l.auto_kennung, false);
+            QCOMPARE(l.phase, s("preisstellen"));
             if (!final)
                 QCOMPARE(l.dialog->labelText(), s("Temporärer Markt 2 von 2: gespeicherte Preisstellen werden geprüft …"));
         } else if (grund.isEmpty()) {

@@ -1,10 +1,13 @@
 // The market check run in the article dialog against a fixture retailer whose price follows
 // a market cookie: the start's conditions, the profiles it picks, the saved-profile pass with
 // its pacing, reading (three attempts with their repeats) and time-out on the test clock, a security page ending the check
-// through the account protection, late steps of an ended run, and the ways a run ends.
+// through the account protection, late steps of an ended run, and the ways a run ends; a shop
+// app's service worker, whose pages are read only once loaded past it, in the retailer's pacing.
 #include "basis/json.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
+#include "bib/kindprozess.h"
+#include "bib/preisdatei.h"
 #include "bib/marktpruefung_umfeld.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
@@ -15,6 +18,7 @@
 #include "marktpruefung/fortschritt.h"
 #include "marktpruefung/marktpruefung.h"
 #include "picker/artikeldialog.h"
+#include "sprache/sprache.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -26,8 +30,13 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <QTemporaryDir>
+
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 
 using marktpruefung::Eintrag;
 using marktpruefung::Marktpruefung;
@@ -89,13 +98,19 @@ bool markt_waehlen(const QString& profil, const char* markt) {
 // Drives the run on the test clock until `ziel` holds or the run has ended: page loads
 // and scripts take real time, the waits between them run on the clock; a repeated reading
 // (1100 or 1600 ms) is let run exactly when it was asked for.
+// The clock stands while `halten` says so (a page still on its way to its price).
 template <typename F>
-bool treiben(basis::TestUhr& uhr, Marktpruefung& p, F ziel, int grenze_ms = 60000) {
+bool treiben(basis::TestUhr& uhr, Marktpruefung& p, F ziel, int grenze_ms = 60000,
+             const std::function<bool()>& halten = {}) {
     QElapsedTimer dauer;
     dauer.start();
     qsizetype gesehen = uhr.registrierte().size();
     while (p.laeuft() && !ziel()) {
         if (dauer.elapsed() > grenze_ms) return false;
+        if (halten && halten()) {
+            QTest::qWait(20);
+            continue;
+        }
         const QList<int> registriert = uhr.registrierte();
         int wiederholung = 0;
         for (qsizetype i = std::min(gesehen, registriert.size()); i < registriert.size(); ++i)
@@ -104,11 +119,11 @@ bool treiben(basis::TestUhr& uhr, Marktpruefung& p, F ziel, int grenze_ms = 6000
         const QString phase = p.lauf()->phase;
         if (wiederholung)
             uhr.vorspulen(wiederholung);
-        else if (phase == s("warten"))
+        else if (phase == s("warten") || phase == s("dienst_warten"))
             uhr.vorspulen(1200);
         else if (phase == s("fertig"))
             uhr.vorspulen(0);
-        else if (phase == s("laden"))
+        else if (phase == s("laden") || phase == s("dienst_laden"))
             uhr.vorspulen(20);  // a slot of the account protection may be due
         QTest::qWait(20);
     }
@@ -117,6 +132,115 @@ bool treiben(basis::TestUhr& uhr, Marktpruefung& p, F ziel, int grenze_ms = 6000
 template <typename F>
 bool warten(Marktpruefung& p, F ziel, int grenze_ms = 20000) {
     return testbib::warten_bis([&] { return !p.laeuft() || ziel(); }, grenze_ms);
+}
+
+// A shop app over https whose service worker keeps the price answers in Cache Storage, for its
+// own interface ("eigen") and for another host's ("fremd"); the interface hosts refuse
+// preflights. The login comes from "/anmelden".
+const QString DIENSTSHOP = s("www.dienstkette.test");
+const QString DIENSTAPI = s("api.dienstkette.test");
+const QString DIENSTPROFIL = s("Dienstkette Nord");
+
+std::mutex dienst_sperre;
+int dienst_stand = 1;              // the price is dienst_stand,19 €
+std::map<QString, int> dienst_dokumente;  // product page requests, by path
+std::map<QString, int> dienst_gezeigt;    // by page: its document requests when it last showed its price
+QStringList dienst_ohne_anmeldung;
+QStringList dienst_vorab;
+QString dienst_zweit;  // what the shop does with a load past the worker of "/kanne-zweit.html"
+
+QString dienstadresse(const QString& art) { return s("https://www.dienstkette.test/kanne-") + art + s(".html"); }
+
+// The page reads its price from the worker's reach. `wandert`: a document the worker does not
+// control at its load goes on to a new one at once; one it controls reads and shows the price.
+QString dienstseite(const QString& preisort, bool wandert) {
+    const QString lesen = s("fetch('%1', {credentials: 'include'}).then(r => r.json()).then(j => {"
+                            " document.getElementById('preis').textContent = j.preis;"
+                            " fetch('/gezeigt?' + encodeURIComponent(location.pathname), {method: 'POST'}); });")
+                              .arg(preisort);
+    return s("<html><head><meta charset='utf-8'><script type='application/ld+json'>{\"@type\":\"Product\","
+             "\"name\":\"Kanne 1 l\",\"gtin13\":\"") +
+           EAN +
+           s("\"}</script></head><body><h1>Kanne 1 l</h1><span id='preis'></span><script>"
+             "navigator.serviceWorker.register('/dienst.js');") +
+           (wandert ? s("addEventListener('load', () => { if (!navigator.serviceWorker.controller)"
+                        " setTimeout(() => location.replace(location.pathname + '?' + Date.now()), 0); else { %1 } });")
+                          .arg(lesen)
+                    : lesen) +
+           s("</script></body></html>");
+}
+
+void dienstshop_einrichten() {
+    testbib::Testweb& web = testbib::testweb();
+    web.handler(DIENSTSHOP, s("/anmelden"), [](const testbib::Anfrage&) {
+        auto antwort = testbib::Antwort::html(s("<p>Willkommen</p>"));
+        antwort.cookies << s("login=K1; Domain=dienstkette.test; Path=/; Max-Age=86400");
+        return antwort;
+    });
+    web.handler(DIENSTSHOP, s("/dienst.js"), [](const testbib::Anfrage&) { return testbib::preisdienst_skript(); });
+    web.handler(DIENSTSHOP, s("/gezeigt"), [](const testbib::Anfrage& a) {
+        const std::lock_guard<std::mutex> halten(dienst_sperre);
+        const QString seite = QUrl::fromPercentEncoding(a.abfrage.toUtf8());
+        dienst_gezeigt[seite] = dienst_dokumente[seite];
+        return testbib::Antwort::status_nur(204);
+    });
+    const auto pruefen = [](const testbib::Anfrage& a) {
+        if (!a.kopf.wert(s("Cookie")).contains(s("login=K1")))
+            dienst_ohne_anmeldung << a.host + a.pfad + s(": ") + a.kopf.wert(s("Cookie"));
+    };
+    const struct {
+        const char* art;
+        QString host;
+        bool wandert;
+    } seiten[] = {{"eigen", DIENSTSHOP, false}, {"fremd", DIENSTAPI, false}, {"wandert", DIENSTAPI, true}};
+    // The page whose load past the worker (the engine's reload past the cache asks with
+    // "no-cache") the shop breaks off or answers only after the check's time-out.
+    web.handler(DIENSTSHOP, s("/kanne-zweit.html"), [](const testbib::Anfrage& a) {
+        const bool vorbei = a.kopf.wert(s("Cache-Control")).contains(s("no-cache"));
+        testbib::Antwort antwort = testbib::Antwort::html(dienstseite(s("/preis-zweit.json"), false));
+        {
+            const std::lock_guard<std::mutex> halten(dienst_sperre);
+            ++dienst_dokumente[s("/kanne-zweit.html")];
+            if (vorbei && dienst_zweit == u"abbrechen") antwort.abbrechen = true;
+            if (vorbei && dienst_zweit == u"haengt") antwort.verzoegerung_ms = 8000;
+        }
+        return antwort;
+    });
+    web.handler(DIENSTSHOP, s("/preis-zweit.json"), [](const testbib::Anfrage& a) {
+        const std::lock_guard<std::mutex> halten(dienst_sperre);
+        return testbib::preisdatei(
+            a, dienst_stand, [] { return testbib::Antwort::json(s("{\"preis\": \"%1,19 €\"}").arg(dienst_stand).toUtf8()); },
+            s("https://") + DIENSTSHOP, s("max-age=3600"));
+    });
+    for (const auto& q : seiten) {
+        const QString pfad = s("/kanne-") + s(q.art) + s(".html");
+        const QString preisdatei = s("/preis-") + s(q.art) + s(".json");
+        const QString html = dienstseite(s("https://") + q.host + preisdatei, q.wandert);
+        web.handler(DIENSTSHOP, pfad, [html, pfad, pruefen](const testbib::Anfrage& a) {
+            const std::lock_guard<std::mutex> halten(dienst_sperre);
+            pruefen(a);
+            ++dienst_dokumente[pfad];
+            return testbib::Antwort::html(html);
+        });
+        web.handler(q.host, preisdatei, [pruefen](const testbib::Anfrage& a) {
+            const std::lock_guard<std::mutex> halten(dienst_sperre);
+            if (a.methode == u"OPTIONS") {
+                dienst_vorab << a.host + a.pfad;
+                return testbib::Antwort::status_nur(405);
+            }
+            pruefen(a);
+            return testbib::preisdatei(
+                a, dienst_stand,
+                [] { return testbib::Antwort::json(s("{\"preis\": \"%1,19 €\"}").arg(dienst_stand).toUtf8()); },
+                s("https://") + DIENSTSHOP, s("max-age=3600"));
+        });
+    }
+}
+
+// The clock stands from each document request of `pfad` until that document shows its price.
+bool dienst_unterwegs(const QString& pfad) {
+    const std::lock_guard<std::mutex> halten(dienst_sperre);
+    return dienst_gezeigt[pfad] < dienst_dokumente[pfad];
 }
 
 }  // namespace
@@ -133,6 +257,57 @@ class TestWebMarktpruefungLauf : public QObject {
     std::unique_ptr<testbib::Marktpruefungsumfeld> umfeld;
     testbib::Antworten* antworten = nullptr;
     static QString status(ArtikelDialog& d) { return d.status_titel->text(); }
+
+    static void dienst_zaehler_leeren(int stand) {
+        const std::lock_guard<std::mutex> halten(dienst_sperre);
+        dienst_stand = stand;
+        dienst_dokumente.clear();
+        dienst_gezeigt.clear();
+        dienst_ohne_anmeldung.clear();
+        dienst_vorab.clear();
+    }
+
+    // The page `art` shown in `seite` until its worker controls it, then once more, which the
+    // worker answers and keeps.
+    static bool dienst_aufnehmen(QWebEnginePage& seite, const QString& art) {
+        const QString pfad = s("/kanne-") + art + s(".html");
+        if (!testbib::laden(seite, QUrl(dienstadresse(art)))) return false;
+        if (!testbib::warten_auf(seite, s("!!navigator.serviceWorker.controller"), 20000)) return false;
+        if (!testbib::laden(seite, QUrl(dienstadresse(art)))) return false;
+        return testbib::warten_bis([&] { return !dienst_unterwegs(pfad); }, 20000);
+    }
+
+    // One check of the service-worker page `art` at price version `version`: "" when it found
+    // the version's price, the shop saw the page once through its worker and once past it, every
+    // request carried the login and no preflight was sent; else what failed.
+    QString dienst_pruefen(db::Datenbank& datenbank, const QString& art, int version) {
+        dienst_zaehler_leeren(version);
+        const QString pfad = s("/kanne-") + art + s(".html");
+        basis::TestUhr uhr;
+        auto d = neuer_dialog(&datenbank, dienstadresse(art), DIENSTPROFIL);
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        if (!p || !p->laeuft()) return s("Die Prüfung begann nicht: ") + status(*d);
+        if (p->lauf()->profile != QStringList{DIENSTPROFIL}) return s("Profile: ") + p->lauf()->profile.join(u',');
+        if (!treiben(
+                uhr, *p, [&] { return p->lauf()->index == 1 && p->lauf()->phase == s("fertig"); }, 90000,
+                [&] { return dienst_unterwegs(pfad); }))
+            return s("Die Prüfung endete nicht.");
+        QStringList fehler;
+        const QList<Eintrag> erwartet{{DIENSTPROFIL, s("%1,19 EUR").arg(version)}};
+        if (p->lauf()->treffer != erwartet) {
+            QStringList funde;
+            for (const Eintrag& e : p->lauf()->treffer + p->lauf()->fehler) funde << e.first + s(": ") + e.second;
+            fehler << s("gefunden: ") + funde.join(s(" | "));
+        }
+        p->_marktcheck_beenden(true);
+        const std::lock_guard<std::mutex> halten(dienst_sperre);
+        const int n = dienst_dokumente[pfad];
+        if (n != 2) fehler << s("%1 Dokumentabrufe").arg(n);
+        if (!dienst_ohne_anmeldung.isEmpty()) fehler << s("ohne Anmeldung: ") + dienst_ohne_anmeldung.join(s(" | "));
+        if (!dienst_vorab.isEmpty()) fehler << s("Vorabfragen: ") + dienst_vorab.join(s(" | "));
+        return fehler.join(s(" · "));
+    }
 
 private slots:
     void initTestCase() {
@@ -170,6 +345,7 @@ private slots:
             antwort.abbrechen = true;
             return antwort;
         });
+        dienstshop_einrichten();
         // Answers only after the check's time-out would have passed.
         testbib::testweb().handler(HOST, s("/haengt"), [](const testbib::Anfrage&) {
             auto antwort = testbib::Antwort::html(s("<p>spät</p>"));
@@ -510,6 +686,220 @@ private slots:
         QTest::newRow("2500") << 2500 << 3700;
         QTest::newRow("60000") << 60000 << 4200;
     }
+    // A shop app whose service worker keeps the price answers in its own store, over https,
+    // logged in by an earlier start: two checks in one process and one after a quit and a
+    // start, the price raised on the server before each, find the new price.
+    void dienst_liest_neu_data() {
+        QTest::addColumn<QString>("art");
+        QTest::newRow("eigene Schnittstelle") << s("eigen");
+        QTest::newRow("fremder Host") << s("fremd");
+    }
+    void dienst_liest_neu() {
+        QFETCH(QString, art);
+        QTemporaryDir daten;
+        for (const char* schritt : {"anmelden", "zwei_pruefungen", "nach_dem_neustart"}) {
+            const auto [code, text] =
+                testbib::kindprozess(s("dienst_kind"), art + u':' + s(schritt), daten.path(), 200000);
+            QStringList zeilen;
+            for (const QString& zeile : text.split(u'\n'))
+                if (zeile.startsWith(u"FAIL!") || zeile.contains(u"Loc:")) zeilen << zeile;
+            QVERIFY2(code == 0, qPrintable(s("%1: %2").arg(s(schritt), zeilen.isEmpty() ? text.right(1500) : zeilen.join(u'\n'))));
+        }
+    }
+
+    // The steps of the test above, each in a process of its own on the data folder given.
+    void dienst_kind() {
+        const QString schritt = qEnvironmentVariable("KELVARO_KIND_SCHRITT");
+        if (schritt.isEmpty()) QSKIP("Läuft nur als Kindprozess.");
+        const QString daten = qEnvironmentVariable("KELVARO_KIND_DATEN");
+        qputenv("APPDATA", daten.toUtf8());
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", testbib::webtest_flaggen(testbib::testweb().port()));
+        const QString art = schritt.section(u':', 0, 0);
+        const QString teil = schritt.section(u':', 1);
+        {
+            db::Datenbank datenbank(daten + s("/marktpruefung.db"));
+            if (!datenbank.profilnamen(true).contains(DIENSTPROFIL)) datenbank.profil_anlegen(DIENSTPROFIL);
+            browser::ordnerzuordnung_aus(datenbank);
+            if (teil == u"anmelden") {
+                std::unique_ptr<QWebEnginePage> seite(browser::neue_seite(nullptr, DIENSTPROFIL));
+                QVERIFY(testbib::laden(*seite, QUrl(s("https://www.dienstkette.test/anmelden"))));
+                // The user looks at the article in the shop: its worker keeps the price it has now.
+                dienst_zaehler_leeren(0);
+                QVERIFY(dienst_aufnehmen(*seite, art));
+            } else if (teil == u"zwei_pruefungen") {
+                for (int version : {1, 2}) {
+                    const QString fehler = dienst_pruefen(datenbank, art, version);
+                    QVERIFY2(fehler.isEmpty(), qPrintable(s("Prüfung %1: %2").arg(version).arg(fehler)));
+                }
+            } else if (teil == u"nach_dem_neustart") {
+                const QString fehler = dienst_pruefen(datenbank, art, 3);
+                QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+            } else {
+                QFAIL(qPrintable(schritt));
+            }
+        }
+        browser::daten_sichern(300);
+        browser::profile_abbauen();
+    }
+
+    // The load past the worker waits for the retailer's next slot: with a slot another run
+    // took meanwhile, the shop sees the page again only once the clock reaches ours.
+    void dienst_laden_im_takt() {
+        Umgebung u({DIENSTPROFIL});
+        const QString pfad = s("/kanne-eigen.html");
+        const auto unterwegs = [&] { return dienst_unterwegs(pfad); };
+        {
+            dienst_zaehler_leeren(6);
+            std::unique_ptr<QWebEnginePage> seite(browser::neue_seite(nullptr, DIENSTPROFIL));
+            QVERIFY(dienst_aufnehmen(*seite, s("eigen")));
+        }
+        dienst_zaehler_leeren(7);
+        kontoschutz::instanz().vergessen();
+        basis::TestUhr uhr;
+        auto d = neuer_dialog(u.datenbank.get(), dienstadresse(s("eigen")), DIENSTPROFIL);
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        // The first load goes out at once; the clock stands until its document shows its price.
+        QVERIFY(warten(*p, [&] { return p->lauf()->phase == s("warten") && !unterwegs(); }, 30000));
+        QVERIFY(kontoschutz::instanz().reservieren(dienstadresse(s("eigen"))) > 0);
+        uhr.zuruecksetzen_protokoll();
+        uhr.vorspulen(1200);
+        QVERIFY(warten(*p, [&] { return p->lauf()->phase == s("dienst_laden"); }));
+        // Its slot lies 2 × 1250 ms after the first load's, 1200 ms of which have passed.
+        QVERIFY2(uhr.registrierte().contains(1300), qPrintable(QString::number(uhr.registrierte().size())));
+        uhr.vorspulen(1299);
+        QTest::qWait(300);
+        {
+            const std::lock_guard<std::mutex> halten(dienst_sperre);
+            QCOMPARE(dienst_dokumente[pfad], 1);
+        }
+        QCOMPARE(p->lauf()->phase, s("dienst_laden"));
+        uhr.zuruecksetzen_protokoll();
+        uhr.vorspulen(1);
+        // The document loaded past the worker settles as long as the first one before it is read.
+        QVERIFY(warten(*p, [&] { return p->lauf()->phase == s("dienst_warten") && !unterwegs(); }, 30000));
+        QVERIFY(uhr.registrierte().contains(1200));
+        uhr.vorspulen(1199);
+        QCOMPARE(p->lauf()->phase, s("dienst_warten"));
+        QVERIFY(treiben(uhr, *p, [&] { return p->lauf()->phase == s("fertig"); }, 90000, unterwegs));
+        QCOMPARE(p->lauf()->treffer, (QList<Eintrag>{{DIENSTPROFIL, s("7,19 EUR")}}));
+        const std::lock_guard<std::mutex> halten(dienst_sperre);
+        QCOMPARE(dienst_dokumente[pfad], 2);
+    }
+
+    // A page whose every document that its worker does not control goes on to a new one, which
+    // the worker controls: even loaded past the worker, what it shows may come from the worker's
+    // store. The market gets no price, and says why.
+    void dienst_bleibt_nicht_frisch() {
+        Umgebung u({DIENSTPROFIL});
+        dienst_zaehler_leeren(8);
+        basis::TestUhr uhr;
+        auto d = neuer_dialog(u.datenbank.get(), dienstadresse(s("wandert")), DIENSTPROFIL);
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        const QString pfad = s("/kanne-wandert.html");
+        QVERIFY(treiben(uhr, *p, [&] { return p->lauf()->phase == s("fertig"); }, 60000,
+                        [&] { return dienst_unterwegs(pfad); }));
+        QVERIFY(p->lauf()->treffer.isEmpty());
+        QCOMPARE(p->lauf()->fehler, (QList<Eintrag>{{DIENSTPROFIL, sprache::t("Preis nicht frisch vom Server gelesen")}}));
+        p->_marktcheck_beenden(true);
+    }
+
+    // The load past the worker fails or never ends: the market says so, and shows no price of
+    // the document the worker answered.
+    void dienst_zweite_ladung_scheitert_data() {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("abgebrochen") << s("abbrechen") << s("Seite nicht erreichbar");
+        QTest::newRow("hängt") << s("haengt") << s("Zeitüberschreitung");
+    }
+    void dienst_zweite_ladung_scheitert() {
+        QFETCH(QString, art);
+        QFETCH(QString, grund);
+        Umgebung u({DIENSTPROFIL});
+        const QString pfad = s("/kanne-zweit.html");
+        dienst_zaehler_leeren(4);
+        {
+            const std::lock_guard<std::mutex> halten(dienst_sperre);
+            dienst_zweit.clear();
+        }
+        {
+            std::unique_ptr<QWebEnginePage> seite(browser::neue_seite(nullptr, DIENSTPROFIL));
+            QVERIFY(dienst_aufnehmen(*seite, s("zweit")));
+        }
+        dienst_zaehler_leeren(5);
+        {
+            const std::lock_guard<std::mutex> halten(dienst_sperre);
+            dienst_zweit = art;
+        }
+        basis::TestUhr uhr;
+        auto d = neuer_dialog(u.datenbank.get(), s("https://www.dienstkette.test/kanne-zweit.html"), DIENSTPROFIL);
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        const auto dokumente = [&] {
+            const std::lock_guard<std::mutex> halten(dienst_sperre);
+            return dienst_dokumente[pfad];
+        };
+        QVERIFY(treiben(uhr, *p, [&] { return p->lauf()->phase == s("dienst_laden") && dokumente() >= 2; }, 60000,
+                        [&] { return dienst_unterwegs(pfad); }));
+        if (art == u"haengt") {
+            // The shop holds the load; its time-out passes on the clock, 25 s after the load went out.
+            uhr.vorspulen(24000);
+            QCOMPARE(p->lauf()->phase, s("dienst_laden"));
+            uhr.vorspulen(1000);
+        } else {
+            QVERIFY(warten(*p, [&] { return p->lauf()->phase != s("dienst_laden"); }));
+            QCOMPARE(p->lauf()->fehler, (QList<Eintrag>{{DIENSTPROFIL, sprache::t(grund.toUtf8().constData())}}));
+            uhr.vorspulen(0);
+        }
+        // The one profile ended with that reason and no find, and so did the check.
+        QVERIFY(!p->laeuft());
+        QVERIFY2(status(*d).contains(DIENSTPROFIL + s(": ") + sprache::t(grund.toUtf8().constData())), qPrintable(status(*d)));
+        const std::lock_guard<std::mutex> halten(dienst_sperre);
+        dienst_zweit.clear();
+    }
+
+    // The worker question's answer counts only while the page waits for it: a late one (the
+    // page concluded, another step under way) changes nothing. In the market list's steps, the
+    // document loaded past the worker is its step's: still controlled, it is not read.
+    void dienst_antwort_data() {
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<bool>("gesteuert");
+        QTest::addColumn<QString>("danach");
+        QTest::newRow("fertig") << s("fertig") << false << s("fertig");
+        QTest::newRow("warten") << s("warten") << false << s("warten");
+        QTest::newRow("preisstellen") << s("preisstellen") << true << s("preisstellen");
+        QTest::newRow("dienst_laden") << s("dienst_laden") << true << s("dienst_laden");
+        QTest::newRow("gefragt, frei") << s("dienst_fragen") << false << s("preisstellen");
+        QTest::newRow("gefragt, gesteuert") << s("dienst_fragen") << true << s("dienst_laden");
+    }
+    void dienst_antwort() {
+        QFETCH(QString, phase);
+        QFETCH(bool, gesteuert);
+        QFETCH(QString, danach);
+        basis::TestUhr uhr;
+        Umgebung u({NORD});
+        auto d = neuer_dialog(u.datenbank.get(), adresse("/haengt"), NORD);
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        QVERIFY(p->laeuft());
+        p->_marktcheck->auto_kennung = 3;
+        p->_marktcheck->phase = phase;
+        p->_marktcheck_dienst_geprueft(p->lauf()->token, NORD, 0, p->lauf()->seite, 3, gesteuert);
+        QCOMPARE(p->lauf()->phase, danach);
+        // An answer for an earlier step of the same page changes nothing either.
+        p->_marktcheck->phase = s("dienst_fragen");
+        p->_marktcheck_dienst_geprueft(p->lauf()->token, NORD, 0, p->lauf()->seite, 2, true);
+        QCOMPARE(p->lauf()->phase, s("dienst_fragen"));
+        if (danach == u"dienst_laden" && phase == u"dienst_fragen") {
+            // Asked again after the load past the worker, and still controlled.
+            p->_marktcheck->phase = s("dienst_fragen");
+            p->_marktcheck_dienst_geprueft(p->lauf()->token, NORD, 0, p->lauf()->seite, 3, true);
+            QCOMPARE(p->lauf()->fehler, (QList<Eintrag>{{NORD, sprache::t("Preis nicht frisch vom Server gelesen")}}));
+        }
+        p->_marktcheck_beenden(true);
+    }
+
     void wartezeit() {
         QFETCH(int, warte);
         QFETCH(int, erwartet);
@@ -525,7 +915,8 @@ private slots:
         uhr.vorspulen(erwartet - 1);
         QCOMPARE(p->lauf()->phase, s("warten"));
         uhr.vorspulen(1);
-        QCOMPARE(p->lauf()->phase, s("preisstellen"));
+        // The reading begins by asking whether a service worker controls the page.
+        QCOMPARE(p->lauf()->phase, s("dienst_fragen"));
         p->_marktcheck_beenden(true);
     }
 

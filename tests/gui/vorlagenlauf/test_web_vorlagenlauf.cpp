@@ -10,6 +10,8 @@
 #include "bib/vorlagen_shop.h"
 #include "bib/vorlagenlauf_protokoll.h"
 #include "bib/webtest.h"
+#include "browser/profile.h"
+#include "browser/seite.h"
 #include "db/datenbank.h"
 #include "kontoschutz/kontoschutz.h"
 #include "vorlagenlauf/vorlagenlauf.h"
@@ -285,6 +287,45 @@ private slots:
         QCOMPARE(preis_fehlt(), std::optional<bool>(false));
         // The worker holds the page: one load through it, one past it.
         QCOMPARE(web.anzahl(s("www.vorlagen-shop.test"), s("/dienst/preis.html")), 2);
+    }
+
+    // A page whose every document that its worker does not control goes on to a new one at
+    // once, which the worker controls: even loaded past the worker, what the page shows may
+    // come from the worker's store. No layout is taken from it, and the article says why.
+    void dienst_bleibt_nicht_frisch() {
+        basis::TestUhr uhr;
+        varianten_anlegen();
+        auto& web = testbib::testweb();
+        web.handler(s("www.vorlagen-shop.test"), s("/dienst/dienst.js"),
+                    [](const testbib::Anfrage&) { return testbib::preisdienst_skript(); });
+        web.handler(s("www.vorlagen-shop.test"), s("/dienst/heim.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(s("<script>navigator.serviceWorker.register('/dienst/dienst.js');</script>"));
+        });
+        web.handler(s("www.vorlagen-shop.test"), s("/dienst/wandert.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(
+                einzelseite().replace(s("<html><body>"),
+                                      s("<html><head><script>if (!navigator.serviceWorker.controller)"
+                                        " location.replace(location.pathname + '?' + Date.now());</script></head><body>")));
+        });
+        {
+            // The shop's worker is active for its folder, as after a visit of the shop.
+            std::unique_ptr<QWebEnginePage> seite(browser::neue_seite(nullptr, browser::STANDARD));
+            QVERIFY(testbib::laden(*seite, QUrl(SHOP + s("dienst/heim.html"))));
+            QVERIFY(testbib::warten_auf(*seite, s("!!navigator.serviceWorker.controller"), 20000));
+        }
+        web.anfragen_leeren();
+        const qint64 id = artikel("D-2", SHOP + s("dienst/wandert.html"));
+        Vorlagenlauf lauf(*datenbank, DOMAIN, zeilen({id}), datenbank->varianten(DOMAIN), 0, 20, 0, 4000, false);
+        Protokoll p;
+        p.verbinden(lauf);
+        lauf.starten();
+        QVERIFY(testbib::pumpen(uhr, [&] { return !p.enden.isEmpty(); }, 60000));
+        QCOMPARE(p.ergebnisse.size(), size_t(1));
+        QCOMPARE(satztext(p.ergebnisse[0], "variante"), QString());
+        QCOMPARE(satztext(p.ergebnisse[0], "grund"), s("Preis nicht frisch vom Server gelesen"));
+        QCOMPARE(spalte(id, "vorlage_name"), QString());
+        // Through the worker, past it, and the controlled document that one went on to.
+        QCOMPARE(web.anzahl(s("www.vorlagen-shop.test"), s("/dienst/wandert.html")), 3);
     }
 
     // No price on the page: the layout is assigned, and the article says its price is
