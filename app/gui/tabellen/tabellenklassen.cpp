@@ -247,7 +247,11 @@ void haendlertext_einpassen(QStyleOptionViewItem& option) {
         return;
     const QWidget* fenster = option.widget;
     const QStyle* stil = fenster ? fenster->style() : QApplication::style();
-    const QRect feld = stil->subElementRect(QStyle::SE_ItemViewItemText, &option, fenster);
+    // The room the style gives a text that fills the cell: under a style sheet the text's
+    // rectangle shrinks to a shorter text's own size, which would cut every name a little.
+    QStyleOptionViewItem voll = option;
+    voll.text = QString(option.rect.width(), u'n');
+    const QRect feld = stil->subElementRect(QStyle::SE_ItemViewItemText, &voll, fenster);
     // The margin the style keeps on each side of an item's text, and a few pixels more: the
     // drawing measures the text a little wider than the metrics at some fonts, and a name that
     // is cut again there loses what tells it apart.

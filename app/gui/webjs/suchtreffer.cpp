@@ -1,6 +1,7 @@
 #include "webjs/suchtreffer.h"
 
 #include "basis/url.h"
+#include "preise/seitentext.h"
 #include "webjs/antwort.h"
 #include "webjs/einsetzen.h"
 #include "webjs/seitentext.h"
@@ -95,11 +96,17 @@ std::optional<basis::Json> treffer_pruefen(const basis::Json& t) {
     if (t.contains("kachel_text")) h["kachel_text"] = text_feld(t, "kachel_text", 2000);
     h["preis_aus_daten"] = aus_daten;
     h["url"] = adresse_feld(t, "url");
+    // The tax note is the price reader's, of the amount it takes from the tile's text. A tile
+    // whose only amounts are base prices may show its price only with a chosen store.
     const auto steuer = [&] {
-        h["preis_brutto"] = wahr_feld(t, "preis_brutto");
-        h["preis_netto"] = wahr_feld(t, "preis_netto");
-        h["steuer_unklar"] = wahr_feld(t, "steuer_unklar");
-        h["standort_noetig"] = wahr_feld(t, "standort_noetig");
+        const QString kachel = QString::fromStdString(h.value("kachel_text", std::string()));
+        const preise::Steuervermerk vermerk = preise::steuervermerk({}, kachel);
+        h["preis_brutto"] = vermerk.brutto;
+        h["preis_netto"] = vermerk.netto;
+        h["steuer_unklar"] = vermerk.unklar;
+        const bool nur_grundpreis = !kachel.isEmpty() && !preise::trefferpreis({}, kachel).betrag &&
+                                    preise::einziger_preis(preise::lesetext(kachel)).grundpreis;
+        h["standort_noetig"] = wahr_feld(t, "standort_noetig").get<bool>() || nur_grundpreis;
     };
     const auto identitaet = [&] {
         h["marke"] = text_feld(t, "marke", 200);
@@ -117,9 +124,12 @@ std::optional<basis::Json> treffer_pruefen(const basis::Json& t) {
         identitaet();
         bewertung();
         h["rohtext"] = text_feld(t, "rohtext", 300);
-        // A data hit merged with a link hit to the same product keeps what the link added.
-        for (const char* k : {"preis_brutto", "preis_netto", "steuer_unklar", "standort_noetig"})
-            if (t.contains(k)) h[k] = wahr_feld(t, k);
+        // A data hit merged with a link hit to the same product keeps what the link added: its
+        // tile's text, and with it the tax note, and the need of a store.
+        if (!h.value("kachel_text", std::string()).empty())
+            steuer();
+        else if (t.contains("standort_noetig"))
+            h["standort_noetig"] = wahr_feld(t, "standort_noetig");
     } else {
         steuer();
         bewertung();

@@ -27,6 +27,7 @@
 #include <csignal>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -413,16 +414,19 @@ private:
             }
         } gesendet{*this};
 
-        const qint64 pixel_max = qint64(a.kante) * a.kante * 4;
         Befund warum = Befund::helferfehler;
         genommen_ = false;
+        // These two waits end at the first read that brings their few bytes, which is one pipe's
+        // worth at most; whatever else came is judged by the header it must begin with, and the
+        // rows' waits bound the rest. A bound here would refuse nothing that is not refused anyway.
+        constexpr qint64 EIN_LESEN = std::numeric_limits<qint64>::max();
         // First its word that it took the picture, unless it has no time left for it.
-        if (!warten(4, sizeof p::GENOMMEN_MAGIE + p::KOPF_BYTES + pixel_max, uhr, cpu_vorher, warum)) return befund(warum);
+        if (!warten(4, EIN_LESEN, uhr, cpu_vorher, warum)) return befund(warum);
         if (std::memcmp(prozess_->peek(4).constData(), p::GENOMMEN_MAGIE, sizeof p::GENOMMEN_MAGIE) == 0) {
             prozess_->skip(4);
             genommen_ = true;
         }
-        if (!warten(p::KOPF_BYTES, p::KOPF_BYTES + pixel_max, uhr, cpu_vorher, warum)) return befund(warum);
+        if (!warten(p::KOPF_BYTES, EIN_LESEN, uhr, cpu_vorher, warum)) return befund(warum);
         char antwort[p::KOPF_BYTES];
         if (prozess_->read(antwort, sizeof antwort) != sizeof antwort ||
             std::memcmp(antwort, p::ANTWORT_MAGIE, sizeof p::ANTWORT_MAGIE) != 0)

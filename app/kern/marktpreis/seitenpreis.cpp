@@ -3,6 +3,7 @@
 #include "basis/muster.h"
 #include "basis/text.h"
 #include "preise/preistext.h"
+#include "preise/verifiziert.h"
 #include "sprache/sprache.h"
 
 #include <QRegularExpression>
@@ -81,7 +82,9 @@ QString _marktcheck_sichtbarer_preis(const basis::Json& gefunden, const basis::J
         if (!feld.is_object() || !basis::json_wahr(feld.value("ist_preis", basis::Json()))) continue;
         const QString text = feld_text(eintrag, "text");
         if (_marktcheck_ist_einheitspreis(QStringView(text), QStringView(feld_text(feld, "name")))) continue;
-        const preise::Preisfund fund = preise::find_price(text);
+        // The price field's check, as every reader of a page's price field decides: an old price,
+        // a rate or two competing amounts are no visible price.
+        const preise::Preisfund fund = preise::find_verified_price(text, feld_text(eintrag, "selektor"));
         if (!fund.betrag || !(*fund.betrag > 0)) continue;
         return basis::trimmen(preise::format_de(fund.betrag) + u' ' + fund.waehrung);
     }

@@ -23,7 +23,8 @@ bool _marktcheck_ist_einheitspreis(QStringView text, QStringView feldname = {});
 bool _marktcheck_ist_einheitspreis(const basis::Json& text, QStringView feldname = {});
 
 // The visible main price: the first entry of the answer's `seite` that was found, addresses a
-// field of `felder` with `ist_preis` set, is no unit price and holds an amount above 0, as
+// field of `felder` with `ist_preis` set, is no unit price and whose text the price field's
+// check (preise::find_verified_price, with the entry's `selektor`) takes as an amount above 0, as
 // "2,99 EUR" (the number alone when the text names no currency). Empty when none does.
 QString _marktcheck_sichtbarer_preis(const basis::Json& gefunden, const basis::Json& felder);
 

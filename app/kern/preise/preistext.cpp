@@ -833,6 +833,10 @@ struct Lesung {
         // A share, a count of something and a size in inches ("27\"", "27″ Monitor").
         if (text[i] == u'%' || text[i] == u'×' || (i == k.bis && (text[i] == u'"' || text[i] == QChar(0x2033))))
             return true;
+        // A count from which on: "3+ 2,49 €" is a tier's quantity, never "€ 3" of the amount before.
+        if (i == k.bis && text[i] == u'+' &&
+            std::all_of(text.begin() + k.von, text.begin() + k.bis, [](QChar c) { return ziffer(c); }))
+            return true;
         qsizetype e = i;
         while (e < text.size() && text[e].isLetter())
             ++e;
@@ -956,7 +960,7 @@ struct Lesung {
         while (w > 0 && blank(text[w - 1]))
             --w;
         const QString wort = wort_vor(text, w).toString().toLower();
-        const bool ab = wort == u"ab" || wort == u"from" || wort == u"von";
+        const bool ab = wort == u"ab" || wort == u"from" || wort == u"von" || zwischen.startsWith(u'+');
         if (ab_davor)
             *ab_davor = ab;
         // A bare count with no unit and no "ab" is a tier only with a unit: "3 8,99 €" is none.
@@ -1082,10 +1086,11 @@ const QRegularExpression& NACHROLLE_RE() {
     return re;
 }
 
-// Between a tier's quantity and its amount: its unit, then ":", "je", "à", "nur" or a currency.
+// Between a tier's quantity and its amount: "+" right after it ("3+": from three on), its unit,
+// then ":", "je", "à", "nur" or a currency.
 const QRegularExpression& STUFE_RE() {
     static const QRegularExpression re = bauen(
-        "^\\h*(?:stk|stück|stueck|st|x|pcs|pieces|teile|packungen|pack)?\\.?\\h*[:=]?\\h*"
+        "^\\+?\\h*(?:stk|stück|stueck|st|x|pcs|pieces|teile|packungen|pack)?\\.?\\h*[:=]?\\h*"
         "(?:(?:je|à|a|nur|zu\\s+je|für\\s+je|for)\\h*)?(?:" KV_WAEHRUNG "\\h*)?$",
         OHNE_GK);
     return re;

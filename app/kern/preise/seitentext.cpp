@@ -3,7 +3,11 @@
 #include "preise/preistext.h"
 #include "preise/verifiziert.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace preise {
 
@@ -200,6 +204,81 @@ Preisfund trefferpreis(QStringView preis_text, QStringView kachel_text) {
                                   roh[roh.size() - 2].isDigit() && roh.back().isDigit();
             if (einzeln.eindeutig && mit_cent && gilt(einzeln.fund.betrag)) return einzeln.fund;
         }
+    }
+    return {};
+}
+
+namespace {
+
+const QRegularExpression& BRUTTO_RE() {
+    static const QRegularExpression re(
+        QStringLiteral("\\b(?:inkl|incl?|including)\\b\\.?\\s*(?:der\\s+|gesetzl\\.?\\s*)*(?:mwst|ust|steuer|vat)|\\bbrutto\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return re;
+}
+
+const QRegularExpression& NETTO_RE() {
+    static const QRegularExpression re(
+        QStringLiteral("\\b(?:zzgl|exkl|excl?|ex|excluding|plus)\\b\\.?\\s*(?:der\\s+|gesetzl\\.?\\s*)*(?:mwst|ust|steuer|vat)|"
+                       "\\bnetto\\b|\\bexkl\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return re;
+}
+
+// A tax phrase belongs to the amount nearest it, within this many characters of its middle.
+constexpr qsizetype STEUER_ABSTAND = 24;
+
+}  // namespace
+
+Steuervermerk steuervermerk(QStringView preis_text, QStringView kachel_text) {
+    const Preisfund fund = trefferpreis(preis_text, kachel_text);
+    if (!fund.betrag) return {};
+    for (const QStringView markiert : {preis_text, kachel_text}) {
+        const QString lesbar = lesetext(markiert.left(HOECHSTENS)).left(MAX_PREISTEXT);
+        struct Betrag {
+            Zahlstelle z;
+            std::optional<double> wert;
+            bool brutto = false;
+            bool netto = false;
+        };
+        std::vector<Betrag> betraege;
+        const auto zeichen = waehrungen(lesbar);
+        for (const Zahlstelle& z : zahlen(lesbar)) {
+            Betrag b{z, _to_float(QStringView(lesbar).mid(z.von, z.bis - z.von))};
+            // The amount as a person sees it, with its currency beside it.
+            for (const auto& [von, bis] : zeichen) {
+                if (von >= z.bis && von - z.bis <= 1) b.z.bis = bis;
+                if (bis <= z.von && z.von - bis <= 1) b.z.von = von;
+            }
+            betraege.push_back(b);
+        }
+        // The amount the reader took: the first of its value.
+        const auto gewaehlt = std::find_if(betraege.begin(), betraege.end(), [&](const Betrag& b) { return b.wert == fund.betrag; });
+        if (gewaehlt == betraege.end()) continue;
+        const auto markieren = [&](const QRegularExpression& muster, bool Betrag::*feld) {
+            for (const QRegularExpressionMatch& m : alle(muster, lesbar)) {
+                const qsizetype mitte = m.capturedStart() + m.capturedLength() / 2;
+                Betrag* bester = nullptr;
+                qsizetype abstand = STEUER_ABSTAND + 1;
+                for (Betrag& b : betraege) {
+                    const qsizetype d = mitte >= b.z.von && mitte <= b.z.bis ? 0 : std::min(std::abs(mitte - b.z.von), std::abs(mitte - b.z.bis));
+                    if (d < abstand) {
+                        abstand = d;
+                        bester = &b;
+                    }
+                }
+                if (bester) bester->*feld = true;
+            }
+        };
+        markieren(BRUTTO_RE(), &Betrag::brutto);
+        markieren(NETTO_RE(), &Betrag::netto);
+        Steuervermerk v{gewaehlt->brutto, gewaehlt->netto, false};
+        for (const Betrag& b : betraege) {
+            if (&b == &*gewaehlt || !b.wert) continue;
+            if ((v.netto && b.brutto && *b.wert < *fund.betrag) || (v.brutto && b.netto && *b.wert > *fund.betrag)) v.unklar = true;
+        }
+        if (v.unklar) v.brutto = v.netto = false;
+        return v;
     }
     return {};
 }

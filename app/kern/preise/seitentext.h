@@ -47,6 +47,18 @@ QString sichttext(QStringView markiert);
 // Every hit reader takes its amount from here.
 Preisfund trefferpreis(QStringView preis_text, QStringView kachel_text = {});
 
+// The tax note of the amount trefferpreis takes from the same texts: gross where "inkl. MwSt.",
+// "brutto" or "inc. VAT" stands by it (the nearest amount within a few characters), net where
+// "zzgl. MwSt.", "netto", "exkl." or "ex. VAT" does. Where another amount of its text carries
+// the other note and the two contradict (the net one above the gross one), the note is unclear
+// and neither is set. All false where the reader takes no amount.
+struct Steuervermerk {
+    bool brutto = false;
+    bool netto = false;
+    bool unklar = false;
+};
+Steuervermerk steuervermerk(QStringView preis_text, QStringView kachel_text = {});
+
 // The amount of the text's struck-through or old part, where it has one.
 std::optional<double> altbetrag(QStringView markiert);
 

@@ -251,29 +251,38 @@ private slots:
                  qPrintable(gruende[1]));
     }
 
-    // At 1024x600, under the program's style sheet and in both languages, the retailer table
-    // shows its columns whole beside the other panes: no title cut at the table's edge, the
-    // retailer at no less than its floor.
+    // At 1024x600 and 1366x768, under the program's style sheet and in both languages, the
+    // retailer table shows its columns whole beside the other panes: no title cut at the
+    // table's edge, the retailer at no less than its floor. Two retailers alike but for their
+    // middle stay apart where their names are cut, and show whole where the column has room.
     void haendlertabelle_ganz_data() {
         QTest::addColumn<QString>("sprache");
-        QTest::newRow("de") << s("de");
-        QTest::newRow("en") << s("en");
+        QTest::addColumn<QSize>("groesse");
+        QTest::addColumn<bool>("ganz");
+        QTest::newRow("de 1024") << s("de") << QSize(1024, 600) << false;
+        QTest::newRow("en 1024") << s("en") << QSize(1024, 600) << false;
+        QTest::newRow("de 1366") << s("de") << QSize(1366, 768) << true;
+        QTest::newRow("en 1366") << s("en") << QSize(1366, 768) << true;
     }
     void haendlertabelle_ganz() {
         QFETCH(QString, sprache);
+        QFETCH(QSize, groesse);
+        QFETCH(bool, ganz);
         theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
         sprache::programmordner_setzen(QString());
         sprache::waehlen(sprache);
         Aufbau f;
-        f.datenbank.artikel_anlegen([] {
-            db::Datenbank::NeuerArtikel neu;
-            neu.eigene_nummer = s("C-1");
-            neu.url = s("https://www.backstuben-bedarf.de/p/1");
-            return neu;
-        }());
+        const QStringList namen{s("backstuben-bedarf.de"), s("backstuben-profi.de")};
+        for (const QString& name : namen)
+            f.datenbank.artikel_anlegen([&] {
+                db::Datenbank::NeuerArtikel neu;
+                neu.eigene_nummer = s("C-") + name;
+                neu.url = s("https://www.%1/p/1").arg(name);
+                return neu;
+            }());
         f.bauen();
         auto* d = f.dialog.get();
-        d->resize(1024, 600);
+        d->resize(groesse);
         d->show();
         const bool gezeigt = QTest::qWaitForWindowExposed(d);
         QTableWidget* t = d->tabelle;
@@ -286,6 +295,22 @@ private slots:
             if (kopf->sectionSize(i) < kopf->sectionSizeHint(i)) zu_schmal << t->horizontalHeaderItem(i)->text();
         const int haendler = kopf->sectionSize(0);
         const int boden = tabellen::haendlerspalte_mindestbreite(t->fontMetrics());
+        // Each name as the retailer's cell draws it.
+        struct Zelle : tabellen::HaendlerDelegate {
+            using HaendlerDelegate::HaendlerDelegate;
+            using HaendlerDelegate::initStyleOption;
+        } delegat;
+        QMap<QString, QString> gezeigt_als;
+        for (int r = 0; r < t->rowCount(); ++r) {
+            QStyleOptionViewItem zelle;
+            zelle.initFrom(t);
+            zelle.widget = t;
+            const QModelIndex index = t->model()->index(r, 0);
+            zelle.rect = t->visualRect(index);
+            delegat.initStyleOption(&zelle, index);
+            tabellen::haendlertext_einpassen(zelle);
+            gezeigt_als[index.data().toString()] = zelle.text;
+        }
         d->close();
         sprache::waehlen(s("de"));
         qApp->setStyleSheet(QString());
@@ -293,6 +318,14 @@ private slots:
         QVERIFY2(summe <= sicht && leiste == 0, qPrintable(s("%1 px of columns in %2 px").arg(summe).arg(sicht)));
         QVERIFY2(zu_schmal.isEmpty(), qPrintable(zu_schmal.join(u',')));
         QVERIFY2(haendler >= boden, qPrintable(s("%1 px, floor %2 px").arg(haendler).arg(boden)));
+        // The part that tells them apart stays.
+        const QString a = gezeigt_als.value(namen[0]), b = gezeigt_als.value(namen[1]);
+        QVERIFY2(a.endsWith(s("-bedarf.de")), qPrintable(a));
+        QVERIFY2(b.endsWith(s("-profi.de")), qPrintable(b));
+        if (ganz) {
+            QCOMPARE(a, namen[0]);
+            QCOMPARE(b, namen[1]);
+        }
     }
 
     // A template name that looks like markup is shown literally in the origin's first line.

@@ -320,6 +320,44 @@ private slots:
         QCOMPARE(t["gruende"].size(), std::size_t(1));
         QCOMPARE(t["eig_bestaetigt"].get<bool>(), false);
     }
+
+    // The flags a hit's page script may still send are not taken: the tax note is the price
+    // reader's, from the tile's text, also for a data hit that a link hit's tile joined.
+    void steuer_vom_leser_data() {
+        QTest::addColumn<bool>("aus_daten");
+        QTest::addColumn<QString>("kachel");
+        QTest::addColumn<bool>("brutto");
+        QTest::addColumn<bool>("standort");
+        QTest::newRow("link, brutto") << false << s("21,49 € netto 25,57 € inkl. MwSt.") << true << false;
+        QTest::newRow("link, ohne vermerk") << false << s("25,57 €") << false << false;
+        QTest::newRow("link, nur grundpreis") << false << s("Grundpreis: 17,65 €/kg") << false << true;
+        QTest::newRow("daten, brutto aus der kachel") << true << s("21,49 € netto 25,57 € inkl. MwSt.") << true << false;
+        QTest::newRow("daten, ohne kachel") << true << QString() << false << false;
+    }
+    void steuer_vom_leser() {
+        QFETCH(bool, aus_daten);
+        QFETCH(QString, kachel);
+        QFETCH(bool, brutto);
+        QFETCH(bool, standort);
+        basis::Json treffer = basis::Json::object();
+        treffer["titel"] = "Milchpulver Großgebinde";
+        treffer["preis_aus_daten"] = aus_daten;
+        treffer["preis_text"] = aus_daten ? "25.57" : "";
+        if (!kachel.isEmpty()) treffer["kachel_text"] = kachel.toStdString();
+        // What an older script would have said.
+        treffer["preis_brutto"] = !brutto;
+        treffer["preis_netto"] = true;
+        treffer["steuer_unklar"] = true;
+        basis::Json antwort = basis::Json::object();
+        antwort["zustand"] = "ok";
+        antwort["treffer"] = basis::Json::array({treffer});
+        const basis::Json e = webjs::generische_treffer_lesen(QString::fromStdString(antwort.dump()), 10);
+        const basis::Json& t = e["treffer"][0];
+        QCOMPARE(t.value("preis_brutto", false), brutto);
+        QCOMPARE(t.value("preis_netto", false), false);
+        QCOMPARE(t.value("steuer_unklar", false), false);
+        QCOMPARE(t.value("standort_noetig", false), standort);
+    }
 };
 
 KELVARO_WEBTEST_MAIN(TestWebSuchtreffer)

@@ -735,6 +735,35 @@ private slots:
         QSKIP("every round passed the wall-clock bound: the machine is too busy to tell");
     }
 
+    // A fresh helper's first picture may put its other thread to work with room to spare (a
+    // progressive photo shrunk after its decode): that thread keeps no heap of its own, whose
+    // reserve would stay and leave the largest picture decoded whole too little room for
+    // good. Each row a fresh helper: the first picture, then the interlaced RGBA PNG of 8000 x 8000.
+    void groesstes_nach_dem_ersten_data() {
+        QTest::addColumn<QByteArray>("erstes");
+        QTest::newRow("progressives foto") << testbib::jpeg_foto(8000, 6000, true, false);
+        QTest::newRow("png in 16 bit") << png_flach(4000, 4000, Pngfarbe::rgb, 16);
+    }
+    void groesstes_nach_dem_ersten() {
+        QFETCH(QByteArray, erstes);
+        const QByteArray gross = png_flach(8000, 8000, Pngfarbe::rgba, 8, true);
+        for (int runde = 0; runde < 3; ++runde) {
+            bilder::ruhe_setzen(1);
+            QVERIFY(QTest::qWaitFor([] { return bilder::helfer_pid() == 0; }, 10000));
+            bilder::ruhe_setzen(60 * 1000);
+            const auto ruhe_zurueck = qScopeGuard([] { bilder::ruhe_setzen(0); });
+            const Befund vorher = bilder::dekodieren(erstes, 320).befund;
+            const bilder::Dekodiert d = vorher == Befund::verspaetet ? bilder::Dekodiert{} : bilder::dekodieren(gross, 320);
+            // Past the wall-clock bound on a busy machine: that round tells nothing.
+            if (vorher == Befund::verspaetet || d.befund == Befund::verspaetet) continue;
+            QCOMPARE(vorher, Befund::bild);
+            QCOMPARE(d.befund, Befund::bild);
+            QCOMPARE(d.roh, QSize(8000, 8000));
+            return;
+        }
+        QSKIP("every round passed the wall-clock bound: the machine is too busy to tell");
+    }
+
     // The upkeep's picture under way gives way to the pane's, which comes within moments
     // however long the upkeep's decode would take; the upkeep's is taken again right after
     // it, before the upkeep's next, and answered as if nothing had come between.

@@ -83,9 +83,25 @@ private slots:
         QTest::newRow("kein-preisfeld") << QByteArray(R"([{"index":2,"gefunden":true,"text":"3,99 €"}])") << "";
         QTest::newRow("nicht-gefunden") << QByteArray(R"([{"index":1,"gefunden":false,"text":"3,99 €"}])") << "";
         QTest::newRow("null-betrag")
-            << QByteArray(R"([{"index":1,"gefunden":true,"text":"0,00 €"},{"index":1,"gefunden":true,"text":"1.234,50"}])")
-            << "1.234,50";
+            << QByteArray(R"([{"index":1,"gefunden":true,"text":"0,00 €"},{"index":1,"gefunden":true,"text":"1.234,50 €"}])")
+            << "1.234,50 EUR";
         QTest::newRow("ohne-text") << QByteArray(R"([{"index":1,"gefunden":true}])") << "";
+        // The price field's check decides, as for every page's price field: a side amount alone
+        // or two competing amounts are no visible price, and the next entry's plain one is.
+        QTest::newRow("uvp-allein") << QByteArray(R"([{"index":1,"gefunden":true,"text":"UVP 129,00 €"},)"
+                                                  R"({"index":1,"gefunden":true,"text":"99,00 €"}])")
+                                    << "99,00 EUR";
+        QTest::newRow("zwei-betraege") << QByteArray(R"([{"index":1,"gefunden":true,"text":"19,99 € 14,99 €"}])") << "";
+        QTest::newRow("rate") << QByteArray(R"([{"index":1,"gefunden":true,"text":"ab 148,30 €/Monat"}])") << "";
+        QTest::newRow("statt-jetzt") << QByteArray(R"([{"index":1,"gefunden":true,"text":"Statt 19,99 € jetzt 14,99 €"}])")
+                                     << "14,99 EUR";
+        QTest::newRow("staffeltabelle") << QByteArray(R"([{"index":1,"gefunden":true,"text":"Menge Preis je Stück 1 2,99 € 3+ 2,49 €"}])")
+                                        << "2,99 EUR";
+        // Without a currency the selector's price word lets a bare amount through.
+        QTest::newRow("ohne-waehrung-preisselektor")
+            << QByteArray(R"([{"index":1,"gefunden":true,"text":"1.234,50","selektor":".price"}])") << "1.234,50";
+        QTest::newRow("ohne-waehrung-titel")
+            << QByteArray(R"([{"index":1,"gefunden":true,"text":"12,99","selektor":"h1.product-title"}])") << "";
         QTest::newRow("kein-satz") << QByteArray(R"(["1,00 €", null])") << "";
     }
     void sichtbarer_preis() {

@@ -120,6 +120,50 @@ private slots:
         QCOMPARE(b ? QString::number(*b, 'f', 2) : s("-"), betrag);
     }
 
+    // The tax note of the amount the reader takes: "b" gross, "n" net, "u" unclear, "-" none.
+    void steuervermerk_data() {
+        QTest::addColumn<QString>("kachel_text");
+        QTest::addColumn<QString>("vermerk");
+        QTest::newRow("inkl mwst") << s("Hafer 1,99 € inkl. MwSt.") << s("b");
+        QTest::newRow("inkl der gesetzl mwst") << s("1,99 € inkl. der gesetzl. MwSt.") << s("b");
+        QTest::newRow("brutto") << s("Kanne 16,80 € brutto") << s("b");
+        QTest::newRow("inc vat") << s("Kettle £16.80 inc. VAT") << s("b");
+        QTest::newRow("incl vat") << s("Kettle €16.80 incl VAT") << s("b");
+        // A net amount alone is no price the reader takes, so it carries no note either.
+        QTest::newRow("zzgl mwst") << s("Kanne 16,80 € zzgl. MwSt.") << s("-");
+        QTest::newRow("netto") << s("Kanne 16,80 € netto") << s("-");
+        QTest::newRow("ex vat") << s("Kettle €16.80 ex. VAT") << s("-");
+        // Beside the price a net amount below it is no contradiction; above it, each net form is.
+        QTest::newRow("netto darunter") << s("Kanne 19,99 € brutto, 16,80 € netto") << s("b");
+        QTest::newRow("zzgl darueber") << s("Kanne 16,80 € brutto, 19,99 € zzgl. MwSt.") << s("u");
+        QTest::newRow("ex vat darueber") << s("Kettle £16.80 inc. VAT, £19.99 ex. VAT") << s("u");
+        QTest::newRow("excl vat darueber") << s("Kettle £16.80 inc. VAT, £19.99 excl. VAT") << s("u");
+        // A net note the reader does not know as a side role leaves the net amount the price.
+        QTest::newRow("plus vat") << s("Kettle £19.99 plus VAT") << s("n");
+        QTest::newRow("exkl darueber") << s("Kanne 16,80 € inkl. MwSt., 19,99 € exkl.") << s("u");
+        QTest::newRow("ohne vermerk") << s("Kanne 16,80 €") << s("-");
+        QTest::newRow("kein preis") << s("Kanne inkl. MwSt.") << s("-");
+        // The note goes with the amount it stands by: the gross price beside a net one.
+        QTest::newRow("netto vor brutto") << s("Milchpulver 21,49 € netto 25,57 € inkl. MwSt.") << s("b");
+        QTest::newRow("brutto vor netto") << s("Milchpulver 25,57 € inkl. MwSt. 21,49 € netto") << s("b");
+        // A net amount above the gross one: no note can be trusted.
+        QTest::newRow("vertauscht") << s("Preis 16,80 € brutto, 19,99 € netto") << s("u");
+        // Too far from the amount to be its note.
+        QTest::newRow("fern") << s("Kanne 16,80 € — Versand in 2 Tagen, alle Preise inkl. MwSt.") << s("-");
+        QTest::newRow("nah an der grenze") << s("16,80 € Lieferung frei inkl. MwSt.") << s("b");
+        // A word that only begins like a note is none.
+        QTest::newRow("wortteil") << s("Inklusive Garantie 16,80 € Nettogewicht 5 kg") << s("-");
+        QTest::newRow("grundpreis allein") << s("Grundpreis: 17,65 €/kg inkl. MwSt.") << s("-");
+    }
+    void steuervermerk() {
+        QFETCH(QString, kachel_text);
+        QFETCH(QString, vermerk);
+        const preise::Steuervermerk v = preise::steuervermerk({}, kachel_text);
+        const QString ist = v.unklar ? s("u") : v.brutto && !v.netto ? s("b") : v.netto && !v.brutto ? s("n") : !v.brutto ? s("-") : s("?");
+        QCOMPARE(ist, vermerk);
+        QVERIFY(!(v.unklar && (v.brutto || v.netto)));
+    }
+
     void nur_altpreis_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("nur_alt");

@@ -38,6 +38,15 @@ private slots:
         // The price of one piece is the plain price; a price for a pack of pieces stays a base price.
         QTest::newRow("je-stueck") << "2,99 € / Stk." << "span" << false << "2.99|EUR|2,99";
         QTest::newRow("je-ein-stueck") << "2,99 € / 1 Stück" << "span" << false << "2.99|EUR|2,99";
+        // A tier table whose quantities read "3+" (from three on): the first piece's price.
+        QTest::newRow("staffel-plus") << "1 2,99 € 3+ 2,49 €" << "span" << false << "2.99|EUR|2,99";
+        QTest::newRow("staffel-plus-kopf") << "Menge Preis je Stück 1 2,99 € 3+ 2,49 €" << "td" << false << "2.99|EUR|2,99";
+        QTest::newRow("staffel-plus-ab-eins") << "1+ 2,99 € 10+ 2,49 € 50+ 1,99 €" << "span" << false << "2.99|EUR|2,99";
+        QTest::newRow("staffel-plus-allein") << "3+ 2,49 €" << "span" << false << "2.49|EUR|2,49";
+        // Without its "+" the second count reads as "€ 3" and two amounts compete.
+        QTest::newRow("staffel-ohne-plus") << "1 2,99 € 3 2,49 €" << "span" << false << "-||2,99";
+        // A "+" apart from the amount is no count's.
+        QTest::newRow("plus-nach-betrag") << "€ 12 + Versand" << "span" << false << "12|EUR|12";
         QTest::newRow("je-zehn-stueck") << "2,99 € / 10 Stk." << "span" << false << "-||2,99 € / 10 Stk.";
         QTest::newRow("preis-netto") << "Preis: 12,99 netto" << "div" << false << "-||12,99";
         QTest::newRow("tausender-neutral") << "1.234,56" << "div" << false << "-||1.234,56";

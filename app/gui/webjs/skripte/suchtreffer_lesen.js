@@ -21,8 +21,6 @@
   var FAKTOR = {bestaetigt: 1.0, unverifiziert: 0.4, widersprochen: 0.0};
   var NAME = {bestaetigt: ' bestätigt', unverifiziert: ' nicht verifiziert', widersprochen: ' widersprochen'};
   var BETRAG = '(?:€|EUR)\\s*(\\d{1,6}(?:[.\\s\u00a0]\\d{3})*[,.]\\d{2})|(\\d{1,6}(?:[.\\s\u00a0]\\d{3})*[,.]\\d{2})\\s*(?:€|EUR)';
-  var VOR = /((1|100|1000)\s*(kg|g|l|ml|liter|stück|st\.?)\s*=\s*$)|(je\s*(kg|l|liter|100\s*g|100\s*ml|stück|st\.?)\s*$)|(pro\s*(kg|l|liter|100\s*g|100\s*ml|stück)\s*$)|(grundpreis[:\s]*$)|(basispreis[:\s]*$)/i;
-  var NACH = /^\s*(\/|pro\b|je\b)\s*(kg|l|liter|g|ml|st|stk|stück|packung)/i;
   // What a tile shows of a price, for finding the tile (never read as an amount): a digit and a
   // currency sign or code.
   var PREISSPUR = /(?:€|\bEUR\b|\bCHF\b|\bFr\.|[$£]|\bUSD\b|\bGBP\b)/i;
@@ -133,61 +131,6 @@
     }
     return Math.max(0, Math.min(100, Math.round(wert * bew.faktor)));
   }
-  function betragWert(t) {
-    var s = String(t).replace(/[^0-9.,]/g, '');
-    if (s.indexOf(',') >= 0) s = s.replace(/\./g, '').replace(',', '.');
-    var v = s ? Number(s) : NaN;
-    return isFinite(v) ? v : null;
-  }
-  // The tax note of a tile's text: whether its leading amount is named gross or net. Only the
-  // note goes to the program; the amount is the price reader's.
-  function steuerVermerk(text) {
-    var re = new RegExp(BETRAG, 'g'), m, betraege = [];
-    while ((m = re.exec(text)) && betraege.length < 13) {
-      var a = {text: m[0], s: m.index, e: m.index + m[0].length, brutto: false, netto: false};
-      a.einheit = VOR.test(text.slice(Math.max(0, a.s - 18), a.s)) || NACH.test(text.slice(a.e, a.e + 12));
-      betraege.push(a);
-    }
-    if (!betraege.length) return null;
-    function markiere(muster, feld) {
-      var r = new RegExp(muster, 'gi'), x, n = 0;
-      while ((x = r.exec(text)) && n < 20) {
-        n++;
-        if (!x[0].length) { r.lastIndex++; continue; }
-        var mitte = x.index + x[0].length / 2, bester = null, abstand = Infinity;
-        betraege.forEach(function (a) {
-          var d = (mitte >= a.s && mitte <= a.e) ? 0 : Math.min(Math.abs(mitte - a.s), Math.abs(mitte - a.e));
-          if (d < abstand) { abstand = d; bester = a; }
-        });
-        if (bester && abstand <= 24) bester[feld] = true;
-      }
-    }
-    markiere('(inkl\\.?\\s*(mwst|ust|steuer))|brutto', 'brutto');
-    markiere('(zzgl\\.?\\s*(mwst|ust|steuer))|netto|exkl\\.?', 'netto');
-    var gewaehlt = null;
-    for (var i = 0; i < betraege.length; i++) if (!betraege[i].einheit) { gewaehlt = betraege[i]; break; }
-    if (!gewaehlt) return null;
-    // A gross amount beside the net one is the price the program reads: the tax note goes with it.
-    if (gewaehlt.netto && !gewaehlt.brutto) {
-      var gw = betragWert(gewaehlt.text);
-      for (var j = 0; j < betraege.length; j++) {
-        var b = betraege[j], bv = betragWert(b.text);
-        if (b !== gewaehlt && b.brutto && !b.netto && !b.einheit && gw !== null && bv !== null && bv > gw) { gewaehlt = b; break; }
-      }
-    }
-    var unklar = false;
-    if (gewaehlt.brutto || gewaehlt.netto) {
-      var w = betragWert(gewaehlt.text);
-      betraege.forEach(function (a) {
-        if (a === gewaehlt || a.einheit || w === null) return;
-        var v = betragWert(a.text);
-        if (v === null) return;
-        if ((gewaehlt.netto && a.brutto && v < w) || (gewaehlt.brutto && a.netto && v > w)) unklar = true;
-      });
-      if (unklar) { gewaehlt.brutto = false; gewaehlt.netto = false; }
-    }
-    return {brutto: gewaehlt.brutto, netto: gewaehlt.netto, unklar: unklar};
-  }
   function stoerbereich(el) {
     for (var k = 0, e = el; k < 12 && e && e !== document.body; k++, e = e.parentElement) {
       var t = e.tagName.toLowerCase();
@@ -282,7 +225,7 @@
       // The tile shows a price: the program reads the amount from its whole text; the tax note's
       // words go with the hit. A tile with no plain euro amount (a base price only) may show its
       // price only with a chosen store, which counts where the program reads none.
-      if (/\d/.test(kt) && PREISSPUR.test(kt)) { preis = steuerVermerk(kt) || {brutto: false, netto: false, unklar: false, ohne: true}; break; }
+      if (/\d/.test(kt) && PREISSPUR.test(kt)) { preis = true; break; }
       var p = el.parentElement;
       if (!p || p === document.body) break;
       el = p;
@@ -318,8 +261,7 @@
     if (nurBest && (!bew.alle || bew.wider)) { verworfen++; continue; }
     verlinkt.push({
       titel: titel, preis_text: '', kachel_text: preis ? preistext(behaelter, 2000) : '', preis_aus_daten: false, url: adr.href,
-      preis_brutto: !!(preis && preis.brutto), preis_netto: !!(preis && preis.netto), steuer_unklar: !!(preis && preis.unklar),
-      standort_noetig: !preis || !!preis.ohne, passgenauigkeit: passgenauigkeit(titel, text, bew), gruende: bew.gruende,
+      standort_noetig: !preis, passgenauigkeit: passgenauigkeit(titel, text, bew), gruende: bew.gruende,
       eig_bestaetigt: bew.alle, eig_widerspruch: bew.wider, marke: marke, artikelnummer: nummer, ean: ean,
       quelle_merkmale: ausAttribut ? 'Attribut' : '', rohtext: text.slice(0, 300)
     });
