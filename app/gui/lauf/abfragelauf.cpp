@@ -26,6 +26,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QThreadPool>
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -435,6 +436,11 @@ Abfragelauf::~Abfragelauf() {
         delete info.seite.data();
     }
     seiten_.clear();
+    // The postings of a large run take the better part of a second to free: freed beside.
+    if (posten_.size() > 1000) {
+        auto rest = std::make_shared<Json>(std::move(posten_));
+        QThreadPool::globalInstance()->start([rest] { *rest = Json(); });
+    }
 }
 
 // --- Public operations

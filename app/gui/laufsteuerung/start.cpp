@@ -128,6 +128,14 @@ void abbruch_pruefen(const std::atomic<bool>& abbruch) {
     if (abbruch.load(std::memory_order_relaxed)) throw Vorbereitung_abgebrochen{};
 }
 
+// The rows and records of 100,000 sources take the better part of a second to free: a
+// preparation that starts no run is freed on a worker.
+template <typename T>
+void nebenher_freigeben(std::shared_ptr<T> daten) {
+    // Emptied there: whichever copy of the task goes last then frees only the shell.
+    if (daten && daten.use_count() == 1) QThreadPool::globalInstance()->start([d = std::move(daten)] { *d = T{}; });
+}
+
 }  // namespace
 
 void Laufsteuerung::abfragen(bool alle, bool automatisch, std::optional<QList<qint64>> ids, bool zugang_erneut_pruefen) {
@@ -271,11 +279,16 @@ void Laufsteuerung::_nebenher_vorbereiten(std::shared_ptr<Startvorbereitung> auf
         } catch (const std::exception& e) {
             a.fehler = basis::fehlertext(e);
         }
+        // What a cancelled preparation read is freed here, not on the window's thread.
+        if (abbruch.load()) auftrag.reset();
         QMetaObject::invokeMethod(
             bote.get(),
             [selbst, auftrag = std::move(auftrag)]() mutable {
                 // A cancelled preparation, or one whose window has gone, starts nothing.
-                if (!selbst || auftrag->abbruch->load()) return;
+                if (!selbst || !auftrag || auftrag->abbruch->load()) {
+                    nebenher_freigeben(std::move(auftrag));
+                    return;
+                }
                 basis::geschuetzt("abfragen", [&] { selbst->_start_fortsetzen(std::move(auftrag)); });
             },
             Qt::QueuedConnection);
@@ -284,6 +297,11 @@ void Laufsteuerung::_nebenher_vorbereiten(std::shared_ptr<Startvorbereitung> auf
 
 void Laufsteuerung::_start_fortsetzen(std::shared_ptr<Startvorbereitung> auftrag) {
     Startvorbereitung& a = *auftrag;
+    // Whatever way this takes, what is left of the preparation is freed beside.
+    struct Freigabe {
+        std::shared_ptr<Startvorbereitung>& daten;
+        ~Freigabe() { nebenher_freigeben(std::move(daten)); }
+    } freigabe{auftrag};
     // The run lock was taken for this preparation.
     Sperrwache sperrwache{this};
     auto beenden = [this] {
@@ -309,9 +327,13 @@ void Laufsteuerung::_start_fortsetzen(std::shared_ptr<Startvorbereitung> auftrag
         sperrwache.an_den_lauf = true;
         _laufsperre_freigeben();
         melden(QString());
-        if (_zugangsdialog(a.probleme, false) != QStringLiteral("weiter")) return;
-        if (a.alle) abfragen(true, a.automatisch, std::nullopt, true);
-        else abfragen(false, a.automatisch, a.ids, true);
+        const std::vector<Zugangsproblem> probleme = std::move(a.probleme);
+        const bool alle = a.alle, automatisch = a.automatisch;
+        const QList<qint64> ids = a.ids;
+        nebenher_freigeben(std::move(auftrag));
+        if (_zugangsdialog(probleme, false) != QStringLiteral("weiter")) return;
+        if (alle) abfragen(true, automatisch, std::nullopt, true);
+        else abfragen(false, automatisch, ids, true);
         return;
     }
     if (!a.posten) {
