@@ -619,6 +619,34 @@ private slots:
         }
     }
 
+    // A preparation that fails on its worker (the store's file gone before the worker opens it)
+    // says so, starts nothing and leaves nothing locked.
+    void vorbereitung_scheitert() {
+        for (int i = 0; i < 5; ++i) quelle(QStringLiteral("N%1").arg(i), QStringLiteral("https://c.test/%1").arg(i));
+        steuerung->posten_nebenher_ab(1);
+        // The pool's one thread is held, so the preparation waits until the file is away.
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int vorher = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        QSemaphore halten;
+        pool->start([&halten] { halten.acquire(); });
+        steuerung->abfragen(true);
+        QVERIFY(steuerung->startet());
+        const QString pfad = db->pfad;
+        QVERIFY(QFile::rename(pfad, pfad + s(".weg")));
+        halten.release();
+        QVERIFY(QTest::qWaitFor([&] { return !steuerung->startet(); }, 30000));
+        QVERIFY(QFile::rename(pfad + s(".weg"), pfad));
+        pool->setMaxThreadCount(vorher);
+        QVERIFY(meldung->text().startsWith(s("Die Abfrage konnte nicht vorbereitet werden: ")));
+        QVERIFY(!steuerung->laeuft());
+        QCOMPARE(int(werte.size()), 0);
+        QVERIFY(btn_einstellungen->isEnabled());
+        QVERIFY(!btn_stopp->isEnabled());
+        plattform::Laufsperre fremd(QFileInfo(pfad).absolutePath());
+        QVERIFY(fremd.nehmen());
+    }
+
     // A preparation whose window goes away meanwhile starts nothing and leaves no lock.
     void posten_nebenher_ohne_steuerung() {
         for (int i = 0; i < 5; ++i) quelle(QStringLiteral("N%1").arg(i), QStringLiteral("https://c.test/%1").arg(i));
