@@ -575,15 +575,20 @@ private slots:
     // runs once, with its own postings.
     void abbruch_waehrend_der_vorbereitung_data() {
         QTest::addColumn<bool>("sofort_wieder");
-        QTest::newRow("abgebrochen") << false;
-        QTest::newRow("gleich wieder gestartet") << true;
+        QTest::addColumn<bool>("nach_der_arbeit");  // the worker's answer already waits
+        QTest::newRow("abgebrochen") << false << false;
+        QTest::newRow("gleich wieder gestartet") << true << false;
+        QTest::newRow("antwort wartet schon") << false << true;
     }
     void abbruch_waehrend_der_vorbereitung() {
         QFETCH(bool, sofort_wieder);
+        QFETCH(bool, nach_der_arbeit);
         for (int i = 0; i < 40; ++i) quelle(QStringLiteral("N%1").arg(i), QStringLiteral("https://c.test/%1").arg(i));
         steuerung->posten_nebenher_ab(1);
         steuerung->abfragen(true);
         QVERIFY(steuerung->startet());
+        // The worker ends; its answer is queued, not yet taken.
+        if (nach_der_arbeit) QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
         QVERIFY(btn_stopp->isEnabled());
         QVERIFY(!btn_einstellungen->isEnabled());
         steuerung->abfrage_abbrechen();
@@ -832,8 +837,9 @@ private slots:
         }
         const qint64 a = quelle(s("A1"), s("https://www.shop-a.test/1"), s("Anmeldung/Sitzung abgelaufen"));
         if (antwort >= 0) antworten->knopf_nummer(antwort);
+        // Beside, the start over all sources (the store holds only this one).
         if (nebenher) steuerung->posten_nebenher_ab(1);
-        steuerung->abfragen(true, automatisch, QList<qint64>{a}, erneut);
+        steuerung->abfragen(true, automatisch, nebenher ? std::nullopt : std::optional(QList<qint64>{a}), erneut);
         if (nebenher) {
             // The dialog comes with the worker's answer, and a second preparation follows it.
             QCOMPARE(antworten->gefragt().size(), 0);
