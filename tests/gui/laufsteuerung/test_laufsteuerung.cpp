@@ -837,9 +837,8 @@ private slots:
         }
         const qint64 a = quelle(s("A1"), s("https://www.shop-a.test/1"), s("Anmeldung/Sitzung abgelaufen"));
         if (antwort >= 0) antworten->knopf_nummer(antwort);
-        // Beside, the start over all sources (the store holds only this one).
         if (nebenher) steuerung->posten_nebenher_ab(1);
-        steuerung->abfragen(true, automatisch, nebenher ? std::nullopt : std::optional(QList<qint64>{a}), erneut);
+        steuerung->abfragen(true, automatisch, QList<qint64>{a}, erneut);
         if (nebenher) {
             // The dialog comes with the worker's answer, and a second preparation follows it.
             QCOMPARE(antworten->gefragt().size(), 0);
