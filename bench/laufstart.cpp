@@ -8,6 +8,7 @@
 #include "bib/scheinlauf.h"
 #include "db/datenbank.h"
 #include "laufsteuerung/laufsteuerung.h"
+#include "rueckgaengig/schrittverlauf.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -53,8 +54,13 @@ void lauf_start(Messlauf& lauf) {
     anbindung.meldung = &meldung;
     anbindung.balken = &balken;
     anbindung.still = true;
+    // The undo step and the run's reset point are taken as in the program.
+    rueckgaengig::Schrittverlauf schritte(datenbank);
+    anbindung.schritte = &schritte;
     laufsteuerung::Laufsteuerung steuerung(anbindung);
     testbib::Scheinlauffabrik fabrik;
+    // The stand-in takes the postings over as the program's run does, with no copy of them.
+    fabrik.werte_behalten = false;
     fabrik.installieren(steuerung);
     // The program builds the postings of 2,000 sources and more on a worker; the smoke run's
     // small file takes that way too.
@@ -66,13 +72,15 @@ void lauf_start(Messlauf& lauf) {
         laengste = laengster_stillstand([&] { steuerung.abfragen(true, true); },
                                         [&] { return steuerung.laeuft() || !steuerung.startet(); });
     });
-    std::printf("lauf_start: längste Pause des Fensters %lld ms\n", static_cast<long long>(laengste));
 
-    // The run got one posting per source, each with its fields and its source's record.
+    // The run got one posting per source, each with its fields and its source's record, and
+    // its reset point was written.
     const qint64 quellen = datenbank.anzahl_artikel();
     if (!fabrik.letzter || fabrik.letzter->gestartet != 1)
         throw basis::Laufzeitfehler(QStringLiteral("Der Lauf wurde nicht gestartet."));
-    const basis::Json& posten = fabrik.letzter->werte.posten;
+    if (steuerung.stand()._lauf_ruecksetzkennung.isEmpty() || !schritte.moeglich())
+        throw basis::Laufzeitfehler(QStringLiteral("Der Lauf hat keinen Rücksetzpunkt."));
+    const basis::Json& posten = fabrik.letzter->posten();
     if (!posten.is_array() || qint64(posten.size()) != quellen)
         throw basis::Laufzeitfehler(QStringLiteral("Der Lauf hat %1 statt %2 Posten.")
                                         .arg(posten.is_array() ? qint64(posten.size()) : -1)
@@ -81,6 +89,8 @@ void lauf_start(Messlauf& lauf) {
         if (!p.is_object() || !p.value("felder", basis::Json()).is_array() || p.value("felder", basis::Json()).empty() ||
             !p.value("artikel", basis::Json()).is_object())
             throw basis::Laufzeitfehler(QStringLiteral("Ein Posten hat keine Felder oder keine Quelle."));
+    std::printf("lauf_start: %lld Posten, längste Pause des Fensters %lld ms\n", static_cast<long long>(quellen),
+                static_cast<long long>(laengste));
     fabrik.letzter->abbrechen();
 }
 

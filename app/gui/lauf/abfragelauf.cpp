@@ -26,6 +26,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QThreadPool>
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -298,10 +299,7 @@ Json _felder_als_dicts(const Json& felder) {
 
 // --- Construction
 
-Abfragelauf::Abfragelauf(Json posten, const QVariant& standard_warte_ms, const QVariant& timeout_s,
-                         const QVariant& pause_ms, const QVariant& nachfassen_ms, QObject* parent,
-                         const QString& beleg_modus, const QVariant& beleg_schwelle)
-    : QObject(parent) {
+Laufposten Abfragelauf::vorbereiten(Json posten) {
     if (posten.is_null()) posten = Json::array();
     if (!posten.is_array()) throw basis::Eingabefehler(sprache::t("Die Posten sind keine Liste."));
     for (Json& p : posten) {
@@ -311,32 +309,55 @@ Abfragelauf::Abfragelauf(Json posten, const QVariant& standard_warte_ms, const Q
         const bool alle_objekte = std::all_of(felder.begin(), felder.end(), [](const Json& f) { return f.is_object(); });
         if (!alle_objekte) p["felder"] = _felder_als_dicts(felder);
     }
-    posten_ = std::move(posten);
-    {
-        // One variant list per retailer domain, shared by its postings, so a variant learned
-        // from one repaired page is offered to the retailer's later pages of this run.
-        std::map<QString, std::shared_ptr<Json>> je_domain;
-        for (Json& p : posten_) {
-            QString domain;
-            if (p.is_object()) {
-                const Json& url = glied(glied(p, "artikel"), "url");
-                if (url.is_string()) domain = db::domain_von(q(url.get<std::string>()));
-            }
-            std::shared_ptr<Json>& liste = je_domain[domain];
-            if (p.is_object() && p.contains("vorlagen")) {
-                if (!liste && p["vorlagen"].is_array()) liste = std::make_shared<Json>(std::move(p["vorlagen"]));
-                p.erase("vorlagen");
-            }
-            domains_.push_back(domain);
-            vorlagen_.push_back(nullptr);
+    Laufposten fertig;
+    fertig.posten = std::move(posten);
+    // One variant list per retailer domain, shared by its postings, so a variant learned
+    // from one repaired page is offered to the retailer's later pages of this run.
+    std::map<QString, std::shared_ptr<Json>> je_domain;
+    fertig.domains.reserve(fertig.posten.size());
+    for (Json& p : fertig.posten) {
+        QString domain;
+        if (p.is_object()) {
+            const Json& url = glied(glied(p, "artikel"), "url");
+            if (url.is_string()) domain = db::domain_von(q(url.get<std::string>()));
         }
-        for (std::size_t i = 0; i < vorlagen_.size(); ++i) {
-            std::shared_ptr<Json>& liste = je_domain[domains_[i]];
-            if (!liste) liste = std::make_shared<Json>(Json::array());
-            vorlagen_[i] = liste;
+        std::shared_ptr<Json>& liste = je_domain[domain];
+        if (p.is_object() && p.contains("vorlagen")) {
+            if (!liste && p["vorlagen"].is_array()) liste = std::make_shared<Json>(std::move(p["vorlagen"]));
+            p.erase("vorlagen");
         }
+        fertig.domains.push_back(domain);
     }
+    fertig.vorlagen.reserve(fertig.domains.size());
+    for (const QString& domain : fertig.domains) {
+        std::shared_ptr<Json>& liste = je_domain[domain];
+        if (!liste) liste = std::make_shared<Json>(Json::array());
+        fertig.vorlagen.push_back(liste);
+    }
+    return fertig;
+}
 
+Abfragelauf::Abfragelauf(Json posten, const QVariant& standard_warte_ms, const QVariant& timeout_s,
+                         const QVariant& pause_ms, const QVariant& nachfassen_ms, QObject* parent,
+                         const QString& beleg_modus, const QVariant& beleg_schwelle)
+    : Abfragelauf(vorbereiten(std::move(posten)), standard_warte_ms, timeout_s, pause_ms, nachfassen_ms, parent,
+                  beleg_modus, beleg_schwelle) {}
+
+Abfragelauf::Abfragelauf(Laufposten vorbereitet, const QVariant& standard_warte_ms, const QVariant& timeout_s,
+                         const QVariant& pause_ms, const QVariant& nachfassen_ms, QObject* parent,
+                         const QString& beleg_modus, const QVariant& beleg_schwelle)
+    : QObject(parent),
+      posten_(std::move(vorbereitet.posten)),
+      vorlagen_(std::move(vorbereitet.vorlagen)),
+      domains_(std::move(vorbereitet.domains)) {
+    // Postings not made ready by vorbereiten() are made ready here, so every index has its list.
+    const std::size_t n = posten_.is_array() ? posten_.size() : 0;
+    if (!posten_.is_array() || vorlagen_.size() != n || domains_.size() != n) {
+        Laufposten neu = vorbereiten(std::move(posten_));
+        posten_ = std::move(neu.posten);
+        vorlagen_ = std::move(neu.vorlagen);
+        domains_ = std::move(neu.domains);
+    }
     standard_warte_ = std::max<qint64>(0, ganz(standard_warte_ms));
     timeout_ms_ = std::max<qint64>(5, ganz(timeout_s)) * 1000;
     pause_ms_ = std::max<qint64>(0, ganz(pause_ms));
@@ -415,6 +436,11 @@ Abfragelauf::~Abfragelauf() {
         delete info.seite.data();
     }
     seiten_.clear();
+    // The postings of a large run take the better part of a second to free: freed beside.
+    if (posten_.size() > 1000) {
+        auto rest = std::make_shared<Json>(std::move(posten_));
+        QThreadPool::globalInstance()->start([rest] { *rest = Json(); });
+    }
 }
 
 // --- Public operations

@@ -62,6 +62,14 @@ extern const QString DYNAMIK_ANSTUPSEN_JS;
 // a list of [key, value] pairs becomes an object; null gives an empty list.
 basis::Json _felder_als_dicts(const basis::Json& felder);
 
+// A run's postings made ready for its constructor (see Abfragelauf::vorbereiten): a pure
+// function of the postings, so it may run on a worker; the run then takes them over as they are.
+struct Laufposten {
+    basis::Json posten = basis::Json::array();
+    std::vector<std::shared_ptr<basis::Json>> vorlagen;
+    std::vector<QString> domains;
+};
+
 class Abfragelauf : public QObject {
     Q_OBJECT
 public:
@@ -75,7 +83,15 @@ public:
     Abfragelauf(basis::Json posten, const QVariant& standard_warte_ms, const QVariant& timeout_s,
                 const QVariant& pause_ms = 800, const QVariant& nachfassen_ms = 9000, QObject* parent = nullptr,
                 const QString& beleg_modus = QStringLiteral("aus"), const QVariant& beleg_schwelle = 5.0);
+    // The same run from postings made ready beforehand (they are taken over, not copied).
+    Abfragelauf(Laufposten vorbereitet, const QVariant& standard_warte_ms, const QVariant& timeout_s,
+                const QVariant& pause_ms = 800, const QVariant& nachfassen_ms = 9000, QObject* parent = nullptr,
+                const QString& beleg_modus = QStringLiteral("aus"), const QVariant& beleg_schwelle = 5.0);
     ~Abfragelauf() override;
+    // What the constructor makes of `posten`: each field list a list of objects, and the
+    // postings' `vorlagen` taken out into one shared list per retailer domain. Touches
+    // nothing but its argument. Throws basis::Eingabefehler when `posten` is no list.
+    static Laufposten vorbereiten(basis::Json posten);
 
     // Takes up the first posting (its load may start before this returns); an empty list
     // emits `fertig` at once. Call once, after connecting the signals.

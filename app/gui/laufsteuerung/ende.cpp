@@ -313,6 +313,10 @@ void Laufsteuerung::_lauf_beendet() {
 }
 
 void Laufsteuerung::abfrage_abbrechen() {
+    if (start_vorbereitet_) {
+        _vorbereitung_abbrechen();
+        return;
+    }
     lauf::Abfragelauf* l = lauf();
     if (!l) return;
     melden(t("Abfrage abgebrochen. Bereits gelesene Ergebnisse bleiben erhalten."));

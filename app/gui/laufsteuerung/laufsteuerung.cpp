@@ -53,16 +53,16 @@ Laufsteuerung::Laufsteuerung(Anbindung anbindung, QObject* eltern) : QObject(elt
     if (a_.laufleiste)
         connect(a_.laufleiste, &Laufleiste::lauf_filter_gewaehlt, this, &Laufsteuerung::_lauf_filter_anwenden);
     erzeuger_ = [](const Laufwerte& w, QObject* eltern) {
-        auto* lauf = w.beleg_schwelle
-                         ? new lauf::Abfragelauf(w.posten, w.standard_warte_ms, w.timeout_s, w.pause_ms, w.nachfassen_ms,
-                                                 eltern, w.beleg_modus, *w.beleg_schwelle)
-                         : new lauf::Abfragelauf(w.posten, w.standard_warte_ms, w.timeout_s, w.pause_ms, w.nachfassen_ms,
-                                                 eltern, w.beleg_modus);
-        return lauf;
+        lauf::Laufposten posten =
+            w.vorbereitet ? std::move(*w.vorbereitet) : lauf::Abfragelauf::vorbereiten(w.posten);
+        return new lauf::Abfragelauf(std::move(posten), w.standard_warte_ms, w.timeout_s, w.pause_ms, w.nachfassen_ms,
+                                     eltern, w.beleg_modus, w.beleg_schwelle.value_or(QVariant(5.0)));
     };
 }
 
 Laufsteuerung::~Laufsteuerung() {
+    // A preparation under way stops on its worker; its answer finds no window.
+    if (abbruch_) abbruch_->store(true);
     // Readings the store never took before the quit are named in the run's log.
     for (const QString& nummer : ungespeicherte_nummern())
         qWarning().noquote() << t("Abfrage: Ergebnis von {nummer} beim Beenden nicht gespeichert (die Datenbank war belegt).",

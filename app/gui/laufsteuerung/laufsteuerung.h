@@ -22,6 +22,7 @@
 
 #include "basis/json.h"
 #include "plattform/laufsperre.h"
+#include "rueckgaengig/schrittverlauf.h"
 
 #include <QByteArray>
 #include <QList>
@@ -32,6 +33,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -51,12 +53,10 @@ class Datenbank;
 }
 namespace lauf {
 class Abfragelauf;
+struct Laufposten;
 }
 namespace ablage {
 class Ablage;
-}
-namespace rueckgaengig {
-class Schrittverlauf;
 }
 
 namespace laufsteuerung {
@@ -212,6 +212,9 @@ struct Anbindung {
 // The settings a run is made with, as its constructor takes them.
 struct Laufwerte {
     basis::Json posten;
+    // Set instead of `posten` when the postings were made ready on a worker: the run takes
+    // them over (lauf::Abfragelauf::vorbereiten), so nothing of them is copied on the window's thread.
+    std::shared_ptr<lauf::Laufposten> vorbereitet;
     QVariant standard_warte_ms;
     QVariant timeout_s;
     QVariant pause_ms;
@@ -296,7 +299,8 @@ public:
     void _lauf_filter_meldung_pruefen();
 
     // --- Access problems and the start-up access check (zugang.cpp)
-    std::vector<Zugangsproblem> _zugangsprobleme_aus_artikeln(const std::vector<std::optional<basis::Json>>& artikel);
+    // Reads nothing but its argument, so a worker may ask it.
+    static std::vector<Zugangsproblem> _zugangsprobleme_aus_artikeln(const std::vector<std::optional<basis::Json>>& artikel);
     // "weiter", "oeffnen" or "spaeter".
     QString _zugangsdialog(const std::vector<Zugangsproblem>& probleme, bool nach_lauf = false,
                            bool startpruefung = false);
@@ -347,11 +351,20 @@ private:
         }
     };
     // The run's start once its postings are built (the run lock is held for it).
-    void _start_fortsetzen(std::optional<basis::Json> posten, const QString& fehler, const std::shared_ptr<basis::Json>& schritt,
-                           bool automatisch);
-    void _lauf_starten(basis::Json posten, const std::shared_ptr<basis::Json>& schritt, bool automatisch);
+    // The preparation of a run over many sources, made on a worker (start.cpp); the run starts
+    // from its answer, or the window first writes the fields some sources lack and asks again.
+    struct Startvorbereitung;
+    void _nebenher_vorbereiten(std::shared_ptr<Startvorbereitung> auftrag);
+    void _start_fortsetzen(std::shared_ptr<Startvorbereitung> auftrag);
+    // Cancels the preparation under way: its answer starts nothing, the run lock is given back.
+    void _vorbereitung_abbrechen();
+    // `posten` as built here, or `vorbereitet` as a worker made them ready.
+    void _lauf_starten(basis::Json posten, std::shared_ptr<lauf::Laufposten> vorbereitet, const std::shared_ptr<basis::Json>& schritt,
+                       std::optional<rueckgaengig::Schrittverlauf::Vormerkung> vormerkung, bool automatisch);
     int posten_nebenher_ab_ = 2000;
     bool start_vorbereitet_ = false;
+    // Set when the preparation under way is cancelled (or its window goes); its worker stops.
+    std::shared_ptr<std::atomic<bool>> abbruch_;
 
     Anbindung a_;
     Lauferzeuger erzeuger_;

@@ -27,6 +27,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -92,6 +93,51 @@ Json posten_bilden(const std::vector<db::Zeile>& zeilen, const std::vector<std::
 
 }  // namespace
 
+// The preparation of a run over many sources, on a worker: everything but the writes the
+// run needs before its first page.
+struct Laufsteuerung::Startvorbereitung {
+    // Asked for.
+    QString pfad;
+    bool alle = true;
+    QList<qint64> ids;            // the chosen sources, when not all
+    bool zugang_pruefen = false;  // whether the sources' access problems are wanted
+    bool mit_schritt = false;     // whether the undo step is taken
+    bool automatisch = false;
+    std::shared_ptr<std::atomic<bool>> abbruch;
+    // Made: the sources in run order, their records, the access problems, the undo step, the
+    // sources that lack the fields for their read (then no postings yet), and the postings
+    // with the step's reset point.
+    bool gelesen = false;
+    std::vector<db::Zeile> zeilen;
+    std::vector<std::optional<Json>> artikel;
+    QList<qint64> gewaehlte_ids;
+    std::vector<Zugangsproblem> probleme;
+    rueckgaengig::Eintrag schritt;
+    std::vector<qint64> fehlen;
+    std::shared_ptr<lauf::Laufposten> posten;
+    std::optional<rueckgaengig::Schrittverlauf::Vormerkung> vormerkung;
+    QString fehler;
+};
+
+namespace {
+
+// A preparation that was cancelled ends here, on the worker.
+struct Vorbereitung_abgebrochen {};
+
+void abbruch_pruefen(const std::atomic<bool>& abbruch) {
+    if (abbruch.load(std::memory_order_relaxed)) throw Vorbereitung_abgebrochen{};
+}
+
+// The rows and records of 100,000 sources take the better part of a second to free: a
+// preparation that starts no run is freed on a worker.
+template <typename T>
+void nebenher_freigeben(std::shared_ptr<T> daten) {
+    // Emptied there: whichever copy of the task goes last then frees only the shell.
+    if (daten && daten.use_count() == 1) QThreadPool::globalInstance()->start([d = std::move(daten)] { *d = T{}; });
+}
+
+}  // namespace
+
 void Laufsteuerung::abfragen(bool alle, bool automatisch, std::optional<QList<qint64>> ids, bool zugang_erneut_pruefen) {
     // Both must never read pages at the same time; this also holds for a refused start.
     _zugang_startpruefung_abbrechen();
@@ -99,17 +145,35 @@ void Laufsteuerung::abfragen(bool alle, bool automatisch, std::optional<QList<qi
     if (!a_.db) return;
     db::Datenbank& db = *a_.db;
 
+    if (!ids && !alle) ids = a_.markierte_ids ? a_.markierte_ids() : QList<qint64>();
+    // Over many sources the whole preparation runs on a worker from a read-only connection (a
+    // store in a file, nothing uncommitted), and the run starts when it is in.
+    const qint64 menge = ids ? qint64(ids->size()) : db.anzahl_artikel();
+    if (menge > 0 && menge >= posten_nebenher_ab_ && !db.con.in_transaktion() && QFileInfo(db.pfad).isFile()) {
+        // Another process on the same data must not read the same pages with the same profiles.
+        // Held from here on; every way out before the run exists gives it back.
+        if (!_laufsperre_nehmen()) return;
+        auto auftrag = std::make_shared<Startvorbereitung>();
+        auftrag->pfad = db.pfad;
+        auftrag->alle = !ids;
+        if (ids) auftrag->ids = *ids;
+        auftrag->zugang_pruefen = !zugang_erneut_pruefen && !automatisch && !a_.still;
+        auftrag->mit_schritt = a_.schritte != nullptr;
+        auftrag->automatisch = automatisch;
+        auftrag->abbruch = abbruch_ = std::make_shared<std::atomic<bool>>(false);
+        start_vorbereitet_ = true;
+        _knoepfe_sperren(true);
+        melden(t("Abfrage wird vorbereitet …"));
+        _nebenher_vorbereiten(std::move(auftrag));
+        return;
+    }
+
     std::vector<db::Zeile> zeilen;
-    auto einzeln = [&](const QList<qint64>& liste) {
-        for (const qint64 id : liste)
-            if (auto zeile = db.artikel(id)) zeilen.push_back(std::move(*zeile));
-    };
     if (ids) {
-        einzeln(*ids);
-    } else if (alle) {
-        zeilen = db.alle_artikel();
+        for (const qint64 id : *ids)
+            if (auto zeile = db.artikel(id)) zeilen.push_back(std::move(*zeile));
     } else {
-        einzeln(a_.markierte_ids ? a_.markierte_ids() : QList<qint64>());
+        zeilen = db.alle_artikel();
     }
     if (zeilen.empty()) {
         melden(t("Keine Artikel zum Abfragen – bitte erst auswählen."));
@@ -125,8 +189,6 @@ void Laufsteuerung::abfragen(bool alle, bool automatisch, std::optional<QList<qi
         // The access dialog runs its own event loop: a timer may have started a run meanwhile.
         if (laeuft() || start_vorbereitet_) return;
     }
-    // Another process on the same data must not read the same pages with the same profiles.
-    // Held from here on by the run; every way out before it exists gives it back.
     if (!_laufsperre_nehmen()) return;
     Sperrwache sperrwache{this};
 
@@ -145,68 +207,173 @@ void Laufsteuerung::abfragen(bool alle, bool automatisch, std::optional<QList<qi
         schritt = a_.schritte->abruf_merken(beschreibung, gewaehlte_ids);
     }
 
-    // Over many sources the postings take seconds: they are built on a worker from a read-only
-    // connection, and the run starts when they are in. The fields a source lacks for its read
-    // are written first, here, in one go.
-    if (int(zeilen.size()) >= posten_nebenher_ab_ && !db.con.in_transaktion() && QFileInfo(db.pfad).isFile()) {
-        std::vector<qint64> ids(gewaehlte_ids.begin(), gewaehlte_ids.end());
-        db.abruffelder_ergaenzen(ids);
-        start_vorbereitet_ = true;
-        _knoepfe_sperren(true);
-        melden(t("Abfrage wird vorbereitet …"));
-        sperrwache.an_den_lauf = true;
-        auto bote = std::shared_ptr<QObject>(new QObject, [](QObject* b) { b->deleteLater(); });
-        QPointer<Laufsteuerung> selbst(this);
-        QThreadPool::globalInstance()->start([bote, selbst, pfad = db.pfad, zeilen = std::move(zeilen),
-                                              artikel = std::move(artikel), gewaehlte_ids, schritt, automatisch]() mutable {
-            std::optional<Json> posten;
-            QString fehler;
-            try {
-                db::Verbindung leser = db::Verbindung::nur_lesen(pfad);
-                const db::Datenbank::Felderkarte karte = db::Datenbank::felder_je_quelle(leser);
-                posten = posten_bilden(
-                    zeilen, artikel, gewaehlte_ids,
-                    [&karte](qint64 id) {
-                        Json liste = Json::array();
-                        if (const auto eintrag = karte.find(id); eintrag != karte.end())
-                            for (const db::Zeile& f : eintrag->second) liste.push_back(db::feld_als_json(f));
-                        return liste;
-                    },
-                    [&leser](const QString& domain) { return db::Datenbank::varianten(leser, domain); });
-            } catch (const std::exception& e) {
-                fehler = basis::fehlertext(e);
-            }
-            QMetaObject::invokeMethod(
-                bote.get(),
-                [selbst, posten = std::move(posten), fehler, schritt, automatisch]() mutable {
-                    if (!selbst) return;
-                    basis::geschuetzt("abfragen", [&] { selbst->_start_fortsetzen(std::move(posten), fehler, schritt, automatisch); });
-                },
-                Qt::QueuedConnection);
-        });
-        return;
-    }
     Json posten = posten_bilden(
         zeilen, artikel, gewaehlte_ids, [&db](qint64 id) { return db.abruffelder_ergaenzen(id); },
         [&db](const QString& domain) { return db.varianten(domain); });
     sperrwache.an_den_lauf = true;
-    _lauf_starten(std::move(posten), schritt, automatisch);
+    _lauf_starten(std::move(posten), nullptr, schritt, std::nullopt, automatisch);
 }
 
-void Laufsteuerung::_start_fortsetzen(std::optional<Json> posten, const QString& fehler,
-                                      const rueckgaengig::Eintrag& schritt, bool automatisch) {
-    start_vorbereitet_ = false;
-    if (!posten) {
-        _laufsperre_freigeben();
+void Laufsteuerung::_nebenher_vorbereiten(std::shared_ptr<Startvorbereitung> auftrag) {
+    auto bote = std::shared_ptr<QObject>(new QObject, [](QObject* b) { b->deleteLater(); });
+    QPointer<Laufsteuerung> selbst(this);
+    QThreadPool::globalInstance()->start([bote, selbst, auftrag]() mutable {
+        Startvorbereitung& a = *auftrag;
+        const std::atomic<bool>& abbruch = *a.abbruch;
+        try {
+            db::Datenbank leser(db::Datenbank::NurLesen{}, a.pfad);
+            if (!a.gelesen) {
+                if (a.alle) {
+                    a.zeilen = leser.alle_artikel();
+                } else {
+                    for (const qint64 id : a.ids) {
+                        if (auto zeile = leser.artikel(id)) a.zeilen.push_back(std::move(*zeile));
+                        abbruch_pruefen(abbruch);
+                    }
+                }
+                abbruch_pruefen(abbruch);
+                a.gelesen = true;
+                if (a.zeilen.empty()) throw Vorbereitung_abgebrochen{};
+                a.artikel.reserve(a.zeilen.size());
+                for (const db::Zeile& zeile : a.zeilen) {
+                    a.artikel.emplace_back(db::feld_als_json(zeile));
+                    a.gewaehlte_ids.append(db::als_ganz(zeile.wert("id")).value_or(0));
+                }
+                abbruch_pruefen(abbruch);
+                if (a.zugang_pruefen) {
+                    a.probleme = _zugangsprobleme_aus_artikeln(a.artikel);
+                    // The window asks first; the start then begins anew.
+                    if (!a.probleme.empty()) throw Vorbereitung_abgebrochen{};
+                }
+                // The step as abfragen() takes it, on a history of its own over this connection;
+                // the window puts it on its own when the run starts.
+                if (a.mit_schritt) {
+                    rueckgaengig::Schrittverlauf verlauf(leser);
+                    a.schritt = verlauf.abruf_merken(
+                        rueckgaengig::beschreibung(rueckgaengig::ABFRAGE, db::artikel_anzahl(a.zeilen)), a.gewaehlte_ids);
+                    abbruch_pruefen(abbruch);
+                }
+                // The fields a source lacks for its read are written by the window, then read here.
+                a.fehlen = leser.abruffelder_fehlen(std::vector<qint64>(a.gewaehlte_ids.begin(), a.gewaehlte_ids.end()));
+                if (!a.fehlen.empty()) throw Vorbereitung_abgebrochen{};
+            }
+            const db::Datenbank::Felderkarte karte = db::Datenbank::felder_je_quelle(leser.con);
+            abbruch_pruefen(abbruch);
+            Json posten = posten_bilden(
+                a.zeilen, a.artikel, a.gewaehlte_ids,
+                [&karte, &abbruch](qint64 id) {
+                    abbruch_pruefen(abbruch);
+                    Json liste = Json::array();
+                    if (const auto eintrag = karte.find(id); eintrag != karte.end())
+                        for (const db::Zeile& f : eintrag->second) liste.push_back(db::feld_als_json(f));
+                    return liste;
+                },
+                [&leser](const QString& domain) { return db::Datenbank::varianten(leser.con, domain); });
+            abbruch_pruefen(abbruch);
+            // The records are in the postings now; the window need not free them.
+            std::vector<db::Zeile>().swap(a.zeilen);
+            std::vector<std::optional<Json>>().swap(a.artikel);
+            a.posten = std::make_shared<lauf::Laufposten>(lauf::Abfragelauf::vorbereiten(std::move(posten)));
+            if (a.schritt) a.vormerkung = rueckgaengig::Schrittverlauf::abruf_vormerkung(a.schritt);
+        } catch (const Vorbereitung_abgebrochen&) {
+        } catch (const std::exception& e) {
+            a.fehler = basis::fehlertext(e);
+        }
+        // What a cancelled preparation read is freed here, not on the window's thread.
+        if (abbruch.load()) auftrag.reset();
+        QMetaObject::invokeMethod(
+            bote.get(),
+            [selbst, auftrag = std::move(auftrag)]() mutable {
+                // A cancelled preparation, or one whose window has gone, starts nothing.
+                if (!selbst || !auftrag || auftrag->abbruch->load()) {
+                    nebenher_freigeben(std::move(auftrag));
+                    return;
+                }
+                basis::geschuetzt("abfragen", [&] { selbst->_start_fortsetzen(std::move(auftrag)); });
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Laufsteuerung::_start_fortsetzen(std::shared_ptr<Startvorbereitung> auftrag) {
+    Startvorbereitung& a = *auftrag;
+    // Whatever way this takes, what is left of the preparation is freed beside.
+    struct Freigabe {
+        std::shared_ptr<Startvorbereitung>& daten;
+        ~Freigabe() { nebenher_freigeben(std::move(daten)); }
+    } freigabe{auftrag};
+    // The run lock was taken for this preparation.
+    Sperrwache sperrwache{this};
+    auto beenden = [this] {
+        start_vorbereitet_ = false;
+        abbruch_.reset();
         _knoepfe_sperren(false);
-        basis::fehler_melden(QStringLiteral("abfragen"), fehler);
-        melden(t("Die Abfrage konnte nicht vorbereitet werden: {fehler}", {{u"fehler", fehler}}));
+    };
+    if (!a.fehler.isEmpty()) {
+        beenden();
+        basis::fehler_melden(QStringLiteral("abfragen"), a.fehler);
+        melden(t("Die Abfrage konnte nicht vorbereitet werden: {fehler}", {{u"fehler", a.fehler}}));
         return;
     }
-    _lauf_starten(std::move(*posten), schritt, automatisch);
+    if (a.zeilen.empty() && !a.posten) {
+        beenden();
+        melden(t("Keine Artikel zum Abfragen – bitte erst auswählen."));
+        return;
+    }
+    if (!a.probleme.empty()) {
+        // Asked without the run lock and without the preparation, as a start of few sources is;
+        // the start then begins anew, without asking again.
+        beenden();
+        sperrwache.an_den_lauf = true;
+        _laufsperre_freigeben();
+        melden(QString());
+        const std::vector<Zugangsproblem> probleme = std::move(a.probleme);
+        const bool alle = a.alle, automatisch = a.automatisch;
+        const QList<qint64> ids = a.ids;
+        nebenher_freigeben(std::move(auftrag));
+        if (_zugangsdialog(probleme, false) != QStringLiteral("weiter")) return;
+        if (alle) abfragen(true, automatisch, std::nullopt, true);
+        else abfragen(false, automatisch, ids, true);
+        return;
+    }
+    if (!a.posten) {
+        // The fields some sources lack are written here, in one go, and the worker reads again.
+        if (!a_.db) {
+            beenden();
+            return;
+        }
+        try {
+            a_.db->abruffelder_ergaenzen(a.fehlen);
+        } catch (const std::exception& e) {
+            beenden();
+            basis::fehler_melden(QStringLiteral("abfragen"), basis::fehlertext(e));
+            melden(t("Die Abfrage konnte nicht vorbereitet werden: {fehler}", {{u"fehler", basis::fehlertext(e)}}));
+            return;
+        }
+        a.fehlen.clear();
+        sperrwache.an_den_lauf = true;
+        _nebenher_vorbereiten(std::move(auftrag));
+        return;
+    }
+    start_vorbereitet_ = false;
+    abbruch_.reset();
+    if (a_.schritte && a.schritt) a_.schritte->uebernehmen(a.schritt);
+    sperrwache.an_den_lauf = true;
+    _lauf_starten(Json(), std::move(a.posten), a.schritt, std::move(a.vormerkung), a.automatisch);
 }
 
-void Laufsteuerung::_lauf_starten(Json posten, const rueckgaengig::Eintrag& schritt, bool automatisch) {
+void Laufsteuerung::_vorbereitung_abbrechen() {
+    if (abbruch_) abbruch_->store(true);
+    abbruch_.reset();
+    if (!start_vorbereitet_) return;
+    start_vorbereitet_ = false;
+    _laufsperre_freigeben();
+    _knoepfe_sperren(false);
+    melden(t("Abfrage abgebrochen, bevor sie begann: Es wurde nichts gelesen."));
+}
+
+void Laufsteuerung::_lauf_starten(Json posten, std::shared_ptr<lauf::Laufposten> vorbereitet, const rueckgaengig::Eintrag& schritt,
+                                  std::optional<rueckgaengig::Schrittverlauf::Vormerkung> vormerkung, bool automatisch) {
     if (!a_.db) {
         _laufsperre_freigeben();
         _knoepfe_sperren(false);
@@ -215,7 +382,7 @@ void Laufsteuerung::_lauf_starten(Json posten, const rueckgaengig::Eintrag& schr
     db::Datenbank& db = *a_.db;
     // The run lock was taken for this run.
     Sperrwache sperrwache{this};
-    const int anzahl = int(posten.size());
+    const int anzahl = int(vorbereitet ? vorbereitet->posten.size() : posten.size());
 
     _knoepfe_sperren(true);
     if (a_.balken) {
@@ -234,6 +401,7 @@ void Laufsteuerung::_lauf_starten(Json posten, const rueckgaengig::Eintrag& schr
     werte.nachfassen_ms = ganze_einstellung(db, QStringLiteral("nachfassen_ms"), 9000);
     werte.beleg_modus = db.einstellung(QStringLiteral("preisbeleg_modus"), QStringLiteral("aus"));
     werte.posten = std::move(posten);
+    werte.vorbereitet = std::move(vorbereitet);
 
     // Without a run object the controls must not stay locked.
     auto zuruecknehmen = [this] {
@@ -266,7 +434,9 @@ void Laufsteuerung::_lauf_starten(Json posten, const rueckgaengig::Eintrag& schr
     if (a_.schritte && schritt) {
         // A reset point that cannot be written (a busy database) must not stop the run.
         try {
-            stand_._lauf_ruecksetzkennung = a_.schritte->abruf_vormerken(schritt, anzahl, automatisch);
+            stand_._lauf_ruecksetzkennung = vormerkung
+                                                ? a_.schritte->abruf_vormerken(schritt, *vormerkung, anzahl, automatisch)
+                                                : a_.schritte->abruf_vormerken(schritt, anzahl, automatisch);
         } catch (...) {
             stand_._lauf_ruecksetzkennung.clear();
         }

@@ -9,6 +9,7 @@
 #include "db/zeilen.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -72,12 +73,17 @@ basis::Json Datenbank::abruffelder_ergaenzen(qint64 artikel_id) {
     return als_liste(felder(artikel_id));
 }
 
-void Datenbank::abruffelder_ergaenzen(const std::vector<qint64>& ids) {
-    const Felderkarte karte = felder_der_quellen(ids);
+namespace {
+
+// The completion's rows for the sources of `ids`, each source once; `fuer` is called with each
+// source that gets rows.
+std::vector<std::vector<Wert>> fehlende_felder(Datenbank& db, const std::vector<qint64>& ids,
+                                              const std::function<void(qint64)>& fuer) {
+    const Datenbank::Felderkarte karte = db.felder_der_quellen(ids);
     static const std::vector<Zeile> KEINE;
     // A source that is gone gets nothing.
     std::set<qint64> vorhanden;
-    for (const Zeile& z : con.abfrage_je_id(QStringLiteral("SELECT id FROM artikel WHERE id IN (%1)"), ids))
+    for (const Zeile& z : db.con.abfrage_je_id(QStringLiteral("SELECT id FROM artikel WHERE id IN (%1)"), ids))
         if (const std::optional<qint64> id = als_ganz(z.wert(0))) vorhanden.insert(*id);
     std::vector<std::vector<Wert>> saetze;
     std::set<qint64> gesehen;
@@ -85,9 +91,23 @@ void Datenbank::abruffelder_ergaenzen(const std::vector<qint64>& ids) {
         // A source chosen twice gets its fields once.
         if (!vorhanden.count(id) || !gesehen.insert(id).second) continue;
         const auto eintrag = karte.find(id);
-        for (std::vector<Wert>& satz : standardfelder(id, eintrag == karte.end() ? KEINE : eintrag->second))
-            saetze.push_back(std::move(satz));
+        std::vector<std::vector<Wert>> neu = standardfelder(id, eintrag == karte.end() ? KEINE : eintrag->second);
+        if (!neu.empty()) fuer(id);
+        for (std::vector<Wert>& satz : neu) saetze.push_back(std::move(satz));
     }
+    return saetze;
+}
+
+}  // namespace
+
+std::vector<qint64> Datenbank::abruffelder_fehlen(const std::vector<qint64>& ids) {
+    std::vector<qint64> fehlen;
+    fehlende_felder(*this, ids, [&](qint64 id) { fehlen.push_back(id); });
+    return fehlen;
+}
+
+void Datenbank::abruffelder_ergaenzen(const std::vector<qint64>& ids) {
+    std::vector<std::vector<Wert>> saetze = fehlende_felder(*this, ids, [](qint64) {});
     if (!saetze.empty()) {
         Transaktion t(con);
         con.ausfuehren_viele(STANDARDFELDER_SCHREIBEN, saetze);

@@ -459,6 +459,9 @@ public:
     // The same completion for every source of `ids`, written in one transaction; gives nothing
     // back (the fields are read afterwards, on any connection).
     void abruffelder_ergaenzen(const std::vector<qint64>& ids);
+    // The sources of `ids` (each once, in their order) that this completion would give fields;
+    // only reads, so a read-only connection on a worker may ask it.
+    std::vector<qint64> abruffelder_fehlen(const std::vector<qint64>& ids);
     // The domain's template variants by name (code point order): every column plus `felder`
     // (the decoded list with the image field; empty when unreadable) and `artikel` (how many
     // of the domain's sources use the variant's name). An empty domain gives an empty list.

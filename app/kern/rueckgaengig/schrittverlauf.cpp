@@ -227,8 +227,7 @@ Eintrag Schrittverlauf::merken(const QString& beschreibung, const std::optional<
         }
     }
 
-    stapel.push_back(eintrag);
-    while (stapel.size() > std::size_t(TIEFE)) stapel.erase(stapel.begin());
+    uebernehmen(eintrag);
     return eintrag;
 }
 
@@ -367,21 +366,39 @@ Json Schrittverlauf::_eintrag_fuer_speicher(const Json& eintrag) {
 
 QString Schrittverlauf::abruf_vormerken(const Eintrag& eintrag, qint64 artikel_anzahl, bool automatisch) {
     if (!eintrag) return QString();
-    const QString kennung = neue_kennung();
+    return abruf_vormerken(eintrag, abruf_vormerkung(eintrag), artikel_anzahl, automatisch);
+}
+
+Schrittverlauf::Vormerkung Schrittverlauf::abruf_vormerkung(const Eintrag& eintrag) {
+    if (!eintrag) return {};
+    Vormerkung v;
+    v.kennung = neue_kennung();
     if (!eintrag->is_object()) *eintrag = Json::object();
-    (*eintrag)["abruf_kennung"] = kennung.toStdString();
+    (*eintrag)["abruf_kennung"] = v.kennung.toStdString();
     const QByteArray json = QByteArray::fromStdString(speichertext(*eintrag));
     // qCompress puts a four-byte length in front of a plain zlib stream; the stored form is
     // the stream alone.
-    const QByteArray daten = qCompress(json, 6).mid(4);
+    v.daten = qCompress(json, 6).mid(4);
+    return v;
+}
+
+QString Schrittverlauf::abruf_vormerken(const Eintrag& eintrag, const Vormerkung& vormerkung, qint64 artikel_anzahl,
+                                        bool automatisch) {
+    if (!eintrag || vormerkung.kennung.isEmpty()) return QString();
     db->con.ausfuehren(
         u"INSERT OR REPLACE INTO abruf_ruecksetzung (id, kennung, gestartet, beendet, status, beschreibung, "
         u"artikel_anzahl, automatisch, daten) VALUES (1, ?, ?, '', 'laufend', ?, ?, ?, ?)",
-        {kennung, basis::iso_jetzt(), text_von(*eintrag, "beschreibung"), artikel_anzahl,
-         qint64(automatisch ? 1 : 0), daten});
+        {vormerkung.kennung, basis::iso_jetzt(), text_von(*eintrag, "beschreibung"), artikel_anzahl,
+         qint64(automatisch ? 1 : 0), vormerkung.daten});
     db->con.commit();
-    offene_abrufe().insert(kennung);
-    return kennung;
+    offene_abrufe().insert(vormerkung.kennung);
+    return vormerkung.kennung;
+}
+
+void Schrittverlauf::uebernehmen(const Eintrag& eintrag) {
+    if (!eintrag) return;
+    stapel.push_back(eintrag);
+    while (stapel.size() > std::size_t(TIEFE)) stapel.erase(stapel.begin());
 }
 
 bool Schrittverlauf::abruf_abschliessen(const QString& kennung, const QString& status, const Eintrag& eintrag) {

@@ -9,6 +9,7 @@
 
 #include "basis/json.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -79,6 +80,19 @@ public:
     // compact JSON compressed with zlib at level 6. Commits; returns the identifier, or
     // the empty text without an entry. Errors reach the caller.
     QString abruf_vormerken(const Eintrag& eintrag, qint64 artikel_anzahl, bool automatisch = false);
+    // That reset point made ready: the new identifier, already written into the entry, and the
+    // entry's stored form. Touches nothing but the entry, so a worker may make it while the
+    // window's thread leaves the entry alone; abruf_vormerken then only writes it.
+    struct Vormerkung {
+        QString kennung;
+        QByteArray daten;
+    };
+    static Vormerkung abruf_vormerkung(const Eintrag& eintrag);
+    QString abruf_vormerken(const Eintrag& eintrag, const Vormerkung& vormerkung, qint64 artikel_anzahl,
+                            bool automatisch = false);
+    // Puts a step made by another history (a worker's, over a read-only store) on top of this
+    // one, as merken() would have (the oldest beyond TIEFE is dropped); nothing for none.
+    void uebernehmen(const Eintrag& eintrag);
     // Ends the reset point `kennung`: end time now, status `status` ("abgeschlossen" when
     // empty); with `eintrag` (the run's step, made into this reset point) its stored form
     // replaces the one of the start, so the point also holds what the run noted on its way.

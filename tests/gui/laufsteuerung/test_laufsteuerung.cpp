@@ -65,7 +65,8 @@ bool start_wirft = false;
 class Attrappe : public lauf::Abfragelauf {
 public:
     Attrappe(const Laufwerte& w, QObject* eltern)
-        : lauf::Abfragelauf(w.posten, w.standard_warte_ms, w.timeout_s, w.pause_ms, w.nachfassen_ms, eltern, w.beleg_modus,
+        : lauf::Abfragelauf(w.vorbereitet ? std::move(*w.vorbereitet) : lauf::Abfragelauf::vorbereiten(w.posten),
+                            w.standard_warte_ms, w.timeout_s, w.pause_ms, w.nachfassen_ms, eltern, w.beleg_modus,
                             w.beleg_schwelle.value_or(QVariant(5.0))) {}
     void starten() override {
         ++starts;
@@ -139,6 +140,37 @@ protected:
 };
 
 // Counts the statements that read a table, through SQLite's trace hook.
+// A run's postings as the start built them: each with its retailer's variant list before
+// its reference values.
+Json wie_gebaut(const lauf::Abfragelauf& l) {
+    Json liste = Json::array();
+    for (std::size_t i = 0; i < l.posten().size(); ++i) {
+        Json p = Json::object();
+        for (auto it = l.posten()[i].begin(); it != l.posten()[i].end(); ++it) {
+            if (it.key() == "referenz") p["vorlagen"] = l.vorlagen(int(i));
+            p[it.key()] = it.value();
+        }
+        liste.push_back(std::move(p));
+    }
+    return liste;
+}
+
+// The number of fields of the first posting of source `id` (-1 without one).
+int posten_felder(const Json& posten, qint64 id) {
+    for (const Json& p : posten)
+        if (p["artikel"]["id"].get<qint64>() == id) return int(p["felder"].size());
+    return -1;
+}
+
+// What a run's undo step holds of the sources, without its time and key.
+Json schrittkern(const rueckgaengig::Eintrag& e) {
+    Json kern = Json::object();
+    if (!e) return kern;
+    for (const char* k : {"beschreibung", "artikel", "vorher_ids", "bestand_vorher", "nur_artikel"})
+        kern[k] = e->value(k, Json());
+    return kern;
+}
+
 struct Lesezaehler {
     sqlite3* roh;
     QString tabelle;
@@ -182,6 +214,7 @@ class TestLaufsteuerung : public QObject {
     std::unique_ptr<Laufsteuerung> steuerung;
 
     std::vector<Laufwerte> werte;
+    QList<bool> vorbereitet;  // per run made: whether its postings came made ready
     QList<QPointer<Attrappe>> laeufe;
     QStringList protokoll;
     QStringList fehler;
@@ -295,8 +328,14 @@ class TestLaufsteuerung : public QObject {
         };
         steuerung = std::make_unique<Laufsteuerung>(a);
         steuerung->lauferzeuger_setzen([this](const Laufwerte& w, QObject* eltern) -> lauf::Abfragelauf* {
-            werte.push_back(w);
+            Laufwerte gesehen = w;
+            gesehen.vorbereitet.reset();
+            vorbereitet.append(bool(w.vorbereitet));
             auto* l = new Attrappe(w, eltern);
+            // Postings made ready beside come without their variant lists (the run holds them
+            // per domain): as built, each posting's list in its place again.
+            if (vorbereitet.back()) gesehen.posten = wie_gebaut(*l);
+            werte.push_back(std::move(gesehen));
             laeufe.append(l);
             return l;
         });
@@ -326,6 +365,7 @@ private slots:
         hilfe = new QPushButton(fenster.get());
         ablage = new Ablageattrappe(fenster.get());
         werte.clear();
+        vorbereitet.clear();
         laeufe.clear();
         protokoll.clear();
         fehler.clear();
@@ -474,10 +514,9 @@ private slots:
         QVERIFY(steuerung->startet());
         QVERIFY(!steuerung->laeuft());
         QCOMPARE(meldung->text(), s("Abfrage wird vorbereitet …"));
-        // The fields for the read are written before the worker reads: once per source.
-        QCOMPARE(felder_von(a), qint64(2));
-        QCOMPARE(felder_von(b), qint64(2));
-        QCOMPARE(felder_von(c), qint64(2));
+        // The window reads nothing yet and has written nothing.
+        QCOMPARE(felder_von(c), qint64(0));
+        QVERIFY(!schritte->moeglich());
         // A second start meanwhile starts nothing of its own, and says nothing else.
         steuerung->abfragen(true);
         QCOMPARE(meldung->text(), s("Abfrage wird vorbereitet …"));
@@ -486,18 +525,35 @@ private slots:
         QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
         QCoreApplication::processEvents();
         QCOMPARE(int(werte.size()), 1);
+        QCOMPARE(vorbereitet, QList<bool>{true});
+        // Nothing of the postings was copied on the way: the run took them over.
+        QVERIFY(werte[0].posten.is_array());
         QCOMPARE(aktuell()->starts, 1);
         QCOMPARE(balken->maximum(), 4);
         const Json nebenher = werte[0].posten;
+        // The fields for the read were written before the worker read them: once per source.
+        QCOMPARE(felder_von(a), qint64(2));
+        QCOMPARE(felder_von(b), qint64(2));
         QCOMPARE(felder_von(c), qint64(2));
+        QCOMPARE(posten_felder(nebenher, c), 2);
+        const Json schritt_nebenher = schrittkern(steuerung->stand()._lauf_schritt);
+        QVERIFY(!steuerung->stand()._lauf_ruecksetzkennung.isEmpty());
+        QCOMPARE(QString::fromStdString(steuerung->stand()._lauf_schritt->value("abruf_kennung", std::string())),
+                 steuerung->stand()._lauf_ruecksetzkennung);
+        const auto punkt = db->con.erste(u"SELECT kennung, length(daten) FROM abruf_ruecksetzung WHERE id = 1");
+        QVERIFY(punkt);
+        QCOMPARE(db::als_text(punkt->wert(0)), steuerung->stand()._lauf_ruecksetzkennung);
+        QVERIFY(db::als_ganz(punkt->wert(1)).value_or(0) > 0);
         ende();
 
-        // The same run built here, on the own connection.
+        // The same run built here, on the own connection: the same postings and the same step.
         steuerung->posten_nebenher_ab(1000000);
         steuerung->abfragen(false);
         QVERIFY(!steuerung->startet());
         QCOMPARE(int(werte.size()), 2);
+        QCOMPARE(vorbereitet, (QList<bool>{true, false}));
         QCOMPARE(werte[1].posten, nebenher);
+        QCOMPARE(schrittkern(steuerung->stand()._lauf_schritt), schritt_nebenher);
         QCOMPARE(posten_ids(nebenher),
                  (QStringList{QString::number(a), QString::number(b), QString::number(c), QString::number(c)}));
         ende();
@@ -514,6 +570,88 @@ private slots:
         QCOMPARE(werte[3].posten, werte[2].posten);
     }
 
+    // A cancel during the preparation starts nothing, writes nothing, takes no undo step and
+    // gives the run lock back; a start right after it (before the cancelled worker answered)
+    // runs once, with its own postings.
+    void abbruch_waehrend_der_vorbereitung_data() {
+        QTest::addColumn<bool>("sofort_wieder");
+        QTest::addColumn<bool>("nach_der_arbeit");  // the worker's answer already waits
+        QTest::newRow("abgebrochen") << false << false;
+        QTest::newRow("gleich wieder gestartet") << true << false;
+        QTest::newRow("antwort wartet schon") << false << true;
+    }
+    void abbruch_waehrend_der_vorbereitung() {
+        QFETCH(bool, sofort_wieder);
+        QFETCH(bool, nach_der_arbeit);
+        for (int i = 0; i < 40; ++i) quelle(QStringLiteral("N%1").arg(i), QStringLiteral("https://c.test/%1").arg(i));
+        steuerung->posten_nebenher_ab(1);
+        steuerung->abfragen(true);
+        QVERIFY(steuerung->startet());
+        // The worker ends; its answer is queued, not yet taken.
+        if (nach_der_arbeit) QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QVERIFY(btn_stopp->isEnabled());
+        QVERIFY(!btn_einstellungen->isEnabled());
+        steuerung->abfrage_abbrechen();
+        QVERIFY(!steuerung->startet());
+        QCOMPARE(meldung->text(), s("Abfrage abgebrochen, bevor sie begann: Es wurde nichts gelesen."));
+        QVERIFY(!btn_stopp->isEnabled());
+        QVERIFY(btn_einstellungen->isEnabled());
+        {
+            // Another process may take the run lock now.
+            plattform::Laufsperre fremd(QFileInfo(db->pfad).absolutePath());
+            QVERIFY(fremd.nehmen());
+        }
+        if (sofort_wieder) {
+            steuerung->abfragen(true);
+            QVERIFY(steuerung->startet());
+            QVERIFY(QTest::qWaitFor([&] { return steuerung->laeuft(); }, 30000));
+        }
+        // The cancelled worker's answer comes and starts nothing.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(int(werte.size()), sofort_wieder ? 1 : 0);
+        QCOMPARE(steuerung->laeuft(), sofort_wieder);
+        QCOMPARE(schritte->moeglich(), sofort_wieder);
+        QCOMPARE(bool(db->con.erste(u"SELECT 1 FROM abruf_ruecksetzung")), sofort_wieder);
+        // The fields the sources lack are written only for a run that starts.
+        QCOMPARE(db::als_ganz(db->con.erste(u"SELECT COUNT(*) FROM feld")->wert(0)).value_or(-1), sofort_wieder ? 80 : 0);
+        if (sofort_wieder) {
+            QCOMPARE(int(werte[0].posten.size()), 40);
+            QCOMPARE(aktuell()->starts, 1);
+            plattform::Laufsperre fremd(QFileInfo(db->pfad).absolutePath());
+            QVERIFY(!fremd.nehmen());
+        }
+    }
+
+    // A preparation that fails on its worker (the store's file gone before the worker opens it)
+    // says so, starts nothing and leaves nothing locked.
+    void vorbereitung_scheitert() {
+        for (int i = 0; i < 5; ++i) quelle(QStringLiteral("N%1").arg(i), QStringLiteral("https://c.test/%1").arg(i));
+        steuerung->posten_nebenher_ab(1);
+        // The pool's one thread is held, so the preparation waits until the file is away.
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int vorher = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        QSemaphore halten;
+        pool->start([&halten] { halten.acquire(); });
+        steuerung->abfragen(true);
+        QVERIFY(steuerung->startet());
+        const QString pfad = db->pfad;
+        QVERIFY(QFile::rename(pfad, pfad + s(".weg")));
+        halten.release();
+        QVERIFY(QTest::qWaitFor([&] { return !steuerung->startet(); }, 30000));
+        QVERIFY(QFile::rename(pfad + s(".weg"), pfad));
+        pool->setMaxThreadCount(vorher);
+        QVERIFY(meldung->text().startsWith(s("Die Abfrage konnte nicht vorbereitet werden: ")));
+        QVERIFY(!steuerung->laeuft());
+        QCOMPARE(int(werte.size()), 0);
+        QVERIFY(btn_einstellungen->isEnabled());
+        QVERIFY(!btn_stopp->isEnabled());
+        plattform::Laufsperre fremd(QFileInfo(pfad).absolutePath());
+        QVERIFY(fremd.nehmen());
+    }
+
     // A preparation whose window goes away meanwhile starts nothing and leaves no lock.
     void posten_nebenher_ohne_steuerung() {
         for (int i = 0; i < 5; ++i) quelle(QStringLiteral("N%1").arg(i), QStringLiteral("https://c.test/%1").arg(i));
@@ -526,6 +664,8 @@ private slots:
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         QCOMPARE(int(werte.size()), 0);
+        QVERIFY(!schritte->moeglich());
+        QVERIFY(!db->con.erste(u"SELECT 1 FROM abruf_ruecksetzung"));
         // A new window starts its run: the lock is free again.
         neu_anbinden();
         steuerung->abfragen(true);
@@ -671,12 +811,18 @@ private slots:
         QTest::addColumn<bool>("erneut");
         QTest::addColumn<int>("antwort");  // button index, -1: no dialog expected
         QTest::addColumn<bool>("startet");
-        QTest::newRow("von hand, erneut pruefen") << false << false << false << 1 << true;
-        QTest::newRow("von hand, spaeter") << false << false << false << 2 << false;
-        QTest::newRow("von hand, anmeldung oeffnen") << false << false << false << 0 << false;
-        QTest::newRow("automatisch") << true << false << false << -1 << true;
-        QTest::newRow("still") << false << true << false << -1 << true;
-        QTest::newRow("nach marktzuordnung") << false << false << true << -1 << true;
+        QTest::addColumn<bool>("nebenher");  // prepared on a worker
+        for (const bool nebenher : {false, true}) {
+            const auto zeile = [nebenher](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(QString::fromLatin1(name) + (nebenher ? " (nebenher)" : "")));
+            };
+            zeile("von hand, erneut pruefen") << false << false << false << 1 << true << nebenher;
+            zeile("von hand, spaeter") << false << false << false << 2 << false << nebenher;
+            zeile("von hand, anmeldung oeffnen") << false << false << false << 0 << false << nebenher;
+            zeile("automatisch") << true << false << false << -1 << true << nebenher;
+            zeile("still") << false << true << false << -1 << true << nebenher;
+            zeile("nach marktzuordnung") << false << false << true << -1 << true << nebenher;
+        }
     }
     void zugangsdialog() {
         QFETCH(bool, automatisch);
@@ -684,13 +830,21 @@ private slots:
         QFETCH(bool, erneut);
         QFETCH(int, antwort);
         QFETCH(bool, startet);
+        QFETCH(bool, nebenher);
         if (leise) {
             still = true;
             neu_anbinden();
         }
         const qint64 a = quelle(s("A1"), s("https://www.shop-a.test/1"), s("Anmeldung/Sitzung abgelaufen"));
         if (antwort >= 0) antworten->knopf_nummer(antwort);
+        if (nebenher) steuerung->posten_nebenher_ab(1);
         steuerung->abfragen(true, automatisch, QList<qint64>{a}, erneut);
+        if (nebenher) {
+            // The dialog comes with the worker's answer, and a second preparation follows it.
+            QCOMPARE(antworten->gefragt().size(), 0);
+            QVERIFY(QTest::qWaitFor([&] { return !steuerung->startet(); }, 30000));
+            QCOMPARE(vorbereitet, startet ? QList<bool>{true} : QList<bool>{});
+        }
         QCOMPARE(antworten->gefragt().size(), antwort >= 0 ? 1 : 0);
         QCOMPARE(steuerung->laeuft(), startet);
         QCOMPARE(int(werte.size()), startet ? 1 : 0);
