@@ -34,6 +34,12 @@ QMessageBox::Icon symbol_fuer(Art art) {
     return QMessageBox::Information;
 }
 
+// An input box's question breaks into lines: one unbroken line of a long question makes
+// the box wider than a small screen, and its field and buttons leave the screen.
+void zeilen_umbrechen(QInputDialog* kasten) {
+    for (QLabel* marke : kasten->findChildren<QLabel*>()) marke->setWordWrap(true);
+}
+
 // Outside data may stand in any of the texts: never let Qt guess rich text.
 void einrichten(QMessageBox& box, const Meldung& m) {
     bedienbar_machen(&box);
@@ -104,6 +110,7 @@ public:
         kasten->setTextEchoMode(e.echo);
         kasten->setTextValue(e.vorgabe);
         bedienbar_machen(kasten);
+        zeilen_umbrechen(kasten);
         for (QLabel* marke : kasten->findChildren<QLabel*>()) marke->setTextFormat(Qt::PlainText);
         const int antwort = kasten->exec();
         // The parent may have gone while the box was open, and the box with it.
@@ -124,6 +131,7 @@ public:
         if (a.aktuell >= 0 && a.aktuell < a.eintraege.size()) kasten->setTextValue(a.eintraege.at(a.aktuell));
         kasten->setInputMethodHints(Qt::ImhNone);
         bedienbar_machen(kasten);
+        zeilen_umbrechen(kasten);
         const int antwort = kasten->exec();
         if (!kasten) return std::nullopt;
         const QString wert = kasten->textValue();

@@ -59,6 +59,7 @@
 #include <QSplitter>
 #include <QSizeGrip>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -953,6 +954,34 @@ private slots:
         // The retailer keeps its readable floor, the name its own.
         QVERIFY(kopf->sectionSize(4) >= tabellen::haendlerspalte_mindestbreite(d.tabelle->fontMetrics()));
         QVERIFY(kopf->sectionSize(2) >= d.bezeichnung_boden);
+    }
+
+    // The name asked for before the shop window copies a market: the box with its long question
+    // stands within the screen, its field and buttons with it, in both languages.
+    void markt_testen_fragt_im_schirm_data() { schirme_und_sprachen(); }
+    void markt_testen_fragt_im_schirm() {
+        QFETCH(int, schirm);
+        QFETCH(QString, sprache);
+        const MitStil stil(sprache);
+        QScreen* bildschirm = QGuiApplication::screens().at(schirm);
+        const QRect flaeche = bildschirm->availableGeometry();
+        shopfenster::ShopFenster fenster(nullptr, QString(), datenbank.get(), s("Standard"), false);
+        QVERIFY(auf_schirm_zeigen(fenster, bildschirm, Bedienbar::nein));
+        QRect rahmen;
+        QRect feld;
+        QTimer::singleShot(0, [&] {
+            auto* kasten = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!kasten) return;
+            rahmen = kasten->frameGeometry();
+            if (auto* zeile = kasten->findChild<QLineEdit*>()) feld = QRect(zeile->mapToGlobal(QPoint(0, 0)), zeile->size());
+            kasten->reject();
+        });
+        fenster.btn_neues_profil->click();
+        QVERIFY2(rahmen.isValid(), "no box asked for the name");
+        QVERIFY2(flaeche.contains(rahmen) && flaeche.contains(feld),
+                 qPrintable(s("box %1x%2 at %3,%4 on %5x%6").arg(rahmen.width()).arg(rahmen.height()).arg(rahmen.x())
+                                .arg(rahmen.y()).arg(flaeche.width()).arg(flaeche.height())));
+        fenster.reject();
     }
 
     // A minimum height asked for gives way on a low screen, so the window and a frame fit,

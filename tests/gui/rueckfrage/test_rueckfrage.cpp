@@ -12,6 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
+#include <QScreen>
 #include <QMessageBox>
 #include <QTimer>
 #include <QMenu>
@@ -173,6 +177,57 @@ private slots:
         QVERIFY(gesehen);
         QVERIFY(bedienbar);
         QVERIFY(!fenster.isEnabled());
+    }
+
+    // A long question (as the shop window asks before it copies a market) leaves the input box
+    // within the screen's width, its text whole in the lines it breaks into; a short one keeps
+    // its single line.
+    void eingabe_passt_auf_den_schirm_data() {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("frage");
+        const QString lang = QStringLiteral(
+            "Der Zustand von „Standard“ wird zuerst kopiert. In der Kopie können Sie Standorte durchprobieren, ohne "
+            "den bisherigen Markt zu verändern. Der Arbeitsname lässt sich später umbenennen.\n\nName:");
+        for (const char* art : {"eingabe", "auswahl"}) {
+            QTest::addRow("%s lang", art) << QString::fromUtf8(art) << lang;
+            QTest::addRow("%s kurz", art) << QString::fromUtf8(art) << QStringLiteral("Name:");
+        }
+    }
+    void eingabe_passt_auf_den_schirm() {
+        QFETCH(QString, art);
+        QFETCH(QString, frage);
+        QWidget fenster;
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        const int breite = fenster.screen()->availableGeometry().width();
+        int kastenbreite = -1;
+        int mindestbreite = -1;
+        int zeilenhoehe = 0;
+        int texthoehe = 0;
+        int noetig = -1;
+        QTimer::singleShot(0, [&] {
+            auto* kasten = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!kasten) return;
+            kasten->layout()->activate();
+            kastenbreite = kasten->width();
+            mindestbreite = kasten->minimumSizeHint().width();
+            if (auto* marke = kasten->findChild<QLabel*>()) {
+                zeilenhoehe = marke->fontMetrics().height();
+                texthoehe = marke->height();
+                noetig = marke->heightForWidth(marke->width());
+            }
+            kasten->reject();
+        });
+        if (art == QLatin1String("eingabe"))
+            QVERIFY(!rueckfrage::dienst().text_eingabe(&fenster, {QStringLiteral("Testen"), frage, QStringLiteral("x")}));
+        else
+            QVERIFY(!rueckfrage::dienst().auswahl(&fenster, {QStringLiteral("Testen"), frage, {QStringLiteral("a")}}));
+        QVERIFY2(kastenbreite > 0, "no input box came up");
+        QVERIFY2(mindestbreite <= breite && kastenbreite <= breite,
+                 qPrintable(QStringLiteral("box %1 px wide, at least %2, on a screen %3 px wide")
+                                .arg(kastenbreite).arg(mindestbreite).arg(breite)));
+        QVERIFY2(texthoehe >= noetig, qPrintable(QStringLiteral("text %1 px high, needs %2").arg(texthoehe).arg(noetig)));
+        if (!frage.contains(u'\n')) QVERIFY2(texthoehe < 2 * zeilenhoehe, "a short question broke into lines");
     }
 
     void menue_waehlt_aktion() {
