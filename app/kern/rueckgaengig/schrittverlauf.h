@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,6 +47,9 @@ public:
     // pushes nothing.
     Eintrag merken(const QString& beschreibung, const std::optional<QList<qint64>>& artikel_ids = std::nullopt,
                    bool alle = false, bool mit_vorlagen = false, bool nur_artikel = false);
+    // Puts a step read by schritt_lesen() on top of the history, as merken() does; nothing for
+    // an absent entry.
+    void aufnehmen(const Eintrag& eintrag);
     // The step of a price run over `artikel_ids`: the sources' rows as with `nur_artikel`,
     // and the newest id of each child table, so that undo finds what the run added without a
     // copy of every history row before the run starts. What the run changes or deletes is
@@ -112,6 +116,14 @@ public:
     // Oldest first, newest last.
     std::vector<Eintrag> stapel;
 };
+
+// The step merken() makes, read through `datenbank` without putting it on any history: a
+// worker reads it on a read-only connection of its own while the window goes on. `weiter` is
+// asked before each row read; false calls the copy off, which then gives no entry. Only
+// reads; errors reach the caller.
+Eintrag schritt_lesen(db::Datenbank& datenbank, const QString& beschreibung,
+                      const std::optional<QList<qint64>>& artikel_ids = std::nullopt, bool alle = false,
+                      bool mit_vorlagen = false, bool nur_artikel = false, const std::function<bool()>& weiter = {});
 
 // Notes in an open step the own tier prices of `nummern` (compared by their own-number key)
 // that it does not hold yet, before the command writes tiers of numbers that no covered
