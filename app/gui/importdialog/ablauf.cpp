@@ -250,7 +250,8 @@ void ImportDialog::vorbereiten(std::function<void(db::Datenbank&, const std::ato
         return;
     }
     vorbereitung_abbruch_ = false;
-    vorbereitung_ = std::thread([this, pfad = db.pfad, lesen = std::move(lesen)] {
+    const unsigned nummer = ++vorbereitung_nummer_;
+    vorbereitung_ = std::thread([this, nummer, pfad = db.pfad, lesen = std::move(lesen)] {
         try {
             db::Datenbank leser(db::Datenbank::NurLesen{}, pfad);
             lesen(leser, vorbereitung_abbruch_);
@@ -258,7 +259,7 @@ void ImportDialog::vorbereiten(std::function<void(db::Datenbank&, const std::ato
             // The caller finds nothing read and reads on the window's connection instead.
         }
         QMetaObject::invokeMethod(
-            this, [this] { basis::geschuetzt("vorbereiten", [&] { _vorbereitung_beenden(); }); },
+            this, [this, nummer] { basis::geschuetzt("vorbereiten", [&] { _vorbereitung_beenden(nummer); }); },
             Qt::QueuedConnection);
     });
     _bereitschaft_zeigen();
@@ -270,9 +271,9 @@ void ImportDialog::_vorbereitung_abbrechen() {
     vorbereitung_.join();
 }
 
-void ImportDialog::_vorbereitung_beenden() {
-    // Called off meanwhile: nothing to show.
-    if (!vorbereitung_.joinable()) return;
+void ImportDialog::_vorbereitung_beenden(unsigned nummer) {
+    // Called off meanwhile (a later one may run now): nothing to show.
+    if (nummer != vorbereitung_nummer_ || !vorbereitung_.joinable()) return;
     vorbereitung_.join();
     if (!liest() && !baut() && !schreibt_) _bereitschaft_zeigen();
     emit vorbereitet();

@@ -229,7 +229,8 @@ private:
     void _datei_abschliessen();
     // Stops vorbereiten()'s worker and waits for it (a row's read at most).
     void _vorbereitung_abbrechen();
-    void _vorbereitung_beenden();
+    // The end of worker `nummer`; passed over for one called off.
+    void _vorbereitung_beenden(unsigned nummer);
     // The summary of the shown preview, and the import button: on once there is something to
     // import and nothing is prepared any more.
     void _bereitschaft_zeigen();
@@ -268,6 +269,7 @@ private:
     // vorbereiten()'s worker and its stop flag.
     std::thread vorbereitung_;
     std::atomic<bool> vorbereitung_abbruch_{false};
+    unsigned vorbereitung_nummer_ = 0;
     // The shown preview's summary and whether it has rows to import; empty while none is shown.
     QString zusammenfassung_;
     bool importierbar_ = false;

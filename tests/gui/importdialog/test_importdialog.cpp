@@ -1287,6 +1287,25 @@ private slots:
         QCOMPARE(vorbereitet.size(), 0);
     }
 
+    // A second call calls the first worker off and reads afresh, to its end.
+    void vorbereitung_erneut() {
+        std::atomic<bool> erster_gestoppt{false}, zweiter_ganz{false};
+        Fenster f;
+        QSignalSpy vorbereitet(f.dialog.get(), &importdialog::ImportDialog::vorbereitet);
+        f.dialog->vorbereiten([&](db::Datenbank&, const std::atomic<bool>& abbruch) {
+            while (!abbruch) std::this_thread::yield();
+            erster_gestoppt = true;
+        });
+        f.dialog->vorbereiten([&](db::Datenbank& leser, const std::atomic<bool>& abbruch) {
+            zweiter_ganz = leser.anzahl_artikel() == 2 && !abbruch;
+        });
+        QVERIFY(erster_gestoppt);
+        QVERIFY(vorbereitet.wait(20000));
+        QVERIFY(zweiter_ganz);
+        QCOMPARE(vorbereitet.size(), 1);
+        QVERIFY(!f.dialog->bereitet_vor());
+    }
+
     // Writes of the program's own connection not yet committed are not seen by a second one: the
     // step is read there and then, before the call returns.
     void vorbereitung_bei_offener_transaktion() {
