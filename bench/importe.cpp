@@ -411,10 +411,11 @@ void import_vorschau_gross(Messlauf& lauf) {
 }
 
 // The import's whole way through its window over the large table, as the import command takes
-// it: the undo step over every source as the command opens, the preview, the import button to
-// the dialog's end (the step's notes, the run on its worker, the commit), the step closed. The
-// figure is the whole way; the window's longest pause in each phase is printed beside it. The
-// run is taken back afterwards (not timed), so every run starts from the same sources.
+// it: the dialog opens at once while its worker reads the undo step over every source, the
+// preview (to both the preview and the step being in), the import button to the dialog's end
+// (the step put on the history, its notes, the run on its worker, the commit), the step closed.
+// The figure is the whole way; the window's longest pause in each phase is printed beside it.
+// The run is taken back afterwards (not timed), so every run starts from the same sources.
 void import_gang(Messlauf& lauf) {
     db::Datenbank& datenbank = lauf.datenbank();
     const QString csv = grosse_tabelle(lauf);
@@ -422,28 +423,41 @@ void import_gang(Messlauf& lauf) {
     const qint64 vorhanden = grosse_gespeicherte(lauf);
     const qint64 vorher = datenbank.anzahl_artikel();
     rueckgaengig::Schrittverlauf verlauf(datenbank);
-    rueckgaengig::Eintrag schritt;
+    auto schritt = std::make_shared<rueckgaengig::Eintrag>();
     std::unique_ptr<importdialog::ImportDialog> dialog;
     qint64 oeffnen = 0, vorschau = 0, import = 0, schliessen = 0;
     QElapsedTimer uhr;
     std::vector<qint64> dauer;
     lauf.messen([&] {
         uhr.start();
-        schritt = verlauf.merken(QStringLiteral("Import aus Datei"), std::nullopt, true, false, true);
-        dialog = std::make_unique<importdialog::ImportDialog>(datenbank);
-        dialog->vor_dem_import = [&](const std::vector<importieren::Importeintrag>& eintraege) {
-            importieren::im_schritt_vormerken(datenbank, schritt, eintraege);
-        };
-        oeffnen = uhr.restart();
-        dauer = {oeffnen};
-        vorschau = laengster_stillstand([&] { dialog->datei_laden(csv); }, [&] { return !dialog->liest(); });
+        *schritt = nullptr;
+        oeffnen = laengster_stillstand(
+            [&] {
+                dialog = std::make_unique<importdialog::ImportDialog>(datenbank);
+                dialog->vorbereiten([schritt](db::Datenbank& leser, const std::atomic<bool>& abbruch) {
+                    *schritt = rueckgaengig::schritt_lesen(leser, QStringLiteral("Import aus Datei"), std::nullopt,
+                                                           true, false, true, [&abbruch] { return !abbruch; });
+                });
+                dialog->vor_dem_import = [&, schritt](const std::vector<importieren::Importeintrag>& eintraege) {
+                    verlauf.aufnehmen(*schritt);
+                    importieren::im_schritt_vormerken(datenbank, *schritt, eintraege);
+                };
+            },
+            [] { return true; });
+        dauer = {uhr.restart()};
+        vorschau = laengster_stillstand([&] { dialog->datei_laden(csv); },
+                                        [&] { return !dialog->liest() && !dialog->bereitet_vor(); });
         dauer.push_back(uhr.restart());
         import = laengster_stillstand([&] { dialog->btn_import->click(); }, [&] { return !dialog->schreibt(); });
         dauer.push_back(uhr.restart());
-        verlauf.abschliessen(schritt);
+        verlauf.abschliessen(*schritt);
         schliessen = uhr.elapsed();
         dauer.push_back(schliessen);
     });
+    // The step really holds every source the store had before.
+    if (!*schritt || verlauf.stapel.empty() || verlauf.stapel.back() != *schritt)
+        throw basis::Laufzeitfehler(QStringLiteral("import_gang: kein Rückgängig-Schritt auf dem Verlauf."));
+    zeilen_pruefen("import_gang Schritt", qint64((**schritt)["artikel"].size()), vorher);
     vorschau_pruefen("import_gang", *dialog, zeilen);
     abgleich_pruefen("import_gang", *dialog, vorhanden);
     if (dialog->result() != QDialog::Accepted)

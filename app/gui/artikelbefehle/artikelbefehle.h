@@ -79,6 +79,9 @@ public:
         std::function<void(const rueckgaengig::Eintrag&)> schritt_abschliessen;
         // Takes an opened step off the undo history again (a refused save wrote nothing).
         std::function<void(const rueckgaengig::Eintrag&)> schritt_verwerfen;
+        // Puts a step read beside the window (rueckgaengig::schritt_lesen) on the undo history;
+        // unset: the import opens its step through schritt_merken before its dialog shows.
+        std::function<void(const rueckgaengig::Eintrag&)> schritt_aufnehmen;
         std::function<void()> filterlisten_fuellen;
         std::function<void()> tabelle_laden;
         // The reload that reads beside the window what another connection wrote (the import's

@@ -24,24 +24,45 @@ void Artikelbefehle::artikel_importieren() {
         ~Weg() { delete d.data(); }
     } weg{dialog};
 
-    const rueckgaengig::Eintrag schritt = schritt_oeffnen(rueckgaengig::beschreibung(rueckgaengig::IMPORT_AUS_DATEI), std::nullopt, true, true);
-    dialog->vor_dem_import = [this, schritt](const std::vector<importieren::Importeintrag>& eintraege) {
-        importieren::im_schritt_vormerken(db_, schritt, eintraege);
+    const QString beschreibung = rueckgaengig::beschreibung(rueckgaengig::IMPORT_AUS_DATEI);
+    // The step, the copy of every source before the import, is read on the dialog's worker
+    // while the window goes on, and only goes on the history when the import starts: a
+    // cancelled dialog leaves the history as it was.
+    auto schritt = std::make_shared<rueckgaengig::Eintrag>();
+    auto aufgenommen = std::make_shared<bool>(false);
+    if (d_.schritt_aufnehmen) {
+        dialog->vorbereiten([schritt, beschreibung](db::Datenbank& leser, const std::atomic<bool>& abbruch) {
+            *schritt = rueckgaengig::schritt_lesen(leser, beschreibung, std::nullopt, true, false, true,
+                                                   [&abbruch] { return !abbruch; });
+        });
+    } else {
+        *schritt = schritt_oeffnen(beschreibung, std::nullopt, true, true);
+        *aufgenommen = true;
+    }
+    dialog->vor_dem_import = [this, schritt, aufgenommen, beschreibung](
+                                 const std::vector<importieren::Importeintrag>& eintraege) {
+        if (!*aufgenommen) {
+            // The worker could not read it: the window's connection sees the same rows.
+            if (!*schritt) *schritt = rueckgaengig::schritt_lesen(db_, beschreibung, std::nullopt, true, false, true);
+            d_.schritt_aufnehmen(*schritt);
+            *aufgenommen = true;
+        }
+        importieren::im_schritt_vormerken(db_, *schritt, eintraege);
     };
     // A quit amid the run rolls it back while the store is still open: the step goes with it.
     auto verworfen = std::make_shared<bool>(false);
-    dialog->nach_dem_verwerfen = [this, schritt, verworfen] {
+    dialog->nach_dem_verwerfen = [this, schritt, aufgenommen, verworfen] {
         *verworfen = true;
-        if (d_.schritt_verwerfen && schritt) d_.schritt_verwerfen(schritt);
+        if (d_.schritt_verwerfen && *schritt && *aufgenommen) d_.schritt_verwerfen(*schritt);
     };
     QPointer<Artikelbefehle> selbst(this);
     const int ausgang = d_.modal_ausfuehren ? d_.modal_ausfuehren(*dialog) : dialog->exec();
     if (!selbst) return;
     if (ausgang != QDialog::Accepted || !dialog) {
-        if (d_.schritt_verwerfen && schritt && !*verworfen) d_.schritt_verwerfen(schritt);
+        if (d_.schritt_verwerfen && *schritt && *aufgenommen && !*verworfen) d_.schritt_verwerfen(*schritt);
         return;
     }
-    schritt_schliessen(schritt);
+    schritt_schliessen(*schritt);
     // The import wrote through a connection of its own: every row is read anew, beside the
     // window, which stays free meanwhile.
     if (d_.tabelle_laden_nebenher) {

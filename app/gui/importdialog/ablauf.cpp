@@ -45,6 +45,7 @@ void ImportDialog::datei_laden(const QString& pfad) {
     // A build for the option still reads the kept rows.
     _bau_abbrechen();
     eintraege.clear();
+    zusammenfassung_.clear();
     datei_ = importieren::Importdatei{};
     vorschau->neu_fuellen();
     btn_import->setEnabled(false);
@@ -148,6 +149,7 @@ void ImportDialog::_vorschau_aufbauen() {
     // with the option as it stands then.
     if (!datei_ || bote_ || schreibt_) return;
     _bau_abbrechen();
+    zusammenfassung_.clear();
     btn_import->setEnabled(false);
     status->setText(t("Die Vorschau wird aufgebaut …"));
     // A second connection sees neither a store outside a file nor writes of the program's own
@@ -237,8 +239,48 @@ void ImportDialog::_bau_beenden(unsigned nummer) {
     _tabelle_fuellen();
 }
 
+void ImportDialog::vorbereiten(std::function<void(db::Datenbank&, const std::atomic<bool>&)> lesen) {
+    _vorbereitung_abbrechen();
+    if (!lesen) return;
+    // As the preview: a second connection sees neither a store outside a file nor writes of the
+    // program's own connection not yet committed.
+    if (!QFileInfo(db.pfad).isFile() || db.con.in_transaktion()) {
+        const std::atomic<bool> abbruch{false};
+        lesen(db, abbruch);
+        return;
+    }
+    vorbereitung_abbruch_ = false;
+    const unsigned nummer = ++vorbereitung_nummer_;
+    vorbereitung_ = std::thread([this, nummer, pfad = db.pfad, lesen = std::move(lesen)] {
+        try {
+            db::Datenbank leser(db::Datenbank::NurLesen{}, pfad);
+            lesen(leser, vorbereitung_abbruch_);
+        } catch (...) {
+            // The caller finds nothing read and reads on the window's connection instead.
+        }
+        QMetaObject::invokeMethod(
+            this, [this, nummer] { basis::geschuetzt("vorbereiten", [&] { _vorbereitung_beenden(nummer); }); },
+            Qt::QueuedConnection);
+    });
+    _bereitschaft_zeigen();
+}
+
+void ImportDialog::_vorbereitung_abbrechen() {
+    if (!vorbereitung_.joinable()) return;
+    vorbereitung_abbruch_ = true;
+    vorbereitung_.join();
+}
+
+void ImportDialog::_vorbereitung_beenden(unsigned nummer) {
+    // Called off meanwhile (a later one may run now): nothing to show.
+    if (nummer != vorbereitung_nummer_ || !vorbereitung_.joinable()) return;
+    vorbereitung_.join();
+    if (!liest() && !baut() && !schreibt_) _bereitschaft_zeigen();
+    emit vorbereitet();
+}
+
 void ImportDialog::importieren() {
-    if (liest() || baut() || schreibt_) return;
+    if (liest() || baut() || bereitet_vor() || schreibt_) return;
     if (vor_dem_import) vor_dem_import(eintraege);
     ::importieren::Importoptionen optionen;
     optionen.vorlage_uebernehmen = opt_vorlage->isChecked();
@@ -358,7 +400,8 @@ void ImportDialog::arbeit_fortsetzen() {
 
 void ImportDialog::beim_beenden() {
     if (!lauf_.joinable()) {
-        // A preview being built has nothing to keep.
+        // A preview being built or a step being read has nothing to keep.
+        _vorbereitung_abbrechen();
         _bau_abbrechen();
         _datei_abschliessen();
         return;

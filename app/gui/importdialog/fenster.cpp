@@ -231,6 +231,8 @@ ImportDialog::~ImportDialog() {
     // The preview's worker reads the kept rows and fills the dialog's members.
     bau_abbruch_ = true;
     if (bau_.joinable()) bau_.join();
+    vorbereitung_abbruch_ = true;
+    if (vorbereitung_.joinable()) vorbereitung_.join();
 }
 
 void ImportDialog::done(int ergebnis) {
@@ -242,6 +244,7 @@ void ImportDialog::done(int ergebnis) {
         bote_.reset();
     }
     _bau_abbrechen();
+    _vorbereitung_abbrechen();
     _datei_abschliessen();
     QDialog::done(ergebnis);
 }

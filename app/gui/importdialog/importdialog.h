@@ -176,6 +176,17 @@ public:
     Q_INVOKABLE void arbeit_fortsetzen();
     // For a test: runs in the import's worker after each entry written, with their count.
     std::function<void(size_t)> _im_lauf_nach_zeile;
+    // Reads what the import needs of the store as it stands before it (the caller's undo step)
+    // while the window goes on: `lesen` runs on a worker with a read-only connection of its own,
+    // beside the file's read and the preview, and is to return soon once the flag says the
+    // dialog ends. The import button stays off until it is done (signal vorbereitet). Where a
+    // second connection cannot see the rows (a store outside a file, writes of the program's
+    // own connection not yet committed), `lesen` runs here at once on the window's connection.
+    // A failure on the worker is not told: the caller sees nothing read and takes the window's
+    // connection when the import starts.
+    void vorbereiten(std::function<void(db::Datenbank&, const std::atomic<bool>&)> lesen);
+    // True while vorbereiten()'s worker reads.
+    bool bereitet_vor() const { return vorbereitung_.joinable(); }
     // For a test: runs in the worker when a quit's question holds it.
     std::function<void()> _im_halt;
     // For a test: runs in the pool job of a chosen file before it reads the file.
@@ -193,6 +204,8 @@ signals:
     void datei_verarbeitet();
     // A preview build has ended: its entries are shown, or its failure told.
     void vorschau_fertig();
+    // vorbereiten()'s worker has ended (also when it failed).
+    void vorbereitet();
     // The preview's build has matched `erledigt` of the table's `gesamt` rows (a step per
     // percent).
     void vorschau_fortschritt(int erledigt, int gesamt);
@@ -214,6 +227,13 @@ private:
     void _bau_beenden(unsigned nummer);
     // The end of a file's handling: the wait cursor goes and the waiting side learns of it.
     void _datei_abschliessen();
+    // Stops vorbereiten()'s worker and waits for it (a row's read at most).
+    void _vorbereitung_abbrechen();
+    // The end of worker `nummer`; passed over for one called off.
+    void _vorbereitung_beenden(unsigned nummer);
+    // The summary of the shown preview, and the import button: on once there is something to
+    // import and nothing is prepared any more.
+    void _bereitschaft_zeigen();
     // The window after the run: accepted with the result, or as it was with the error told.
     void _lauf_beenden(::importieren::Importergebnis ergebnis, std::exception_ptr fehler);
     // The window's controls that the running import switches off.
@@ -246,6 +266,13 @@ private:
         std::exception_ptr fehler;
     } bau_ausgang_;
     unsigned bau_nummer_ = 0;
+    // vorbereiten()'s worker and its stop flag.
+    std::thread vorbereitung_;
+    std::atomic<bool> vorbereitung_abbruch_{false};
+    unsigned vorbereitung_nummer_ = 0;
+    // The shown preview's summary and whether it has rows to import; empty while none is shown.
+    QString zusammenfassung_;
+    bool importierbar_ = false;
     // The worker of a running import, the flag that stops it, and what it ended with (read once
     // it is joined).
     std::thread lauf_;

@@ -202,8 +202,16 @@ void ImportDialog::_tabelle_fuellen() {
                                  {u"aktualisiert", basis::ganz_anzeige(aktualisiert)},
                                  {u"uebersprungen", basis::ganz_anzeige(uebersprungen)}});
     if (!_import_hinweis.isEmpty()) zusammenfassung += u'\n' + _import_hinweis;
-    status->setText(zusammenfassung);
-    btn_import->setEnabled(neu + aktualisiert > 0);
+    zusammenfassung_ = zusammenfassung;
+    importierbar_ = neu + aktualisiert > 0;
+    _bereitschaft_zeigen();
+}
+
+void ImportDialog::_bereitschaft_zeigen() {
+    if (zusammenfassung_.isEmpty()) return;
+    status->setText(bereitet_vor() ? zusammenfassung_ + u'\n' + t("Der Rückgängig-Schritt wird vorbereitet …")
+                                   : zusammenfassung_);
+    btn_import->setEnabled(importierbar_ && !bereitet_vor());
 }
 
 }  // namespace importdialog

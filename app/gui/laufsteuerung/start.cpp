@@ -357,7 +357,7 @@ void Laufsteuerung::_start_fortsetzen(std::shared_ptr<Startvorbereitung> auftrag
     }
     start_vorbereitet_ = false;
     abbruch_.reset();
-    if (a_.schritte && a.schritt) a_.schritte->uebernehmen(a.schritt);
+    if (a_.schritte && a.schritt) a_.schritte->aufnehmen(a.schritt);
     sperrwache.an_den_lauf = true;
     _lauf_starten(Json(), std::move(a.posten), a.schritt, std::move(a.vormerkung), a.automatisch);
 }

@@ -182,6 +182,7 @@ void Hauptfenster::_abschnitt_befehle() {
     };
     d.schritt_abschliessen = [this](const rueckgaengig::Eintrag& e) { schrittbefehle_->_schritt_abschliessen(e); };
     d.schritt_verwerfen = [this](const rueckgaengig::Eintrag& e) { schrittbefehle_->_schritt_verwerfen(e); };
+    d.schritt_aufnehmen = [this](const rueckgaengig::Eintrag& e) { schritte->aufnehmen(e); };
     d.filterlisten_fuellen = [this] { liste_->_filterlisten_fuellen(); };
     d.tabelle_laden = [this] { tabelle_laden(); };
     d.tabelle_laden_nebenher = [this] { liste_->tabelle_laden_nebenher(); };

@@ -73,9 +73,11 @@ Json id_liste(std::vector<qint64> ids) {
 
 // All rows of `tabelle` of the given articles, grouped by article, in id order.
 std::unordered_map<qint64, Json> kinder_lesen(db::Verbindung& con, const char16_t* tabelle, bool ganz,
-                                              const std::vector<qint64>& ids) {
+                                              const std::vector<qint64>& ids,
+                                              const std::function<void()>& je_zeile = {}) {
     std::unordered_map<qint64, Json> gruppen;
     kopie::kinder_durchgehen(con, tabelle, ganz, ids, [&](qint64 artikel_id, Json&& satz) {
+        if (je_zeile) je_zeile();
         Json& liste = gruppen[artikel_id];
         if (liste.is_null()) liste = Json::array();
         liste.push_back(std::move(satz));
@@ -145,13 +147,55 @@ void staffel_dazu(db::Datenbank& datenbank, Json& e, const std::set<QString>& sc
 
 }  // namespace
 
+namespace {
+// Leaves a copy that was called off.
+struct Abgebrochen {};
+// schritt_lesen() without catching the call-off.
+Eintrag schritt_lesen_bis(db::Datenbank& datenbank, const QString& beschreibung,
+                          const std::optional<QList<qint64>>& artikel_ids, bool alle, bool mit_vorlagen,
+                          bool nur_artikel, const std::function<bool()>& weiter);
+}  // namespace
+
 Eintrag Schrittverlauf::merken(const QString& beschreibung, const std::optional<QList<qint64>>& artikel_ids, bool alle,
                                bool mit_vorlagen, bool nur_artikel) {
+    Eintrag eintrag = schritt_lesen(*db, beschreibung, artikel_ids, alle, mit_vorlagen, nur_artikel);
+    aufnehmen(eintrag);
+    return eintrag;
+}
+
+void Schrittverlauf::aufnehmen(const Eintrag& eintrag) {
+    if (!eintrag) return;
+    stapel.push_back(eintrag);
+    while (stapel.size() > std::size_t(TIEFE)) stapel.erase(stapel.begin());
+}
+
+Eintrag schritt_lesen(db::Datenbank& datenbank, const QString& beschreibung,
+                      const std::optional<QList<qint64>>& artikel_ids, bool alle, bool mit_vorlagen, bool nur_artikel,
+                      const std::function<bool()>& weiter) {
+    try {
+        return schritt_lesen_bis(datenbank, beschreibung, artikel_ids, alle, mit_vorlagen, nur_artikel, weiter);
+    } catch (const Abgebrochen&) {
+        return nullptr;
+    }
+}
+
+namespace {
+
+Eintrag schritt_lesen_bis(db::Datenbank& datenbank, const QString& beschreibung,
+                          const std::optional<QList<qint64>>& artikel_ids, bool alle, bool mit_vorlagen,
+                          bool nur_artikel, const std::function<bool()>& weiter) {
+    const auto pruefen = [&] {
+        if (weiter && !weiter()) throw Abgebrochen{};
+    };
+    db::Datenbank* const db = &datenbank;
     // Every article row, in list order, read straight into its copy: one read serves the
     // list of what exists and the copies of the rows the step covers.
     std::vector<std::pair<qint64, Json>> bestand;
     kopie::zeilen_lesen(db->con, QStringLiteral("SELECT * FROM artikel ") + db::Datenbank::ARTIKELFOLGE, {}, "id",
-                        [&](qint64 id, Json&& satz) { bestand.emplace_back(id, std::move(satz)); });
+                        [&](qint64 id, Json&& satz) {
+                            pruefen();
+                            bestand.emplace_back(id, std::move(satz));
+                        });
     std::unordered_map<qint64, std::size_t> nach_id;
     std::vector<qint64> bestand_ids;
     bestand_ids.reserve(bestand.size());
@@ -200,8 +244,8 @@ Eintrag Schrittverlauf::merken(const QString& beschreibung, const std::optional<
 
     if (!nur_artikel && !kopiert.empty()) {
         for (const kopie::Kindtabelle& k : kopie::KINDTABELLEN) {
-            std::unordered_map<qint64, Json> gruppen =
-                kinder_lesen(db->con, k.tabelle, kopie::ganze_tabelle(kopiert.size(), bestand.size()), kopiert);
+            std::unordered_map<qint64, Json> gruppen = kinder_lesen(
+                db->con, k.tabelle, kopie::ganze_tabelle(kopiert.size(), bestand.size()), kopiert, pruefen);
             Json& karte = e[k.schluessel];
             karte.get_ref<Json::object_t&>().reserve(kopiert.size());
             for (const qint64 id : kopiert) {
@@ -227,9 +271,11 @@ Eintrag Schrittverlauf::merken(const QString& beschreibung, const std::optional<
         }
     }
 
-    uebernehmen(eintrag);
+    pruefen();
     return eintrag;
 }
+
+}  // namespace
 
 namespace {
 
@@ -393,12 +439,6 @@ QString Schrittverlauf::abruf_vormerken(const Eintrag& eintrag, const Vormerkung
     db->con.commit();
     offene_abrufe().insert(vormerkung.kennung);
     return vormerkung.kennung;
-}
-
-void Schrittverlauf::uebernehmen(const Eintrag& eintrag) {
-    if (!eintrag) return;
-    stapel.push_back(eintrag);
-    while (stapel.size() > std::size_t(TIEFE)) stapel.erase(stapel.begin());
 }
 
 bool Schrittverlauf::abruf_abschliessen(const QString& kennung, const QString& status, const Eintrag& eintrag) {

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     // pushes nothing.
     Eintrag merken(const QString& beschreibung, const std::optional<QList<qint64>>& artikel_ids = std::nullopt,
                    bool alle = false, bool mit_vorlagen = false, bool nur_artikel = false);
+    // Puts a step read elsewhere (schritt_lesen(), or a worker's own history over a read-only
+    // store) on top of the history, as merken() does; nothing for an absent entry.
+    void aufnehmen(const Eintrag& eintrag);
     // The step of a price run over `artikel_ids`: the sources' rows as with `nur_artikel`,
     // and the newest id of each child table, so that undo finds what the run added without a
     // copy of every history row before the run starts. What the run changes or deletes is
@@ -90,9 +94,6 @@ public:
     static Vormerkung abruf_vormerkung(const Eintrag& eintrag);
     QString abruf_vormerken(const Eintrag& eintrag, const Vormerkung& vormerkung, qint64 artikel_anzahl,
                             bool automatisch = false);
-    // Puts a step made by another history (a worker's, over a read-only store) on top of this
-    // one, as merken() would have (the oldest beyond TIEFE is dropped); nothing for none.
-    void uebernehmen(const Eintrag& eintrag);
     // Ends the reset point `kennung`: end time now, status `status` ("abgeschlossen" when
     // empty); with `eintrag` (the run's step, made into this reset point) its stored form
     // replaces the one of the start, so the point also holds what the run noted on its way.
@@ -126,6 +127,14 @@ public:
     // Oldest first, newest last.
     std::vector<Eintrag> stapel;
 };
+
+// The step merken() makes, read through `datenbank` without putting it on any history: a
+// worker reads it on a read-only connection of its own while the window goes on. `weiter` is
+// asked before each row read; false calls the copy off, which then gives no entry. Only
+// reads; errors reach the caller.
+Eintrag schritt_lesen(db::Datenbank& datenbank, const QString& beschreibung,
+                      const std::optional<QList<qint64>>& artikel_ids = std::nullopt, bool alle = false,
+                      bool mit_vorlagen = false, bool nur_artikel = false, const std::function<bool()>& weiter = {});
 
 // Notes in an open step the own tier prices of `nummern` (compared by their own-number key)
 // that it does not hold yet, before the command writes tiers of numbers that no covered

@@ -69,6 +69,8 @@ QString zeile(const QTableView* tabelle, int r) {
 // Presses the import button and waits until the run, which works its rows from the event loop,
 // has ended (done, or failed with the dialog open).
 void importieren_und_warten(importdialog::ImportDialog& d) {
+    // The button comes on once the undo step has been read beside the window.
+    if (!QTest::qWaitFor([&d] { return !d.bereitet_vor(); }, 60000)) qFatal("Der Schritt wird nicht fertig");
     d.btn_import->click();
     if (!QTest::qWaitFor([&d] { return !d.schreibt(); }, 120000)) qFatal("Der Import endet nicht");
 }
@@ -197,6 +199,7 @@ struct Befehl {
     QStringList beschreibungen;
     int abgeschlossen = 0;
     int verworfen = 0;
+    int aufgenommen = 0;
     int geladen = 0;
     int nebenher_geladen = 0;
     std::function<int(importdialog::ImportDialog&)> ablauf;
@@ -216,6 +219,13 @@ struct Befehl {
             verlauf->abschliessen(e);
         };
         d.schritt_verwerfen = [this](const rueckgaengig::Eintrag&) { ++verworfen; };
+        // As the program: the step is read on the dialog's worker and put on the history when
+        // the import starts.
+        d.schritt_aufnehmen = [this](const rueckgaengig::Eintrag& e) {
+            beschreibungen << QString::fromStdString((*e)["beschreibung"].get<std::string>());
+            ++aufgenommen;
+            verlauf->aufnehmen(e);
+        };
         d.tabelle_laden = [this] { ++geladen; };
         if (nebenher) d.tabelle_laden_nebenher = [this] { ++nebenher_geladen; };
         d.importdialog = [this] { return new importdialog::ImportDialog(*fenster.bestand.db); };
@@ -1192,13 +1202,197 @@ private slots:
         QCOMPARE(db.einstellung(s("nach_dem_import")), s("1"));
     }
 
+    // The undo step is read on a worker beside the file's read and the preview, on a read-only
+    // connection of its own: the import button stays off and the status says why until both are
+    // in, whichever comes first.
+    void vorbereitung_haelt_den_import_data() {
+        QTest::addColumn<bool>("schritt_zuerst");
+        QTest::newRow("Vorschau zuerst") << false;
+        QTest::newRow("Schritt zuerst") << true;
+    }
+    void vorbereitung_haelt_den_import() {
+        QFETCH(bool, schritt_zuerst);
+        // Before the window: its end waits for the worker, which uses them.
+        QSemaphore los;
+        std::atomic<bool> eigene_verbindung{false}, nebenher{false};
+        Fenster f;
+        auto* d = f.dialog.get();
+        const std::thread::id fenster_faden = std::this_thread::get_id();
+        db::Datenbank* fenster_db = f.bestand.db.get();
+        QSignalSpy vorbereitet(d, &importdialog::ImportDialog::vorbereitet);
+        d->vorbereiten([&](db::Datenbank& leser, const std::atomic<bool>& abbruch) {
+            eigene_verbindung = &leser != fenster_db && leser.anzahl_artikel() == 2;
+            nebenher = std::this_thread::get_id() != fenster_faden;
+            while (!abbruch && !los.tryAcquire(1, 10)) {
+            }
+        });
+        QVERIFY(d->bereitet_vor());
+        if (schritt_zuerst) {
+            los.release();
+            QVERIFY(vorbereitet.wait(20000));
+            QVERIFY(!d->bereitet_vor());
+            // Before any file there is nothing to import and the first hint stays.
+            QCOMPARE(d->status->text(), s("Bitte zuerst eine Datei auswählen."));
+        }
+        QVERIFY(f.waehlen(f.datei(s("liste.csv"), CSV)));
+        const QString warten = s("Der Rückgängig-Schritt wird vorbereitet …");
+        if (!schritt_zuerst) {
+            QVERIFY(d->bereitet_vor());
+            QVERIFY(!d->btn_import->isEnabled());
+            QVERIFY2(d->status->text().startsWith(s("2 neu, 0 zu aktualisieren, 4 übersprungen.")) &&
+                         d->status->text().endsWith(u'\n' + warten),
+                     qPrintable(d->status->text()));
+            // A call past the disabled button writes nothing.
+            d->importieren();
+            QVERIFY(!d->schreibt());
+            los.release();
+            QVERIFY(vorbereitet.wait(20000));
+        }
+        QVERIFY(eigene_verbindung);
+        QVERIFY(nebenher);
+        QVERIFY(d->btn_import->isEnabled());
+        QVERIFY2(!d->status->text().contains(warten), qPrintable(d->status->text()));
+        QVERIFY2(d->status->text().startsWith(s("2 neu, 0 zu aktualisieren, 4 übersprungen.")), qPrintable(d->status->text()));
+        QCOMPARE(vorbereitet.size(), 1);
+    }
+
+    // The dialog goes while the step is read (cancel, the program's quit, the window deleted):
+    // the worker is told at its next row and waited for; nothing ends after it.
+    void ende_waehrend_der_vorbereitung_data() {
+        QTest::addColumn<int>("weg");
+        QTest::newRow("Abbrechen") << 0;
+        QTest::newRow("Programmende") << 1;
+        QTest::newRow("Fenster gelöscht") << 2;
+    }
+    void ende_waehrend_der_vorbereitung() {
+        QFETCH(int, weg);
+        std::atomic<bool> angefangen{false}, gesehen{false};
+        Fenster f;
+        QSignalSpy vorbereitet(f.dialog.get(), &importdialog::ImportDialog::vorbereitet);
+        f.dialog->vorbereiten([&](db::Datenbank&, const std::atomic<bool>& abbruch) {
+            angefangen = true;
+            while (!abbruch) std::this_thread::yield();
+            gesehen = true;
+        });
+        QVERIFY(QTest::qWaitFor([&] { return angefangen.load(); }, 20000));
+        if (weg == 0) f.dialog->reject();
+        else if (weg == 1) f.dialog->beim_beenden();
+        else f.dialog.reset();
+        QVERIFY(gesehen);
+        if (f.dialog) {
+            QVERIFY(!f.dialog->bereitet_vor());
+            QVERIFY(!f.dialog->btn_import->isEnabled());
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(vorbereitet.size(), 0);
+    }
+
+    // A second call calls the first worker off and reads afresh, to its end.
+    void vorbereitung_erneut() {
+        std::atomic<bool> erster_gestoppt{false}, zweiter_ganz{false};
+        Fenster f;
+        QSignalSpy vorbereitet(f.dialog.get(), &importdialog::ImportDialog::vorbereitet);
+        f.dialog->vorbereiten([&](db::Datenbank&, const std::atomic<bool>& abbruch) {
+            while (!abbruch) std::this_thread::yield();
+            erster_gestoppt = true;
+        });
+        f.dialog->vorbereiten([&](db::Datenbank& leser, const std::atomic<bool>& abbruch) {
+            zweiter_ganz = leser.anzahl_artikel() == 2 && !abbruch;
+        });
+        QVERIFY(erster_gestoppt);
+        QVERIFY(vorbereitet.wait(20000));
+        QVERIFY(zweiter_ganz);
+        QCOMPARE(vorbereitet.size(), 1);
+        QVERIFY(!f.dialog->bereitet_vor());
+    }
+
+    // Writes of the program's own connection not yet committed are not seen by a second one: the
+    // step is read there and then, before the call returns.
+    void vorbereitung_bei_offener_transaktion() {
+        Fenster f;
+        db::Datenbank& db = *f.bestand.db;
+        db.con.ausfuehren(u"UPDATE artikel SET bezeichnung = 'offen'");
+        QVERIFY(db.con.in_transaktion());
+        db::Datenbank* gelesen_ueber = nullptr;
+        bool offen_gesehen = false;
+        f.dialog->vorbereiten([&](db::Datenbank& leser, const std::atomic<bool>&) {
+            gelesen_ueber = &leser;
+            offen_gesehen =
+                db::als_ganz(leser.con.wert(u"SELECT COUNT(*) FROM artikel WHERE bezeichnung = 'offen'")).value_or(0) == 2;
+        });
+        QCOMPARE(gelesen_ueber, &db);
+        QVERIFY(offen_gesehen);
+        QVERIFY(!f.dialog->bereitet_vor());
+        db.con.rollback();
+    }
+
+    // Through the command as the program wires it: the step read on the worker is the one the
+    // history gets when the import starts, and taking it back restores the store exactly, over
+    // a generated stock of sources with readings.
+    void schritt_nebenher_nimmt_import_zurueck() {
+        Befehl b;
+        db::Datenbank& db = *b.fenster.bestand.db;
+        for (int i = 0; i < 400; ++i) {
+            db::Datenbank::NeuerArtikel neu;
+            neu.eigene_nummer = s("G-%1").arg(i % 50);
+            neu.url = s("https://www.shop-%1.test/g/%2").arg(i % 5).arg(i);
+            neu.bezeichnung = s("Gen %1").arg(i);
+            const qint64 id = db.artikel_anlegen(neu);
+            db.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES (?, ?, ?, 'ok')",
+                              {id, s("2026-01-01T08:00:00"), 1.0 + i});
+        }
+        db.con.commit();
+        auto abzug = [&] {
+            QStringList zeilen;
+            for (const char* tabelle : {"artikel", "feld", "verlauf", "eigene_staffel"})
+                for (const db::Zeile& z : db.con.abfrage(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(tabelle))))
+                    zeilen << QString::fromStdString(basis::json_text(rueckgaengig::_zeile_zu_dict(z), basis::JsonStil::kompakt));
+            return zeilen;
+        };
+        const QStringList vorher = abzug();
+        const rueckgaengig::Eintrag erwartet = rueckgaengig::schritt_lesen(db, s("Import aus Datei"), std::nullopt, true, false, true);
+        QByteArray csv = "Artikelnummer;URL;Bezeichnung;Staffelmenge 1;Staffelpreis 1\n";
+        for (int i = 0; i < 400; i += 3) csv += s("G-%1;https://www.shop-%2.test/g/%3;Neu %3;5;2,5\n").arg(i % 50).arg(i % 5).arg(i).toUtf8();
+        for (int i = 0; i < 40; ++i) csv += s("N-%1;https://www.shop-x.test/n/%1;Ganz neu;;\n").arg(i).toUtf8();
+        bool bereit_beim_import = false;
+        b.ablauf = [&](importdialog::ImportDialog& d) {
+            d.datei_laden(b.fenster.datei(s("import.csv"), csv));
+            QSignalSpy fertig(&d, &importdialog::ImportDialog::datei_verarbeitet);
+            if (d.liest() && !fertig.wait(20000)) return int(QDialog::Rejected);
+            umschalten(d, true);
+            d.vor_dem_import = [&, weiter = d.vor_dem_import](const std::vector<importieren::Importeintrag>& e) {
+                bereit_beim_import = !d.bereitet_vor() && b.verlauf->stapel.empty();
+                weiter(e);
+            };
+            importieren_und_warten(d);
+            return d.result();
+        };
+        b.befehle->artikel_importieren();
+        QVERIFY(bereit_beim_import);
+        QCOMPARE(b.aufgenommen, 1);
+        QCOMPARE(b.abgeschlossen, 1);
+        QCOMPARE(b.verlauf->stapel.size(), std::size_t(1));
+        QCOMPARE(db.anzahl_artikel(), 402 + 40);
+        // The copy of the rows is the one the window's connection reads (time and the import's
+        // own notes aside).
+        basis::Json genommen = *b.verlauf->stapel.back(), verglichen = *erwartet;
+        for (basis::Json* j : {&genommen, &verglichen})
+            for (const char* k : {"zeit", "nachher_neu", "staffel_schluessel", "eigene_staffel", "abruf"}) j->erase(k);
+        QVERIFY(genommen == verglichen);
+        QCOMPARE(b.verlauf->zuruecknehmen(), s("Import aus Datei"));
+        QCOMPARE(abzug(), vorher);
+    }
+
     void fehlschlag_und_abbruch_verwerfen_den_schritt_data() {
         QTest::addColumn<bool>("fehlschlag");
-        QTest::newRow("Import scheitert, dann Abbrechen") << true;
-        QTest::newRow("Abbrechen ohne Import") << false;
+        QTest::addColumn<bool>("zweimal");
+        QTest::newRow("Import scheitert, dann Abbrechen") << true << false;
+        QTest::newRow("Import scheitert zweimal, dann Abbrechen") << true << true;
+        QTest::newRow("Abbrechen ohne Import") << false << false;
     }
     void fehlschlag_und_abbruch_verwerfen_den_schritt() {
         QFETCH(bool, fehlschlag);
+        QFETCH(bool, zweimal);
         Befehl b;
         db::Datenbank& db = *b.fenster.bestand.db;
         // The store refuses the second new source: the first one must not stay either.
@@ -1216,6 +1410,7 @@ private slots:
             if (d.liest() && !fertig.wait(20000)) return int(QDialog::Rejected);
             if (fehlschlag) {
                 importieren_und_warten(d);
+                if (zweimal) importieren_und_warten(d);
                 offen_nach_fehler = d.result() != QDialog::Accepted && !d.ergebnis_text && d.btn_import->isEnabled() &&
                                     d.btn_abbrechen->isEnabled() && d.btn_datei->isEnabled() && !d.schreibt();
             }
@@ -1225,14 +1420,18 @@ private slots:
         b.befehle->artikel_importieren();
         basis::fehlermelder_setzen({});
         QCOMPARE(b.abgeschlossen, 0);
-        QCOMPARE(b.verworfen, 1);
+        // A step goes on the history only with a started import, once however often it is tried,
+        // and goes again with the dialog.
+        QCOMPARE(b.aufgenommen, fehlschlag ? 1 : 0);
+        QCOMPARE(b.verworfen, fehlschlag ? 1 : 0);
+        QCOMPARE(b.verlauf->stapel.size(), std::size_t(fehlschlag ? 1 : 0));
         QCOMPARE(b.geladen, 0);
         QVERIFY(b.meldungen.isEmpty());
         QCOMPARE(db.anzahl_artikel(), 2);
         QVERIFY(db.quellen_der_nummer(s("N-1")).empty());
         if (fehlschlag) {
             QVERIFY(offen_nach_fehler);
-            QCOMPARE(gemeldet.size(), 1);
+            QCOMPARE(gemeldet.size(), zweimal ? 2 : 1);
             QVERIFY2(gemeldet[0].contains(s("gesperrt")), qPrintable(gemeldet[0]));
         } else {
             QVERIFY(gemeldet.isEmpty());

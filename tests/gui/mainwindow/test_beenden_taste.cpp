@@ -429,6 +429,8 @@ private slots:
                 // The worker goes on once the question is open.
                 weiter_erhalten = weiter.tryAcquire(1, 20000);
             };
+            // The button comes on once the undo step has been read beside the window.
+            if (!QTest::qWaitFor([d] { return !d->bereitet_vor(); }, 20000)) return;
             d->btn_import->click();
         });
         fenster->findChild<QPushButton*>(s("btn_import"))->click();

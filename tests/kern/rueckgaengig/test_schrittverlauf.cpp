@@ -26,7 +26,9 @@
 
 #include <zlib.h>
 
+#include <exception>
 #include <memory>
+#include <thread>
 
 using basis::Json;
 using db::Datenbank;
@@ -378,6 +380,114 @@ private slots:
         QVERIFY(!db->con.in_transaktion());
         QCOMPARE(db::als_text(db->con.wert(u"SELECT felder_json FROM shop_vorlage WHERE domain = 'shop-a.test'")), alt_json);
         QCOMPARE(db::als_ganz(db->con.wert(u"SELECT COUNT(*) FROM shop_vorlage WHERE domain = 'shop-b.test'")), qint64(1));
+    }
+
+    // A store as users have it, on a smaller scale: sources over several own numbers with
+    // fields, history, identity rows, own tiers and a template.
+    void bestand_erzeugen(int anzahl) {
+        for (int i = 0; i < anzahl; ++i) {
+            const qint64 id = anlegen(s("G-%1").arg(i % 97), s("https://www.shop-%1.test/p/%2").arg(i % 7).arg(i));
+            db->con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES (?, ?, ?, 'ok')",
+                               {id, s("2026-02-01T10:00:00"), 1.5 + i});
+            if (i % 3 == 0)
+                db->con.ausfuehren(u"INSERT INTO produkt_snapshot (artikel_id, zeitpunkt, zuletzt_gesehen, ean) "
+                                   u"VALUES (?, 'a', 'b', ?)",
+                                   {id, s("40%1").arg(i)});
+        }
+        db->con.commit();
+        for (int n = 0; n < 97; n += 10) db->eigene_staffel_setzen(s("G-%1").arg(n), {{10, 2.5 + n}});
+        db->vorlage_speichern(s("shop-1.test"), Json::array({{{"name", "Preis"}, {"selektor", ".p"}, {"ist_preis", true}}}));
+    }
+
+    // The step read on a worker's read-only connection is the very step merken() makes on the
+    // window's connection, and taking it back after an import-like change restores the store.
+    void auf_dem_arbeiter_gelesen_data() {
+        QTest::addColumn<bool>("alle");
+        QTest::addColumn<bool>("mit_vorlagen");
+        QTest::addColumn<bool>("nur_artikel");
+        QTest::newRow("alle, nur Artikel (Import)") << true << false << true;
+        QTest::newRow("alle mit Kindern und Vorlagen") << true << true << false;
+        QTest::newRow("ausgewählte mit Kindern") << false << false << false;
+    }
+    void auf_dem_arbeiter_gelesen() {
+        QFETCH(bool, alle);
+        QFETCH(bool, mit_vorlagen);
+        QFETCH(bool, nur_artikel);
+        bestand_erzeugen(600);
+        QList<qint64> ids;
+        for (const db::Zeile& z : db->con.abfrage(u"SELECT id FROM artikel WHERE id % 5 = 1"))
+            ids.append(*db::als_ganz(z[u"id"]));
+        const std::optional<QList<qint64>> gewaehlt = alle ? std::nullopt : std::optional(ids);
+        const QStringList vorher = abzug();
+
+        rueckgaengig::Eintrag nebenher;
+        std::exception_ptr fehler;
+        std::thread arbeiter([&] {
+            try {
+                Datenbank leser(Datenbank::NurLesen{}, db->pfad);
+                nebenher = rueckgaengig::schritt_lesen(leser, s("Import aus Datei"), gewaehlt, alle, mit_vorlagen,
+                                                       nur_artikel, [] { return true; });
+            } catch (...) {
+                fehler = std::current_exception();
+            }
+        });
+        arbeiter.join();
+        if (fehler) std::rethrow_exception(fehler);
+        QVERIFY(nebenher);
+        QVERIFY(schritte->stapel.empty());
+        const rueckgaengig::Eintrag hier = schritte->merken(s("Import aus Datei"), gewaehlt, alle, mit_vorlagen, nur_artikel);
+        QVERIFY((*nebenher)["artikel"].size() > 100);
+        QCOMPARE(basis::json_text(*nebenher, basis::JsonStil::kompakt), basis::json_text(*hier, basis::JsonStil::kompakt));
+        schritte->leeren();
+
+        // The import's way: the step goes on the history, then rows change and come in.
+        schritte->aufnehmen(nebenher);
+        QCOMPARE(schritte->stapel.size(), std::size_t(1));
+        for (const qint64 id : ids.mid(0, 20))
+            db->con.ausfuehren(u"UPDATE artikel SET bezeichnung = 'geändert', url = url || '?x' WHERE id = ?", {id});
+        db->con.ausfuehren(u"DELETE FROM eigene_staffel WHERE nummer_schluessel IN (SELECT nummer_schluessel FROM "
+                           u"eigene_staffel LIMIT 3)");
+        db->con.commit();
+        for (int i = 0; i < 30; ++i) anlegen(s("NEU-%1").arg(i));
+        schritte->abschliessen(nebenher);
+        QCOMPARE(undo(), s("Import aus Datei"));
+        if (alle || !nur_artikel) {
+            const QStringList nachher = abzug();
+            // Tiers come back only for numbers the step covers: all of them here but for a
+            // selection, whose deleted tiers may lie outside it.
+            if (alle) QCOMPARE(nachher, vorher);
+            else QCOMPARE(nachher.mid(0, nachher.indexOf(s("SELECT * FROM eigene_staffel ORDER BY id"))),
+                          vorher.mid(0, vorher.indexOf(s("SELECT * FROM eigene_staffel ORDER BY id"))));
+        }
+    }
+
+    // The copy is called off at any row, among the article rows or the child rows: no entry,
+    // nothing on the history, and the same connection reads on as before.
+    void lesen_abgebrochen_data() {
+        QTest::addColumn<int>("nach");
+        QTest::addColumn<bool>("nur_artikel");
+        QTest::newRow("vor der ersten Zeile") << 0 << true;
+        QTest::newRow("mitten in den Artikeln") << 150 << true;
+        QTest::newRow("nach der letzten Artikelzeile") << 300 << true;
+        QTest::newRow("in den Kindzeilen") << 450 << false;
+    }
+    void lesen_abgebrochen() {
+        QFETCH(int, nach);
+        QFETCH(bool, nur_artikel);
+        bestand_erzeugen(300);
+        int gefragt = 0;
+        const rueckgaengig::Eintrag e = rueckgaengig::schritt_lesen(*db, s("x"), std::nullopt, true, false, nur_artikel,
+                                                                    [&] { return gefragt++ < nach; });
+        QVERIFY(!e);
+        QCOMPARE(gefragt, nach + 1);
+        QVERIFY(schritte->stapel.empty());
+        QVERIFY(!db->con.in_transaktion());
+        // Asked on: the whole step comes.
+        gefragt = 0;
+        QVERIFY(rueckgaengig::schritt_lesen(*db, s("x"), std::nullopt, true, false, nur_artikel, [&] { return ++gefragt > 0; }));
+        QVERIFY(gefragt > nach);
+        schritte->aufnehmen(nullptr);
+        QVERIFY(schritte->stapel.empty());
     }
 
     // A statement that fails part-way leaves the database and the files as they were, and
