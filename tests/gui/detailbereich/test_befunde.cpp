@@ -158,6 +158,19 @@ private slots:
         QCOMPARE(z[0].zeit, QString());
     }
 
+    // A previous price beyond every number gives no change at all, and hides none of the
+    // others.
+    void unendlicher_vorpreis() {
+        Stand st;
+        st.quelle(s("U-1"), s("Unendlich"), s("https://www.a.test/1"), {}, 10.0);
+        st.datenbank->con.ausfuehren(u"UPDATE artikel SET vorheriger_preis = 1e999 WHERE eigene_nummer = 'U-1'");
+        st.datenbank->con.commit();
+        st.quelle(s("U-2"), s("Zweite"), s("https://www.a.test/2"), 10.0, 15.0);
+        const QList<Zeile> z = st.zeigen();
+        QCOMPARE(z.value(0).titel, s("Ungewöhnliche Preisänderung"));
+        QCOMPARE(z.value(0).text, s("Zweite: +50,0\u00a0%"));
+    }
+
     void schwelle_aus_den_einstellungen_data() {
         QTest::addColumn<QString>("schwelle");
         QTest::addColumn<bool>("befund");
@@ -216,6 +229,11 @@ private slots:
                                  << s("Datenlücke bei 2 Artikeln")
                                  << s("Seit über 24 Std. kein frischer Preis. Älteste: c.test, vor 220 Std.") << s("07:30");
         QTest::newRow("unlesbar") << QStringList{s("gestern")} << QString() << QString() << QString();
+        // Equally old to the second, the later one in list order a little older: the earlier
+        // is named.
+        QTest::newRow("gleich alt") << QStringList{s("2026-03-01T07:30:00.900"), s("2026-03-01T07:30:00.100")}
+                                    << s("Datenlücke bei 2 Artikeln")
+                                    << s("Seit über 24 Std. kein frischer Preis. Älteste: b.test, vor 220 Std.") << s("07:30");
     }
     void datenluecke() {
         QFETCH(QStringList, zeiten);

@@ -409,6 +409,26 @@ private slots:
         QVERIFY(text->text().endsWith(s("<b>2 Artikel liefern keinen Wert</b>")));
     }
 
+    // Handed the counts worked out beside the list's read, the bar reads no source itself.
+    void zahlen_von_aussen() {
+        testbib::Datenordner ordner;
+        db::Datenbank datenbank;
+        quellen(datenbank, {s("Preis=.p|ok")});
+        schrittleiste::Schrittleiste leiste(datenbank, {}, nullptr);
+        int gelesen = 0;
+        schrittleiste::Schrittleiste::Anbindung a;
+        a.quellen = [&] {
+            ++gelesen;
+            return std::make_shared<const std::vector<db::Zeile>>(datenbank.alle_artikel());
+        };
+        a.zahlen = [] { return std::make_shared<const schrittleiste::Stufenzahlen>(schrittleiste::Stufenzahlen{true, 0, 0, 7}); };
+        leiste.anbinden(std::move(a));
+        leiste.schritte_anzeigen();
+        QCOMPARE(gelesen, 0);
+        const QString text = teil<QLabel>(leiste, "schritt_text")->text();
+        QVERIFY2(text.endsWith(s("<b>7 Artikel liefern keinen Wert</b>")), qPrintable(text));
+    }
+
     // After another connection wrote, the list reads beside the window; the bar and the
     // checks card take their counts from that read, and both follow each further write.
     void nach_fremdem_schreiben() {
