@@ -201,6 +201,17 @@ public:
     // kept while the data stays unchanged, read anew after a change.
     std::shared_ptr<const std::vector<db::Zeile>> alle_quellen() { return puffer_.quellen(); }
     std::shared_ptr<const Felderkarte> alle_felder() { return puffer_.felder(); }
+    // Worked out of alle_quellen() and alle_felder() beside the list's read (Listenpuffer).
+    template <class T>
+    std::size_t auswertung_anmelden(std::function<T(const std::vector<db::Zeile>&, const Felderkarte&)> rechnen) {
+        return puffer_.auswertung_anmelden([rechnen = std::move(rechnen)](const auto& quellen, const auto& felder) {
+            return std::shared_ptr<const void>(std::make_shared<const T>(rechnen(quellen, felder)));
+        });
+    }
+    template <class T>
+    std::shared_ptr<const T> auswertung(std::size_t nummer) {
+        return std::static_pointer_cast<const T>(puffer_.auswertung(nummer));
+    }
     // --- Search chips and saved views
     // What the search chips ask of the list. Each operation works on the normalised groups,
     // stores the normalised result and reloads; the last three change nothing and do not
@@ -448,8 +459,9 @@ private:
     void _kopier_rahmen_aus();
 
     // The cached summary of the check column, valid while haken_stand_frisch_.
-    Qt::CheckState haken_stand_ = Qt::Unchecked;
-    bool haken_stand_frisch_ = false;
+    // Also set by _gehakte_zeilen when it found none ticked.
+    mutable Qt::CheckState haken_stand_ = Qt::Unchecked;
+    mutable bool haken_stand_frisch_ = false;
     // The copy frame (a tabellen::KopierRahmen) with its animation and stop timers, made on
     // the first copy and kept.
     QWidget* kopier_rahmen_ = nullptr;

@@ -171,9 +171,16 @@ std::vector<int> Artikelliste::_gehakte_zeilen() const {
     _fuellung_abschliessen();
     std::vector<int> zeilen;
     if (!tabelle_) return zeilen;
+    // Asked several times after each reload (ribbon, detail pane, commands): while the
+    // summary knows none is ticked, no row need be walked.
+    if (haken_stand_frisch_ && haken_stand_ == Qt::Unchecked) return zeilen;
     for (int zeile = 0; zeile < tabelle_->rowCount(); ++zeile) {
         const QTableWidgetItem* haken = tabelle_->item(zeile, SPALTE_HAKEN);
         if (haken && haken->checkState() == Qt::Checked) zeilen.push_back(zeile);
+    }
+    if (zeilen.empty()) {
+        haken_stand_ = Qt::Unchecked;
+        haken_stand_frisch_ = true;
     }
     return zeilen;
 }
@@ -265,13 +272,15 @@ QList<qint64> Artikelliste::markierte_quellen() const { return einmal(_markierte
 std::pair<int, int> Artikelliste::_markierung_zaehlen() const {
     if (!tabelle_) return {0, 0};
     if (_ansicht() == u"gruppe") {
+        const QList<qint64> quellen = markierte_quellen();
+        // Nothing marked (as after most reloads): no group row need be read.
+        if (quellen.isEmpty()) return {0, 0};
         // A source belongs to the article of the group row that lists it, marked or not; one
         // that no group row lists is an article of its own.
         QHash<qint64, QString> gruppe_von;
         for (int zeile = 0; zeile < tabelle_->rowCount(); ++zeile)
             if (const auto gruppe = _gruppe_der_zeile(zeile))
                 for (const qint64 id : gruppe->second) gruppe_von.insert(id, gruppe->first);
-        const QList<qint64> quellen = markierte_quellen();
         QSet<QString> gruppen;
         int ohne_gruppe = 0;
         for (const qint64 id : quellen) {

@@ -312,6 +312,23 @@ std::shared_ptr<const Listenpuffer::Umfang> Listenpuffer::umfang() {
     return umfang_;
 }
 
+std::size_t Listenpuffer::auswertung_anmelden(Auswertung rechnen) {
+    auswertungen_.push_back({std::move(rechnen), nullptr, {}, {}});
+    return auswertungen_.size() - 1;
+}
+
+std::shared_ptr<const void> Listenpuffer::auswertung(std::size_t nummer) {
+    if (nummer >= auswertungen_.size()) return nullptr;
+    const auto alle = quellen();
+    const auto felder_jetzt = felder();
+    Ausgewertet& a = auswertungen_[nummer];
+    if (a.ergebnis && a.quellen.lock() == alle && a.felder.lock() == felder_jetzt) return a.ergebnis;
+    a.ergebnis = a.rechnen(*alle, *felder_jetzt);
+    a.quellen = alle;
+    a.felder = felder_jetzt;
+    return a.ergebnis;
+}
+
 bool Listenpuffer::fremd_geschrieben() {
     if (!stand_) return false;
     const db::Datenstand jetzt = db_.con.datenstand(TABELLEN);
@@ -358,6 +375,7 @@ void Listenpuffer::vorab_lesen(std::function<void(bool)> fertig, bool mit_gruppe
         std::vector<db::Zeile> quellen;
         Felderkarte felder;
         std::shared_ptr<const Umfang> umfang;
+        std::vector<std::shared_ptr<const void>> auswertungen;
         // The groups of every source and the ids they were built from.
         std::optional<std::vector<db::Gruppe>> gruppen;
         std::vector<qint64> gruppen_ids;
@@ -388,6 +406,9 @@ void Listenpuffer::vorab_lesen(std::function<void(bool)> fertig, bool mit_gruppe
             felder_ = std::make_shared<const Felderkarte>(std::move(gelesen->felder));
             umfang_ = std::move(gelesen->umfang);
             umfang_quellen_ = quellen;
+            // One registered while the read ran is worked out when first asked.
+            for (std::size_t i = 0; i < gelesen->auswertungen.size() && i < auswertungen_.size(); ++i)
+                auswertungen_[i] = {std::move(auswertungen_[i].rechnen), std::move(gelesen->auswertungen[i]), quellen, felder_};
             if (gelesen->gruppen) {
                 gruppen_ids_ = std::move(gelesen->gruppen_ids);
                 gruppen_ = std::make_shared<const std::vector<db::Gruppe>>(std::move(*gelesen->gruppen));
@@ -397,16 +418,22 @@ void Listenpuffer::vorab_lesen(std::function<void(bool)> fertig, bool mit_gruppe
         }
         rufen(true);
     });
+    std::vector<Auswertung> rechnungen;
+    for (const Ausgewertet& a : auswertungen_) rechnungen.push_back(a.rechnen);
     // The buffer's rows are never changed once read: the worker may compare them.
     QThreadPool::globalInstance()->start([pfad = db_.pfad, bote = bote_, gelesen, alt_quellen = quellen_, alt_felder = felder_,
-                                          mit_gruppen] {
+                                          mit_gruppen, rechnungen = std::move(rechnungen)] {
         try {
             db::Verbindung leser = db::Verbindung::nur_lesen(pfad);
             gelesen->quellen = leser.abfrage(QStringLiteral("SELECT * FROM artikel ") + db::Datenbank::ARTIKELFOLGE);
             gelesen->felder = db::Datenbank::felder_je_quelle(leser);
             gelesen->gleich = alt_quellen && alt_felder && gleich(gelesen->quellen, *alt_quellen) &&
                               gleich(gelesen->felder, *alt_felder);
-            if (!gelesen->gleich) gelesen->umfang = umfang_aus(gelesen->quellen);
+            if (!gelesen->gleich) {
+                gelesen->umfang = umfang_aus(gelesen->quellen);
+                for (const Auswertung& rechnen : rechnungen)
+                    gelesen->auswertungen.push_back(rechnen(gelesen->quellen, gelesen->felder));
+            }
             if (!gelesen->gleich && mit_gruppen) {
                 gelesen->gruppen = db::Datenbank::gruppen_uebersicht(leser, gelesen->quellen, gelesen->felder);
                 gelesen->gruppen_ids = ids_von(gelesen->quellen);

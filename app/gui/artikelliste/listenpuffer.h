@@ -56,6 +56,15 @@ public:
     };
     std::shared_ptr<const Umfang> umfang();
 
+    // What another part of the window works out of every source and its fields at each reload
+    // (the checks, the step bar's stage): worked out on the worker beside a read done there,
+    // else at the first asking, and kept with the read it came from. `rechnen` may run on
+    // either thread and reads nothing but its arguments.
+    using Auswertung = std::function<std::shared_ptr<const void>(const std::vector<db::Zeile>&, const Felderkarte&)>;
+    std::size_t auswertung_anmelden(Auswertung rechnen);
+    // The result of the one so numbered for quellen() and felder() as they stand.
+    std::shared_ptr<const void> auswertung(std::size_t nummer);
+
     // Where a reload would read every source and field anew (another connection wrote, an
     // import of this process among them), reads them on a second, read-only connection in a
     // worker and keeps them once they are in, so the reload that follows finds them read;
@@ -112,6 +121,14 @@ private:
     // still freed by entsorgen().
     std::shared_ptr<const Umfang> umfang_;
     std::weak_ptr<const std::vector<db::Zeile>> umfang_quellen_;
+    // Each result with the read it was worked out from; not held, as umfang_.
+    struct Ausgewertet {
+        Auswertung rechnen;
+        std::shared_ptr<const void> ergebnis;
+        std::weak_ptr<const std::vector<db::Zeile>> quellen;
+        std::weak_ptr<const Felderkarte> felder;
+    };
+    std::vector<Ausgewertet> auswertungen_;
 };
 
 }  // namespace artikelliste

@@ -54,6 +54,29 @@ struct Befund {
     QString zeitpunkt;
 };
 
+// What the plausibility card needs of every source, worked out beside the list's read so the
+// card walks no source at a reload. Positions are those in the sources it came from.
+struct Befundgrundlage {
+    std::size_t quellen = 0;
+    struct Aenderung {
+        std::size_t stelle;
+        double prozent;
+    };
+    // Every source with a price change (a previous price above 0, a last one not 0), the
+    // largest change first, equal ones in list order.
+    std::vector<Aenderung> aenderungen;
+    struct Pruefzeit {
+        std::size_t stelle;
+        qint64 ms;
+    };
+    // Every source with a readable time of its last reading, the oldest first, equal ones in
+    // list order.
+    std::vector<Pruefzeit> pruefzeiten;
+    // Sources whose fields name no price location.
+    qint64 ohne_preisstelle = 0;
+};
+Befundgrundlage befundgrundlage(const std::vector<db::Zeile>& quellen, const db::Datenbank::Felderkarte& felder);
+
 class Detailbereich : public QScrollArea {
     Q_OBJECT
 
@@ -113,6 +136,8 @@ public:
         // plausibility card reads them itself.
         std::function<std::shared_ptr<const std::vector<db::Zeile>>()> quellen;
         std::function<std::shared_ptr<const db::Datenbank::Felderkarte>()> felder;
+        // befundgrundlage() of those, kept with them; unset: worked out at each reload.
+        std::function<std::shared_ptr<const Befundgrundlage>()> grundlage;
     };
     void anbinden(Anbindung anbindung);
 

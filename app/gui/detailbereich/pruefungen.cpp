@@ -96,64 +96,48 @@ std::vector<Befund> Detailbereich::_befunde() {
                            _uhrzeit(db::als_text(beispiel[u"zeitpunkt"]))});
     }
 
-    // Rule 2: the largest price change at or beyond the threshold.
-    struct Aenderung {
-        const db::Zeile* artikel;
-        double prozent;
-    };
-    std::vector<Aenderung> aenderungen;
-    Quellstellen st;
-    for (const db::Zeile& a : artikel) {
-        st.fuer(a);
-        if (st.vorher < 0) continue;
-        const double vorher = db::als_zahl(a.wert(st.vorher)).value_or(0.0);
-        const std::optional<double> zuletzt = db::als_zahl(wert_an(a, st.letzter, u"letzter_preis"));
-        if (vorher <= 0 || !zuletzt || *zuletzt == 0) continue;
-        const double prozent = (*zuletzt - vorher) / vorher * 100.0;
-        if (std::abs(prozent) >= schwelle) aenderungen.push_back({&a, prozent});
+    std::shared_ptr<const Befundgrundlage> grundlage = a_.grundlage ? a_.grundlage() : nullptr;
+    // Worked out from other rows than those at hand (never so while the list is the source
+    // of both): worked out here.
+    if (!grundlage || grundlage->quellen != artikel.size()) {
+        std::shared_ptr<const db::Datenbank::Felderkarte> felder = a_.felder ? a_.felder() : nullptr;
+        if (!felder) felder = std::make_shared<const db::Datenbank::Felderkarte>(db_.felder_je_quelle());
+        grundlage = std::make_shared<const Befundgrundlage>(befundgrundlage(artikel, *felder));
     }
-    if (!aenderungen.empty()) {
-        std::stable_sort(aenderungen.begin(), aenderungen.end(), [](const Aenderung& x, const Aenderung& y) {
-            return std::abs(x.prozent) > std::abs(y.prozent);
-        });
-        const db::Zeile& a = *aenderungen.front().artikel;
+
+    // Rule 2: the largest price change at or beyond the threshold.
+    const auto& aenderungen = grundlage->aenderungen;
+    const auto ueber = std::partition_point(aenderungen.begin(), aenderungen.end(), [schwelle](const auto& x) {
+        return std::abs(x.prozent) >= schwelle;
+    });
+    if (ueber != aenderungen.begin()) {
+        const db::Zeile& a = artikel[aenderungen.front().stelle];
         QString name = db::als_text(a[u"bezeichnung"]);
         if (name.isEmpty()) name = db::als_text(a[u"eigene_nummer"]);
         QString text = name + QStringLiteral(": ") + basis::prozent_mit_vorzeichen(aenderungen.front().prozent, 1);
-        if (aenderungen.size() > 1)
-            text += t(" und {zahl} weitere", {{u"zahl", basis::ganz_anzeige(aenderungen.size() - 1)}});
+        const auto weitere = ueber - aenderungen.begin() - 1;
+        if (weitere > 0) text += t(" und {zahl} weitere", {{u"zahl", basis::ganz_anzeige(weitere)}});
         befunde.push_back({QStringLiteral("fehler"), t("Ungewöhnliche Preisänderung"), text,
                            _uhrzeit(db::als_text(a[u"letzte_pruefung"]))});
     }
 
-    // Rule 3: readings older than a day, the oldest named.
-    struct Luecke {
-        const db::Zeile* artikel;
-        qint64 alter_s;
-    };
-    std::vector<Luecke> luecken;
-    // Every time as seconds since the epoch: the local offset is asked once per day, not once
-    // per source.
-    basis::Zeitpunktleser zeitpunkte;
+    // Rule 3: readings older than a day, the oldest named (the first in list order of those
+    // equally old to the second).
+    const auto& zeiten = grundlage->pruefzeiten;
     const qint64 jetzt_ms = basis::jetzt().toMSecsSinceEpoch();
-    for (const db::Zeile& a : artikel) {
-        st.fuer(a);
-        const QString pruefung = db::als_text(wert_an(a, st.pruefung, u"letzte_pruefung"));
-        if (pruefung.isEmpty()) continue;
-        const std::optional<qint64> zeit = zeitpunkte.ms_seit_epoche(pruefung);
-        if (!zeit) continue;
-        const qint64 alter = basis::sekunden_zwischen(*zeit, jetzt_ms);
-        if (alter > TAG_S) luecken.push_back({&a, alter});
-    }
-    if (!luecken.empty()) {
-        std::stable_sort(luecken.begin(), luecken.end(),
-                         [](const Luecke& x, const Luecke& y) { return x.alter_s > y.alter_s; });
-        const db::Zeile& aelteste = *luecken.front().artikel;
-        const QString stunden = basis::ganz_anzeige(luecken.front().alter_s / 3600);
+    const auto alter = [jetzt_ms](const Befundgrundlage::Pruefzeit& z) { return basis::sekunden_zwischen(z.ms, jetzt_ms); };
+    const auto juenger = std::partition_point(zeiten.begin(), zeiten.end(), [&](const auto& z) { return alter(z) > TAG_S; });
+    if (juenger != zeiten.begin()) {
+        const qint64 hoechstes = alter(zeiten.front());
+        std::size_t stelle = zeiten.front().stelle;
+        for (auto z = zeiten.begin(); z != juenger && alter(*z) == hoechstes; ++z) stelle = std::min(stelle, z->stelle);
+        const qint64 luecken = juenger - zeiten.begin();
+        const db::Zeile& aelteste = artikel[stelle];
+        const QString stunden = basis::ganz_anzeige(hoechstes / 3600);
         const QString domain = db::domain_von(db::als_text(aelteste[u"url"]));
         Befund b{QStringLiteral("warnung"), QString(), QString(), _uhrzeit(db::als_text(aelteste[u"letzte_pruefung"]))};
-        if (luecken.size() > 1) {
-            b.titel = sprache::t_n("Datenlücke bei {n} Artikel", "Datenlücke bei {n} Artikeln", qint64(luecken.size()));
+        if (luecken > 1) {
+            b.titel = sprache::t_n("Datenlücke bei {n} Artikel", "Datenlücke bei {n} Artikeln", luecken);
             // {domain} is filled before {zahl}.
             b.text = t("Seit über 24 Std. kein frischer Preis. Älteste: {domain}, vor {zahl} Std.",
                        {{u"domain", domain}, {u"zahl", stunden}});
@@ -164,22 +148,44 @@ std::vector<Befund> Detailbereich::_befunde() {
         befunde.push_back(b);
     }
 
-    // Rule 4: sources whose fields name no price location. All fields in one read, not one
-    // query per source.
-    std::shared_ptr<const db::Datenbank::Felderkarte> felder = a_.felder ? a_.felder() : nullptr;
-    if (!felder) felder = std::make_shared<const db::Datenbank::Felderkarte>(db_.felder_je_quelle());
-    qint64 ohne = 0;
-    for (const db::Zeile& a : artikel) {
-        st.fuer(a);
-        const auto eintrag = felder->find(db::als_ganz(wert_an(a, st.id, u"id")).value_or(-1));
-        if (eintrag == felder->end() || !db::hat_eingerichtete_nutzfelder(eintrag->second)) ++ohne;
-    }
-    if (ohne > 0)
+    // Rule 4: sources whose fields name no price location.
+    if (const qint64 ohne = grundlage->ohne_preisstelle; ohne > 0)
         befunde.push_back({QStringLiteral("warnung"), t("Ohne Preisstelle"),
                            sprache::t_n("Ein Artikel weiß nicht, wo der Preis steht.",
                                         "{n} Artikel wissen nicht, wo der Preis steht.", ohne),
                            QString()});
     return befunde;
+}
+
+Befundgrundlage befundgrundlage(const std::vector<db::Zeile>& artikel, const db::Datenbank::Felderkarte& felder) {
+    Befundgrundlage g;
+    g.quellen = artikel.size();
+    Quellstellen st;
+    // Every time as seconds since the epoch: the local offset is asked once per day, not once
+    // per source.
+    basis::Zeitpunktleser zeitpunkte;
+    for (std::size_t i = 0; i < artikel.size(); ++i) {
+        const db::Zeile& a = artikel[i];
+        st.fuer(a);
+        if (st.vorher >= 0) {
+            const double vorher = db::als_zahl(a.wert(st.vorher)).value_or(0.0);
+            const std::optional<double> zuletzt = db::als_zahl(wert_an(a, st.letzter, u"letzter_preis"));
+            if (vorher > 0 && zuletzt && *zuletzt != 0) {
+                const double prozent = (*zuletzt - vorher) / vorher * 100.0;
+                // Not a number meets no threshold, and would upset the order.
+                if (!std::isnan(prozent)) g.aenderungen.push_back({i, prozent});
+            }
+        }
+        const QString pruefung = db::als_text(wert_an(a, st.pruefung, u"letzte_pruefung"));
+        if (!pruefung.isEmpty())
+            if (const std::optional<qint64> zeit = zeitpunkte.ms_seit_epoche(pruefung)) g.pruefzeiten.push_back({i, *zeit});
+        const auto eintrag = felder.find(db::als_ganz(wert_an(a, st.id, u"id")).value_or(-1));
+        if (eintrag == felder.end() || !db::hat_eingerichtete_nutzfelder(eintrag->second)) ++g.ohne_preisstelle;
+    }
+    std::stable_sort(g.aenderungen.begin(), g.aenderungen.end(),
+                     [](const auto& x, const auto& y) { return std::abs(x.prozent) > std::abs(y.prozent); });
+    std::stable_sort(g.pruefzeiten.begin(), g.pruefzeiten.end(), [](const auto& x, const auto& y) { return x.ms < y.ms; });
+    return g;
 }
 
 QHBoxLayout* Detailbereich::_befundzeile(const Befund& befund) {

@@ -31,6 +31,8 @@ void Hauptfenster::_abschnitt_detail() {
     a.heim_waehrung = [this] { return liste_->_heim_waehrung(); };
     a.quellen = [this] { return liste_->alle_quellen(); };
     a.felder = [this] { return liste_->alle_felder(); };
+    const std::size_t grundlage = liste_->auswertung_anmelden<detailbereich::Befundgrundlage>(&detailbereich::befundgrundlage);
+    a.grundlage = [this, grundlage] { return liste_->auswertung<detailbereich::Befundgrundlage>(grundlage); };
     detail_->anbinden(std::move(a));
     connect(detail_, &detailbereich::Detailbereich::warnungen_gezaehlt, this, [this](int anzahl) {
         _plausi_warnungen = anzahl;

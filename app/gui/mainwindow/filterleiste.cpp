@@ -56,6 +56,8 @@ void Hauptfenster::_abschnitt_filter() {
     schrittleiste::Schrittleiste::Anbindung sl;
     sl.quellen = [this] { return liste_->alle_quellen(); };
     sl.felder = [this] { return liste_->alle_felder(); };
+    const std::size_t zahlen = liste_->auswertung_anmelden<schrittleiste::Stufenzahlen>(&schrittleiste::stufen_zaehlen);
+    sl.zahlen = [this, zahlen] { return liste_->auswertung<schrittleiste::Stufenzahlen>(zahlen); };
     sl.farben = [this]() -> const theme::Palette& { return farben(); };
     // The commands exist once construction is through; the bar's button is pressed later.
     sl.artikel_anlegen = [this] {

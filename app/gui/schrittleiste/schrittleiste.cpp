@@ -61,8 +61,12 @@ Schrittleiste::Gelesen Schrittleiste::_lesen() {
 }
 
 Schrittleiste::Stufenstand Schrittleiste::_stand_ermitteln() {
-    const Gelesen g = _lesen();
-    Stufenstand ergebnis{stand_bestimmen(*g.quellen, *g.felder), {}};
+    std::shared_ptr<const Stufenzahlen> zahlen = a_.zahlen ? a_.zahlen() : nullptr;
+    if (!zahlen) {
+        const Gelesen g = _lesen();
+        zahlen = std::make_shared<const Stufenzahlen>(stufen_zaehlen(*g.quellen, *g.felder));
+    }
+    Stufenstand ergebnis{stand_aus(*zahlen), {}};
     switch (ergebnis.stand.stufe) {
         case Stufe::artikel_anlegen:
             ergebnis.aktion = a_.artikel_anlegen;

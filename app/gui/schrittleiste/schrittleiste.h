@@ -34,6 +34,8 @@ public:
         // them (unfiltered, current with the data).
         std::function<std::shared_ptr<const std::vector<db::Zeile>>()> quellen;
         std::function<std::shared_ptr<const db::Datenbank::Felderkarte>()> felder;
+        // stufen_zaehlen() of those, kept with them; unset: counted at each refresh.
+        std::function<std::shared_ptr<const Stufenzahlen>()> zahlen;
         // The window's active palette.
         std::function<const theme::Palette&()> farben;
         // The stages' actions: a new article, one source opened for editing (selected in the

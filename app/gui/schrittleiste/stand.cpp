@@ -40,16 +40,12 @@ bool preisstelle_offen(const db::Zeile& quelle, const db::Datenbank::Felderkarte
 }
 
 Stand stand_bestimmen(const std::vector<db::Zeile>& quellen, const db::Datenbank::Felderkarte& felder) {
-    Stand stand;
-    if (quellen.empty()) {
-        stand.stufe = Stufe::artikel_anlegen;
-        stand.titel = t("Als Erstes einen Artikel anlegen");
-        stand.hinweis = t("Sie tragen Ihre eigene Artikelnummer und die Adresse der Produktseite beim Händler ein. "
-                          "Die Adresse muss man nicht kennen – im Fenster gibt es „Im Web suchen …“.");
-        stand.knopf = t("Artikel anlegen");
-        return stand;
-    }
+    return stand_aus(stufen_zaehlen(quellen, felder));
+}
 
+Stufenzahlen stufen_zaehlen(const std::vector<db::Zeile>& quellen, const db::Datenbank::Felderkarte& felder) {
+    Stufenzahlen zahlen;
+    zahlen.quellen = !quellen.empty();
     // All three tests in one pass; the first stage whose test finds sources decides. The
     // titles name articles: the sources found are counted by own number, as the list's
     // counter counts articles (two sources of one article are one article).
@@ -74,8 +70,24 @@ Stand stand_bestimmen(const std::vector<db::Zeile>& quellen, const db::Datenbank
         else if (vokabular::status_mit_problem(s))
             zaehlen(mit_problem_z);
     }
-    const qint64 ohne_preisstelle = ohne_preisstelle_z.anzahl(), nie_gelesen = nie_gelesen_z.anzahl(),
-                 mit_problem = mit_problem_z.anzahl();
+    zahlen.ohne_preisstelle = ohne_preisstelle_z.anzahl();
+    zahlen.nie_gelesen = nie_gelesen_z.anzahl();
+    zahlen.mit_problem = mit_problem_z.anzahl();
+    return zahlen;
+}
+
+Stand stand_aus(const Stufenzahlen& zahlen) {
+    Stand stand;
+    if (!zahlen.quellen) {
+        stand.stufe = Stufe::artikel_anlegen;
+        stand.titel = t("Als Erstes einen Artikel anlegen");
+        stand.hinweis = t("Sie tragen Ihre eigene Artikelnummer und die Adresse der Produktseite beim Händler ein. "
+                          "Die Adresse muss man nicht kennen – im Fenster gibt es „Im Web suchen …“.");
+        stand.knopf = t("Artikel anlegen");
+        return stand;
+    }
+    const qint64 ohne_preisstelle = zahlen.ohne_preisstelle, nie_gelesen = zahlen.nie_gelesen,
+                 mit_problem = zahlen.mit_problem;
 
     if (ohne_preisstelle > 0) {
         stand.stufe = Stufe::preis_festlegen;

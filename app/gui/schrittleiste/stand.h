@@ -46,6 +46,17 @@ bool preisstelle_offen(const db::Zeile& quelle, const db::Datenbank::Felderkarte
 // "Nur mit Problemen" judges it (vokabular::status_mit_problem); else everything is set up.
 Stand stand_bestimmen(const std::vector<db::Zeile>& quellen, const db::Datenbank::Felderkarte& felder);
 
+// The counts behind it, without a text (so they may be worked out on a worker), and the
+// stage they give: stand_bestimmen(q, f) is stand_aus(stufen_zaehlen(q, f)).
+struct Stufenzahlen {
+    bool quellen = false;
+    qint64 ohne_preisstelle = 0;
+    qint64 nie_gelesen = 0;
+    qint64 mit_problem = 0;
+};
+Stufenzahlen stufen_zaehlen(const std::vector<db::Zeile>& quellen, const db::Datenbank::Felderkarte& felder);
+Stand stand_aus(const Stufenzahlen& zahlen);
+
 // The label's rich text: the four crumbs on the first line (done ones ticked in `gut`, the
 // current one bold, later ones in `schrift_leise`, all else in `schrift_leise` too), the
 // stage's title in bold on the second. Stage 5 shows every crumb done.

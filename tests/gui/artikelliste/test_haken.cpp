@@ -280,6 +280,28 @@ private slots:
         QVERIFY(a.liste->_gehakte_zeilen().empty());
     }
 
+    // Once a question found no box ticked, the next ones are answered without a walk over the
+    // rows: a tick made since, by a click or by the header, is still found.
+    void kein_haken_gemerkt_data() {
+        QTest::addColumn<bool>("ueber_kopf");
+        QTest::newRow("Klick") << false;
+        QTest::newRow("Kopf") << true;
+    }
+    void kein_haken_gemerkt() {
+        QFETCH(bool, ueber_kopf);
+        Aufbau a;
+        a.fuellen(mit_haken({false, false, false}));
+        QVERIFY(a.liste->_gehakte_zeilen().empty());
+        QVERIFY(a.liste->_gehakte_zeilen().empty());
+        if (ueber_kopf)
+            a.liste->tabelle_alles_markieren();
+        else
+            a.tabelle->item(2, SPALTE_HAKEN)->setCheckState(Qt::Checked);
+        QCOMPARE(a.liste->_gehakte_zeilen(), ueber_kopf ? (std::vector<int>{0, 1, 2}) : std::vector<int>{2});
+        a.tabelle->item(2, SPALTE_HAKEN)->setCheckState(Qt::Unchecked);
+        QCOMPARE(a.liste->_gehakte_zeilen(), ueber_kopf ? (std::vector<int>{0, 1}) : std::vector<int>{});
+    }
+
     // --- Marked rows, ids, counts, the chosen group ---------------------------------------
 
     void markierung_data() {

@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <atomic>
+
 using artikelliste::Listenpuffer;
 
 namespace {
@@ -255,6 +257,62 @@ private slots:
             return std::any_of(vorher->begin(), vorher->end(), [&](const db::Zeile& v) { return &v.werte() == &z.werte(); });
         });
         QCOMPARE(behalten, nachgelesen);
+    }
+
+    // What another part of the window works out of every source: on the worker beside a read
+    // there, once per read, over the rows the buffer then hands out; kept while they are.
+    void auswertung_beim_lesen_data() {
+        QTest::addColumn<QString>("schreiben");
+        QTest::addColumn<int>("rechnungen");
+        QTest::addColumn<bool>("daneben");
+        QTest::addColumn<int>("quellen");
+        QTest::newRow("nichts") << s("") << 0 << false << 2;
+        QTest::newRow("andere Verbindung") << s("fremd") << 1 << true << 3;
+        QTest::newRow("andere Verbindung anderswo") << s("fremd_einstellung") << 0 << false << 2;
+        QTest::newRow("eigene Verbindung") << s("eigen") << 1 << false << 3;
+    }
+    void auswertung_beim_lesen() {
+        QFETCH(QString, schreiben);
+        QFETCH(int, rechnungen);
+        QFETCH(bool, daneben);
+        QFETCH(int, quellen);
+        testbib::Datenordner ordner;
+        db::Datenbank datenbank;
+        quelle(datenbank, "A-1", 10.0);
+        quelle(datenbank, "B-2", 12.0);
+        Listenpuffer puffer(datenbank);
+        std::atomic<int> gerechnet = 0;
+        std::atomic<bool> auf_arbeiter = false;
+        QThread* fenster = QThread::currentThread();
+        const std::size_t nummer = puffer.auswertung_anmelden([&](const std::vector<db::Zeile>& q, const auto&) {
+            ++gerechnet;
+            if (QThread::currentThread() != fenster) auf_arbeiter = true;
+            return std::shared_ptr<const void>(std::make_shared<const std::size_t>(q.size()));
+        });
+        const auto erste = puffer.auswertung(nummer);
+        QCOMPARE(gerechnet.load(), 1);
+        QCOMPARE(puffer.auswertung(nummer), erste);
+        if (schreiben == u"eigen") {
+            quelle(datenbank, "C-3", 3.0);
+        } else if (!schreiben.isEmpty()) {
+            db::Verbindung andere(datenbank.pfad);
+            andere.ausfuehren(schreiben == u"fremd"
+                                  ? u"INSERT INTO artikel (eigene_nummer, url) VALUES ('C-3', 'https://anderswo.test/c')"
+                                  : u"INSERT OR REPLACE INTO einstellungen (schluessel, wert) VALUES ('x', 'y')");
+            andere.commit();
+        }
+        bool fertig = false;
+        puffer.vorab_lesen([&](bool) { fertig = true; });
+        QVERIFY(QTest::qWaitFor([&] { return fertig; }, 30000));
+        const auto ergebnis = std::static_pointer_cast<const std::size_t>(puffer.auswertung(nummer));
+        QCOMPARE(int(*ergebnis), quellen);
+        QCOMPARE(int(*ergebnis), int(puffer.quellen()->size()));
+        QCOMPARE(gerechnet.load(), 1 + rechnungen);
+        QCOMPARE(auf_arbeiter.load(), daneben);
+        QCOMPARE(bool(ergebnis == erste), rechnungen == 0);
+        // Asked again with nothing written: the same result, nothing worked out.
+        QCOMPARE(std::static_pointer_cast<const std::size_t>(puffer.auswertung(nummer)), ergebnis);
+        QCOMPARE(gerechnet.load(), 1 + rechnungen);
     }
 
     // The groups are kept for one choice of sources: another choice builds its own groups,

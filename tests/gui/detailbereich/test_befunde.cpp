@@ -1,6 +1,12 @@
 // The plausibility card: its four rules over all sources, the rows it builds, the count it
 // reports to the status line's toggle, and the toggle's caption in the window.
+#include "basis/anzeige.h"
 #include "basis/uhr.h"
+#include "basis/zahlen.h"
+#include "basis/zeit.h"
+#include "db/domain.h"
+#include "db/feldliste.h"
+#include "db/wert.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
@@ -11,11 +17,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <ctime>
 #include <memory>
 
@@ -150,6 +158,19 @@ private slots:
         QCOMPARE(z[0].zeit, QString());
     }
 
+    // A previous price beyond every number gives no change at all, and hides none of the
+    // others.
+    void unendlicher_vorpreis() {
+        Stand st;
+        st.quelle(s("U-1"), s("Unendlich"), s("https://www.a.test/1"), {}, 10.0);
+        st.datenbank->con.ausfuehren(u"UPDATE artikel SET vorheriger_preis = 1e999 WHERE eigene_nummer = 'U-1'");
+        st.datenbank->con.commit();
+        st.quelle(s("U-2"), s("Zweite"), s("https://www.a.test/2"), 10.0, 15.0);
+        const QList<Zeile> z = st.zeigen();
+        QCOMPARE(z.value(0).titel, s("Ungewöhnliche Preisänderung"));
+        QCOMPARE(z.value(0).text, s("Zweite: +50,0\u00a0%"));
+    }
+
     void schwelle_aus_den_einstellungen_data() {
         QTest::addColumn<QString>("schwelle");
         QTest::addColumn<bool>("befund");
@@ -208,6 +229,11 @@ private slots:
                                  << s("Datenlücke bei 2 Artikeln")
                                  << s("Seit über 24 Std. kein frischer Preis. Älteste: c.test, vor 220 Std.") << s("07:30");
         QTest::newRow("unlesbar") << QStringList{s("gestern")} << QString() << QString() << QString();
+        // Equally old to the second, the later one in list order a little older: the earlier
+        // is named.
+        QTest::newRow("gleich alt") << QStringList{s("2026-03-01T07:30:00.900"), s("2026-03-01T07:30:00.100")}
+                                    << s("Datenlücke bei 2 Artikeln")
+                                    << s("Seit über 24 Std. kein frischer Preis. Älteste: b.test, vor 220 Std.") << s("07:30");
     }
     void datenluecke() {
         QFETCH(QStringList, zeiten);
@@ -352,6 +378,122 @@ private slots:
                 QCOMPARE(qobject_cast<QLabel*>(spalte->itemAt(j)->widget())->textFormat(), Qt::PlainText);
         }
         QCOMPARE(z[1].text, s("<b>Name</b>: +100,0\u00a0%"));
+    }
+
+    // Many generated sources, with equal changes, equal ages to the second and times the
+    // card cannot read: the card says what a walk over every source, in list order, finds.
+    void wie_ueber_jede_quelle_data() {
+        QTest::addColumn<QString>("schwelle");
+        QTest::addColumn<int>("saat");
+        QTest::newRow("30") << s("30") << 1;
+        QTest::newRow("10") << s("10") << 2;
+        QTest::newRow("0") << s("0") << 3;
+        QTest::newRow("-5") << s("-5") << 4;
+        QTest::newRow("500") << s("500") << 5;
+    }
+    void wie_ueber_jede_quelle() {
+        QFETCH(QString, schwelle);
+        QFETCH(int, saat);
+        Stand st;
+        st.datenbank->einstellung_setzen(s("pruefschwelle"), schwelle);
+        QRandomGenerator zufall{quint32(saat)};
+        const QStringList zeiten = {s("2026-03-09T11:59:59"), s("2026-03-09T12:00:00"), s("2026-03-01T07:30:00"),
+                                    s("2026-03-01T07:30:00.900"), s("2026-03-01T07:30:00.100"),
+                                    s("2026-03-01T06:30:00+00:00"), s("2026-03-05T23:00:00"), s("gestern"), s("")};
+        const double preise[] = {0.0, 5.0, 10.0, 13.0, 20.0, 7.0};
+        for (int i = 0; i < 3000; ++i) {
+            const auto preis = [&]() -> QVariant {
+                const quint32 w = zufall.bounded(7u);
+                return w == 6 ? QVariant() : QVariant(preise[w]);
+            };
+            const QString zeit = zeiten[int(zufall.bounded(quint32(zeiten.size())))];
+            const QVariant vorher = preis(), zuletzt = preis();
+            st.datenbank->con.ausfuehren(
+                u"INSERT INTO artikel (eigene_nummer, bezeichnung, url, vorheriger_preis, letzter_preis, letzte_pruefung) "
+                u"VALUES (?, ?, ?, ?, ?, ?)",
+                {QStringLiteral("N-%1").arg(i), i % 3 ? QStringLiteral("Ware %1").arg(i) : QString(),
+                 QStringLiteral("https://www.h%1.test/%2").arg(i % 17).arg(i), wert(vorher), wert(zuletzt),
+                 zeit.isEmpty() ? db::Wert(std::monostate{}) : db::Wert(zeit)});
+            if (zufall.bounded(4u) != 0)
+                st.datenbank->con.ausfuehren(
+                    u"INSERT INTO feld (artikel_id, name, selektor, ist_preis) VALUES (last_insert_rowid(), 'Preis', ?, 1)",
+                    {zufall.bounded(5u) == 0 ? s(" ") : s(".preis")});
+        }
+        st.datenbank->con.commit();
+
+        // The walk: every source in list order, the first of the largest kept.
+        const std::vector<db::Zeile> quellen = st.datenbank->alle_artikel();
+        const db::Datenbank::Felderkarte felder = st.datenbank->felder_je_quelle();
+        bool gelesen = false;
+        const int gelesene = schwelle.toInt(&gelesen);
+        const int grenze = gelesen ? gelesene : 30;
+        const db::Zeile* groesste = nullptr;
+        double groesste_prozent = 0;
+        qint64 aenderungen = 0;
+        const db::Zeile* aelteste = nullptr;
+        qint64 hoechstes_alter = 0, luecken = 0, ohne = 0;
+        basis::Zeitpunktleser leser;
+        const qint64 jetzt = basis::jetzt().toMSecsSinceEpoch();
+        for (const db::Zeile& q : quellen) {
+            const double vorher = db::als_zahl(q[u"vorheriger_preis"]).value_or(0.0);
+            const std::optional<double> zuletzt = db::als_zahl(q[u"letzter_preis"]);
+            if (vorher > 0 && zuletzt && *zuletzt != 0) {
+                const double prozent = (*zuletzt - vorher) / vorher * 100.0;
+                if (std::abs(prozent) >= grenze) {
+                    ++aenderungen;
+                    if (!groesste || std::abs(prozent) > std::abs(groesste_prozent)) {
+                        groesste = &q;
+                        groesste_prozent = prozent;
+                    }
+                }
+            }
+            if (const std::optional<qint64> ms = leser.ms_seit_epoche(db::als_text(q[u"letzte_pruefung"]))) {
+                const qint64 alter = basis::sekunden_zwischen(*ms, jetzt);
+                if (alter > 86400) {
+                    ++luecken;
+                    if (!aelteste || alter > hoechstes_alter) {
+                        aelteste = &q;
+                        hoechstes_alter = alter;
+                    }
+                }
+            }
+            const auto eintrag = felder.find(db::als_ganz(q[u"id"]).value_or(-1));
+            if (eintrag == felder.end() || !db::hat_eingerichtete_nutzfelder(eintrag->second)) ++ohne;
+        }
+
+        QList<Zeile> erwartet;
+        if (groesste) {
+            QString name = db::als_text((*groesste)[u"bezeichnung"]);
+            if (name.isEmpty()) name = db::als_text((*groesste)[u"eigene_nummer"]);
+            QString text = name + s(": ") + basis::prozent_mit_vorzeichen(groesste_prozent, 1);
+            if (aenderungen > 1) text += s(" und %1 weitere").arg(basis::ganz_anzeige(aenderungen - 1));
+            erwartet.append({farbstil("fehler"), s("Ungewöhnliche Preisänderung"), text,
+                             detailbereich::Detailbereich::_uhrzeit(db::als_text((*groesste)[u"letzte_pruefung"]))});
+        }
+        if (aelteste) {
+            const QString domain = db::domain_von(db::als_text((*aelteste)[u"url"]));
+            const QString stunden = basis::ganz_anzeige(hoechstes_alter / 3600);
+            erwartet.append(
+                {farbstil("warnung"),
+                 luecken > 1 ? s("Datenlücke bei %1 Artikeln").arg(basis::ganz_anzeige(luecken)) : s("Datenlücke bei ") + domain,
+                 luecken > 1 ? s("Seit über 24 Std. kein frischer Preis. Älteste: %1, vor %2 Std.").arg(domain, stunden)
+                             : s("Letzter Preis vor %1 Std.").arg(stunden),
+                 detailbereich::Detailbereich::_uhrzeit(db::als_text((*aelteste)[u"letzte_pruefung"]))});
+        }
+        if (ohne > 0)
+            erwartet.append({farbstil("warnung"), s("Ohne Preisstelle"),
+                             s("%1 Artikel wissen nicht, wo der Preis steht.").arg(basis::ganz_anzeige(ohne)), QString()});
+        QVERIFY(groesste || schwelle == u"500");
+        QVERIFY(aelteste && luecken > 1 && ohne > 1);
+
+        const QList<Zeile> z = st.zeigen();
+        QCOMPARE(z.size(), erwartet.size());
+        for (int i = 0; i < z.size(); ++i) {
+            QCOMPARE(z[i].titel, erwartet[i].titel);
+            QCOMPARE(z[i].text, erwartet[i].text);
+            QCOMPARE(z[i].zeit, erwartet[i].zeit);
+            QCOMPARE(z[i].stil, erwartet[i].stil);
+        }
     }
 
     void uhrzeit_data() {

@@ -5,7 +5,9 @@
 #include "bib/datenordner.h"
 #include "bib/scheinlauf.h"
 #include "db/datenbank.h"
+#include "db/verbindung.h"
 #include "db/wert.h"
+#include "detailbereich/detailbereich.h"
 #include "einstellungen/einstellungen.h"
 #include "mainwindow/hauptfenster.h"
 #include "plattform/geheimnisse.h"
@@ -405,6 +407,65 @@ private slots:
         QCOMPARE(geladen.count(), 2);
         QCOMPARE(liste->tabelle()->rowCount(), 0);
         QVERIFY(text->text().endsWith(s("<b>2 Artikel liefern keinen Wert</b>")));
+    }
+
+    // Handed the counts worked out beside the list's read, the bar reads no source itself.
+    void zahlen_von_aussen() {
+        testbib::Datenordner ordner;
+        db::Datenbank datenbank;
+        quellen(datenbank, {s("Preis=.p|ok")});
+        schrittleiste::Schrittleiste leiste(datenbank, {}, nullptr);
+        int gelesen = 0;
+        schrittleiste::Schrittleiste::Anbindung a;
+        a.quellen = [&] {
+            ++gelesen;
+            return std::make_shared<const std::vector<db::Zeile>>(datenbank.alle_artikel());
+        };
+        a.zahlen = [] { return std::make_shared<const schrittleiste::Stufenzahlen>(schrittleiste::Stufenzahlen{true, 0, 0, 7}); };
+        leiste.anbinden(std::move(a));
+        leiste.schritte_anzeigen();
+        QCOMPARE(gelesen, 0);
+        const QString text = teil<QLabel>(leiste, "schritt_text")->text();
+        QVERIFY2(text.endsWith(s("<b>7 Artikel liefern keinen Wert</b>")), qPrintable(text));
+    }
+
+    // After another connection wrote, the list reads beside the window; the bar and the
+    // checks card take their counts from that read, and both follow each further write.
+    void nach_fremdem_schreiben() {
+        testbib::Datenordner ordner;
+        {
+            db::Datenbank datenbank;
+            quellen(datenbank, {s("Preis=.p|ok"), s("Preis=.p|Zeitüberschreitung")});
+        }
+        Hauptfenster fenster(false);
+        fenster.show();
+        auto* text = teil<QLabel>(fenster, "schritt_text");
+        auto* liste = teil<artikelliste::Artikelliste>(fenster, "artikelliste");
+        QVERIFY(text->text().endsWith(s("<b>Ein Artikel liefert keinen Wert</b>")));
+        const auto karte_text = [&] {
+            QStringList texte;
+            for (const QLabel* l : fenster.findChild<detailbereich::Detailbereich*>()->pruefkarte()->findChildren<QLabel*>())
+                texte << l->text();
+            return texte.join(u'|');
+        };
+        QVERIFY(!karte_text().contains(s("Ohne Preisstelle")));
+        for (int runde = 1; runde <= 3; ++runde) {
+            {
+                db::Verbindung andere(db::Datenbank::_datenbankpfad());
+                andere.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES (?, 'https://anderswo.test/x')",
+                                  {QStringLiteral("Z-%1").arg(runde)});
+                andere.commit();
+            }
+            QSignalSpy geladen(liste, &artikelliste::Artikelliste::liste_geladen);
+            liste->tabelle_laden_nebenher();
+            QVERIFY(geladen.wait(30000));
+            const QString titel = runde == 1 ? s("<b>Ein Artikel weiß noch nicht, wo der Preis steht</b>")
+                                             : QStringLiteral("<b>%1 Artikel wissen noch nicht, wo der Preis steht</b>").arg(runde);
+            QVERIFY2(text->text().endsWith(titel), qPrintable(text->text()));
+            const QString befund = runde == 1 ? s("Ein Artikel weiß nicht, wo der Preis steht.")
+                                              : QStringLiteral("%1 Artikel wissen nicht, wo der Preis steht.").arg(runde);
+            QVERIFY2(karte_text().contains(befund), qPrintable(karte_text()));
+        }
     }
 
     // The title counts what the list's counter counts after the button: articles, not sources.
