@@ -407,6 +407,8 @@ private slots:
         QTest::newRow("nur geloeschte ids") << s("geloescht");
         QTest::newRow("nichts markiert") << s("nichts_markiert");
         QTest::newRow("keine quelle gespeichert") << s("alle_leer");
+        // Prepared on a worker: the ids count as sources until the worker finds none of them.
+        QTest::newRow("nur geloeschte ids, nebenher") << s("geloescht_nebenher");
     }
     void keine_quellen() {
         QFETCH(QString, fall);
@@ -418,11 +420,21 @@ private slots:
             steuerung->abfragen(false);
         }
         if (fall == QStringLiteral("alle_leer")) steuerung->abfragen(true, true);
+        if (fall == QStringLiteral("geloescht_nebenher")) {
+            steuerung->posten_nebenher_ab(1);
+            steuerung->abfragen(true, true, QList<qint64>{4711, 4712});
+            QVERIFY(QTest::qWaitFor([&] { return !steuerung->startet(); }, 30000));
+            QVERIFY(btn_einstellungen->isEnabled());
+        }
         QCOMPARE(meldung->text(), s("Keine Artikel zum Abfragen – bitte erst auswählen."));
         QVERIFY(werte.empty());
         QVERIFY(!steuerung->laeuft());
         QVERIFY(!steuerung->stand()._lauf_schritt);
-        QVERIFY(btn_stopp->isHidden());
+        // The preparation showed the stop button; it stays as after a run, disabled.
+        if (fall == QStringLiteral("geloescht_nebenher"))
+            QVERIFY(!btn_stopp->isEnabled());
+        else
+            QVERIFY(btn_stopp->isHidden());
         QVERIFY(balken->isHidden());
     }
 
