@@ -146,6 +146,10 @@ void preislauf_fremd(Messlauf& lauf);
 qint64 laengster_stillstand(const std::function<void()>& arbeit, const std::function<bool()>& fertig);
 // The start of a run over every source, up to the run holding its postings (laufstart.cpp).
 void lauf_start(Messlauf& lauf);
+// A run over every source with a few results, cancelled or ended normally: the window's longest
+// stall through the run's end (laufstart.cpp).
+void lauf_abbruch(Messlauf& lauf);
+void lauf_ende(Messlauf& lauf);
 
 // As at the program's start, the web engine is warmed before a timed run; not timed, once per
 // process (preislauf.cpp).

@@ -95,3 +95,87 @@ void lauf_start(Messlauf& lauf) {
 }
 
 }  // namespace bench
+
+namespace bench {
+
+namespace {
+
+// A run over every source started, a few results written, then cancelled or ended: the
+// window's longest stall from the end's cause up to the run's end signal.
+void lauf_beenden(Messlauf& lauf, bool abbrechen) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    QLabel meldung;
+    QProgressBar balken;
+    laufsteuerung::Anbindung anbindung;
+    anbindung.db = &datenbank;
+    anbindung.meldung = &meldung;
+    anbindung.balken = &balken;
+    anbindung.still = true;
+    rueckgaengig::Schrittverlauf schritte(datenbank);
+    anbindung.schritte = &schritte;
+    laufsteuerung::Laufsteuerung steuerung(anbindung);
+    testbib::Scheinlauffabrik fabrik;
+    fabrik.werte_behalten = false;
+    fabrik.installieren(steuerung);
+    steuerung.posten_nebenher_ab(1);
+
+    // Not timed: the start is the other row's.
+    laengster_stillstand([&] { steuerung.abfragen(true, true); },
+                         [&] { return steuerung.laeuft() || !steuerung.startet(); });
+    if (!fabrik.letzter || fabrik.letzter->gestartet != 1)
+        throw basis::Laufzeitfehler(QStringLiteral("Der Lauf wurde nicht gestartet."));
+    const QString kennung = steuerung.stand()._lauf_ruecksetzkennung;
+
+    // A few results, each a price of the source's first field.
+    constexpr int ERGEBNISSE = 5;
+    const basis::Json& posten = fabrik.letzter->posten();
+    int geschrieben = 0;
+    for (const basis::Json& p : posten) {
+        if (geschrieben == ERGEBNISSE) break;
+        const basis::Json& felder = p.value("felder", basis::Json());
+        if (!felder.is_array() || felder.empty()) continue;
+        basis::Json r = basis::Json::object();
+        r["feld_id"] = felder[0].value("id", basis::Json());
+        r["wert"] = "12,34";
+        r["zahl"] = 12.34;
+        r["waehrung"] = "EUR";
+        r["status"] = "ok";
+        r["ausweichweg"] = "";
+        emit fabrik.letzter->ergebnis(p["artikel"]["id"].get<qint64>(), basis::Json::array({r}));
+        ++geschrieben;
+    }
+
+    bool beendet = false;
+    QObject::connect(&steuerung, &laufsteuerung::Laufsteuerung::lauf_beendet, [&] { beendet = true; });
+    qint64 laengste = 0;
+    lauf.messen([&] {
+        laengste = laengster_stillstand(
+            [&] {
+                if (abbrechen)
+                    steuerung.abfrage_abbrechen();
+                else
+                    emit fabrik.letzter->fertig();
+            },
+            [&] { return beendet && !steuerung.laeuft(); });
+    });
+
+    // The reset point is closed with the end's status and the step is on the history.
+    const auto info = schritte.abruf_info();
+    const QString erwartet = abbrechen ? QStringLiteral("abgebrochen") : QStringLiteral("abgeschlossen");
+    if (!info || db::als_text(info->wert("kennung")) != kennung || db::als_text(info->wert("status")) != erwartet)
+        throw basis::Laufzeitfehler(QStringLiteral("Der Rücksetzpunkt ist nicht als „%1“ geschlossen.").arg(erwartet));
+    if (!schritte.moeglich()) throw basis::Laufzeitfehler(QStringLiteral("Der Schritt des Laufs fehlt im Verlauf."));
+    if (steuerung.stand()._lauf_gespeichert != geschrieben)
+        throw basis::Laufzeitfehler(QStringLiteral("%1 statt %2 Ergebnisse gespeichert.")
+                                        .arg(steuerung.stand()._lauf_gespeichert)
+                                        .arg(geschrieben));
+    std::printf("%s: %lld Quellen, längste Pause des Fensters %lld ms\n", abbrechen ? "lauf_abbruch" : "lauf_ende",
+                static_cast<long long>(datenbank.anzahl_artikel()), static_cast<long long>(laengste));
+}
+
+}  // namespace
+
+void lauf_abbruch(Messlauf& lauf) { lauf_beenden(lauf, true); }
+void lauf_ende(Messlauf& lauf) { lauf_beenden(lauf, false); }
+
+}  // namespace bench

@@ -504,6 +504,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("preislauf_breit"), preislauf_breit},
         {QStringLiteral("preislauf_fremd"), preislauf_fremd},
         {QStringLiteral("lauf_start"), lauf_start},
+        {QStringLiteral("lauf_abbruch"), lauf_abbruch},
+        {QStringLiteral("lauf_ende"), lauf_ende},
         {QStringLiteral("lauf_verarbeiten"), lauf_verarbeiten},
         {QStringLiteral("bilder_gross"), bilder_gross},
         {QStringLiteral("bild_1000_jpeg"), bild_1000_jpeg},

@@ -401,12 +401,27 @@ private slots:
 
     // --- Run start
 
+    // One variant list per retailer: the first posting that brings one sets it, every posting
+    // of that retailer shares it, and field lists of pairs become objects.
+    void vorbereiten_varianten_und_felder() {
+        const basis::Json posten = basis::Json::parse("[{\"artikel\":{\"id\":1,\"url\":\"https://www.shop-a.test/1\"},\"felder\":[[[\"id\",11],[\"name\",\"Preis\"]]],\"vorlagen\":[{\"name\":\"erste\"}]},{\"artikel\":{\"id\":2,\"url\":\"https://shop-a.test/2\"},\"felder\":[{\"id\":12}],\"vorlagen\":[{\"name\":\"zweite\"}]},{\"artikel\":{\"id\":3,\"url\":\"https://shop-b.test/3\"},\"felder\":[{\"id\":13}]}]");
+        const lauf::Laufposten fertig = lauf::Abfragelauf::vorbereiten(posten);
+        QCOMPARE(fertig.vorlagen.size(), std::size_t(3));
+        QCOMPARE(fertig.vorlagen[0].get(), fertig.vorlagen[1].get());
+        QCOMPARE(*fertig.vorlagen[0], basis::Json::parse("[{\"name\":\"erste\"}]"));
+        QVERIFY(fertig.vorlagen[2]->is_array() && fertig.vorlagen[2]->empty());
+        for (const basis::Json& p : fertig.posten) QVERIFY(!p.contains("vorlagen"));
+        QCOMPARE(fertig.posten[0]["felder"], basis::Json::parse("[{\"id\":11,\"name\":\"Preis\"}]"));
+    }
+
     void keine_quellen_data() {
         QTest::addColumn<QString>("fall");
         QTest::newRow("ids leer, obwohl markiert") << s("ids_leer");
         QTest::newRow("nur geloeschte ids") << s("geloescht");
         QTest::newRow("nichts markiert") << s("nichts_markiert");
         QTest::newRow("keine quelle gespeichert") << s("alle_leer");
+        // Prepared on a worker: the ids count as sources until the worker finds none of them.
+        QTest::newRow("nur geloeschte ids, nebenher") << s("geloescht_nebenher");
     }
     void keine_quellen() {
         QFETCH(QString, fall);
@@ -418,11 +433,21 @@ private slots:
             steuerung->abfragen(false);
         }
         if (fall == QStringLiteral("alle_leer")) steuerung->abfragen(true, true);
+        if (fall == QStringLiteral("geloescht_nebenher")) {
+            steuerung->posten_nebenher_ab(1);
+            steuerung->abfragen(true, true, QList<qint64>{4711, 4712});
+            QVERIFY(QTest::qWaitFor([&] { return !steuerung->startet(); }, 30000));
+            QVERIFY(btn_einstellungen->isEnabled());
+        }
         QCOMPARE(meldung->text(), s("Keine Artikel zum Abfragen – bitte erst auswählen."));
         QVERIFY(werte.empty());
         QVERIFY(!steuerung->laeuft());
         QVERIFY(!steuerung->stand()._lauf_schritt);
-        QVERIFY(btn_stopp->isHidden());
+        // The preparation showed the stop button; it stays as after a run, disabled.
+        if (fall == QStringLiteral("geloescht_nebenher"))
+            QVERIFY(!btn_stopp->isEnabled());
+        else
+            QVERIFY(btn_stopp->isHidden());
         QVERIFY(balken->isHidden());
     }
 
