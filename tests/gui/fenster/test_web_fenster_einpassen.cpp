@@ -17,6 +17,7 @@
 #include "zwei_schirme.h"
 #include "fenster/rollrahmen.h"
 #include "layouthilfe/layouthilfe.h"
+#include "laufsteuerung/laufsteuerung.h"
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/rahmen.h"
 #include "markt_onboarding/markt_onboarding.h"
@@ -51,6 +52,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -59,6 +61,7 @@
 #include <QSplitter>
 #include <QSizeGrip>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -1027,6 +1030,104 @@ private slots:
         else
             QCOMPARE(rahmen.flaeche->widget()->height(), rahmen.flaeche->viewport()->height());
         QVERIFY(!rahmen.flaeche->horizontalScrollBar()->isVisible());
+    }
+
+    // The access dialog before a run lists one line per retailer and profile: with many
+    // profiles the list scrolls and every button of the box lies on the screen; a short list
+    // shows whole, without a scroll area. Last of the class: it keeps every window of the
+    // application on its screen, as the program does from its start.
+    void zugangsdialog_viele_profile_data() {
+        QTest::addColumn<int>("schirm");
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<int>("profile");
+        QTest::addColumn<bool>("rollt");
+        // The list, a blank line and the closing hint: twelve profiles take the box's fourteen lines.
+        QTest::newRow("1024x600 de 3") << 0 << s("de") << 3 << false;
+        QTest::newRow("1024x600 de 12") << 0 << s("de") << 12 << false;
+        QTest::newRow("1024x600 de 13") << 0 << s("de") << 13 << true;
+        QTest::newRow("1024x600 de 40") << 0 << s("de") << 40 << true;
+        QTest::newRow("1024x600 en 40") << 0 << s("en") << 40 << true;
+        QTest::newRow("1366x768 de 40") << 1 << s("de") << 40 << true;
+        QTest::newRow("1366x768 en 200") << 1 << s("en") << 200 << true;
+    }
+    void zugangsdialog_viele_profile() {
+        QFETCH(int, schirm);
+        QFETCH(QString, sprache);
+        QFETCH(int, profile);
+        QFETCH(bool, rollt);
+        const MitStil stil(sprache);
+        layouthilfe::im_bildschirm_halten(qApp);
+        QScreen* bildschirm = QGuiApplication::screens().at(schirm);
+        const QRect platz = bildschirm->availableGeometry();
+        QWidget haupt;
+        haupt.setScreen(bildschirm);
+        haupt.setGeometry(QRect(platz.topLeft(), QSize(900, 560)));
+        haupt.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&haupt));
+
+        QPointer<QObject> lauf;
+        QPointer<QObject> checklauf;
+        std::vector<basis::Json> ausstehend;
+        QLabel meldung;
+        laufsteuerung::Anbindung a;
+        a.db = datenbank.get();
+        a.fenster = &haupt;
+        a.lauf = &lauf;
+        a.zugangscheck_lauf = &checklauf;
+        a.ausstehende_zugangsprobleme = &ausstehend;
+        a.meldung = &meldung;
+        laufsteuerung::Laufsteuerung steuerung(a);
+        std::vector<laufsteuerung::Zugangsproblem> probleme;
+        for (int i = 0; i < profile; ++i) {
+            const std::string profil = "Filiale " + std::to_string(i + 1);
+            probleme.push_back(basis::Json{{"domain", "laden-a.test"}, {"profil", profil},
+                                           {"url", "http://www.laden-a.test/p/1"}, {"grund", "x"}});
+        }
+
+        // Looked at while the box waits for its answer, then answered "Später" with Escape.
+        bool geprueft = false;
+        QString befund;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            const auto fertig = qScopeGuard([&] {
+                if (box) QTest::keyClick(box, Qt::Key_Escape);
+            });
+            if (!box) {
+                befund = s("no box open");
+                return;
+            }
+            if (!QTest::qWaitForWindowExposed(box)) {
+                befund = s("box not shown");
+                return;
+            }
+            QCoreApplication::processEvents();
+            // The offscreen platform opens a box on its first screen whatever its parent's.
+            if (box->screen() != bildschirm) {
+                box->setScreen(bildschirm);
+                box->move(platz.topLeft());
+                QCoreApplication::processEvents();
+            }
+            const QList<QPushButton*> knoepfe = box->findChildren<QPushButton*>();
+            if (knoepfe.size() != 3) befund += s("%1 buttons; ").arg(knoepfe.size());
+            for (QPushButton* k : knoepfe) {
+                const QRect global(k->mapToGlobal(QPoint(0, 0)), k->size());
+                if (!k->isVisible() || !platz.contains(global) || sichtbar(k) != k->rect())
+                    befund += s("button \"%1\" at %2,%3 %4x%5 on %6x%7; ")
+                                  .arg(k->text()).arg(global.x()).arg(global.y()).arg(global.width())
+                                  .arg(global.height()).arg(platz.width()).arg(platz.height());
+            }
+            auto* text = box->findChild<QLabel*>(s("qt_msgbox_informativelabel"));
+            auto* flaeche = box->findChild<QScrollArea*>(s("rolltext"));
+            if (!text || !text->isVisible()) befund += s("list not shown; ");
+            if (bool(flaeche) != rollt) befund += s("scroll area %1; ").arg(flaeche ? s("present") : s("missing"));
+            if (flaeche && text && !flaeche->isAncestorOf(text)) befund += s("list outside its scroll area; ");
+            if (flaeche && flaeche->verticalScrollBar()->maximum() <= 0) befund += s("list does not scroll; ");
+            if (text && !text->text().contains(s("Filiale %1").arg(profile))) befund += s("last profile missing; ");
+            geprueft = true;
+        });
+        QCOMPARE(steuerung._zugangsdialog(probleme, false), s("spaeter"));
+        QVERIFY(geprueft);
+        QVERIFY2(befund.isEmpty(), qPrintable(befund));
     }
 };
 
