@@ -52,7 +52,10 @@ void informativ_rollen(QMessageBox& box, QLabel* label) {
     gitter->removeWidget(label);
     // The area is never wider than the box gives it: long lines wrap instead.
     label->setWordWrap(true);
-    QScrollArea* flaeche = fenster::rolltext(label, INFORMATIV_ZEILEN / 2, &box, INFORMATIV_ZEILEN);
+    QScrollArea* flaeche = fenster::rolltext(label, INFORMATIV_ZEILEN, &box, INFORMATIV_ZEILEN);
+    // The box sets the label's size policy to Ignored while it measures itself: the area would
+    // then ask for no height at all. The text is longer than these lines, so they are always filled.
+    flaeche->setMinimumHeight(INFORMATIV_ZEILEN * label->fontMetrics().lineSpacing());
     gitter->addWidget(flaeche, zeile, spalte, zeilen, spalten);
 }
 

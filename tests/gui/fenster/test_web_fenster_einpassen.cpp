@@ -1122,6 +1122,11 @@ private slots:
             if (bool(flaeche) != rollt) befund += s("scroll area %1; ").arg(flaeche ? s("present") : s("missing"));
             if (flaeche && text && !flaeche->isAncestorOf(text)) befund += s("list outside its scroll area; ");
             if (flaeche && flaeche->verticalScrollBar()->maximum() <= 0) befund += s("list does not scroll; ");
+            // The visible part of the list: all its lines, or a good many of them when it scrolls.
+            if (text && flaeche && flaeche->viewport()->height() < 10 * text->fontMetrics().lineSpacing())
+                befund += s("list only %1 px high; ").arg(flaeche->viewport()->height());
+            if (text && !flaeche && text->height() < (profile + 2) * text->fontMetrics().lineSpacing())
+                befund += s("list only %1 px high; ").arg(text->height());
             if (text && !text->text().contains(s("Filiale %1").arg(profile))) befund += s("last profile missing; ");
             geprueft = true;
         });
