@@ -41,8 +41,11 @@ QMessageBox::Icon symbol_fuer(Art art) {
 // profiles) scrolls within that height, so the box and its buttons stay on a low screen.
 constexpr int INFORMATIV_ZEILEN = 14;
 
-// Puts the box's informative label into a scroll area at its place in the box's grid. Qt's
-// box takes a fixed height from its layout, so the area asks for no more than the lines above.
+// Shows the box's informative text in a scroll area at the place of its label in the box's
+// grid; the label itself stays hidden. Qt's box sets that label's size policy each time it
+// measures itself (to Ignored, then never narrower than the text's preferred width), which
+// would leave the area without height or cut long lines: the area holds a copy of its own.
+// Qt's box takes a fixed height from its layout, so the area asks for no more than the lines above.
 void informativ_rollen(QMessageBox& box, QLabel* label) {
     auto* gitter = qobject_cast<QGridLayout*>(box.layout());
     const int index = gitter ? gitter->indexOf(label) : -1;
@@ -50,12 +53,14 @@ void informativ_rollen(QMessageBox& box, QLabel* label) {
     int zeile = 0, spalte = 0, zeilen = 0, spalten = 0;
     gitter->getItemPosition(index, &zeile, &spalte, &zeilen, &spalten);
     gitter->removeWidget(label);
+    label->hide();
+    auto* text = new QLabel(label->text());
+    text->setObjectName(QStringLiteral("informativtext"));
+    text->setTextFormat(Qt::PlainText);
+    text->setTextInteractionFlags(label->textInteractionFlags());
     // The area is never wider than the box gives it: long lines wrap instead.
-    label->setWordWrap(true);
-    QScrollArea* flaeche = fenster::rolltext(label, INFORMATIV_ZEILEN, &box, INFORMATIV_ZEILEN);
-    // The box sets the label's size policy to Ignored while it measures itself: the area would
-    // then ask for no height at all. The text is longer than these lines, so they are always filled.
-    flaeche->setMinimumHeight(INFORMATIV_ZEILEN * label->fontMetrics().lineSpacing());
+    text->setWordWrap(true);
+    QScrollArea* flaeche = fenster::rolltext(text, INFORMATIV_ZEILEN, &box, INFORMATIV_ZEILEN);
     gitter->addWidget(flaeche, zeile, spalte, zeilen, spalten);
 }
 
@@ -66,7 +71,7 @@ void einrichten(QMessageBox& box, const Meldung& m) {
     if (!m.informativ.isEmpty()) box.setInformativeText(m.informativ);
     if (!m.details.isEmpty()) box.setDetailedText(m.details);
     if (!m.kontrollkaestchen.isEmpty()) box.setCheckBox(new QCheckBox(m.kontrollkaestchen, &box));
-    // After the calls above, each of which lays the box out anew.
+    // After the calls above, which may lay the box out anew.
     if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
         // The informative label has no format setter of its own; it follows the main one
         // only for auto-detection, so force plain text on it as well.

@@ -1078,8 +1078,11 @@ private slots:
         a.meldung = &meldung;
         laufsteuerung::Laufsteuerung steuerung(a);
         std::vector<laufsteuerung::Zugangsproblem> probleme;
+        std::string lang;
+        for (int i = 0; i < 10; ++i) lang += "Filiale am Marktplatz ";
         for (int i = 0; i < profile; ++i) {
-            const std::string profil = "Filiale " + std::to_string(i + 1);
+            // One profile name longer than any box is wide: it wraps.
+            const std::string profil = i == 0 && profile > 12 ? lang : "Filiale " + std::to_string(i + 1);
             probleme.push_back(basis::Json{{"domain", "laden-a.test"}, {"profil", profil},
                                            {"url", "http://www.laden-a.test/p/1"}, {"grund", "x"}});
         }
@@ -1116,12 +1119,20 @@ private slots:
                                   .arg(k->text()).arg(global.x()).arg(global.y()).arg(global.width())
                                   .arg(global.height()).arg(platz.width()).arg(platz.height());
             }
-            auto* text = box->findChild<QLabel*>(s("qt_msgbox_informativelabel"));
             auto* flaeche = box->findChild<QScrollArea*>(s("rolltext"));
+            auto* text = flaeche ? flaeche->findChild<QLabel*>() : box->findChild<QLabel*>(s("qt_msgbox_informativelabel"));
             if (!text || !text->isVisible()) befund += s("list not shown; ");
             if (bool(flaeche) != rollt) befund += s("scroll area %1; ").arg(flaeche ? s("present") : s("missing"));
-            if (flaeche && text && !flaeche->isAncestorOf(text)) befund += s("list outside its scroll area; ");
             if (flaeche && flaeche->verticalScrollBar()->maximum() <= 0) befund += s("list does not scroll; ");
+            // The list stands between the box's text and its buttons, as wide as its area.
+            if (text && flaeche && !knoepfe.isEmpty()) {
+                const QRect feld(flaeche->mapTo(box, QPoint(0, 0)), flaeche->size());
+                const auto* oben = box->findChild<QLabel*>(s("qt_msgbox_label"));
+                if (!oben || feld.top() < oben->geometry().bottom() || feld.bottom() >= knoepfe[0]->mapTo(box, QPoint(0, 0)).y())
+                    befund += s("list at %1,%2 %3x%4 not between text and buttons; ").arg(feld.x()).arg(feld.y()).arg(feld.width()).arg(feld.height());
+                if (text->width() > flaeche->viewport()->width())
+                    befund += s("list %1 px wide in an area of %2; ").arg(text->width()).arg(flaeche->viewport()->width());
+            }
             // The visible part of the list: all its lines, or a good many of them when it scrolls.
             if (text && flaeche && flaeche->viewport()->height() < 10 * text->fontMetrics().lineSpacing())
                 befund += s("list only %1 px high; ").arg(flaeche->viewport()->height());
