@@ -1124,6 +1124,9 @@ private slots:
             if (!text || !text->isVisible()) befund += s("list not shown; ");
             if (bool(flaeche) != rollt) befund += s("scroll area %1; ").arg(flaeche ? s("present") : s("missing"));
             if (flaeche && flaeche->verticalScrollBar()->maximum() <= 0) befund += s("list does not scroll; ");
+            // Shown once: the box's own label of the text does not lie over the list.
+            if (const auto* eigen = box->findChild<QLabel*>(s("qt_msgbox_informativelabel")); flaeche && eigen && eigen->isVisible())
+                befund += s("the text shown twice; ");
             // The list stands between the box's text and its buttons, as wide as its area.
             if (text && flaeche && !knoepfe.isEmpty()) {
                 const QRect feld(flaeche->mapTo(box, QPoint(0, 0)), flaeche->size());
