@@ -2,6 +2,7 @@
 
 #include "basis/url.h"
 #include "db/datenbank.h"
+#include "fenster/rollrahmen.h"
 #include "sprache/sprache.h"
 #include "vokabular/vokabular.h"
 
@@ -10,6 +11,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -18,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTreeView>
 
 namespace rueckfrage {
@@ -40,19 +43,47 @@ void zeilen_umbrechen(QInputDialog* kasten) {
     for (QLabel* marke : kasten->findChildren<QLabel*>()) marke->setWordWrap(true);
 }
 
+// Lines of an informative text that a box shows whole; a longer text (a list of many
+// profiles) scrolls within that height, so the box and its buttons stay on a low screen.
+constexpr int INFORMATIV_ZEILEN = 14;
+
+// Shows the box's informative text in a scroll area at the place of its label in the box's
+// grid; the label itself stays hidden. Qt's box sets that label's size policy each time it
+// measures itself (to Ignored, then never narrower than the text's preferred width), which
+// would leave the area without height or cut long lines: the area holds a copy of its own.
+// Qt's box takes a fixed height from its layout, so the area asks for no more than the lines above.
+void informativ_rollen(QMessageBox& box, QLabel* label) {
+    auto* gitter = qobject_cast<QGridLayout*>(box.layout());
+    const int index = gitter ? gitter->indexOf(label) : -1;
+    if (index < 0) return;
+    int zeile = 0, spalte = 0, zeilen = 0, spalten = 0;
+    gitter->getItemPosition(index, &zeile, &spalte, &zeilen, &spalten);
+    gitter->removeWidget(label);
+    label->hide();
+    auto* text = new QLabel(label->text());
+    text->setObjectName(QStringLiteral("informativtext"));
+    text->setTextFormat(Qt::PlainText);
+    text->setTextInteractionFlags(label->textInteractionFlags());
+    // The area is never wider than the box gives it: long lines wrap instead.
+    text->setWordWrap(true);
+    QScrollArea* flaeche = fenster::rolltext(text, INFORMATIV_ZEILEN, &box, INFORMATIV_ZEILEN);
+    gitter->addWidget(flaeche, zeile, spalte, zeilen, spalten);
+}
+
 // Outside data may stand in any of the texts: never let Qt guess rich text.
 void einrichten(QMessageBox& box, const Meldung& m) {
     bedienbar_machen(&box);
     box.setTextFormat(Qt::PlainText);
-    if (!m.informativ.isEmpty()) {
-        box.setInformativeText(m.informativ);
-        // The informative label has no format setter of its own; it follows the main one
-        // only for auto-detection, so force plain text on it as well.
-        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-            label->setTextFormat(Qt::PlainText);
-    }
+    if (!m.informativ.isEmpty()) box.setInformativeText(m.informativ);
     if (!m.details.isEmpty()) box.setDetailedText(m.details);
     if (!m.kontrollkaestchen.isEmpty()) box.setCheckBox(new QCheckBox(m.kontrollkaestchen, &box));
+    // After the calls above, which may lay the box out anew.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        // The informative label has no format setter of its own; it follows the main one
+        // only for auto-detection, so force plain text on it as well.
+        label->setTextFormat(Qt::PlainText);
+        if (m.informativ.count(u'\n') + 1 > INFORMATIV_ZEILEN) informativ_rollen(box, label);
+    }
 }
 
 // The check box's state once the box has been answered.

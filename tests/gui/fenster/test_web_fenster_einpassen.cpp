@@ -17,6 +17,7 @@
 #include "zwei_schirme.h"
 #include "fenster/rollrahmen.h"
 #include "layouthilfe/layouthilfe.h"
+#include "laufsteuerung/laufsteuerung.h"
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/rahmen.h"
 #include "markt_onboarding/markt_onboarding.h"
@@ -51,6 +52,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -1056,6 +1058,123 @@ private slots:
         else
             QCOMPARE(rahmen.flaeche->widget()->height(), rahmen.flaeche->viewport()->height());
         QVERIFY(!rahmen.flaeche->horizontalScrollBar()->isVisible());
+    }
+
+    // The access dialog before a run lists one line per retailer and profile: with many
+    // profiles the list scrolls and every button of the box lies on the screen; a short list
+    // shows whole, without a scroll area. Last of the class: it keeps every window of the
+    // application on its screen, as the program does from its start.
+    void zugangsdialog_viele_profile_data() {
+        QTest::addColumn<int>("schirm");
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<int>("profile");
+        QTest::addColumn<bool>("rollt");
+        // The list, a blank line and the closing hint: twelve profiles take the box's fourteen lines.
+        QTest::newRow("1024x600 de 3") << 0 << s("de") << 3 << false;
+        QTest::newRow("1024x600 de 12") << 0 << s("de") << 12 << false;
+        QTest::newRow("1024x600 de 13") << 0 << s("de") << 13 << true;
+        QTest::newRow("1024x600 de 40") << 0 << s("de") << 40 << true;
+        QTest::newRow("1024x600 en 40") << 0 << s("en") << 40 << true;
+        QTest::newRow("1366x768 de 40") << 1 << s("de") << 40 << true;
+        QTest::newRow("1366x768 en 200") << 1 << s("en") << 200 << true;
+    }
+    void zugangsdialog_viele_profile() {
+        QFETCH(int, schirm);
+        QFETCH(QString, sprache);
+        QFETCH(int, profile);
+        QFETCH(bool, rollt);
+        const MitStil stil(sprache);
+        layouthilfe::im_bildschirm_halten(qApp);
+        QScreen* bildschirm = QGuiApplication::screens().at(schirm);
+        const QRect platz = bildschirm->availableGeometry();
+        QWidget haupt;
+        haupt.setScreen(bildschirm);
+        haupt.setGeometry(QRect(platz.topLeft(), QSize(900, 560)));
+        haupt.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&haupt));
+
+        QPointer<QObject> lauf;
+        QPointer<QObject> checklauf;
+        std::vector<basis::Json> ausstehend;
+        QLabel meldung;
+        laufsteuerung::Anbindung a;
+        a.db = datenbank.get();
+        a.fenster = &haupt;
+        a.lauf = &lauf;
+        a.zugangscheck_lauf = &checklauf;
+        a.ausstehende_zugangsprobleme = &ausstehend;
+        a.meldung = &meldung;
+        laufsteuerung::Laufsteuerung steuerung(a);
+        std::vector<laufsteuerung::Zugangsproblem> probleme;
+        std::string lang;
+        for (int i = 0; i < 10; ++i) lang += "Filiale am Marktplatz ";
+        for (int i = 0; i < profile; ++i) {
+            // One profile name longer than any box is wide: it wraps.
+            const std::string profil = i == 0 && profile > 12 ? lang : "Filiale " + std::to_string(i + 1);
+            probleme.push_back(basis::Json{{"domain", "laden-a.test"}, {"profil", profil},
+                                           {"url", "http://www.laden-a.test/p/1"}, {"grund", "x"}});
+        }
+
+        // Looked at while the box waits for its answer, then answered "Später" with Escape.
+        bool geprueft = false;
+        QString befund;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            const auto fertig = qScopeGuard([&] {
+                if (box) QTest::keyClick(box, Qt::Key_Escape);
+            });
+            if (!box) {
+                befund = s("no box open");
+                return;
+            }
+            if (!QTest::qWaitForWindowExposed(box)) {
+                befund = s("box not shown");
+                return;
+            }
+            QCoreApplication::processEvents();
+            // The offscreen platform opens a box on its first screen whatever its parent's.
+            if (box->screen() != bildschirm) {
+                box->setScreen(bildschirm);
+                box->move(platz.topLeft());
+                QCoreApplication::processEvents();
+            }
+            const QList<QPushButton*> knoepfe = box->findChildren<QPushButton*>();
+            if (knoepfe.size() != 3) befund += s("%1 buttons; ").arg(knoepfe.size());
+            for (QPushButton* k : knoepfe) {
+                const QRect global(k->mapToGlobal(QPoint(0, 0)), k->size());
+                if (!k->isVisible() || !platz.contains(global) || sichtbar(k) != k->rect())
+                    befund += s("button \"%1\" at %2,%3 %4x%5 on %6x%7; ")
+                                  .arg(k->text()).arg(global.x()).arg(global.y()).arg(global.width())
+                                  .arg(global.height()).arg(platz.width()).arg(platz.height());
+            }
+            auto* flaeche = box->findChild<QScrollArea*>(s("rolltext"));
+            auto* text = flaeche ? flaeche->findChild<QLabel*>() : box->findChild<QLabel*>(s("qt_msgbox_informativelabel"));
+            if (!text || !text->isVisible()) befund += s("list not shown; ");
+            if (bool(flaeche) != rollt) befund += s("scroll area %1; ").arg(flaeche ? s("present") : s("missing"));
+            if (flaeche && flaeche->verticalScrollBar()->maximum() <= 0) befund += s("list does not scroll; ");
+            // Shown once: the box's own label of the text does not lie over the list.
+            if (const auto* eigen = box->findChild<QLabel*>(s("qt_msgbox_informativelabel")); flaeche && eigen && eigen->isVisible())
+                befund += s("the text shown twice; ");
+            // The list stands between the box's text and its buttons, as wide as its area.
+            if (text && flaeche && !knoepfe.isEmpty()) {
+                const QRect feld(flaeche->mapTo(box, QPoint(0, 0)), flaeche->size());
+                const auto* oben = box->findChild<QLabel*>(s("qt_msgbox_label"));
+                if (!oben || feld.top() < oben->geometry().bottom() || feld.bottom() >= knoepfe[0]->mapTo(box, QPoint(0, 0)).y())
+                    befund += s("list at %1,%2 %3x%4 not between text and buttons; ").arg(feld.x()).arg(feld.y()).arg(feld.width()).arg(feld.height());
+                if (text->width() > flaeche->viewport()->width())
+                    befund += s("list %1 px wide in an area of %2; ").arg(text->width()).arg(flaeche->viewport()->width());
+            }
+            // The visible part of the list: all its lines, or a good many of them when it scrolls.
+            if (text && flaeche && flaeche->viewport()->height() < 10 * text->fontMetrics().lineSpacing())
+                befund += s("list only %1 px high; ").arg(flaeche->viewport()->height());
+            if (text && !flaeche && text->height() < (profile + 2) * text->fontMetrics().lineSpacing())
+                befund += s("list only %1 px high; ").arg(text->height());
+            if (text && !text->text().contains(s("Filiale %1").arg(profile))) befund += s("last profile missing; ");
+            geprueft = true;
+        });
+        QCOMPARE(steuerung._zugangsdialog(probleme, false), s("spaeter"));
+        QVERIFY(geprueft);
+        QVERIFY2(befund.isEmpty(), qPrintable(befund));
     }
 };
 
