@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace bench {
 
@@ -45,26 +46,42 @@ qint64 laengster_stillstand(const std::function<void()>& arbeit, const std::func
     return laengste;
 }
 
-void lauf_start(Messlauf& lauf) {
-    db::Datenbank& datenbank = lauf.datenbank();
+namespace {
+
+// A run control over the measured file as the program wires it: the undo step and the run's
+// reset point are taken as in the program, and the stand-in run takes the postings over as
+// the program's run does, with no copy of them.
+struct Laufbank {
     QLabel meldung;
     QProgressBar balken;
     laufsteuerung::Anbindung anbindung;
-    anbindung.db = &datenbank;
-    anbindung.meldung = &meldung;
-    anbindung.balken = &balken;
-    anbindung.still = true;
-    // The undo step and the run's reset point are taken as in the program.
-    rueckgaengig::Schrittverlauf schritte(datenbank);
-    anbindung.schritte = &schritte;
-    laufsteuerung::Laufsteuerung steuerung(anbindung);
+    rueckgaengig::Schrittverlauf schritte;
+    std::unique_ptr<laufsteuerung::Laufsteuerung> steuerung;
     testbib::Scheinlauffabrik fabrik;
-    // The stand-in takes the postings over as the program's run does, with no copy of them.
-    fabrik.werte_behalten = false;
-    fabrik.installieren(steuerung);
-    // The program builds the postings of 2,000 sources and more on a worker; the smoke run's
-    // small file takes that way too.
-    steuerung.posten_nebenher_ab(1);
+
+    explicit Laufbank(db::Datenbank& datenbank) : schritte(datenbank) {
+        anbindung.db = &datenbank;
+        anbindung.meldung = &meldung;
+        anbindung.balken = &balken;
+        anbindung.still = true;
+        anbindung.schritte = &schritte;
+        steuerung = std::make_unique<laufsteuerung::Laufsteuerung>(anbindung);
+        fabrik.werte_behalten = false;
+        fabrik.installieren(*steuerung);
+        // The program builds the postings of 2,000 sources and more on a worker; the smoke
+        // run's small file takes that way too.
+        steuerung->posten_nebenher_ab(1);
+    }
+};
+
+}  // namespace
+
+void lauf_start(Messlauf& lauf) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    Laufbank bank(datenbank);
+    laufsteuerung::Laufsteuerung& steuerung = *bank.steuerung;
+    rueckgaengig::Schrittverlauf& schritte = bank.schritte;
+    testbib::Scheinlauffabrik& fabrik = bank.fabrik;
 
     qint64 laengste = 0;
     lauf.messen([&] {
@@ -104,20 +121,10 @@ namespace {
 // window's longest stall from the end's cause up to the run's end signal.
 void lauf_beenden(Messlauf& lauf, bool abbrechen) {
     db::Datenbank& datenbank = lauf.datenbank();
-    QLabel meldung;
-    QProgressBar balken;
-    laufsteuerung::Anbindung anbindung;
-    anbindung.db = &datenbank;
-    anbindung.meldung = &meldung;
-    anbindung.balken = &balken;
-    anbindung.still = true;
-    rueckgaengig::Schrittverlauf schritte(datenbank);
-    anbindung.schritte = &schritte;
-    laufsteuerung::Laufsteuerung steuerung(anbindung);
-    testbib::Scheinlauffabrik fabrik;
-    fabrik.werte_behalten = false;
-    fabrik.installieren(steuerung);
-    steuerung.posten_nebenher_ab(1);
+    Laufbank bank(datenbank);
+    laufsteuerung::Laufsteuerung& steuerung = *bank.steuerung;
+    rueckgaengig::Schrittverlauf& schritte = bank.schritte;
+    testbib::Scheinlauffabrik& fabrik = bank.fabrik;
 
     // Not timed: the start is the other row's.
     laengster_stillstand([&] { steuerung.abfragen(true, true); },
