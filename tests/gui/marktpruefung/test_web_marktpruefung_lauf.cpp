@@ -767,8 +767,10 @@ private slots:
         QVERIFY(warten(*p, [&] { return p->lauf()->phase == s("dienst_laden"); }));
         // Its slot lies 2 × 1250 ms after the first load's, 1200 ms of which have passed.
         QVERIFY2(uhr.registrierte().contains(1300), qPrintable(QString::number(uhr.registrierte().size())));
+        // The clock runs the slot's timer itself: one millisecond before it, the load past the
+        // worker is reserved but not handed to the engine; at it, it is.
         uhr.vorspulen(1299);
-        QTest::qWait(300);
+        QVERIFY(p->lauf()->schutz_gesendet_id != p->lauf()->schutz_lade_id);
         {
             const std::lock_guard<std::mutex> halten(dienst_sperre);
             QCOMPARE(dienst_dokumente[pfad], 1);
@@ -776,6 +778,7 @@ private slots:
         QCOMPARE(p->lauf()->phase, s("dienst_laden"));
         uhr.zuruecksetzen_protokoll();
         uhr.vorspulen(1);
+        QCOMPARE(p->lauf()->schutz_gesendet_id, p->lauf()->schutz_lade_id);
         // The document loaded past the worker settles as long as the first one before it is read.
         QVERIFY(warten(*p, [&] { return p->lauf()->phase == s("dienst_warten") && !unterwegs(); }, 30000));
         QVERIFY(uhr.registrierte().contains(1200));

@@ -123,6 +123,17 @@ class TestWebVorlagenlauf : public QObject {
         return QString();
     }
 
+    // One template run over the source `id`: whether its one result lacks the price; none when
+    // the run did not end with exactly one result.
+    std::optional<bool> preis_fehlt_nach_lauf(basis::TestUhr& uhr, qint64 id) {
+        Vorlagenlauf lauf(*datenbank, DOMAIN, zeilen({id}), datenbank->varianten(DOMAIN), 0, 20, 0, 4000, false);
+        Protokoll p;
+        p.verbinden(lauf);
+        lauf.starten();
+        if (!testbib::pumpen(uhr, [&] { return !p.enden.isEmpty(); }, 60000) || p.ergebnisse.size() != 1) return std::nullopt;
+        return p.ergebnisse[0]["preis_fehlt"].get<bool>();
+    }
+
 private slots:
     void init() {
         kontoschutz::instanz().vergessen();
@@ -235,14 +246,7 @@ private slots:
         });
         // Plain http: the engine keeps nothing that came with the test web's certificate.
         const qint64 id = artikel("S-1", s("http://www.vorlagen-shop.test/skriptpreis.html"));
-        const auto preis_fehlt = [&]() -> std::optional<bool> {
-            Vorlagenlauf lauf(*datenbank, DOMAIN, zeilen({id}), datenbank->varianten(DOMAIN), 0, 20, 0, 4000, false);
-            Protokoll p;
-            p.verbinden(lauf);
-            lauf.starten();
-            if (!testbib::pumpen(uhr, [&] { return !p.enden.isEmpty(); }, 60000) || p.ergebnisse.size() != 1) return std::nullopt;
-            return p.ergebnisse[0]["preis_fehlt"].get<bool>();
-        };
+        const auto preis_fehlt = [&] { return preis_fehlt_nach_lauf(uhr, id); };
         QCOMPARE(preis_fehlt(), std::optional<bool>(true));
         mit_preis->store(true);
         QCOMPARE(preis_fehlt(), std::optional<bool>(false));
@@ -272,14 +276,7 @@ private slots:
             return a;
         });
         const qint64 id = artikel("D-1", SHOP + s("dienst/preis.html"));
-        const auto preis_fehlt = [&]() -> std::optional<bool> {
-            Vorlagenlauf lauf(*datenbank, DOMAIN, zeilen({id}), datenbank->varianten(DOMAIN), 0, 20, 0, 4000, false);
-            Protokoll p;
-            p.verbinden(lauf);
-            lauf.starten();
-            if (!testbib::pumpen(uhr, [&] { return !p.enden.isEmpty(); }, 60000) || p.ergebnisse.size() != 1) return std::nullopt;
-            return p.ergebnisse[0]["preis_fehlt"].get<bool>();
-        };
+        const auto preis_fehlt = [&] { return preis_fehlt_nach_lauf(uhr, id); };
         QCOMPARE(preis_fehlt(), std::optional<bool>(true));
         QCOMPARE(preis_fehlt(), std::optional<bool>(true));
         mit_preis->store(true);
