@@ -64,9 +64,9 @@ void Artikelbefehle::artikel_importieren() {
     }
     schritt_schliessen(*schritt);
     // The import wrote through a connection of its own: every row is read anew, beside the
-    // window, which stays free meanwhile.
+    // window, which stays free meanwhile; the filter choices and the step bar follow that
+    // reload instead of reading every row here first.
     if (d_.tabelle_laden_nebenher) {
-        auffrischen(filter | schritte);
         d_.tabelle_laden_nebenher();
     } else {
         auffrischen(filter | tabelle | detail | schritte);

@@ -68,6 +68,7 @@ QComboBox* auswahl(QWidget* eltern, const char* name) {
 Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farben, QWidget* eltern)
     : QObject(eltern), db_(datenbank), farben_(&farben) {
     setObjectName(QStringLiteral("artikelliste"));
+    _filterlisten_anmelden();
 
     filterleiste_ = new QWidget(eltern);
     filterleiste_->setObjectName(QStringLiteral("filterleiste"));

@@ -120,8 +120,8 @@ public:
     // As tabelle_laden, with every source and field read on a worker first where another
     // connection wrote (an import, another process), so the window goes on meanwhile; the
     // highlighted and selected rows stay so where the list still shows them, and nothing is
-    // highlighted where the highlighted row is gone. Nothing is reloaded where the read finds
-    // the rows as they were.
+    // highlighted where the highlighted row is gone; the filter choices are refilled first.
+    // Nothing is reloaded where the read finds the rows as they were.
     void tabelle_laden_nebenher();
     // Looks every `abstand_ms` (timer "datenstandwecker") whether another connection has written
     // to the store since the list last read it (SQLite's data version, a cheap look) and then
@@ -132,6 +132,8 @@ public:
     bool liest_nebenher() const { return puffer_.liest(); }
     std::size_t _gruppenbauten() const { return puffer_.gruppenbauten(); }
     // Refills the retailer, profile and area choices, keeping what is chosen; loads nothing.
+    // The retailers and areas and the profiles' counts come from every source as the reloads
+    // read them, so after another connection wrote they are worked out beside the window.
     void _filterlisten_fuellen();
     // True exactly while the loader runs: the check-mark handler then ignores the items the
     // loader writes.
@@ -414,6 +416,9 @@ private:
         QString shop, bereich, profil, zustand;
     };
     Filterwahl _filterwahl() const;
+    // Registers what _filterlisten_fuellen takes from the reloads' read.
+    void _filterlisten_anmelden();
+    std::size_t filterlisten_nr_ = 0;
     // The source passes the search (prepared once per reload) and the four filter choices.
     bool _passt_zum_filter(const db::Zeile& eintrag, const std::vector<db::Zeile>& felder,
                            const suchgruppen::Suchpruefung& suche, const Filterwahl& wahl) const;

@@ -11,6 +11,10 @@
 #include "vokabular/vokabular.h"
 
 #include <QComboBox>
+#include <QHash>
+
+#include <map>
+#include <set>
 
 using sprache::t;
 
@@ -38,7 +42,44 @@ void neu_fuellen(QComboBox* feld, const QString& alle, const std::vector<std::pa
     feld->setCurrentIndex(stelle < 0 ? 0 : stelle);
 }
 
+// What the retailer, profile and area choices list, out of every source.
+struct Filterlisten {
+    // Each retailer with its sources, in code point order.
+    std::vector<std::pair<QString, qint64>> haendler;
+    // The sources of each stored profile name (a source without one counts for none).
+    QHash<QString, qint64> profile;
+    // Each area once, empty ones left out, in code point order.
+    std::vector<QString> bereiche;
+};
+
+Filterlisten filterlisten_aus(const std::vector<db::Zeile>& quellen, const Felderkarte&) {
+    std::map<QString, qint64, db::Datenbank::Codepunktfolge> haendler;
+    std::set<QString, db::Datenbank::Codepunktfolge> bereiche;
+    Filterlisten listen;
+    const QStringList* spalten = nullptr;
+    int url = -1, profil = -1, bereich = -1;
+    for (const db::Zeile& quelle : quellen) {
+        if (spalten != &quelle.spalten()) {
+            spalten = &quelle.spalten();
+            url = quelle.stelle_von(u"url");
+            profil = quelle.stelle_von(u"browserprofil");
+            bereich = quelle.stelle_von(u"bereich");
+        }
+        if (url >= 0)
+            if (const QString domain = db::domain_von(db::als_text(quelle.wert(url))); !domain.isEmpty()) ++haendler[domain];
+        if (profil >= 0 && !std::holds_alternative<std::monostate>(quelle.wert(profil)))
+            ++listen.profile[db::als_text(quelle.wert(profil))];
+        if (bereich >= 0)
+            if (const QString text = db::als_text(quelle.wert(bereich)); !text.isEmpty()) bereiche.insert(text);
+    }
+    listen.haendler.assign(haendler.begin(), haendler.end());
+    listen.bereiche.assign(bereiche.begin(), bereiche.end());
+    return listen;
+}
+
 }  // namespace
+
+void Artikelliste::_filterlisten_anmelden() { filterlisten_nr_ = auswertung_anmelden<Filterlisten>(&filterlisten_aus); }
 
 Artikelliste::Filterwahl Artikelliste::_filterwahl() const {
     return {wahl(filter_shop_), wahl(filter_bereich_), wahl(filter_profil_), wahl(filter_zustand_)};
@@ -83,16 +124,15 @@ void Artikelliste::_filterlisten_fuellen() {
     const QString klammer_auf = QStringLiteral("  (");
     const QString klammer_zu = QStringLiteral(")");
 
+    const std::shared_ptr<const Filterlisten> listen = auswertung<Filterlisten>(filterlisten_nr_);
     std::vector<std::pair<QString, QString>> shops;
-    for (const auto& [domain, anzahl] : db_.alle_domains())
+    for (const auto& [domain, anzahl] : listen->haendler)
         shops.emplace_back(domain + klammer_auf + basis::ganz_anzeige(anzahl) + klammer_zu, domain);
     std::vector<std::pair<QString, QString>> profile;
-    for (const db::Zeile& profil : db_.profile()) {
-        const QString name = text_von(profil, QLatin1String("name"));
-        profile.emplace_back(name + klammer_auf + text_von(profil, QLatin1String("artikel")) + klammer_zu, name);
-    }
+    for (const auto& [name, ordner] : db_.profile_kurz())
+        profile.emplace_back(name + klammer_auf + basis::ganz_anzeige(listen->profile.value(name)) + klammer_zu, name);
     std::vector<std::pair<QString, QString>> bereiche;
-    for (const QString& bereich : db_.alle_bereiche()) bereiche.emplace_back(bereich, bereich);
+    for (const QString& bereich : listen->bereiche) bereiche.emplace_back(bereich, bereich);
 
     // Everything is read before the first combo changes: a failed read leaves all three as
     // they were.

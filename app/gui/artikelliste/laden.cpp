@@ -203,6 +203,15 @@ private:
     int spalte_;
 };
 
+// Sets the view's column count. Qt inserts or removes a column row by row through its whole
+// cell list, which over a hundred thousand rows holds the window for seconds; on an emptied
+// table it costs nothing, and the fill writes every row anew anyway.
+void spalten_zahl_setzen(QTableWidget& tabelle, int anzahl) {
+    if (tabelle.columnCount() == anzahl) return;
+    tabelle.setRowCount(0);
+    tabelle.setColumnCount(anzahl);
+}
+
 // Announces the cells of rows [von, bis) written with the model's signals blocked.
 void fuellung_melden(QTableWidget& tabelle, int von, int bis) {
     QAbstractItemModel* modell = tabelle.model();
@@ -509,7 +518,7 @@ using Einzelzelle = Spaetzelle<Einzelzeile, QTableWidgetItem::UserType + 2>;
 void Artikelliste::_einzeln_zeigen(const std::vector<db::Zeile>& daten) {
     const QStringList& spalten = SPALTEN();
     const int anzahl = static_cast<int>(spalten.size());
-    tabelle_->setColumnCount(anzahl);
+    spalten_zahl_setzen(*tabelle_, anzahl);
     tabelle_->setHorizontalHeaderLabels(spalten);
     tabelle_->haendlerspalten_setzen({SPALTE_SHOP});
     tabellen::haendlernamen_setzen(tabelle_->model(), SPALTE_SHOP, haendlernamen_);
@@ -662,7 +671,7 @@ void Artikelliste::_gruppen_zeigen(const std::vector<db::Zeile>& daten) {
         if (offene_gruppen_.contains(_gruppenschluessel(g))) zeilen += static_cast<int>(g.quellen.size());
     }
     const QStringList& spalten = GRUPPEN_SPALTEN();
-    tabelle_->setColumnCount(static_cast<int>(spalten.size()));
+    spalten_zahl_setzen(*tabelle_, static_cast<int>(spalten.size()));
     tabelle_->setHorizontalHeaderLabels(spalten);
     tabelle_->haendlerspalten_setzen({GRUPPE_SHOP()});
     tabellen::haendlernamen_setzen(tabelle_->model(), GRUPPE_SHOP(), haendlernamen_);

@@ -21,6 +21,10 @@ namespace {
 // included).
 const std::initializer_list<std::string_view> TABELLEN = {"artikel", "feld", "verlauf"};
 
+// Reads beside the window that another connection's write may overtake before the reload
+// reads on the window's thread.
+constexpr int LESEVERSUCHE = 3;
+
 }  // namespace
 
 void Listenpuffer::abgleichen() {
@@ -197,6 +201,7 @@ std::vector<qint64> ids_von(const std::vector<db::Zeile>& quellen) {
 std::shared_ptr<const std::vector<db::Zeile>> Listenpuffer::quellen() {
     abgleichen();
     if (quellen_) return quellen_;
+    ++volllesungen_;
     if (felder_) {
         quellen_ = std::make_shared<const std::vector<db::Zeile>>(db_.alle_artikel());
         return quellen_;
@@ -359,16 +364,21 @@ bool gleich(const Felderkarte& a, const Felderkarte& b) {
 void Listenpuffer::vorab_lesen(std::function<void(bool)> fertig, bool mit_gruppen) {
     if (fertig) wartende_.push_back(std::move(fertig));
     if (bote_) return;
-    const auto rufen = [this](bool geaendert) {
-        for (const std::function<void(bool)>& ruf : std::exchange(wartende_, {})) ruf(geaendert);
-    };
+    _vorab_lesen(mit_gruppen, 1);
+}
+
+void Listenpuffer::_rufen(bool geaendert) {
+    for (const std::function<void(bool)>& ruf : std::exchange(wartende_, {})) ruf(geaendert);
+}
+
+void Listenpuffer::_vorab_lesen(bool mit_gruppen, int versuch) {
     const db::Datenstand jetzt = db_.con.datenstand(TABELLEN);
     // What the own connection wrote is read again row by row (abgleichen); only what another
     // connection wrote, or a first read, needs every row.
     const bool alles_neu = !quellen_ || !felder_ || !stand_ || stand_->fremd != jetzt.fremd || stand_->schema != jetzt.schema;
     // The second connection would not see what the own one has not committed.
     if (!alles_neu || db_.con.in_transaktion() || !QFileInfo(db_.pfad).isFile()) {
-        rufen(true);
+        _rufen(true);
         return;
     }
     struct Gelesen {
@@ -386,14 +396,25 @@ void Listenpuffer::vorab_lesen(std::function<void(bool)> fertig, bool mit_gruppe
     auto gelesen = std::make_shared<Gelesen>();
     // Deleted on the window's thread, whichever side lets go last.
     bote_ = std::shared_ptr<Lesebote>(new Lesebote, [](Lesebote* b) { b->deleteLater(); });
-    QObject::connect(bote_.get(), &Lesebote::gelesen, bote_.get(), [this, lebt = std::weak_ptr<int>(lebt_), jetzt, gelesen, rufen] {
+    QObject::connect(bote_.get(), &Lesebote::gelesen, bote_.get(), [this, lebt = std::weak_ptr<int>(lebt_), jetzt, gelesen,
+                                                                     mit_gruppen, versuch] {
         if (!lebt.lock()) return;
         bote_.reset();
-        // Any write since the read began, of another connection or of the own, makes it stale.
-        const bool gut = gelesen->gut && db_.con.datenstand(TABELLEN) == jetzt;
+        const db::Datenstand nun = db_.con.datenstand(TABELLEN);
+        // What the own connection wrote since the read began (a run's readings) is read again
+        // row by row at the next asking (abgleichen), as after any own write: the read stands.
+        const bool fremd_danach = nun.fremd != jetzt.fremd || nun.schema != jetzt.schema;
+        // Another connection's write makes it stale: read again beside, a few times, before
+        // the reload reads on the window's thread.
+        if (gelesen->gut && fremd_danach && versuch < LESEVERSUCHE) {
+            _vorab_lesen(mit_gruppen, versuch + 1);
+            return;
+        }
+        const bool gut = gelesen->gut && !fremd_danach;
+        // The rows as held: nothing to reload, unless the own connection wrote since.
         if (gut && gelesen->gleich && stand_) {
             stand_ = jetzt;
-            rufen(false);
+            _rufen(!(nun == jetzt));
             return;
         }
         if (gut) {
@@ -416,13 +437,13 @@ void Listenpuffer::vorab_lesen(std::function<void(bool)> fertig, bool mit_gruppe
             quellen_ = std::move(quellen);
             stand_ = jetzt;
         }
-        rufen(true);
+        _rufen(true);
     });
     std::vector<Auswertung> rechnungen;
     for (const Ausgewertet& a : auswertungen_) rechnungen.push_back(a.rechnen);
     // The buffer's rows are never changed once read: the worker may compare them.
     QThreadPool::globalInstance()->start([pfad = db_.pfad, bote = bote_, gelesen, alt_quellen = quellen_, alt_felder = felder_,
-                                          mit_gruppen, rechnungen = std::move(rechnungen)] {
+                                          mit_gruppen, rechnungen = std::move(rechnungen), haken = nach_dem_lesen_] {
         try {
             db::Verbindung leser = db::Verbindung::nur_lesen(pfad);
             gelesen->quellen = leser.abfrage(QStringLiteral("SELECT * FROM artikel ") + db::Datenbank::ARTIKELFOLGE);
@@ -442,6 +463,7 @@ void Listenpuffer::vorab_lesen(std::function<void(bool)> fertig, bool mit_gruppe
         } catch (const std::exception&) {
             // The reload reads on the own connection and reports what fails there.
         }
+        if (haken) haken();
         emit bote->gelesen();
     });
 }

@@ -71,15 +71,20 @@ public:
     // then `fertig` runs on the window's thread, told whether the rows differ from those held
     // (false: the other connection wrote elsewhere; all stays as it was). It runs at once, told
     // true, where nothing needs reading or the read cannot be beside (a store that is no file,
-    // uncommitted changes of the own connection); a read that failed or that a write overtook
-    // is dropped, told true (the reload reads itself then). A call while a read runs only adds its `fertig` to that read's.
+    // uncommitted changes of the own connection); a read that failed is dropped, told true (the
+    // reload reads itself then). A write of the own connection while it ran is read again row
+    // by row as any own write; one of another connection starts the read again, up to three
+    // reads in all. A call while a read runs only adds its `fertig` to that read's.
     // With `mit_gruppen` the worker also builds the groups of every source, which the grouped
     // list with nothing filtered then finds built.
     void vorab_lesen(std::function<void(bool geaendert)> fertig, bool mit_gruppen = false);
     // True while such a read runs.
     bool liest() const { return bool(bote_); }
-    // How often the groups were built on the window's thread.
+    // Runs on the worker once a read of vorab_lesen has read, before it comes in (tests).
+    void _nach_dem_lesen(std::function<void()> haken) { nach_dem_lesen_ = std::move(haken); }
+    // How often the groups were built on the window's thread, and every source read there.
     std::size_t gruppenbauten() const { return gruppenbauten_; }
+    std::size_t volllesungen() const { return volllesungen_; }
     // PRAGMA data_version of the own connection differs from the one of the last read: another
     // connection has committed since (to any table). False before the first read.
     bool fremd_geschrieben();
@@ -101,12 +106,16 @@ private:
                                                                       const std::vector<qint64>& ids);
     // Keeps a read that is no longer current until entsorgen() frees it.
     void ablegen(std::shared_ptr<const void> alt);
+    // The read of vorab_lesen, the `versuch`th in a row, and the call of those who wait.
+    void _vorab_lesen(bool mit_gruppen, int versuch);
+    void _rufen(bool geaendert);
 
     db::Datenbank& db_;
     std::optional<db::Datenstand> stand_;
     // The read of vorab_lesen while it runs, and who waits for it.
     std::shared_ptr<Lesebote> bote_;
     std::vector<std::function<void(bool)>> wartende_;
+    std::function<void()> nach_dem_lesen_;
     // Gone with the buffer: a read that comes in later finds no one.
     std::shared_ptr<int> lebt_ = std::make_shared<int>(0);
     std::shared_ptr<const std::vector<db::Zeile>> quellen_;
@@ -117,6 +126,7 @@ private:
     std::vector<qint64> gruppen_offen_;
     std::vector<std::shared_ptr<const void>> abgelegt_;
     std::size_t gruppenbauten_ = 0;
+    std::size_t volllesungen_ = 0;
     // umfang() and the read of the sources it was worked out from; not held, so that read is
     // still freed by entsorgen().
     std::shared_ptr<const Umfang> umfang_;

@@ -41,7 +41,12 @@ constexpr int HOECHSTENS_BEHALTEN = 1000;
 void Artikelliste::tabelle_laden_nebenher() {
     QPointer<Artikelliste> selbst(this);
     puffer_.vorab_lesen([selbst](bool geaendert) {
-        if (selbst && geaendert) basis::geschuetzt("Artikelliste.tabelle_laden_nebenher", [&] { selbst->_laden_mit_auswahl(); });
+        if (!selbst || !geaendert) return;
+        basis::geschuetzt("Artikelliste.tabelle_laden_nebenher", [&] {
+            // New retailers, areas and counts come with the rows.
+            selbst->_filterlisten_fuellen();
+            selbst->_laden_mit_auswahl();
+        });
     }, _ansicht() == u"gruppe");
 }
 

@@ -2,6 +2,7 @@
 // in this list at its next look at the store, the highlighted row stays where it still
 // exists, and a write elsewhere in the store reloads nothing.
 #include "artikelliste/artikelliste.h"
+#include "basis/anzeige.h"
 #include "bib/datenordner.h"
 #include "bib/kindprozess.h"
 #include "db/datenbank.h"
@@ -95,6 +96,13 @@ private slots:
             neu.eigene_nummer = s("A-0");
             neu.url = s("https://www.shop-a.test/a0");
             datenbank.artikel_anlegen(neu);
+        } else if (schritt == u"neuer_haendler") {
+            db::Datenbank::NeuerArtikel neu;
+            neu.eigene_nummer = s("N-1");
+            neu.url = s("https://www.neuer-haendler.test/n1");
+            const qint64 id = datenbank.artikel_anlegen(neu);
+            datenbank.con.ausfuehren(u"UPDATE artikel SET bereich = 'Neuer Bereich', browserprofil = 'Zweit' WHERE id = ?",
+                                     {id});
         } else if (schritt == u"einstellung") {
             // Another value at every start.
             const int vorher = datenbank.einstellung(s("irgendwas"), s("0")).toInt();
@@ -193,6 +201,63 @@ private slots:
         QCOMPARE(a.zeile_von(b), 2);
         QCOMPARE(a.tabelle->currentRow(), 2);
         QCOMPARE(a.tabelle->currentColumn(), 3);
+    }
+
+    // The retailer, profile and area choices, worked out of the rows the reloads read, list
+    // what the store's own queries list (order, counts in the language's form, odd values),
+    // and follow what another process adds at the next look.
+    void filterlisten_wie_die_datenbank() {
+        Aufbau a;
+        db::Datenbank& d = *a.datenbank;
+        QVERIFY(d.profil_anlegen(s("Zweit")).first);
+        QVERIFY(d.profil_anlegen(s("Leer")).first);
+        const QStringList hosts{s("www.shop-a.test"), s("Shop-B.test"), s("www.zett.test"), s("äpfel-markt.test"),
+                                s("shop-a.test")};
+        const QStringList bereiche{s(""), s("Obst"), s("obst"), s("Äpfel"), s(" Obst"), s("Zubehör"), s("Ω Sonder")};
+        const QStringList profile{s("Standard"), s("Zweit"), s(""), s("Fehlt")};
+        for (int i = 0; i < 1300; ++i) {
+            db::Datenbank::NeuerArtikel neu;
+            neu.eigene_nummer = QStringLiteral("G-%1").arg(i % 400);
+            neu.url = i % 97 == 0 ? s("kein-link") : s("https://") + hosts[i % hosts.size()] + QStringLiteral("/p%1").arg(i);
+            const qint64 id = d.artikel_anlegen(neu);
+            d.con.ausfuehren(u"UPDATE artikel SET bereich = ?, browserprofil = ? WHERE id = ?",
+                             {bereiche[i % bereiche.size()], profile[i % profile.size()], id});
+            if (i % 53 == 0) d.con.ausfuehren(u"UPDATE artikel SET bereich = NULL, browserprofil = NULL WHERE id = ?", {id});
+        }
+        d.con.commit();
+        const auto eintraege = [&](const char* name) {
+            QStringList liste;
+            const auto* feld = a.halter.findChild<QComboBox*>(s(name));
+            for (int i = 1; i < feld->count(); ++i) liste << feld->itemText(i) + u'=' + feld->itemData(i).toString();
+            return liste;
+        };
+        const auto erwartet = [&](const char* name) {
+            QStringList liste;
+            const QString name_text = s(name);
+            if (name_text == u"filter_shop")
+                for (const auto& [domain, anzahl] : d.alle_domains())
+                    liste << domain + s("  (") + basis::ganz_anzeige(anzahl) + u')' + u'=' + domain;
+            else if (name_text == u"filter_profil")
+                for (const db::Zeile& p : d.profile()) {
+                    const QString n = db::als_text(p[u"name"]);
+                    liste << n + s("  (") + basis::ganz_anzeige(db::als_ganz(p[u"artikel"]).value_or(0)) + u')' + u'=' + n;
+                }
+            else
+                for (const QString& b : d.alle_bereiche()) liste << b + u'=' + b;
+            return liste;
+        };
+        a.liste->_filterlisten_fuellen();
+        for (const char* name : {"filter_shop", "filter_profil", "filter_bereich"}) QCOMPARE(eintraege(name), erwartet(name));
+        QVERIFY(eintraege("filter_shop").size() >= 4);
+
+        a.liste->tabelle_laden();
+        a.liste->fremde_aenderungen_beobachten(60000);
+        QSignalSpy geladen(a.liste, &Artikelliste::liste_geladen);
+        im_zweiten_prozess(a, "neuer_haendler");
+        QVERIFY(a.nachsehen(0, geladen));
+        for (const char* name : {"filter_shop", "filter_profil", "filter_bereich"}) QCOMPARE(eintraege(name), erwartet(name));
+        QVERIFY(eintraege("filter_shop").join(u'|').contains(s("neuer-haendler.test  (1)")));
+        QVERIFY(eintraege("filter_bereich").contains(s("Neuer Bereich=Neuer Bereich")));
     }
 
     // Another process writes only a setting: the list reads beside the window, finds its rows

@@ -6,6 +6,7 @@
 #include "db/gruppen.h"
 #include "db/verbindung.h"
 
+#include <QSemaphore>
 #include <QtTest>
 
 #include <atomic>
@@ -313,6 +314,74 @@ private slots:
         // Asked again with nothing written: the same result, nothing worked out.
         QCOMPARE(std::static_pointer_cast<const std::size_t>(puffer.auswertung(nummer)), ergebnis);
         QCOMPARE(gerechnet.load(), 1 + rechnungen);
+    }
+
+    // A write while the read beside the window runs. The own connection's (a run's reading)
+    // leaves the read standing and is read again row by row; another connection's starts the
+    // read again beside, up to three reads, and only then does the window read every row.
+    void ueberholte_lesung_data() {
+        QTest::addColumn<bool>("eigen");
+        QTest::addColumn<int>("fremde_schreiben");
+        QTest::addColumn<int>("lesungen");
+        QTest::addColumn<int>("im_fenster");
+        QTest::newRow("eigene Verbindung") << true << 0 << 1 << 0;
+        QTest::newRow("fremd beim ersten") << false << 1 << 2 << 0;
+        QTest::newRow("fremd beim zweiten") << false << 2 << 3 << 0;
+        QTest::newRow("fremd bei jedem") << false << 3 << 3 << 1;
+    }
+    void ueberholte_lesung() {
+        QFETCH(bool, eigen);
+        QFETCH(int, fremde_schreiben);
+        QFETCH(int, lesungen);
+        QFETCH(int, im_fenster);
+        testbib::Datenordner ordner;
+        db::Datenbank datenbank;
+        const qint64 erste = quelle(datenbank, "A-1", 10.0);
+        quelle(datenbank, "B-2", 12.0);
+        Listenpuffer puffer(datenbank);
+        QCOMPARE(puffer.quellen()->size(), std::size_t(2));
+        const std::size_t vorher = puffer.volllesungen();
+        {
+            db::Verbindung andere(datenbank.pfad);
+            andere.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('C-3', 'https://anderswo.test/c')");
+            andere.commit();
+        }
+        std::atomic<int> gelesen = 0;
+        QSemaphore erreicht, frei;
+        puffer._nach_dem_lesen([&, pfad = datenbank.pfad] {
+            const int nummer = ++gelesen;
+            if (eigen) {
+                erreicht.release();
+                frei.acquire();
+            } else if (nummer <= fremde_schreiben) {
+                db::Verbindung andere(pfad);
+                andere.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES (?, 'https://anderswo.test/f')",
+                                  {QStringLiteral("F-%1").arg(nummer)});
+                andere.commit();
+            }
+        });
+        bool fertig = false, geaendert = false;
+        puffer.vorab_lesen([&](bool g) {
+            fertig = true;
+            geaendert = g;
+        });
+        if (eigen) {
+            // Written while the worker holds its read, committed before it comes in.
+            erreicht.acquire();
+            datenbank.con.ausfuehren(u"UPDATE artikel SET letzter_preis = 99 WHERE id = ?", {erste});
+            datenbank.con.commit();
+            frei.release();
+        }
+        QVERIFY(QTest::qWaitFor([&] { return fertig; }, 30000));
+        QVERIFY(geaendert);
+        QCOMPARE(gelesen.load(), lesungen);
+        const auto quellen = puffer.quellen();
+        QCOMPARE(int(puffer.volllesungen() - vorher), im_fenster);
+        // Every write is in, whichever way it came.
+        QCOMPARE(quellen->size(), std::size_t(3 + fremde_schreiben));
+        QCOMPARE(zeilen_text(*quellen), zeilen_text(datenbank.alle_artikel()));
+        QCOMPARE(felder_text(*puffer.felder()), felder_text(datenbank.felder_je_quelle()));
+        if (eigen) QCOMPARE(db::als_zahl(quellen->front()[u"letzter_preis"]), std::optional<double>(99.0));
     }
 
     // The groups are kept for one choice of sources: another choice builds its own groups,
