@@ -400,6 +400,14 @@ void Listenpuffer::_vorab_lesen(bool mit_gruppen, int versuch) {
                                                                      mit_gruppen, versuch] {
         if (!lebt.lock()) return;
         bote_.reset();
+        // What of the read is not taken over (rows as held, a stale read) is a whole copy of
+        // the store's rows: freed on a worker, not here.
+        struct Rest {
+            std::shared_ptr<Gelesen> g;
+            ~Rest() {
+                QThreadPool::globalInstance()->start([g = std::make_shared<Gelesen>(std::move(*g))] {});
+            }
+        } rest{gelesen};
         const db::Datenstand nun = db_.con.datenstand(TABELLEN);
         // What the own connection wrote since the read began (a run's readings) is read again
         // row by row at the next asking (abgleichen), as after any own write: the read stands.
