@@ -132,8 +132,9 @@ public:
     bool liest_nebenher() const { return puffer_.liest(); }
     std::size_t _gruppenbauten() const { return puffer_.gruppenbauten(); }
     // Refills the retailer, profile and area choices, keeping what is chosen; loads nothing.
-    // The retailers and areas and the profiles' counts come from every source as the reloads
-    // read them, so after another connection wrote they are worked out beside the window.
+    // Where the reloads' read of every source is current (after a read beside the window, as
+    // another connection wrote), the retailers, areas and profile counts are taken from it,
+    // worked out there; otherwise the store is asked.
     void _filterlisten_fuellen();
     // True exactly while the loader runs: the check-mark handler then ignores the items the
     // loader writes.

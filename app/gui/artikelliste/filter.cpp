@@ -124,15 +124,25 @@ void Artikelliste::_filterlisten_fuellen() {
     const QString klammer_auf = QStringLiteral("  (");
     const QString klammer_zu = QStringLiteral(")");
 
-    const std::shared_ptr<const Filterlisten> listen = auswertung<Filterlisten>(filterlisten_nr_);
     std::vector<std::pair<QString, QString>> shops;
-    for (const auto& [domain, anzahl] : listen->haendler)
-        shops.emplace_back(domain + klammer_auf + basis::ganz_anzeige(anzahl) + klammer_zu, domain);
     std::vector<std::pair<QString, QString>> profile;
-    for (const auto& [name, ordner] : db_.profile_kurz())
-        profile.emplace_back(name + klammer_auf + basis::ganz_anzeige(listen->profile.value(name)) + klammer_zu, name);
     std::vector<std::pair<QString, QString>> bereiche;
-    for (const QString& bereich : listen->bereiche) bereiche.emplace_back(bereich, bereich);
+    const auto profil_eintrag = [&](const QString& name, qint64 anzahl) {
+        profile.emplace_back(name + klammer_auf + basis::ganz_anzeige(anzahl) + klammer_zu, name);
+    };
+    if (puffer_.aktuell()) {
+        const std::shared_ptr<const Filterlisten> listen = auswertung<Filterlisten>(filterlisten_nr_);
+        for (const auto& [domain, anzahl] : listen->haendler)
+            shops.emplace_back(domain + klammer_auf + basis::ganz_anzeige(anzahl) + klammer_zu, domain);
+        for (const auto& [name, ordner] : db_.profile_kurz()) profil_eintrag(name, listen->profile.value(name));
+        for (const QString& bereich : listen->bereiche) bereiche.emplace_back(bereich, bereich);
+    } else {
+        for (const auto& [domain, anzahl] : db_.alle_domains())
+            shops.emplace_back(domain + klammer_auf + basis::ganz_anzeige(anzahl) + klammer_zu, domain);
+        for (const db::Zeile& profil : db_.profile())
+            profil_eintrag(text_von(profil, QLatin1String("name")), db::als_ganz(profil[u"artikel"]).value_or(0));
+        for (const QString& bereich : db_.alle_bereiche()) bereiche.emplace_back(bereich, bereich);
+    }
 
     // Everything is read before the first combo changes: a failed read leaves all three as
     // they were.

@@ -334,6 +334,8 @@ std::shared_ptr<const void> Listenpuffer::auswertung(std::size_t nummer) {
     return a.ergebnis;
 }
 
+bool Listenpuffer::aktuell() { return quellen_ && felder_ && stand_ && *stand_ == db_.con.datenstand(TABELLEN); }
+
 bool Listenpuffer::fremd_geschrieben() {
     if (!stand_) return false;
     const db::Datenstand jetzt = db_.con.datenstand(TABELLEN);

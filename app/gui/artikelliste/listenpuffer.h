@@ -80,6 +80,9 @@ public:
     void vorab_lesen(std::function<void(bool geaendert)> fertig, bool mit_gruppen = false);
     // True while such a read runs.
     bool liest() const { return bool(bote_); }
+    // The sources and fields held are those of the store as it stands: quellen(), felder()
+    // and auswertung() read nothing.
+    bool aktuell();
     // Runs on the worker once a read of vorab_lesen has read, before it comes in (tests).
     void _nach_dem_lesen(std::function<void()> haken) { nach_dem_lesen_ = std::move(haken); }
     // How often the groups were built on the window's thread, and every source read there.
