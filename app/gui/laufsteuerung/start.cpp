@@ -281,9 +281,12 @@ void Laufsteuerung::_nebenher_vorbereiten(std::shared_ptr<Startvorbereitung> auf
         }
         // What a cancelled preparation read is freed here, not on the window's thread.
         if (abbruch.load()) auftrag.reset();
+        // The answer holds the messenger: were the worker's share the last, its deletion could
+        // be handled before the answer is delivered (a DeferredDelete sent out of turn), and
+        // the answer would be dropped, the start left waiting for good.
         QMetaObject::invokeMethod(
             bote.get(),
-            [selbst, auftrag = std::move(auftrag)]() mutable {
+            [bote, selbst, auftrag = std::move(auftrag)]() mutable {
                 // A cancelled preparation, or one whose window has gone, starts nothing.
                 if (!selbst || !auftrag || auftrag->abbruch->load()) {
                     nebenher_freigeben(std::move(auftrag));
