@@ -41,12 +41,21 @@ void zugang_startpruefung(Messlauf& lauf) {
     laufsteuerung::Laufsteuerung steuerung(anbindung);
     testbib::Scheinlauffabrik fabrik;
     fabrik.installieren(steuerung);
+    // The program chooses on a worker from 2,000 sources on; the smoke run's small file takes
+    // that way too.
+    steuerung.posten_nebenher_ab(1);
 
     qint64 laengste = 0;
+    bool nebenher = false;
     lauf.messen([&] {
-        laengste = laengster_stillstand([&] { steuerung._zugang_startpruefung(); },
-                                        [&] { return fabrik.letzter || !steuerung.startpruefung_waehlt(); });
+        laengste = laengster_stillstand(
+            [&] {
+                steuerung._zugang_startpruefung();
+                nebenher = steuerung.startpruefung_waehlt();
+            },
+            [&] { return fabrik.letzter || !steuerung.startpruefung_waehlt(); });
     });
+    if (!nebenher) throw basis::Laufzeitfehler(QStringLiteral("Die Zugangsprüfung hat nicht nebenher gewählt."));
 
     // The check's run got one posting per pair whose sample has a field to read (at most one
     // per pair), each with one field and its source's record.

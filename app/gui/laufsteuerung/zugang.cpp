@@ -378,8 +378,7 @@ void Laufsteuerung::_zugang_nebenher_waehlen(const QString& pfad) {
                 // The window has gone or the program quits: nothing starts.
                 if (!selbst || QCoreApplication::closingDown()) return;
                 Laufsteuerung& s = *selbst;
-                // Only the answer of the choice under way counts.
-                if (s.zugang_abbruch_ != abbruch) return;
+                // No second choice starts before this answer (not even after a cancel).
                 s.zugang_abbruch_.reset();
                 if (s.a_.shopfenster_offen && s.a_.shopfenster_offen()) {
                     // Opening the shop window cancelled the choice: tried again after it, as
@@ -394,7 +393,7 @@ void Laufsteuerung::_zugang_nebenher_waehlen(const QString& pfad) {
                     return;
                 }
                 // Meanwhile a run may have started, or the check by another way.
-                if (s.a_.still || s.laeuft() || s.start_vorbereitet_ || !s.a_.zugangscheck_lauf->isNull()) return;
+                if (s.laeuft() || s.start_vorbereitet_ || !s.a_.zugangscheck_lauf->isNull()) return;
                 basis::geschuetzt("_zugang_startpruefung", [&] {
                     s._zugang_startpruefung_starten(std::move(auswahl.posten), std::move(auswahl.meta));
                 });

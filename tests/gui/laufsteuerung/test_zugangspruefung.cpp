@@ -798,6 +798,7 @@ private slots:
         QTest::newRow("Preislauf des Nutzers") << s("preislauf");
         QTest::newRow("Preislauf vorbereitet") << s("vorbereitet");
         QTest::newRow("anderer Lauf") << s("anderer");
+        QTest::newRow("anderer Check") << s("anderer_check");
         QTest::newRow("abgebrochen") << s("abgebrochen");
         QTest::newRow("Steuerung weg") << s("weg");
     }
@@ -822,6 +823,8 @@ private slots:
                 QVERIFY(steuerung->startet());
             } else if (fall == s("anderer")) {
                 preislauf = &anderer;
+            } else if (fall == s("anderer_check")) {
+                checklauf = &anderer;
             } else if (fall == s("abgebrochen")) {
                 steuerung->_zugang_startpruefung_abbrechen();
             } else {
@@ -832,7 +835,7 @@ private slots:
         antwort_abwarten();
         const bool nutzerlauf = fall == s("preislauf") || fall == s("vorbereitet");
         if (fall == s("vorbereitet")) QVERIFY(QTest::qWaitFor([this] { return steuerung->laeuft(); }, 30000));
-        QVERIFY(checklauf.isNull());
+        QCOMPARE(checklauf.data(), fall == s("anderer_check") ? &anderer : nullptr);
         if (nutzerlauf) {
             // The user's run is the one run made, and it runs.
             QCOMPARE(fabrik.erzeugt, 1);
@@ -848,11 +851,48 @@ private slots:
         // Once nothing else runs, the next check starts as before (a new control when it went).
         if (fall == s("weg")) steuerung_bauen();
         preislauf = nullptr;
+        checklauf = nullptr;
         steuerung->posten_nebenher_ab(1000000);
         const int vorher = fabrik.erzeugt;
         steuerung->_zugang_startpruefung();
         QCOMPARE(fabrik.erzeugt, vorher + 1);
         QCOMPARE(checklauf.data(), static_cast<QObject*>(lauf()));
+    }
+
+    // While a run's preparation is under way the check chooses nothing, not even on a worker.
+    void nebenher_waehrend_vorbereitung() {
+        speichern(R"({"shop-a.de":{"browser":{"status":"geprueft"}}})");
+        quelle("https://shop-a.de/1", "Standard");
+        steuerung->posten_nebenher_ab(1);
+        {
+            Poolhalt halt;
+            steuerung->abfragen(true, false, std::nullopt, true);
+            QVERIFY(steuerung->startet());
+            steuerung->_zugang_startpruefung();
+            QVERIFY(!steuerung->startpruefung_waehlt());
+            halt.freigeben();
+        }
+        QVERIFY(QTest::qWaitFor([this] { return steuerung->laeuft(); }, 30000));
+        QCOMPARE(fabrik.erzeugt, 1);
+        QCOMPARE(preislauf.data(), static_cast<QObject*>(lauf()));
+        QVERIFY(checklauf.isNull());
+    }
+
+    // What the own connection has not committed is no worker's to see: the choice is made on
+    // the window then, and finds the new source.
+    void nebenher_nicht_bei_offener_schreibarbeit() {
+        speichern(R"({"shop-a.de":{"browser":{"status":"geprueft"}}})");
+        quelle("https://shop-a.de/alt", "Standard", "ok", "2026-01-01T00:00:00");
+        steuerung->posten_nebenher_ab(1);
+        db->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, browserprofil, letzter_status, letzte_pruefung) "
+                           u"VALUES ('NEU', 'https://shop-a.de/neu', 'Standard', 'ok', '2026-02-01T00:00:00')");
+        db->con.ausfuehren(u"INSERT INTO feld (artikel_id, name, selektor, ist_preis, sortierung) VALUES (?, 'Preis', '.p', 1, 0)",
+                           {db->con.letzte_id()});
+        QVERIFY(db->con.in_transaktion());
+        steuerung->_zugang_startpruefung();
+        QVERIFY(!steuerung->startpruefung_waehlt());
+        QCOMPARE(posten_kurz(), QStringList{s("https://shop-a.de/neu|Standard|Preis")});
+        db->con.commit();
     }
 
     // The shop window opened while the worker reads (which cancels the choice): the check is
