@@ -800,6 +800,7 @@ private slots:
         QTest::newRow("anderer Lauf") << s("anderer");
         QTest::newRow("anderer Check") << s("anderer_check");
         QTest::newRow("abgebrochen") << s("abgebrochen");
+        QTest::newRow("abgebrochen, Antwort wartet schon") << s("abgebrochen_spaet");
         QTest::newRow("Steuerung weg") << s("weg");
     }
     void nebenher_unterbrochen() {
@@ -811,8 +812,15 @@ private slots:
         QObject anderer;
         {
             Poolhalt halt;
+            // Due twice (the start's timer and a retry): one choice, which the cancel reaches.
+            steuerung->_zugang_startpruefung();
             steuerung->_zugang_startpruefung();
             QVERIFY(steuerung->startpruefung_waehlt());
+            if (fall == s("abgebrochen_spaet")) {
+                // The worker has ended; its answer is queued, not yet taken.
+                halt.freigeben();
+                QThreadPool::globalInstance()->waitForDone();
+            }
             if (fall == s("preislauf")) {
                 steuerung->posten_nebenher_ab(1000000);
                 steuerung->abfragen(true, false, QList<qint64>{a}, true);
@@ -825,7 +833,7 @@ private slots:
                 preislauf = &anderer;
             } else if (fall == s("anderer_check")) {
                 checklauf = &anderer;
-            } else if (fall == s("abgebrochen")) {
+            } else if (fall.startsWith(s("abgebrochen"))) {
                 steuerung->_zugang_startpruefung_abbrechen();
             } else {
                 steuerung.reset();
