@@ -235,7 +235,8 @@ public:
     ~Laufsteuerung() override;
 
     void lauferzeuger_setzen(Lauferzeuger erzeuger);
-    // From this many sources on, a run's postings are built on a worker (see abfragen).
+    // From this many sources on, a run's postings and the start-up check's sample sources are
+    // built on a worker (see abfragen, _zugang_startpruefung).
     void posten_nebenher_ab(int quellen) { posten_nebenher_ab_ = quellen; }
     // True while a run's postings are being built; the run starts when they are in.
     bool startet() const { return start_vorbereitet_; }
