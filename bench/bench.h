@@ -150,6 +150,9 @@ void lauf_start(Messlauf& lauf);
 // stall through the run's end (laufstart.cpp).
 void lauf_abbruch(Messlauf& lauf);
 void lauf_ende(Messlauf& lauf);
+// The start-up access check's choice of one sample source per known (domain, profile) pair, up
+// to its run holding the postings: the window's longest stall beside (zugangspruefung.cpp).
+void zugang_startpruefung(Messlauf& lauf);
 
 // As at the program's start, the web engine is warmed before a timed run; not timed, once per
 // process (preislauf.cpp).

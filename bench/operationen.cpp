@@ -506,6 +506,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("lauf_start"), lauf_start},
         {QStringLiteral("lauf_abbruch"), lauf_abbruch},
         {QStringLiteral("lauf_ende"), lauf_ende},
+        {QStringLiteral("zugang_startpruefung"), zugang_startpruefung},
         {QStringLiteral("lauf_verarbeiten"), lauf_verarbeiten},
         {QStringLiteral("bilder_gross"), bilder_gross},
         {QStringLiteral("bild_1000_jpeg"), bild_1000_jpeg},

@@ -63,6 +63,7 @@ Laufsteuerung::Laufsteuerung(Anbindung anbindung, QObject* eltern) : QObject(elt
 Laufsteuerung::~Laufsteuerung() {
     // A preparation under way stops on its worker; its answer finds no window.
     if (abbruch_) abbruch_->store(true);
+    if (zugang_abbruch_) zugang_abbruch_->store(true);
     // Readings the store never took before the quit are named in the run's log.
     for (const QString& nummer : ungespeicherte_nummern())
         qWarning().noquote() << t("Abfrage: Ergebnis von {nummer} beim Beenden nicht gespeichert (die Datenbank war belegt).",

@@ -235,10 +235,13 @@ public:
     ~Laufsteuerung() override;
 
     void lauferzeuger_setzen(Lauferzeuger erzeuger);
-    // From this many sources on, a run's postings are built on a worker (see abfragen).
+    // From this many sources on, a run's postings and the start-up check's sample sources are
+    // built on a worker (see abfragen, _zugang_startpruefung).
     void posten_nebenher_ab(int quellen) { posten_nebenher_ab_ = quellen; }
     // True while a run's postings are being built; the run starts when they are in.
     bool startet() const { return start_vorbereitet_; }
+    // True while the start-up access check chooses its sources on a worker.
+    bool startpruefung_waehlt() const { return bool(zugang_abbruch_); }
 
     // The price run in progress, or null (also when the frame's pointer holds another object).
     lauf::Abfragelauf* lauf() const;
@@ -394,6 +397,12 @@ private:
     std::map<qint64, basis::Json> _zugangscheck_meta;
     Problemkarte _zugangscheck_probleme;
     bool _zugangscheck_stumm = false;
+    // The start-up check's choice of sources on a worker (zugang.cpp) over the store file
+    // `pfad`; the check starts from its answer. Set while it works, raised to stop it.
+    void _zugang_nebenher_waehlen(const QString& pfad);
+    std::shared_ptr<std::atomic<bool>> zugang_abbruch_;
+    // Starts the check's run over the postings chosen, with their check records by source id.
+    void _zugang_startpruefung_starten(basis::Json posten, std::map<qint64, basis::Json> meta);
 };
 
 // The retailer domain whose tier prices must be confirmed completely (one of

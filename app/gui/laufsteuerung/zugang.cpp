@@ -26,13 +26,18 @@
 #include "vokabular/laufzustaende.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
+#include <QPointer>
 #include <QSet>
 #include <QSystemTrayIcon>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace laufsteuerung {
 
@@ -91,6 +96,145 @@ struct Quelle {
     QString domain;
     QString profil;
 };
+
+// What the start-up check reads: one posting per pair and the check record of each sample
+// source by id.
+struct Startauswahl {
+    Json posten = Json::array();
+    std::map<qint64, Json> meta;
+};
+
+// A choice that was cancelled ends here, on its worker.
+struct Auswahl_abgebrochen {};
+
+void auswahl_pruefen(const std::atomic<bool>* abbruch) {
+    if (abbruch && abbruch->load(std::memory_order_relaxed)) throw Auswahl_abgebrochen{};
+}
+
+// The sample sources of the start-up check over `db`: the own connection, or a worker's
+// read-only one (then `abbruch` stops it). Everything read of the sources stays in here, so on
+// a worker it is freed there too.
+Startauswahl startauswahl_treffen(db::Datenbank& db, const std::atomic<bool>* abbruch) {
+    const Json zugangsdaten = shopzugang::_shopzugaenge_laden(&db);
+    QHash<QString, QString> profile_nach_ordner;
+    for (const db::Zeile& p : db.profile()) profile_nach_ordner.insert(zeilentext(p, "ordner"), zeilentext(p, "name"));
+
+    std::vector<Quelle> quellen;
+    std::vector<db::Zeile> zeilen = db.alle_artikel();
+    auswahl_pruefen(abbruch);
+    quellen.reserve(zeilen.size());
+    for (db::Zeile& z : zeilen) {
+        Quelle qu;
+        qu.zeile = std::move(z);
+        const db::Zeile& zeile = qu.zeile;
+        qu.ok = basis::falten(basis::trimmen(zeilentext(zeile, "letzter_status"))) == QStringLiteral("ok");
+        qu.pruefung = zeilentext(zeile, "letzte_pruefung");
+        qu.id = zeile.hat("id") ? db::als_ganz(zeile["id"]).value_or(0) : 0;
+        qu.domain = db::domain_von(zeilentext(zeile, "url"));
+        qu.profil = profil_der_zeile(zeile);
+        quellen.push_back(std::move(qu));
+    }
+    std::vector<db::Zeile>().swap(zeilen);
+    auswahl_pruefen(abbruch);
+    // Sources read well come first, then the most recently read, then the newest.
+    std::stable_sort(quellen.begin(), quellen.end(), [](const Quelle& a, const Quelle& b) {
+        if (a.ok != b.ok) return a.ok;
+        if (const int v = QString::compare(a.pruefung, b.pruefung, Qt::CaseSensitive); v != 0) return v > 0;
+        return a.id > b.id;
+    });
+    auswahl_pruefen(abbruch);
+
+    // The field to read of a source: the first price field with a selector, else the first
+    // field with one. Fields are read once per source.
+    std::map<qint64, std::optional<Json>> lesefelder;
+    auto lesefeld = [&](const Quelle& qu) -> const std::optional<Json>& {
+        auto it = lesefelder.find(qu.id);
+        if (it != lesefelder.end()) return it->second;
+        auswahl_pruefen(abbruch);
+        std::optional<Json> gewaehlt;
+        std::optional<Json> erstes;
+        for (const db::Zeile& f : db.felder(qu.id)) {
+            if (basis::trimmen(zeilentext(f, "selektor")).isEmpty()) continue;
+            if (!erstes) erstes = db::feld_als_json(f);
+            if (f.hat("ist_preis") && ist_wahr(f["ist_preis"])) {
+                gewaehlt = db::feld_als_json(f);
+                break;
+            }
+        }
+        return lesefelder.emplace(qu.id, gewaehlt ? gewaehlt : erstes).first->second;
+    };
+    auto posting = [](const Quelle& qu, const Json& feld, const QString& status) {
+        Json p = Json::object();
+        p["artikel"] = db::feld_als_json(qu.zeile);
+        p["felder"] = Json::array({feld});
+        p["profil"] = u(qu.profil);
+        p["zugangsstatus"] = u(status);
+        return p;
+    };
+
+    std::vector<std::pair<Paar, Json>> kandidaten;
+    auto kandidat_setzen = [&](const Paar& paar, Json p) {
+        for (auto& [schluessel, vorhanden] : kandidaten) {
+            if (schluessel == paar) {
+                vorhanden = std::move(p);
+                return;
+            }
+        }
+        kandidaten.emplace_back(paar, std::move(p));
+    };
+    auto hat_kandidat = [&](const Paar& paar) {
+        return std::any_of(kandidaten.begin(), kandidaten.end(), [&](const auto& e) { return e.first == paar; });
+    };
+
+    // First the pairs the store knows.
+    if (zugangsdaten.is_object()) {
+        for (const auto& [gespeichert, ordner_karte] : zugangsdaten.items()) {
+            if (!ordner_karte.is_object()) continue;
+            const QString domain = shopzugang::_zugang_domain(q(gespeichert));
+            for (const auto& [ordner, eintrag] : ordner_karte.items()) {
+                const QString status = eintrag.is_object() ? text_von(eintrag, "status") : QString();
+                if (status != QStringLiteral("angemeldet") && status != QStringLiteral("geprueft") &&
+                    status != QStringLiteral("problem"))
+                    continue;
+                const QString profil = profile_nach_ordner.value(q(ordner));
+                if (profil.isEmpty()) continue;
+                const auto probe = std::find_if(quellen.begin(), quellen.end(), [&](const Quelle& qu) {
+                    return qu.domain == domain && qu.profil == profil;
+                });
+                if (probe == quellen.end()) continue;
+                const std::optional<Json>& feld = lesefeld(*probe);
+                if (!feld) continue;
+                kandidat_setzen({probe->domain, profil}, posting(*probe, *feld, status));
+            }
+        }
+    }
+    // Then every pair at the two wholesalers, whose prices need a customer login anyway.
+    for (const Quelle& qu : quellen) {
+        if (!shopzugang::START_ZUGANGS_DOMAINS.contains(qu.domain)) continue;
+        const Paar paar{qu.domain, qu.profil};
+        if (hat_kandidat(paar)) continue;
+        const std::optional<Json>& feld = lesefeld(qu);
+        if (!feld) continue;
+        QString vorher = shopzugang::_shopzugang_rohstatus(db, qu.domain, qu.profil, &zugangsdaten);
+        if (vorher.isEmpty()) vorher = QStringLiteral("geprueft");
+        kandidat_setzen(paar, posting(qu, *feld, vorher));
+    }
+    Startauswahl auswahl;
+    for (auto& [paar, p] : kandidaten) {
+        const Json& artikel = p["artikel"];
+        const QString url = text_von(artikel, "url");
+        const qint64 id = artikel.contains("id") && artikel["id"].is_number_integer() ? artikel["id"].get<qint64>() : 0;
+        Json eintrag = Json::object();
+        eintrag["domain"] = u(db::domain_von(url));
+        eintrag["profil"] = p["profil"];
+        eintrag["url"] = u(url);
+        eintrag["vorher"] = p["zugangsstatus"];
+        p.erase("zugangsstatus");
+        auswahl.meta[id] = std::move(eintrag);
+        auswahl.posten.push_back(std::move(p));
+    }
+    return auswahl;
+}
 
 }  // namespace
 
@@ -194,8 +338,8 @@ void Laufsteuerung::_zugangsprobleme_nach_lauf_anzeigen(const std::vector<Zugang
 // --- The start-up access check
 
 void Laufsteuerung::_zugang_startpruefung() {
-    if (a_.still || laeuft()) return;
-    if (!a_.zugangscheck_lauf->isNull()) return;
+    if (a_.still || laeuft() || start_vorbereitet_) return;
+    if (!a_.zugangscheck_lauf->isNull() || zugang_abbruch_) return;
     if (a_.shopfenster_offen && a_.shopfenster_offen()) {
         // The user is logging in right now; reading the same profile beside that window
         // would disturb it.
@@ -204,120 +348,62 @@ void Laufsteuerung::_zugang_startpruefung() {
     }
     if (!a_.db) return;
     db::Datenbank& db = *a_.db;
-
-    const Json zugangsdaten = shopzugang::_shopzugaenge_laden(&db);
-    QHash<QString, QString> profile_nach_ordner;
-    for (const db::Zeile& p : db.profile()) profile_nach_ordner.insert(zeilentext(p, "ordner"), zeilentext(p, "name"));
-
-    std::vector<Quelle> quellen;
-    for (const db::Zeile& z : db.alle_artikel()) {
-        Quelle qu;
-        qu.zeile = z;
-        qu.ok = basis::falten(basis::trimmen(zeilentext(z, "letzter_status"))) == QStringLiteral("ok");
-        qu.pruefung = zeilentext(z, "letzte_pruefung");
-        qu.id = z.hat("id") ? db::als_ganz(z["id"]).value_or(0) : 0;
-        qu.domain = db::domain_von(zeilentext(z, "url"));
-        qu.profil = profil_der_zeile(z);
-        quellen.push_back(std::move(qu));
+    // Over many sources the choice reads on a worker from a read-only connection (a store in a
+    // file, nothing uncommitted), and the check starts when it is in.
+    if (!db.con.in_transaktion() && QFileInfo(db.pfad).isFile() && db.anzahl_artikel() >= posten_nebenher_ab_) {
+        _zugang_nebenher_waehlen(db.pfad);
+        return;
     }
-    // Sources read well come first, then the most recently read, then the newest.
-    std::stable_sort(quellen.begin(), quellen.end(), [](const Quelle& a, const Quelle& b) {
-        if (a.ok != b.ok) return a.ok;
-        if (const int v = QString::compare(a.pruefung, b.pruefung, Qt::CaseSensitive); v != 0) return v > 0;
-        return a.id > b.id;
-    });
+    Startauswahl auswahl = startauswahl_treffen(db, nullptr);
+    _zugang_startpruefung_starten(std::move(auswahl.posten), std::move(auswahl.meta));
+}
 
-    // The field to read of a source: the first price field with a selector, else the first
-    // field with one. Fields are read once per source.
-    std::map<qint64, std::optional<Json>> lesefelder;
-    auto lesefeld = [&](const Quelle& qu) -> const std::optional<Json>& {
-        auto it = lesefelder.find(qu.id);
-        if (it != lesefelder.end()) return it->second;
-        std::optional<Json> gewaehlt;
-        std::optional<Json> erstes;
-        for (const db::Zeile& f : db.felder(qu.id)) {
-            if (basis::trimmen(zeilentext(f, "selektor")).isEmpty()) continue;
-            if (!erstes) erstes = db::feld_als_json(f);
-            if (f.hat("ist_preis") && ist_wahr(f["ist_preis"])) {
-                gewaehlt = db::feld_als_json(f);
-                break;
-            }
+void Laufsteuerung::_zugang_nebenher_waehlen(const QString& pfad) {
+    auto abbruch = zugang_abbruch_ = std::make_shared<std::atomic<bool>>(false);
+    auto bote = std::shared_ptr<QObject>(new QObject, [](QObject* b) { b->deleteLater(); });
+    QPointer<Laufsteuerung> selbst(this);
+    QThreadPool::globalInstance()->start([bote, selbst, abbruch, pfad] {
+        Startauswahl auswahl;
+        QString fehler;
+        try {
+            db::Datenbank leser(db::Datenbank::NurLesen{}, pfad);
+            auswahl = startauswahl_treffen(leser, abbruch.get());
+        } catch (const Auswahl_abgebrochen&) {
+        } catch (const std::exception& e) {
+            fehler = basis::fehlertext(e);
         }
-        return lesefelder.emplace(qu.id, gewaehlt ? gewaehlt : erstes).first->second;
-    };
-    auto posting = [](const Quelle& qu, const Json& feld, const QString& status) {
-        Json p = Json::object();
-        p["artikel"] = db::feld_als_json(qu.zeile);
-        p["felder"] = Json::array({feld});
-        p["profil"] = u(qu.profil);
-        p["zugangsstatus"] = u(status);
-        return p;
-    };
-
-    std::vector<std::pair<Paar, Json>> kandidaten;
-    auto kandidat_setzen = [&](const Paar& paar, Json p) {
-        for (auto& [schluessel, vorhanden] : kandidaten) {
-            if (schluessel == paar) {
-                vorhanden = std::move(p);
-                return;
-            }
-        }
-        kandidaten.emplace_back(paar, std::move(p));
-    };
-    auto hat_kandidat = [&](const Paar& paar) {
-        return std::any_of(kandidaten.begin(), kandidaten.end(), [&](const auto& e) { return e.first == paar; });
-    };
-
-    // First the pairs the store knows.
-    if (zugangsdaten.is_object()) {
-        for (const auto& [gespeichert, ordner_karte] : zugangsdaten.items()) {
-            if (!ordner_karte.is_object()) continue;
-            const QString domain = shopzugang::_zugang_domain(q(gespeichert));
-            for (const auto& [ordner, eintrag] : ordner_karte.items()) {
-                const QString status = eintrag.is_object() ? text_von(eintrag, "status") : QString();
-                if (status != QStringLiteral("angemeldet") && status != QStringLiteral("geprueft") &&
-                    status != QStringLiteral("problem"))
-                    continue;
-                const QString profil = profile_nach_ordner.value(q(ordner));
-                if (profil.isEmpty()) continue;
-                const auto probe = std::find_if(quellen.begin(), quellen.end(), [&](const Quelle& qu) {
-                    return qu.domain == domain && qu.profil == profil;
+        QMetaObject::invokeMethod(
+            bote.get(),
+            [selbst, abbruch, auswahl = std::move(auswahl), fehler]() mutable {
+                // The window has gone or the program quits: nothing starts.
+                if (!selbst || QCoreApplication::closingDown()) return;
+                Laufsteuerung& s = *selbst;
+                // No second choice starts before this answer (not even after a cancel).
+                s.zugang_abbruch_.reset();
+                if (s.a_.shopfenster_offen && s.a_.shopfenster_offen()) {
+                    // Opening the shop window cancelled the choice: tried again after it, as
+                    // a check due while it is open.
+                    basis::einmal(3000, &s, [&s] { s._zugang_startpruefung(); });
+                    return;
+                }
+                if (abbruch->load()) return;
+                if (!fehler.isEmpty()) {
+                    // A silent check: the log says why it did not run, the user is not asked.
+                    qWarning().noquote() << QStringLiteral("Zugangsprüfung beim Start entfällt: %1").arg(fehler);
+                    return;
+                }
+                // Meanwhile a run may have started, or the check by another way.
+                if (s.laeuft() || s.start_vorbereitet_ || !s.a_.zugangscheck_lauf->isNull()) return;
+                basis::geschuetzt("_zugang_startpruefung", [&] {
+                    s._zugang_startpruefung_starten(std::move(auswahl.posten), std::move(auswahl.meta));
                 });
-                if (probe == quellen.end()) continue;
-                const std::optional<Json>& feld = lesefeld(*probe);
-                if (!feld) continue;
-                kandidat_setzen({probe->domain, profil}, posting(*probe, *feld, status));
-            }
-        }
-    }
-    // Then every pair at the two wholesalers, whose prices need a customer login anyway.
-    for (const Quelle& qu : quellen) {
-        if (!shopzugang::START_ZUGANGS_DOMAINS.contains(qu.domain)) continue;
-        const Paar paar{qu.domain, qu.profil};
-        if (hat_kandidat(paar)) continue;
-        const std::optional<Json>& feld = lesefeld(qu);
-        if (!feld) continue;
-        QString vorher = shopzugang::_shopzugang_rohstatus(db, qu.domain, qu.profil, &zugangsdaten);
-        if (vorher.isEmpty()) vorher = QStringLiteral("geprueft");
-        kandidat_setzen(paar, posting(qu, *feld, vorher));
-    }
-    if (kandidaten.empty()) return;
+            },
+            Qt::QueuedConnection);
+    });
+}
 
-    Json posten = Json::array();
-    std::map<qint64, Json> meta;
-    for (auto& [paar, p] : kandidaten) {
-        const Json& artikel = p["artikel"];
-        const QString url = text_von(artikel, "url");
-        const qint64 id = artikel.contains("id") && artikel["id"].is_number_integer() ? artikel["id"].get<qint64>() : 0;
-        Json eintrag = Json::object();
-        eintrag["domain"] = u(db::domain_von(url));
-        eintrag["profil"] = p["profil"];
-        eintrag["url"] = u(url);
-        eintrag["vorher"] = p["zugangsstatus"];
-        p.erase("zugangsstatus");
-        meta[id] = std::move(eintrag);
-        posten.push_back(std::move(p));
-    }
+void Laufsteuerung::_zugang_startpruefung_starten(basis::Json posten, std::map<qint64, basis::Json> meta) {
+    if (meta.empty()) return;
     _zugangscheck_meta = std::move(meta);
     _zugangscheck_probleme = Problemkarte();
     _zugangscheck_stumm = false;
@@ -431,6 +517,8 @@ void Laufsteuerung::_zugang_startpruefung_hinweis(const std::vector<Zugangsprobl
 }
 
 void Laufsteuerung::_zugang_startpruefung_abbrechen() {
+    // A choice under way starts nothing when it answers.
+    if (zugang_abbruch_) zugang_abbruch_->store(true);
     lauf::Abfragelauf* lauf = zugangscheck_lauf();
     if (!lauf) return;
     _zugangscheck_stumm = true;

@@ -2,6 +2,7 @@
 // dialog and the shop windows it opens, the report after a run, and the start-up access check
 // (pairs and samples, its run, the judgement of each reading, its end, notice and cancel).
 #include "ablage/ablage.h"
+#include "basis/fehler.h"
 #include "basis/json.h"
 #include "basis/programm.h"
 #include "basis/uhr.h"
@@ -20,10 +21,14 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QWidget>
 #include <QtTest>
 
 #include <memory>
+#include <random>
 
 using basis::Json;
 using db::Datenbank;
@@ -201,6 +206,86 @@ class TestZugangspruefung : public QObject {
     }
     // Applies the frame's deferred deletions.
     static void loeschungen() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // A store as users have it, of a few thousand sources: retailers with and without a stored
+    // login, the two wholesalers, three profiles (one named by an empty field), statuses and
+    // reading times with ties, sources whose fields have no selector or no price field. The
+    // access store knows pairs in every status, one under a related name and one unknown folder.
+    // Gives the number of sources written.
+    int grosser_bestand() {
+        speichern(R"({"shop-a.de":{"browser":{"status":"geprueft"},"browser_markt_nord":{"status":"problem"}},)"
+                  R"("www.shop-b.de":{"browser_markt_sued":{"status":"angemeldet"},"browser":{"status":"unterwegs"}},)"
+                  R"("shop-c.de":{"browser":{"status":"problem"},"browser_weg":{"status":"geprueft"}},)"
+                  R"("shop-d.de":{"browser_markt_nord":{"status":"angemeldet"},"browser":{"status":"geprueft"}},)"
+                  R"("shop.metro.de":{"browser":{"status":"angemeldet"}},)"
+                  R"("selgros.de":{"browser_markt_sued":{"status":"problem"}},)"
+                  R"("shop-x.de":{"browser":{"status":"geprueft"}}})");
+        const char* const domains[] = {"https://www.shop-a.de", "https://shop-a.de",  "https://www.shop-b.de",
+                                       "https://shop-c.de",     "https://shop-d.de",  "https://www.shop-e.de",
+                                       "https://www.metro.de",  "https://selgros.de", "https://www.selgros.de"};
+        const char* const profile[] = {"", "Standard", "Markt Nord", "Markt Süd"};
+        const char* const status[] = {"ok", " OK ", "Timeout", "Anmeldung/Sitzung abgelaufen", "neu"};
+        const char* const zeiten[] = {"", "2026-02-01T08:00:00", "2026-02-01T08:00:00", "2026-02-20T07:30:00",
+                                      "2025-12-24T18:00:00"};
+        std::mt19937 zufall(158);
+        const auto wahl = [&zufall](int n) { return int(zufall() % unsigned(n)); };
+        const int anzahl = 3000;
+        for (int i = 0; i < anzahl; ++i) {
+            db->con.ausfuehren(
+                u"INSERT INTO artikel (eigene_nummer, url, browserprofil, letzter_status, letzte_pruefung) "
+                u"VALUES (?, ?, ?, ?, ?)",
+                {QStringLiteral("G%1").arg(i), QStringLiteral("%1/p/%2").arg(s(domains[wahl(9)])).arg(i),
+                 s(profile[wahl(4)]), s(status[wahl(5)]), s(zeiten[wahl(5)])});
+            const qint64 id = db->con.letzte_id();
+            // 0: no field; 1: fields without a selector only; 2: a name field, no price;
+            // 3: a price field after a name field; 4: a price field without selector first.
+            const int art = wahl(5);
+            const auto neues_feld = [&](const char* name, const char* selektor, bool preis, int stelle) {
+                db->con.ausfuehren(
+                    u"INSERT INTO feld (artikel_id, name, selektor, selektor_alt, ist_preis, sortierung, "
+                    u"letzter_status) VALUES (?, ?, ?, '', ?, ?, 'neu')",
+                    {id, s(name), s(selektor), qint64(preis ? 1 : 0), qint64(stelle)});
+            };
+            if (art == 1) neues_feld("Preis", " ", true, 0);
+            if (art == 2) neues_feld("Name", "h1", false, 0);
+            if (art == 3) {
+                neues_feld("Name", "h1", false, 0);
+                neues_feld("Preis", ".preis", true, 1);
+            }
+            if (art == 4) {
+                neues_feld("Preis", "", true, 0);
+                neues_feld("Aktion", ".aktion", true, 1);
+            }
+        }
+        db->con.commit();
+        return anzahl;
+    }
+
+    // Holds the pool's only thread until released, so a worker's task waits where the test wants.
+    struct Poolhalt {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        int vorher = 0;
+        QSemaphore halten;
+        Poolhalt() {
+            pool->waitForDone();
+            vorher = pool->maxThreadCount();
+            pool->setMaxThreadCount(1);
+            pool->start([this] { halten.acquire(); });
+        }
+        void freigeben() { halten.release(); }
+        ~Poolhalt() {
+            halten.release();
+            pool->waitForDone();
+            pool->setMaxThreadCount(vorher);
+        }
+    };
+    // Waits for the worker's answer and takes it.
+    void antwort_abwarten() {
+        QVERIFY(QTest::qWaitFor([this] { return !steuerung || !steuerung->startpruefung_waehlt(); }, 30000));
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 
     int qrand_ = 1;
 
@@ -665,6 +750,214 @@ private slots:
         QCOMPARE(fabrik.erzeugt, 1);
         QCOMPARE(int(steuerung->zugangscheck_meta().size()), 1);
         QCOMPARE(steuerung->zugangscheck_probleme().anzahl(), 1);
+    }
+
+    // ---------------------------------------------------------------- the choice on a worker
+
+    // The choice made on a worker over the store's file gives the same postings, in the same
+    // order, and the same check records as the choice on the window's own connection.
+    void nebenher_gleich() {
+        const int anzahl = grosser_bestand();
+        steuerung->posten_nebenher_ab(1000000);
+        check_starten();
+        const Json hier = lauf()->werte.posten;
+        const std::map<qint64, Json> meta_hier = steuerung->zugangscheck_meta();
+        QVERIFY(hier.size() >= 10);
+        steuerung->_zugang_startpruefung_abbrechen();
+        QVERIFY(checklauf.isNull());
+        loeschungen();
+
+        steuerung->posten_nebenher_ab(anzahl);
+        steuerung->_zugang_startpruefung();
+        // Nothing chosen on the window: the worker reads.
+        QCOMPARE(fabrik.erzeugt, 1);
+        QVERIFY(steuerung->startpruefung_waehlt());
+        // A second call meanwhile starts no second choice.
+        steuerung->_zugang_startpruefung();
+        antwort_abwarten();
+        QCOMPARE(fabrik.erzeugt, 2);
+        QCOMPARE(lauf()->gestartet, 1);
+        QCOMPARE(checklauf.data(), static_cast<QObject*>(lauf()));
+        QCOMPARE(lauf()->werte.posten, hier);
+        QCOMPARE(steuerung->zugangscheck_meta(), meta_hier);
+        QCOMPARE(lauf()->werte.timeout_s.toInt(), 25);
+        // Both wholesalers and a store pair under a related name are among them.
+        QStringList domains;
+        for (const auto& [id, eintrag] : meta_hier) domains << q(eintrag["domain"]);
+        QVERIFY(domains.contains(s("metro.de")));
+        QVERIFY(domains.contains(s("selgros.de")));
+        QVERIFY(domains.contains(s("shop-b.de")));
+        QVERIFY(!domains.contains(s("shop-e.de")));
+        QVERIFY(!steuerung->startpruefung_waehlt());
+    }
+
+    // What happens while the worker reads: a run of the user's, one started otherwise, a cancel,
+    // the control gone. None of them leaves a check running or starts one behind them.
+    void nebenher_unterbrochen_data() {
+        QTest::addColumn<QString>("fall");
+        QTest::newRow("Preislauf des Nutzers") << s("preislauf");
+        QTest::newRow("Preislauf vorbereitet") << s("vorbereitet");
+        QTest::newRow("anderer Lauf") << s("anderer");
+        QTest::newRow("anderer Check") << s("anderer_check");
+        QTest::newRow("abgebrochen") << s("abgebrochen");
+        QTest::newRow("abgebrochen, Antwort wartet schon") << s("abgebrochen_spaet");
+        QTest::newRow("Steuerung weg") << s("weg");
+    }
+    void nebenher_unterbrochen() {
+        QFETCH(QString, fall);
+        speichern(R"({"shop-a.de":{"browser":{"status":"geprueft"}}})");
+        const qint64 a = quelle("https://shop-a.de/1", "Standard");
+        quelle("https://www.metro.de/2", "Markt Nord");
+        steuerung->posten_nebenher_ab(1);
+        QObject anderer;
+        {
+            Poolhalt halt;
+            // Due twice (the start's timer and a retry): one choice, which the cancel reaches.
+            steuerung->_zugang_startpruefung();
+            steuerung->_zugang_startpruefung();
+            QVERIFY(steuerung->startpruefung_waehlt());
+            if (fall == s("abgebrochen_spaet")) {
+                // The worker has ended; its answer is queued, not yet taken.
+                halt.freigeben();
+                QThreadPool::globalInstance()->waitForDone();
+            }
+            if (fall == s("preislauf")) {
+                steuerung->posten_nebenher_ab(1000000);
+                steuerung->abfragen(true, false, QList<qint64>{a}, true);
+                QCOMPARE(fabrik.erzeugt, 1);
+            } else if (fall == s("vorbereitet")) {
+                // The run's own preparation waits behind the choice on the pool.
+                steuerung->abfragen(true, false, std::nullopt, true);
+                QVERIFY(steuerung->startet());
+            } else if (fall == s("anderer")) {
+                preislauf = &anderer;
+            } else if (fall == s("anderer_check")) {
+                checklauf = &anderer;
+            } else if (fall.startsWith(s("abgebrochen"))) {
+                steuerung->_zugang_startpruefung_abbrechen();
+            } else {
+                steuerung.reset();
+            }
+            halt.freigeben();
+        }
+        antwort_abwarten();
+        const bool nutzerlauf = fall == s("preislauf") || fall == s("vorbereitet");
+        if (fall == s("vorbereitet")) QVERIFY(QTest::qWaitFor([this] { return steuerung->laeuft(); }, 30000));
+        QCOMPARE(checklauf.data(), fall == s("anderer_check") ? &anderer : nullptr);
+        if (nutzerlauf) {
+            // The user's run is the one run made, and it runs.
+            QCOMPARE(fabrik.erzeugt, 1);
+            QCOMPARE(preislauf.data(), static_cast<QObject*>(lauf()));
+            QCOMPARE(lauf()->gestartet, 1);
+            QCOMPARE(int(lauf()->werte.posten.size()), fall == s("preislauf") ? 1 : 2);
+        } else {
+            QCOMPARE(fabrik.erzeugt, 0);
+            // No retry is waiting either.
+            QVERIFY(uhr->registrierte().isEmpty());
+        }
+        QVERIFY(steuerung == nullptr || steuerung->zugangscheck_meta().empty());
+        // Once nothing else runs, the next check starts as before (a new control when it went).
+        if (fall == s("weg")) steuerung_bauen();
+        preislauf = nullptr;
+        checklauf = nullptr;
+        steuerung->posten_nebenher_ab(1000000);
+        const int vorher = fabrik.erzeugt;
+        steuerung->_zugang_startpruefung();
+        QCOMPARE(fabrik.erzeugt, vorher + 1);
+        QCOMPARE(checklauf.data(), static_cast<QObject*>(lauf()));
+    }
+
+    // While a run's preparation is under way the check chooses nothing, not even on a worker.
+    void nebenher_waehrend_vorbereitung() {
+        speichern(R"({"shop-a.de":{"browser":{"status":"geprueft"}}})");
+        quelle("https://shop-a.de/1", "Standard");
+        steuerung->posten_nebenher_ab(1);
+        {
+            Poolhalt halt;
+            steuerung->abfragen(true, false, std::nullopt, true);
+            QVERIFY(steuerung->startet());
+            steuerung->_zugang_startpruefung();
+            QVERIFY(!steuerung->startpruefung_waehlt());
+            halt.freigeben();
+        }
+        QVERIFY(QTest::qWaitFor([this] { return steuerung->laeuft(); }, 30000));
+        QCOMPARE(fabrik.erzeugt, 1);
+        QCOMPARE(preislauf.data(), static_cast<QObject*>(lauf()));
+        QVERIFY(checklauf.isNull());
+    }
+
+    // What the own connection has not committed is no worker's to see: the choice is made on
+    // the window then, and finds the new source.
+    void nebenher_nicht_bei_offener_schreibarbeit() {
+        speichern(R"({"shop-a.de":{"browser":{"status":"geprueft"}}})");
+        quelle("https://shop-a.de/alt", "Standard", "ok", "2026-01-01T00:00:00");
+        steuerung->posten_nebenher_ab(1);
+        db->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, browserprofil, letzter_status, letzte_pruefung) "
+                           u"VALUES ('NEU', 'https://shop-a.de/neu', 'Standard', 'ok', '2026-02-01T00:00:00')");
+        db->con.ausfuehren(u"INSERT INTO feld (artikel_id, name, selektor, ist_preis, sortierung) VALUES (?, 'Preis', '.p', 1, 0)",
+                           {db->con.letzte_id()});
+        QVERIFY(db->con.in_transaktion());
+        steuerung->_zugang_startpruefung();
+        QVERIFY(!steuerung->startpruefung_waehlt());
+        QCOMPARE(posten_kurz(), QStringList{s("https://shop-a.de/neu|Standard|Preis")});
+        db->con.commit();
+    }
+
+    // The shop window opened while the worker reads (which cancels the choice): the check is
+    // tried again after it closes, as one due while it is open.
+    void nebenher_shopfenster() {
+        speichern(R"({"shop-a.de":{"browser":{"status":"geprueft"}}})");
+        quelle("https://shop-a.de/1", "Standard");
+        steuerung->posten_nebenher_ab(1);
+        {
+            Poolhalt halt;
+            steuerung->_zugang_startpruefung();
+            shopfenster = true;
+            steuerung->_zugang_startpruefung_abbrechen();
+            halt.freigeben();
+        }
+        antwort_abwarten();
+        QCOMPARE(fabrik.erzeugt, 0);
+        QCOMPARE(uhr->registrierte(), QList<int>{3000});
+        uhr->vorspulen(3000);
+        QCOMPARE(fabrik.erzeugt, 0);
+        shopfenster = false;
+        uhr->vorspulen(3000);
+        QVERIFY(steuerung->startpruefung_waehlt());
+        antwort_abwarten();
+        QCOMPARE(fabrik.erzeugt, 1);
+        QCOMPARE(posten_kurz(), QStringList{s("https://shop-a.de/1|Standard|Preis")});
+        QCOMPARE(uhr->offene(), 0);
+    }
+
+    // A store the worker cannot read (its file gone meanwhile): the log says so, no box comes
+    // up, no error is reported, and the next check works.
+    void nebenher_unlesbar() {
+        speichern(R"({"shop-a.de":{"browser":{"status":"geprueft"}}})");
+        quelle("https://shop-a.de/1", "Standard");
+        steuerung->posten_nebenher_ab(1);
+        QStringList gemeldet;
+        basis::fehlermelder_setzen([&gemeldet](const QString& ort, const QString& m) { gemeldet << ort + u':' + m; });
+        testbib::Antworten antworten;
+        fenster->show();
+        const QString pfad = db->pfad;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(s("^Zugangsprüfung beim Start entfällt: .+")));
+        {
+            Poolhalt halt;
+            steuerung->_zugang_startpruefung();
+            QVERIFY(QFile::rename(pfad, pfad + s(".weg")));
+            halt.freigeben();
+        }
+        antwort_abwarten();
+        QVERIFY(QFile::rename(pfad + s(".weg"), pfad));
+        basis::fehlermelder_setzen({});
+        QCOMPARE(fabrik.erzeugt, 0);
+        QVERIFY(gemeldet.isEmpty());
+        QVERIFY(antworten.gefragt().isEmpty());
+        QVERIFY(!steuerung->startpruefung_waehlt());
+        steuerung->_zugang_startpruefung();
+        antwort_abwarten();
+        QCOMPARE(fabrik.erzeugt, 1);
     }
 
     // ---------------------------------------------------------------- judging one reading
