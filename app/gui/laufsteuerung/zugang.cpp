@@ -372,9 +372,11 @@ void Laufsteuerung::_zugang_nebenher_waehlen(const QString& pfad) {
         } catch (const std::exception& e) {
             fehler = basis::fehlertext(e);
         }
+        // The answer holds the messenger, so its deletion cannot drop the answer (as at a
+        // run's preparation).
         QMetaObject::invokeMethod(
             bote.get(),
-            [selbst, abbruch, auswahl = std::move(auswahl), fehler]() mutable {
+            [bote, selbst, abbruch, auswahl = std::move(auswahl), fehler]() mutable {
                 // The window has gone or the program quits: nothing starts.
                 if (!selbst || QCoreApplication::closingDown()) return;
                 Laufsteuerung& s = *selbst;
