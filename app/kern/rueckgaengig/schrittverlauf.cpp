@@ -421,10 +421,11 @@ Schrittverlauf::Vormerkung Schrittverlauf::abruf_vormerkung(const Eintrag& eintr
     v.kennung = neue_kennung();
     if (!eintrag->is_object()) *eintrag = Json::object();
     (*eintrag)["abruf_kennung"] = v.kennung.toStdString();
-    const QByteArray json = QByteArray::fromStdString(speichertext(*eintrag));
+    const std::string json = speichertext(*eintrag);
     // qCompress puts a four-byte length in front of a plain zlib stream; the stored form is
-    // the stream alone.
-    v.daten = qCompress(json, 6).mid(4);
+    // the stream alone. Packed from the text as it is: the step of a large run is tens of
+    // megabytes, not to be held twice.
+    v.daten = qCompress(reinterpret_cast<const uchar*>(json.data()), qsizetype(json.size()), 6).mid(4);
     return v;
 }
 

@@ -144,9 +144,10 @@ protected:
 // its reference values.
 Json wie_gebaut(const lauf::Abfragelauf& l) {
     Json liste = Json::array();
-    for (std::size_t i = 0; i < l.posten().size(); ++i) {
+    const Json alle = l.posten();
+    for (std::size_t i = 0; i < alle.size(); ++i) {
         Json p = Json::object();
-        for (auto it = l.posten()[i].begin(); it != l.posten()[i].end(); ++it) {
+        for (auto it = alle[i].begin(); it != alle[i].end(); ++it) {
             if (it.key() == "referenz") p["vorlagen"] = l.vorlagen(int(i));
             p[it.key()] = it.value();
         }
@@ -410,7 +411,7 @@ private slots:
         QCOMPARE(fertig.vorlagen[0].get(), fertig.vorlagen[1].get());
         QCOMPARE(*fertig.vorlagen[0], basis::Json::parse("[{\"name\":\"erste\"}]"));
         QVERIFY(fertig.vorlagen[2]->is_array() && fertig.vorlagen[2]->empty());
-        for (const basis::Json& p : fertig.posten) QVERIFY(!p.contains("vorlagen"));
+        for (const basis::Json& p : fertig.posten.als_json()) QVERIFY(!p.contains("vorlagen"));
         QCOMPARE(fertig.posten[0]["felder"], basis::Json::parse("[{\"id\":11,\"name\":\"Preis\"}]"));
     }
 
