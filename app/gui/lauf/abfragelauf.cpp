@@ -301,8 +301,15 @@ Json _felder_als_dicts(const Json& felder) {
 
 namespace {
 
-// CBOR reads every positive whole number back as unsigned: made signed again, as the
-// postings' records have them, so an unpacked posting equals the one packed.
+// CBOR reads every positive whole number back as unsigned. A posting whose whole numbers
+// were signed (the sources' records: as SQLite gives them) gets them signed again, one read
+// from a text keeps them unsigned, so an unpacked posting has the kinds of the one packed.
+// The packed form is one byte for that, then the CBOR.
+bool positive_mit_vorzeichen(const Json& wert) {
+    if (wert.is_structured()) return std::any_of(wert.begin(), wert.end(), positive_mit_vorzeichen);
+    return wert.is_number_integer() && !wert.is_number_unsigned() && wert.get<std::int64_t>() >= 0;
+}
+
 void ganzzahlen_vorzeichen(Json& wert) {
     if (wert.is_structured()) {
         for (Json& kind : wert) ganzzahlen_vorzeichen(kind);
@@ -324,14 +331,15 @@ Postenliste::Postenliste(Json liste) {
 }
 
 std::string Postenliste::packen(const Json& posten) {
-    std::string aus;
+    std::string aus(1, positive_mit_vorzeichen(posten) ? 's' : 'u');
     Json::to_cbor(posten, aus);
     return aus;
 }
 
 Json Postenliste::entpacken(const std::string& gepackt) {
-    Json wert = Json::from_cbor(gepackt);
-    ganzzahlen_vorzeichen(wert);
+    if (gepackt.empty()) return Json();
+    Json wert = Json::from_cbor(gepackt.begin() + 1, gepackt.end());
+    if (gepackt.front() == 's') ganzzahlen_vorzeichen(wert);
     return wert;
 }
 

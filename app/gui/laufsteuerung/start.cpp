@@ -326,6 +326,10 @@ void Laufsteuerung::_nebenher_vorbereiten(std::shared_ptr<Startvorbereitung> auf
                     a.schritt = verlauf.abruf_merken(
                         rueckgaengig::beschreibung(rueckgaengig::ABFRAGE, db::artikel_anzahl(a.zeilen)), a.gewaehlte_ids);
                     abbruch_pruefen(abbruch);
+                    // The reset point's packed copy of the step now, while the postings are not
+                    // made yet: its text takes as much room as the step itself.
+                    a.vormerkung = rueckgaengig::Schrittverlauf::abruf_vormerkung(a.schritt);
+                    abbruch_pruefen(abbruch);
                 }
                 // The fields a source lacks for its read are written by the window, then read here.
                 a.fehlen = leser.abruffelder_fehlen(std::vector<qint64>(a.gewaehlte_ids.begin(), a.gewaehlte_ids.end()));
@@ -365,7 +369,6 @@ void Laufsteuerung::_nebenher_vorbereiten(std::shared_ptr<Startvorbereitung> auf
                 fertig.vorlagen.push_back(liste);
             }
             a.posten = std::make_shared<lauf::Laufposten>(std::move(fertig));
-            if (a.schritt) a.vormerkung = rueckgaengig::Schrittverlauf::abruf_vormerkung(a.schritt);
         } catch (const Vorbereitung_abgebrochen&) {
         } catch (const std::exception& e) {
             a.fehler = basis::fehlertext(e);
