@@ -127,7 +127,8 @@ Json planstueck(const Json& posten, std::size_t nr) {
 // The postings of a run over many sources, packed as each is made, in the fetch order and made
 // ready for the run as Abfragelauf::vorbereiten makes them: the sources are never all held in
 // their JSON form. `varianten` gets each domain's variant list.
-lauf::Laufposten posten_gepackt_bilden(std::vector<db::Zeile>& zeilen, const QList<qint64>& gewaehlte_ids, const std::function<Json(qint64)>& felder_von,
+lauf::Laufposten posten_gepackt_bilden(std::vector<db::Zeile>& zeilen, const QList<qint64>& gewaehlte_ids,
+                                       const std::function<Json(qint64)>& felder_von,
                                        const std::function<Json(const QString&)>& varianten_von,
                                        std::map<QString, Json>& varianten) {
     lauf::Postenliste gebaut;

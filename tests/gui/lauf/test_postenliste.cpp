@@ -51,6 +51,7 @@ private slots:
         QTest::newRow("leere und tiefe") << Json::parse("{\"o\":{},\"l\":[],\"n\":null,\"t\":[[[[{\"x\":[1,[2,[3]]]}]]]]}");
         QTest::newRow("kein objekt") << Json("nur ein Text");
         QTest::newRow("nur eine zahl") << Json(std::int64_t(5));
+        QTest::newRow("nur null") << Json{{"a", 0}, {"b", -3}};
         QTest::newRow("gelesen, ohne vorzeichen") << Json::parse("[5, {\"a\": 7}]");
     }
     void hin_und_zurueck() {

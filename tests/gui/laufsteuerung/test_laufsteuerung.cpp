@@ -1036,6 +1036,23 @@ private slots:
         QVERIFY(!steuerung->laeuft());
     }
 
+    // The progress line names the posting being read, each in its turn.
+    void fortschritt_nennt_den_posten() {
+        const qint64 a = quelle(s("A1"), s("https://www.shop-a.test/1"));
+        const qint64 b = quelle(s("B1"), s("https://shop-b.test/2"));
+        const qint64 c = quelle(s(""), s("https://shop-c.test/3"), s("ok"), s("Standard"), s("Kanne"));
+        steuerung->abfragen(true, false, QList<qint64>{a, b, c});
+        Attrappe* l = aktuell();
+        QVERIFY(l);
+        emit l->fortschritt(1, 3, s("B1 wird abgefragt …"));
+        QCOMPARE(meldung->text(), s("Quelle 2 von 3 · shop-b.test · B1"));
+        emit l->fortschritt(2, 3, s("wird abgefragt …"));
+        QCOMPARE(meldung->text(), s("Quelle 3 von 3 · shop-c.test · Kanne"));
+        emit l->fortschritt(0, 3, s("A1 wird abgefragt …"));
+        QCOMPARE(meldung->text(), s("Quelle 1 von 3 · shop-a.test · A1"));
+        emit l->fertig();
+    }
+
     // Undoing a run's step takes back what its results wrote, together: the history rows it
     // added and those its trimming took, field values, healed selectors, receipts and identity
     // rows; the list's last price and the newest history row agree again. A source the run did
