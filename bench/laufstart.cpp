@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <unordered_set>
 
 namespace bench {
 
@@ -47,6 +48,13 @@ qint64 laengster_stillstand(const std::function<void()>& arbeit, const std::func
 }
 
 namespace {
+
+// The process's peak resident memory over the row (from its start up to the run's first
+// results), beside its stall.
+void speicherspitze_drucken(const char* name, qint64 spitze_kb) {
+    if (spitze_kb < 0) return;
+    std::printf("%s: Speicherspitze des Prozesses %lld MB\n", name, static_cast<long long>(spitze_kb / 1024));
+}
 
 // A run control over the measured file as the program wires it: the undo step and the run's
 // reset point are taken as in the program, and the stand-in run takes the postings over as
@@ -84,6 +92,7 @@ void lauf_start(Messlauf& lauf) {
     testbib::Scheinlauffabrik& fabrik = bank.fabrik;
 
     qint64 laengste = 0;
+    speicherspitze_zuruecksetzen();
     lauf.messen([&] {
         // Over many sources the postings are built on a worker: the run starts when they are in.
         laengste = laengster_stillstand([&] { steuerung.abfragen(true, true); },
@@ -97,17 +106,26 @@ void lauf_start(Messlauf& lauf) {
         throw basis::Laufzeitfehler(QStringLiteral("Der Lauf wurde nicht gestartet."));
     if (steuerung.stand()._lauf_ruecksetzkennung.isEmpty() || !schritte.moeglich())
         throw basis::Laufzeitfehler(QStringLiteral("Der Lauf hat keinen Rücksetzpunkt."));
-    const basis::Json& posten = fabrik.letzter->posten();
-    if (!posten.is_array() || qint64(posten.size()) != quellen)
-        throw basis::Laufzeitfehler(QStringLiteral("Der Lauf hat %1 statt %2 Posten.")
-                                        .arg(posten.is_array() ? qint64(posten.size()) : -1)
-                                        .arg(quellen));
-    for (const basis::Json& p : posten)
+    const qint64 spitze_kb = speicher_kb("VmHWM");
+    // One posting per source, every source once, each with its fields and its record; looked
+    // at one by one, as the run unpacks them.
+    const lauf::Abfragelauf& gestartet = *fabrik.letzter;
+    if (qint64(gestartet.anzahl_posten()) != quellen)
+        throw basis::Laufzeitfehler(
+            QStringLiteral("Der Lauf hat %1 statt %2 Posten.").arg(qint64(gestartet.anzahl_posten())).arg(quellen));
+    std::unordered_set<qint64> gesehen;
+    for (std::size_t i = 0; i < gestartet.anzahl_posten(); ++i) {
+        const basis::Json p = gestartet.posten_an(i);
         if (!p.is_object() || !p.value("felder", basis::Json()).is_array() || p.value("felder", basis::Json()).empty() ||
-            !p.value("artikel", basis::Json()).is_object())
+            !p.value("artikel", basis::Json()).is_object() || !p["artikel"].value("id", basis::Json()).is_number_integer())
             throw basis::Laufzeitfehler(QStringLiteral("Ein Posten hat keine Felder oder keine Quelle."));
+        gesehen.insert(p["artikel"]["id"].get<qint64>());
+    }
+    if (qint64(gesehen.size()) != quellen)
+        throw basis::Laufzeitfehler(QStringLiteral("Der Lauf hält %1 statt %2 Quellen.").arg(qint64(gesehen.size())).arg(quellen));
     std::printf("lauf_start: %lld Posten, längste Pause des Fensters %lld ms\n", static_cast<long long>(quellen),
                 static_cast<long long>(laengste));
+    speicherspitze_drucken("lauf_start", spitze_kb);
     fabrik.letzter->abbrechen();
 }
 
@@ -127,6 +145,7 @@ void lauf_beenden(Messlauf& lauf, bool abbrechen) {
     testbib::Scheinlauffabrik& fabrik = bank.fabrik;
 
     // Not timed: the start is the other row's.
+    speicherspitze_zuruecksetzen();
     laengster_stillstand([&] { steuerung.abfragen(true, true); },
                          [&] { return steuerung.laeuft() || !steuerung.startet(); });
     if (!fabrik.letzter || fabrik.letzter->gestartet != 1)
@@ -135,10 +154,10 @@ void lauf_beenden(Messlauf& lauf, bool abbrechen) {
 
     // A few results, each a price of the source's first field.
     constexpr int ERGEBNISSE = 5;
-    const basis::Json& posten = fabrik.letzter->posten();
     int geschrieben = 0;
-    for (const basis::Json& p : posten) {
+    for (std::size_t i = 0; i < fabrik.letzter->anzahl_posten(); ++i) {
         if (geschrieben == ERGEBNISSE) break;
+        const basis::Json p = fabrik.letzter->posten_an(i);
         const basis::Json& felder = p.value("felder", basis::Json());
         if (!felder.is_array() || felder.empty()) continue;
         basis::Json r = basis::Json::object();
@@ -148,7 +167,7 @@ void lauf_beenden(Messlauf& lauf, bool abbrechen) {
         r["waehrung"] = "EUR";
         r["status"] = "ok";
         r["ausweichweg"] = "";
-        emit fabrik.letzter->ergebnis(p["artikel"]["id"].get<qint64>(), basis::Json::array({r}));
+        emit fabrik.letzter->ergebnis(p.at("artikel").at("id").get<qint64>(), basis::Json::array({r}));
         ++geschrieben;
     }
 
@@ -176,8 +195,10 @@ void lauf_beenden(Messlauf& lauf, bool abbrechen) {
         throw basis::Laufzeitfehler(QStringLiteral("%1 statt %2 Ergebnisse gespeichert.")
                                         .arg(steuerung.stand()._lauf_gespeichert)
                                         .arg(geschrieben));
+    const qint64 spitze_kb = speicher_kb("VmHWM");
     std::printf("%s: %lld Quellen, längste Pause des Fensters %lld ms\n", abbrechen ? "lauf_abbruch" : "lauf_ende",
                 static_cast<long long>(datenbank.anzahl_artikel()), static_cast<long long>(laengste));
+    speicherspitze_drucken(abbrechen ? "lauf_abbruch" : "lauf_ende", spitze_kb);
 }
 
 }  // namespace

@@ -299,6 +299,69 @@ Json _felder_als_dicts(const Json& felder) {
 
 // --- Construction
 
+namespace {
+
+// CBOR reads every positive whole number back as unsigned. A posting whose whole numbers
+// were signed (the sources' records: as SQLite gives them) gets them signed again, one read
+// from a text keeps them unsigned, so an unpacked posting has the kinds of the one packed.
+// The packed form is one byte for that, then the CBOR.
+bool positive_mit_vorzeichen(const Json& wert) {
+    if (wert.is_structured()) return std::any_of(wert.begin(), wert.end(), positive_mit_vorzeichen);
+    return wert.is_number_integer() && !wert.is_number_unsigned() && wert.get<std::int64_t>() >= 0;
+}
+
+void ganzzahlen_vorzeichen(Json& wert) {
+    if (wert.is_structured()) {
+        for (Json& kind : wert) ganzzahlen_vorzeichen(kind);
+    } else if (wert.is_number_unsigned()) {
+        const std::uint64_t zahl = wert.get<std::uint64_t>();
+        if (zahl <= std::uint64_t(std::numeric_limits<std::int64_t>::max())) wert = std::int64_t(zahl);
+    }
+}
+
+}  // namespace
+
+Postenliste::Postenliste(Json liste) {
+    if (!liste.is_array()) return;
+    gepackt_.reserve(liste.size());
+    for (Json& p : liste) {
+        gepackt_.push_back(packen(p));
+        p = Json();  // freed as it is packed
+    }
+}
+
+std::string Postenliste::packen(const Json& posten) {
+    std::string aus(1, positive_mit_vorzeichen(posten) ? 's' : 'u');
+    Json::to_cbor(posten, aus);
+    return aus;
+}
+
+Json Postenliste::entpacken(const std::string& gepackt) {
+    if (gepackt.empty()) return Json();
+    Json wert = Json::from_cbor(gepackt.begin() + 1, gepackt.end());
+    if (gepackt.front() == 's') ganzzahlen_vorzeichen(wert);
+    return wert;
+}
+
+const Json& Postenliste::operator[](std::size_t i) const {
+    auto stelle = offen_.find(i);
+    if (stelle == offen_.end()) stelle = offen_.emplace(i, entpacken(gepackt_[i])).first;
+    return stelle->second;
+}
+
+const Json& Postenliste::at(std::size_t i) const {
+    if (i >= gepackt_.size()) throw std::out_of_range("Postenliste: Index außerhalb der Posten");
+    return (*this)[i];
+}
+
+void Postenliste::freigeben_bis(std::size_t i) { offen_.erase(offen_.begin(), offen_.lower_bound(i)); }
+
+Json Postenliste::als_json() const {
+    Json liste = Json::array();
+    for (const std::string& p : gepackt_) liste.push_back(entpacken(p));
+    return liste;
+}
+
 Laufposten Abfragelauf::vorbereiten(Json posten) {
     if (posten.is_null()) posten = Json::array();
     if (!posten.is_array()) throw basis::Eingabefehler(sprache::t("Die Posten sind keine Liste."));
@@ -310,12 +373,12 @@ Laufposten Abfragelauf::vorbereiten(Json posten) {
         if (!alle_objekte) p["felder"] = _felder_als_dicts(felder);
     }
     Laufposten fertig;
-    fertig.posten = std::move(posten);
     // One variant list per retailer domain, shared by its postings, so a variant learned
     // from one repaired page is offered to the retailer's later pages of this run.
     std::map<QString, std::shared_ptr<Json>> je_domain;
-    fertig.domains.reserve(fertig.posten.size());
-    for (Json& p : fertig.posten) {
+    fertig.domains.reserve(posten.size());
+    fertig.posten.reservieren(posten.size());
+    for (Json& p : posten) {
         QString domain;
         if (p.is_object()) {
             const Json& url = glied(glied(p, "artikel"), "url");
@@ -327,6 +390,8 @@ Laufposten Abfragelauf::vorbereiten(Json posten) {
             p.erase("vorlagen");
         }
         fertig.domains.push_back(domain);
+        fertig.posten.anhaengen(p);
+        p = Json();  // freed as it is packed
     }
     fertig.vorlagen.reserve(fertig.domains.size());
     for (const QString& domain : fertig.domains) {
@@ -351,9 +416,9 @@ Abfragelauf::Abfragelauf(Laufposten vorbereitet, const QVariant& standard_warte_
       vorlagen_(std::move(vorbereitet.vorlagen)),
       domains_(std::move(vorbereitet.domains)) {
     // Postings not made ready by vorbereiten() are made ready here, so every index has its list.
-    const std::size_t n = posten_.is_array() ? posten_.size() : 0;
-    if (!posten_.is_array() || vorlagen_.size() != n || domains_.size() != n) {
-        Laufposten neu = vorbereiten(std::move(posten_));
+    const std::size_t n = posten_.size();
+    if (vorlagen_.size() != n || domains_.size() != n) {
+        Laufposten neu = vorbereiten(posten_.als_json());
         posten_ = std::move(neu.posten);
         vorlagen_ = std::move(neu.vorlagen);
         domains_ = std::move(neu.domains);
@@ -438,8 +503,8 @@ Abfragelauf::~Abfragelauf() {
     seiten_.clear();
     // The postings of a large run take the better part of a second to free: freed beside.
     if (posten_.size() > 1000) {
-        auto rest = std::make_shared<Json>(std::move(posten_));
-        QThreadPool::globalInstance()->start([rest] { *rest = Json(); });
+        auto rest = std::make_shared<Postenliste>(std::move(posten_));
+        QThreadPool::globalInstance()->start([rest] { *rest = Postenliste(); });
     }
 }
 
@@ -757,7 +822,7 @@ void Abfragelauf::weiter_ohne_ergebnis() {
 
 // --- Small helpers
 
-Json& Abfragelauf::_aktuell() {
+const Json& Abfragelauf::_aktuell() const {
     if (index_ < 0 || index_ >= int(posten_.size())) throw std::out_of_range("Abfragelauf: Index außerhalb der Posten");
     return posten_[size_t(index_)];
 }
@@ -780,6 +845,9 @@ void Abfragelauf::anstupsen(const QString& skript) {
 
 void Abfragelauf::_naechster() {
     if (abgebrochen_) return;
+    // The postings read are packed again only: the one before stays, a step of it may still
+    // be on its way out.
+    if (index_ > 1) posten_.freigeben_bis(std::size_t(index_) - 1);
     const int n = int(posten_.size());
     if (index_ >= n) {
         ansichten_verwerfen();

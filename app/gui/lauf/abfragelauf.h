@@ -42,6 +42,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -62,10 +63,48 @@ extern const QString DYNAMIK_ANSTUPSEN_JS;
 // a list of [key, value] pairs becomes an object; null gives an empty list.
 basis::Json _felder_als_dicts(const basis::Json& felder);
 
+// A run's postings, each held packed (CBOR) until it is read: its JSON form takes several
+// times the room, and a run over every source of a large catalogue holds them all for hours.
+// A posting asked for is unpacked as it was made (the same values, kinds and key order) and
+// kept until the run has passed it (freigeben_bis).
+class Postenliste {
+public:
+    Postenliste() = default;
+    // Each posting of the JSON list `liste` packed (anything but a list gives none).
+    explicit Postenliste(basis::Json liste);
+
+    std::size_t size() const { return gepackt_.size(); }
+    bool empty() const { return gepackt_.empty(); }
+    void anhaengen(const basis::Json& posten) { gepackt_.push_back(packen(posten)); }
+    // Posting `i`, unpacked; the reference holds until freigeben_bis passes `i`. at() throws
+    // std::out_of_range for an index out of range.
+    const basis::Json& operator[](std::size_t i) const;
+    const basis::Json& at(std::size_t i) const;
+    // Posting `i` unpacked anew, kept nowhere (std::out_of_range past the end).
+    basis::Json kopie(std::size_t i) const { return entpacken(gepackt_.at(i)); }
+    // Frees the unpacked forms of the postings before `i`.
+    void freigeben_bis(std::size_t i);
+    // Every posting unpacked, in order (a copy: for checks over a small list).
+    basis::Json als_json() const;
+
+    // The packed form of one posting and back.
+    static std::string packen(const basis::Json& posten);
+    static basis::Json entpacken(const std::string& gepackt);
+    // For building a list in a new order without unpacking: posting `i` taken out (left
+    // empty) and a packed posting put at the end.
+    std::string nehmen(std::size_t i) { return std::move(gepackt_.at(i)); }
+    void anhaengen_gepackt(std::string gepackt) { gepackt_.push_back(std::move(gepackt)); }
+    void reservieren(std::size_t n) { gepackt_.reserve(n); }
+
+private:
+    std::vector<std::string> gepackt_;
+    mutable std::map<std::size_t, basis::Json> offen_;
+};
+
 // A run's postings made ready for its constructor (see Abfragelauf::vorbereiten): a pure
 // function of the postings, so it may run on a worker; the run then takes them over as they are.
 struct Laufposten {
-    basis::Json posten = basis::Json::array();
+    Postenliste posten;
     std::vector<std::shared_ptr<basis::Json>> vorlagen;
     std::vector<QString> domains;
 };
@@ -128,7 +167,11 @@ public:
     int vorab_uebersprungen() const { return vorab_uebersprungen_; }
 
     // Settings as normalised by the constructor, and the state of the current posting.
-    const basis::Json& posten() const { return posten_; }
+    // posten() is every posting unpacked (a copy, for checks over a small run); posten_an()
+    // one of them, unpacked anew (std::out_of_range past the end).
+    basis::Json posten() const { return posten_.als_json(); }
+    basis::Json posten_an(std::size_t i) const { return posten_.kopie(i); }
+    std::size_t anzahl_posten() const { return posten_.size(); }
     int index() const { return index_; }
     qint64 standard_warte() const { return standard_warte_; }
     qint64 timeout_ms() const { return timeout_ms_; }
@@ -217,7 +260,7 @@ private:
     void geschuetzt(const char* wo, const std::function<void()>& schritt);
     void _rueckruf_fehler(const QString& wo);
 
-    basis::Json& _aktuell();
+    const basis::Json& _aktuell() const;
     bool laeuft() const;
     quint64 neuer_stempel();
     bool stempel_gilt(quint64 marke) const { return marke == stempel_ && !abgebrochen_; }
@@ -311,7 +354,7 @@ private:
     Seiteninfo* info_von(QWebEnginePage* seite);
     QString seitentitel() const;
 
-    basis::Json posten_;
+    Postenliste posten_;
     // Per posting, the shared variant list of its retailer domain (see vorlagen()).
     std::vector<std::shared_ptr<basis::Json>> vorlagen_;
     std::vector<QString> domains_;

@@ -36,9 +36,9 @@ std::optional<QString> textwert(const Json& satz, const char* schluessel) {
 
 // "Artikel 3 von 20 · shop.de · A-100" for the posting worked on, or nullopt when the
 // posting cannot be read.
-std::optional<QString> artikelzeile(const Json& posten, int erledigt, int gesamt) {
-    if (!posten.is_array() || erledigt < 0 || std::size_t(erledigt) >= posten.size()) return std::nullopt;
-    const Json& eintrag = posten[std::size_t(erledigt)];
+std::optional<QString> artikelzeile(const lauf::Abfragelauf& lauf, int erledigt, int gesamt) {
+    if (erledigt < 0 || std::size_t(erledigt) >= lauf.anzahl_posten()) return std::nullopt;
+    const Json eintrag = lauf.posten_an(std::size_t(erledigt));
     if (!eintrag.is_object()) return std::nullopt;
     const auto satz = eintrag.find("artikel");
     if (satz == eintrag.end() || !satz->is_object()) return std::nullopt;
@@ -74,7 +74,7 @@ void Laufsteuerung::_fortschritt(int erledigt, int gesamt, const QString& text) 
 
     QString status = text;
     if (const lauf::Abfragelauf* l = lauf(); l && erledigt < gesamt && !basis::falten(text).contains(u"erledigt")) {
-        if (auto zeile = artikelzeile(l->posten(), erledigt, gesamt)) status = *zeile;
+        if (auto zeile = artikelzeile(*l, erledigt, gesamt)) status = *zeile;
     }
 
     Laufstand& s = stand_;

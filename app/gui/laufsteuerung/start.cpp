@@ -29,7 +29,9 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
+#include <unordered_map>
 
 using basis::Json;
 using sprache::t;
@@ -52,15 +54,22 @@ const char* const REFERENZSCHLUESSEL[] = {"ean", "hersteller_nr", "haendler_nr",
 // The run's postings of `zeilen` (ids `ids`) in the order they are read: each source's record,
 // its fields, its profile, its domain's template variants (read once per domain) and the
 // reference values of its same-product check. `felder_von` gives a source's fields,
-// `varianten_von` a domain's variants: on the own connection or on a worker's.
-Json posten_bilden(const std::vector<db::Zeile>& zeilen, const std::vector<std::optional<Json>>& artikel,
+// `varianten_von` a domain's variants: on the own connection or on a worker's. The rows and
+// records are taken over: each is freed once its posting holds it, so the sources are never
+// held twice over. With `varianten` the postings carry no variant list of their own; each
+// domain's list is left there once instead, for the run that holds them per domain. With
+// `ablegen` each posting is handed to it as made, and what it gives back is planned instead.
+Json posten_bilden(std::vector<db::Zeile>& zeilen, std::vector<std::optional<Json>>& artikel,
                    const QList<qint64>& gewaehlte_ids, const std::function<Json(qint64)>& felder_von,
-                   const std::function<Json(const QString&)>& varianten_von) {
+                   const std::function<Json(const QString&)>& varianten_von,
+                   std::map<QString, Json>* varianten = nullptr, const std::function<Json(Json)>& ablegen = {}) {
     Json posten = Json::array();
+    posten.get_ref<Json::array_t&>().reserve(zeilen.size());
     // One variant read per retailer domain; the postings of a domain share its list.
-    std::map<QString, Json> varianten_je_domain;
+    std::map<QString, Json> eigene_varianten;
+    std::map<QString, Json>& varianten_je_domain = varianten ? *varianten : eigene_varianten;
     for (std::size_t i = 0; i < zeilen.size(); ++i) {
-        const db::Zeile& zeile = zeilen[i];
+        db::Zeile zeile = std::move(zeilen[i]);
         Json felder = felder_von(gewaehlte_ids.at(qsizetype(i)));
         const QString domain = db::domain_von(db::als_text(zeile.wert("url")));
         auto stelle = varianten_je_domain.find(domain);
@@ -81,14 +90,80 @@ Json posten_bilden(const std::vector<db::Zeile>& zeilen, const std::vector<std::
         }
 
         Json eintrag = Json::object();
-        eintrag["artikel"] = *artikel[i];
+        // A record not made ahead (none was needed before) is made here, from its row.
+        if (i < artikel.size() && artikel[i]) {
+            eintrag["artikel"] = std::move(*artikel[i]);
+            artikel[i].reset();
+        } else {
+            eintrag["artikel"] = db::feld_als_json(zeile);
+        }
         eintrag["felder"] = std::move(felder);
         eintrag["profil"] = db::Datenbank::profil_von(zeile).toStdString();
-        eintrag["vorlagen"] = stelle->second;
+        if (!varianten) eintrag["vorlagen"] = stelle->second;
         eintrag["referenz"] = std::move(referenz);
-        posten.push_back(std::move(eintrag));
+        posten.push_back(ablegen ? ablegen(std::move(eintrag)) : std::move(eintrag));
     }
-    return abrufplan::posten_planen(posten);
+    std::vector<db::Zeile>().swap(zeilen);
+    std::vector<std::optional<Json>>().swap(artikel);
+    return abrufplan::posten_planen(std::move(posten));
+}
+
+// What the fetch plan reads of a posting (abrufplan::posten_planen), with the posting's
+// number `nr`: planned in place of the posting, which waits packed meanwhile.
+const char* const PLANSCHLUESSEL[] = {"id", "wichtig", "letzter_status", "letzte_pruefung", "url", "vorlage_name"};
+
+Json planstueck(const Json& posten, std::size_t nr) {
+    Json stueck = Json::object();
+    Json artikel = Json::object();
+    if (const auto satz = posten.find("artikel"); satz != posten.end() && satz->is_object())
+        for (const char* schluessel : PLANSCHLUESSEL)
+            if (const auto w = satz->find(schluessel); w != satz->end()) artikel[schluessel] = *w;
+    stueck["artikel"] = std::move(artikel);
+    if (const auto profil = posten.find("profil"); profil != posten.end()) stueck["profil"] = *profil;
+    stueck["nr"] = nr;
+    return stueck;
+}
+
+// The postings of a run over many sources, packed as each is made, in the fetch order and made
+// ready for the run as Abfragelauf::vorbereiten makes them: the sources are never all held in
+// their JSON form. `varianten` gets each domain's variant list.
+lauf::Laufposten posten_gepackt_bilden(std::vector<db::Zeile>& zeilen, const QList<qint64>& gewaehlte_ids,
+                                       const std::function<Json(qint64)>& felder_von,
+                                       const std::function<Json(const QString&)>& varianten_von,
+                                       std::map<QString, Json>& varianten) {
+    lauf::Postenliste gebaut;
+    gebaut.reservieren(zeilen.size());
+    std::vector<QString> domains;
+    domains.reserve(zeilen.size());
+    // The records are made from the rows as each posting is made.
+    std::vector<std::optional<Json>> artikel;
+    const Json plan = posten_bilden(zeilen, artikel, gewaehlte_ids, felder_von, varianten_von, &varianten, [&](Json p) {
+        const Json& felder = p["felder"];
+        if (felder.is_array() && !std::all_of(felder.begin(), felder.end(), [](const Json& f) { return f.is_object(); }))
+            p["felder"] = lauf::_felder_als_dicts(felder);
+        const Json& url = p["artikel"].is_object() ? p["artikel"].value("url", Json()) : Json();
+        domains.push_back(url.is_string() ? db::domain_von(QString::fromStdString(url.get<std::string>())) : QString());
+        Json stueck = planstueck(p, gebaut.size());
+        gebaut.anhaengen(p);
+        return stueck;
+    });
+    lauf::Laufposten fertig;
+    fertig.posten.reservieren(plan.size());
+    fertig.domains.reserve(plan.size());
+    for (const Json& stueck : plan) {
+        const std::size_t nr = stueck["nr"].get<std::size_t>();
+        std::string gepackt = gebaut.nehmen(nr);
+        if (basis::json_wahr(stueck.value("vorabtest", Json()))) {
+            // The group's pre-test is marked as the plan marks it: last in the posting.
+            Json p = lauf::Postenliste::entpacken(gepackt);
+            p.erase("vorabtest");
+            p["vorabtest"] = true;
+            gepackt = lauf::Postenliste::packen(p);
+        }
+        fertig.posten.anhaengen_gepackt(std::move(gepackt));
+        fertig.domains.push_back(std::move(domains[nr]));
+    }
+    return fertig;
 }
 
 }  // namespace
@@ -104,12 +179,11 @@ struct Laufsteuerung::Startvorbereitung {
     bool mit_schritt = false;     // whether the undo step is taken
     bool automatisch = false;
     std::shared_ptr<std::atomic<bool>> abbruch;
-    // Made: the sources in run order, their records, the access problems, the undo step, the
+    // Made: the sources in run order, their ids, the access problems, the undo step, the
     // sources that lack the fields for their read (then no postings yet), and the postings
     // with the step's reset point.
     bool gelesen = false;
     std::vector<db::Zeile> zeilen;
-    std::vector<std::optional<Json>> artikel;
     QList<qint64> gewaehlte_ids;
     std::vector<Zugangsproblem> probleme;
     rueckgaengig::Eintrag schritt;
@@ -234,14 +308,15 @@ void Laufsteuerung::_nebenher_vorbereiten(std::shared_ptr<Startvorbereitung> auf
                 abbruch_pruefen(abbruch);
                 a.gelesen = true;
                 if (a.zeilen.empty()) throw Vorbereitung_abgebrochen{};
-                a.artikel.reserve(a.zeilen.size());
-                for (const db::Zeile& zeile : a.zeilen) {
-                    a.artikel.emplace_back(db::feld_als_json(zeile));
-                    a.gewaehlte_ids.append(db::als_ganz(zeile.wert("id")).value_or(0));
-                }
+                for (const db::Zeile& zeile : a.zeilen) a.gewaehlte_ids.append(db::als_ganz(zeile.wert("id")).value_or(0));
                 abbruch_pruefen(abbruch);
                 if (a.zugang_pruefen) {
-                    a.probleme = _zugangsprobleme_aus_artikeln(a.artikel);
+                    // The records are made for the check only; the postings make them again from
+                    // the rows, one at a time, so they are never all held beside the undo step.
+                    std::vector<std::optional<Json>> artikel;
+                    artikel.reserve(a.zeilen.size());
+                    for (const db::Zeile& zeile : a.zeilen) artikel.emplace_back(db::feld_als_json(zeile));
+                    a.probleme = _zugangsprobleme_aus_artikeln(artikel);
                     // The window asks first; the start then begins anew.
                     if (!a.probleme.empty()) throw Vorbereitung_abgebrochen{};
                 }
@@ -252,29 +327,49 @@ void Laufsteuerung::_nebenher_vorbereiten(std::shared_ptr<Startvorbereitung> auf
                     a.schritt = verlauf.abruf_merken(
                         rueckgaengig::beschreibung(rueckgaengig::ABFRAGE, db::artikel_anzahl(a.zeilen)), a.gewaehlte_ids);
                     abbruch_pruefen(abbruch);
+                    // The reset point's packed copy of the step now, while the postings are not
+                    // made yet: its text takes as much room as the step itself.
+                    a.vormerkung = rueckgaengig::Schrittverlauf::abruf_vormerkung(a.schritt);
+                    abbruch_pruefen(abbruch);
                 }
                 // The fields a source lacks for its read are written by the window, then read here.
                 a.fehlen = leser.abruffelder_fehlen(std::vector<qint64>(a.gewaehlte_ids.begin(), a.gewaehlte_ids.end()));
                 if (!a.fehlen.empty()) throw Vorbereitung_abgebrochen{};
             }
-            const db::Datenbank::Felderkarte karte = db::Datenbank::felder_je_quelle(leser.con);
+            db::Datenbank::Felderkarte karte = db::Datenbank::felder_je_quelle(leser.con);
             abbruch_pruefen(abbruch);
-            Json posten = posten_bilden(
-                a.zeilen, a.artikel, a.gewaehlte_ids,
-                [&karte, &abbruch](qint64 id) {
+            // A source's field rows are freed once its last posting holds them as records (a
+            // source chosen twice has two postings).
+            std::unordered_map<qint64, int> offen;
+            for (const qint64 id : a.gewaehlte_ids) ++offen[id];
+            std::map<QString, Json> varianten;
+            lauf::Laufposten fertig = posten_gepackt_bilden(
+                a.zeilen, a.gewaehlte_ids,
+                [&karte, &offen, &abbruch](qint64 id) {
                     abbruch_pruefen(abbruch);
                     Json liste = Json::array();
-                    if (const auto eintrag = karte.find(id); eintrag != karte.end())
+                    if (const auto eintrag = karte.find(id); eintrag != karte.end()) {
                         for (const db::Zeile& f : eintrag->second) liste.push_back(db::feld_als_json(f));
+                        if (--offen[id] <= 0) karte.erase(eintrag);
+                    }
                     return liste;
                 },
-                [&leser](const QString& domain) { return db::Datenbank::varianten(leser.con, domain); });
+                [&leser](const QString& domain) { return db::Datenbank::varianten(leser.con, domain); }, varianten);
+            db::Datenbank::Felderkarte().swap(karte);
             abbruch_pruefen(abbruch);
-            // The records are in the postings now; the window need not free them.
-            std::vector<db::Zeile>().swap(a.zeilen);
-            std::vector<std::optional<Json>>().swap(a.artikel);
-            a.posten = std::make_shared<lauf::Laufposten>(lauf::Abfragelauf::vorbereiten(std::move(posten)));
-            if (a.schritt) a.vormerkung = rueckgaengig::Schrittverlauf::abruf_vormerkung(a.schritt);
+            // Each domain's variant list is held once, shared by its postings, as the run holds it.
+            std::map<QString, std::shared_ptr<Json>> listen;
+            fertig.vorlagen.reserve(fertig.domains.size());
+            for (std::size_t i = 0; i < fertig.domains.size(); ++i) {
+                std::shared_ptr<Json>& liste = listen[fertig.domains[i]];
+                if (!liste) {
+                    const auto v = varianten.find(fertig.domains[i]);
+                    liste = std::make_shared<Json>(v != varianten.end() && v->second.is_array() ? std::move(v->second)
+                                                                                                : Json::array());
+                }
+                fertig.vorlagen.push_back(liste);
+            }
+            a.posten = std::make_shared<lauf::Laufposten>(std::move(fertig));
         } catch (const Vorbereitung_abgebrochen&) {
         } catch (const std::exception& e) {
             a.fehler = basis::fehlertext(e);

@@ -106,16 +106,18 @@ void verzahnen(std::vector<Gruppe> gruppen, basis::Json& aus) {
 
 }  // namespace
 
-basis::Json posten_planen(const basis::Json& posten, int vorab_ab) {
+basis::Json posten_planen(basis::Json posten, int vorab_ab) {
     basis::Json aus = basis::Json::array();
     if (!posten.is_array()) return aus;
+    const std::size_t anzahl = posten.size();
+    aus.get_ref<basis::Json::array_t&>().reserve(anzahl);
 
-    // basis::Json is a value type: each copy holds its own inner objects (also the
-    // `vorlagen` list of a domain), so what a caller adds to one posting's copy later does
-    // not show in the others.
+    // basis::Json is a value type: each posting holds its own inner objects (also the
+    // `vorlagen` list of a domain), so what a caller adds to one posting later does not show
+    // in the others.
     std::vector<Gruppe> gruppen;
-    for (const basis::Json& p : posten) {
-        basis::Json kopie = p;
+    for (basis::Json& p : posten) {
+        basis::Json kopie = std::move(p);
         if (kopie.is_object()) kopie.erase("vorabtest");
         const basis::Json& artikel = artikel_von(kopie);
         Gruppenschluessel schluessel{db::domain_von(text_von(artikel, "url")), text_von(kopie, "profil"),
@@ -128,9 +130,11 @@ basis::Json posten_planen(const basis::Json& posten, int vorab_ab) {
         }
         it->eintraege.push_back(eintrag_von(std::move(kopie)));
     }
+    // Only the emptied shells are left of the list.
+    basis::Json().swap(posten);
     for (Gruppe& g : gruppen) std::stable_sort(g.eintraege.begin(), g.eintraege.end(), rang_kleiner);
 
-    if (posten.size() < std::size_t(std::max(1, vorab_ab))) {
+    if (anzahl < std::size_t(std::max(1, vorab_ab))) {
         verzahnen(std::move(gruppen), aus);
         return aus;
     }

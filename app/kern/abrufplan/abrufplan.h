@@ -6,9 +6,10 @@
 
 namespace abrufplan {
 
-// A new list (copies of the postings, a JSON array of objects with `artikel`, `felder`,
-// `profil`, ...) in fetch order; `vorabtest` true on each group's pre-test when the list
-// holds at least max(1, vorab_ab) postings, absent otherwise.
-basis::Json posten_planen(const basis::Json& posten, int vorab_ab = 20);
+// The postings (a JSON array of objects with `artikel`, `felder`, `profil`, ...) in fetch
+// order; `vorabtest` true on each group's pre-test when the list holds at least
+// max(1, vorab_ab) postings, absent otherwise. The postings are taken over, not copied:
+// hand them over with std::move where the caller no longer needs them.
+basis::Json posten_planen(basis::Json posten, int vorab_ab = 20);
 
 }  // namespace abrufplan

@@ -6,6 +6,8 @@
 #include "basis/text.h"
 #include "sprache/sprache.h"
 
+#include <algorithm>
+
 namespace db {
 
 namespace {
@@ -164,6 +166,8 @@ basis::Json produktbild_ergaenzen(const std::vector<Zeile>& felder) {
 
 basis::Json feld_als_json(const Zeile& feld) {
     basis::Json satz = basis::Json::object();
+    // Sized once: a grown list keeps up to half its room unused, per record of every source.
+    satz.get_ref<basis::Json::object_t&>().reserve(std::size_t(std::max(0, feld.groesse())));
     const QStringList& spalten = feld.spalten();
     for (int i = 0; i < feld.groesse(); ++i) satz[utf8(spalten.value(i))] = json_wert(feld[i]);
     return satz;

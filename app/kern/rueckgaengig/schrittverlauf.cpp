@@ -3,6 +3,7 @@
 #include "rueckgaengig/schrittverlauf.h"
 
 #include "basis/fehler.h"
+#include "basis/json_puffer.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "rueckgaengig/beschreibung.h"
@@ -12,8 +13,12 @@
 #include <QByteArray>
 #include <QRandomGenerator>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -120,6 +125,96 @@ std::string speichertext(const Json& e) {
         text += R"(,"nachher_neu":[]})";
     }
     return text;
+}
+
+// The stored form of a step as speichertext() gives it, packed as qCompress packs it (the
+// zlib stream without qCompress's length in front), written and packed in pieces: the step
+// of a large run holds the row of every source, and its text is never whole in memory. The
+// id lists are put into their stored form in place and back after, so the step is not
+// copied either; it must not be read elsewhere meanwhile.
+QByteArray speichertext_gepackt(Json& e) {
+    z_stream strom{};
+    if (deflateInit(&strom, 6) != Z_OK) throw basis::Laufzeitfehler(QStringLiteral("zlib: deflateInit"));
+    QByteArray aus;
+    std::string puffer;
+    const auto abgeben = [&](bool ende) {
+        if (!ende && puffer.size() < (std::size_t(1) << 20)) return;
+        strom.next_in = reinterpret_cast<Bytef*>(puffer.data());
+        strom.avail_in = uInt(puffer.size());
+        char stueck[1 << 16];
+        int antwort = Z_OK;
+        do {
+            strom.next_out = reinterpret_cast<Bytef*>(stueck);
+            strom.avail_out = sizeof stueck;
+            antwort = deflate(&strom, ende ? Z_FINISH : Z_NO_FLUSH);
+            if (antwort == Z_STREAM_ERROR) throw basis::Laufzeitfehler(QStringLiteral("zlib: deflate"));
+            aus.append(stueck, qsizetype(sizeof stueck - strom.avail_out));
+        } while (strom.avail_out == 0 || (ende && antwort != Z_STREAM_END));
+        puffer.clear();
+    };
+    // Lists and objects of the first levels piece by piece, in the compact style's form;
+    // whatever lies deeper as the writer writes it.
+    const std::function<void(const Json&, int)> schreiben = [&](const Json& w, int tiefe) {
+        if (tiefe >= 3 || !w.is_structured() || w.empty()) {
+            basis::json_anhaengen(puffer, w, basis::JsonStil::kompakt);
+            abgeben(false);
+            return;
+        }
+        puffer.push_back(w.is_object() ? '{' : '[');
+        bool erst = true;
+        if (w.is_object()) {
+            for (const auto& [schluessel, wert] : w.get_ref<const Json::object_t&>()) {
+                if (!erst) puffer.push_back(',');
+                erst = false;
+                basis::json_zeichenkette_anhaengen(puffer, schluessel, basis::JsonStil::kompakt);
+                puffer.push_back(':');
+                schreiben(wert, tiefe + 1);
+            }
+        } else {
+            for (const Json& wert : w) {
+                if (!erst) puffer.push_back(',');
+                erst = false;
+                schreiben(wert, tiefe + 1);
+            }
+        }
+        puffer.push_back(w.is_object() ? '}' : ']');
+    };
+
+    std::vector<std::pair<const char*, std::optional<Json>>> vorher;
+    const auto zuruecklegen = [&] {
+        for (auto& [schluessel, alt] : vorher) {
+            if (alt) e[schluessel] = std::move(*alt);
+            else e.erase(schluessel);
+        }
+        vorher.clear();
+    };
+    try {
+        if (e.is_object()) {
+            for (const char* schluessel : {"vorher_ids", "bestand_vorher", "nachher_neu"}) {
+                std::vector<qint64> ids;
+                std::optional<Json> alt;
+                if (const auto it = e.find(schluessel); it != e.end()) {
+                    if (it->is_array())
+                        for (const Json& id : *it)
+                            if (id.is_number_integer()) ids.push_back(id.get<qint64>());
+                    alt = std::move(*it);
+                }
+                vorher.emplace_back(schluessel, std::move(alt));
+                e[schluessel] = id_liste(std::move(ids));
+            }
+            schreiben(e, 0);
+        } else {
+            puffer = speichertext(e);
+        }
+        zuruecklegen();
+        abgeben(true);
+    } catch (...) {
+        zuruecklegen();
+        deflateEnd(&strom);
+        throw;
+    }
+    deflateEnd(&strom);
+    return aus;
 }
 
 // Adds to a step the own tier rows of the own-number keys it does not hold yet, and the
@@ -421,10 +516,7 @@ Schrittverlauf::Vormerkung Schrittverlauf::abruf_vormerkung(const Eintrag& eintr
     v.kennung = neue_kennung();
     if (!eintrag->is_object()) *eintrag = Json::object();
     (*eintrag)["abruf_kennung"] = v.kennung.toStdString();
-    const QByteArray json = QByteArray::fromStdString(speichertext(*eintrag));
-    // qCompress puts a four-byte length in front of a plain zlib stream; the stored form is
-    // the stream alone.
-    v.daten = qCompress(json, 6).mid(4);
+    v.daten = speichertext_gepackt(*eintrag);
     return v;
 }
 

@@ -253,7 +253,7 @@ private slots:
         ohne.erase("felder");
         lauf::Abfragelauf lauf(Json::array({nur_objekte, mit_paaren, ohne}), 0, 45);
         QCOMPARE(jt(lauf.posten()[0]["felder"]), jt(nur_objekte["felder"]));
-        const Json& neu = lauf.posten()[1]["felder"];
+        const Json neu = lauf.posten()[1]["felder"];
         QCOMPARE(neu.size(), size_t(3));
         QCOMPARE(jt(neu[0]), jt(mit_paaren["felder"][0]));
         QVERIFY(neu[2].is_object());

@@ -144,9 +144,10 @@ protected:
 // its reference values.
 Json wie_gebaut(const lauf::Abfragelauf& l) {
     Json liste = Json::array();
-    for (std::size_t i = 0; i < l.posten().size(); ++i) {
+    const Json alle = l.posten();
+    for (std::size_t i = 0; i < alle.size(); ++i) {
         Json p = Json::object();
-        for (auto it = l.posten()[i].begin(); it != l.posten()[i].end(); ++it) {
+        for (auto it = alle[i].begin(); it != alle[i].end(); ++it) {
             if (it.key() == "referenz") p["vorlagen"] = l.vorlagen(int(i));
             p[it.key()] = it.value();
         }
@@ -410,7 +411,7 @@ private slots:
         QCOMPARE(fertig.vorlagen[0].get(), fertig.vorlagen[1].get());
         QCOMPARE(*fertig.vorlagen[0], basis::Json::parse("[{\"name\":\"erste\"}]"));
         QVERIFY(fertig.vorlagen[2]->is_array() && fertig.vorlagen[2]->empty());
-        for (const basis::Json& p : fertig.posten) QVERIFY(!p.contains("vorlagen"));
+        for (const basis::Json& p : fertig.posten.als_json()) QVERIFY(!p.contains("vorlagen"));
         QCOMPARE(fertig.posten[0]["felder"], basis::Json::parse("[{\"id\":11,\"name\":\"Preis\"}]"));
     }
 
@@ -593,6 +594,91 @@ private slots:
         QCOMPARE(int(werte.size()), 4);
         QCOMPARE(int(werte[3].posten.size()), 33);
         QCOMPARE(werte[3].posten, werte[2].posten);
+    }
+
+    // A catalogue as users have it, a few thousand sources: the run built beside holds the same
+    // postings in the same order (pre-tests, fields, records, key order, each domain's variant
+    // list) and takes the same undo step as the run built on the own connection.
+    void posten_nebenher_wie_hier_data() {
+        QTest::addColumn<int>("quellen");
+        QTest::addColumn<bool>("alle");
+        QTest::newRow("2500, alle") << 2500 << true;
+        // Chosen by hand: every seventh, some twice, one deleted.
+        QTest::newRow("400, gewaehlt") << 400 << false;
+    }
+    void posten_nebenher_wie_hier() {
+        QFETCH(int, quellen);
+        QFETCH(bool, alle);
+        const QStringList domains = {s("shop-a.test"), s("www.shop-a.test"), s("markt-b.test"), s("c.test"),
+                                     s("d-versand.test"), s("e.test"), s("f.test"), s("gross.test")};
+        const QStringList profile = {s("Standard"), s("Markt Nord"), s("Zweit")};
+        const QStringList status = {s("ok"), s("neu"), s("Fehler: kein Preis"), s("OK"), s("Anmeldung/Sitzung abgelaufen")};
+        const QStringList pruefungen = {QString(), s("2026-03-01T08:00:00"), s("2026-02-28T23:59:59"), s("kein Datum"),
+                                        s("2026-03-01T08:00:00+01:00")};
+        setzen("INSERT INTO vorlage_variante (domain, name, felder_json) VALUES ('shop-a.test', 'Breit', "
+               "'[{\"name\":\"Preis\",\"selektor\":\".p\"}]')");
+        setzen("INSERT INTO vorlage_variante (domain, name, felder_json) VALUES ('shop-a.test', 'Schmal', '[]')");
+        setzen("INSERT INTO vorlage_variante (domain, name, felder_json) VALUES ('c.test', 'Eins', '[]')");
+        quint64 zufall = 4711;
+        const auto naechste = [&zufall](int bis) {
+            zufall = zufall * 6364136223846793005ULL + 1442695040888963407ULL;
+            return int((zufall >> 33) % quint64(bis));
+        };
+        QList<qint64> ids;
+        for (int i = 0; i < quellen; ++i) {
+            const QString url = QStringLiteral("https://%1/p/%2").arg(domains[naechste(domains.size())]).arg(i);
+            db->con.ausfuehren(
+                u"INSERT INTO artikel (eigene_nummer, url, letzter_status, browserprofil, bezeichnung, wichtig, "
+                u"letzte_pruefung, vorlage_name, ean, letzter_preis, warte_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {QStringLiteral("N-%1").arg(naechste(quellen / 2)), url, status[naechste(status.size())],
+                 profile[naechste(profile.size())], i % 5 ? QStringLiteral("Größe %1 – Ä").arg(i) : QString(),
+                 qint64(naechste(20) == 0 ? 1 : 0),
+                 pruefungen[naechste(pruefungen.size())].isEmpty() ? Wert() : Wert(pruefungen[naechste(pruefungen.size())]),
+                 naechste(3) ? QString() : s("Vorlage X"), naechste(2) ? QStringLiteral("40%1").arg(i) : QString(),
+                 naechste(4) ? Wert(double(naechste(10000)) / 100.0) : Wert(), qint64(naechste(3) * 500)});
+            const qint64 id = db->con.letzte_id();
+            ids.append(id);
+            // Sources without fields get theirs written at the start; the others keep theirs.
+            const int felder = naechste(4);
+            for (int f = 0; f < felder; ++f)
+                db->con.ausfuehren(u"INSERT INTO feld (artikel_id, name, selektor, ist_preis, letzte_zahl, letzter_wert, "
+                                   u"letzter_status) VALUES (?, ?, '.p', ?, ?, ?, 'ok')",
+                                   {id, f == 0 ? s("Preis") : (f == 1 ? s("EAN") : s("Marke")), qint64(f == 0 ? 1 : 0),
+                                    f == 0 ? Wert(1.5 + i) : Wert(), QStringLiteral("w%1").arg(i)});
+        }
+        db->con.commit();
+        QList<qint64> gewaehlt;
+        if (!alle) {
+            for (int i = 0; i < ids.size(); i += 7) gewaehlt.append(ids[i]);
+            gewaehlt.append(ids[3]);
+            gewaehlt.append(ids[0]);
+            gewaehlt.append(9999999);
+        }
+        const auto starten = [&](int ab) {
+            steuerung->posten_nebenher_ab(ab);
+            if (alle) steuerung->abfragen(true, true);
+            else steuerung->abfragen(true, true, gewaehlt);
+            QVERIFY(QTest::qWaitFor([&] { return steuerung->laeuft(); }, 60000));
+        };
+        starten(1);
+        QCOMPARE(vorbereitet, QList<bool>{true});
+        const Json nebenher = werte[0].posten;
+        const Json schritt_nebenher = schrittkern(steuerung->stand()._lauf_schritt);
+        QCOMPARE(int(nebenher.size()), alle ? quellen : int(gewaehlt.size()) - 1);
+        ende();
+        starten(1000000);
+        QCOMPARE(vorbereitet, (QList<bool>{true, false}));
+        QCOMPARE(int(werte[1].posten.size()), int(nebenher.size()));
+        for (std::size_t i = 0; i < nebenher.size(); ++i)
+            QCOMPARE(QString::fromStdString(nebenher[i].dump()), QString::fromStdString(werte[1].posten[i].dump()));
+        QCOMPARE(werte[1].posten, nebenher);
+        QCOMPARE(schrittkern(steuerung->stand()._lauf_schritt), schritt_nebenher);
+        // The plan put pre-tests first, and the variant lists of a domain came along.
+        QVERIFY(basis::json_wahr(nebenher[0].value("vorabtest", Json())));
+        int mit_varianten = 0;
+        for (const Json& p : nebenher) mit_varianten += p["vorlagen"].size() == 2 ? 1 : 0;
+        QVERIFY(mit_varianten > 0);
+        ende();
     }
 
     // A cancel during the preparation starts nothing, writes nothing, takes no undo step and
@@ -948,6 +1034,23 @@ private slots:
         QCOMPARE(meldung->text(), s("1 von 1 erledigt"));
         emit l->fertig();
         QVERIFY(!steuerung->laeuft());
+    }
+
+    // The progress line names the posting being read, each in its turn.
+    void fortschritt_nennt_den_posten() {
+        const qint64 a = quelle(s("A1"), s("https://www.shop-a.test/1"));
+        const qint64 b = quelle(s("B1"), s("https://shop-b.test/2"));
+        const qint64 c = quelle(s(""), s("https://shop-c.test/3"), s("ok"), s("Standard"), s("Kanne"));
+        steuerung->abfragen(true, false, QList<qint64>{a, b, c});
+        Attrappe* l = aktuell();
+        QVERIFY(l);
+        emit l->fortschritt(1, 3, s("B1 wird abgefragt …"));
+        QCOMPARE(meldung->text(), s("Quelle 2 von 3 · shop-b.test · B1"));
+        emit l->fortschritt(2, 3, s("wird abgefragt …"));
+        QCOMPARE(meldung->text(), s("Quelle 3 von 3 · shop-c.test · Kanne"));
+        emit l->fortschritt(0, 3, s("A1 wird abgefragt …"));
+        QCOMPARE(meldung->text(), s("Quelle 1 von 3 · shop-a.test · A1"));
+        emit l->fertig();
     }
 
     // Undoing a run's step takes back what its results wrote, together: the history rows it

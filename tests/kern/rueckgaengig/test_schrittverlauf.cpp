@@ -34,6 +34,8 @@ using basis::Json;
 using db::Datenbank;
 using db::Wert;
 
+Q_DECLARE_METATYPE(basis::Json)
+
 namespace {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
@@ -730,6 +732,39 @@ private slots:
         for (int i = 0; i < 4; ++i) mit_laenge[i] = char((n >> (24 - 8 * i)) & 0xff);
         QCOMPARE(qUncompress(mit_laenge + daten), json);
         QCOMPARE(basis::json_lesen(entpacken(daten).toStdString()), gespeichert);
+    }
+
+    // The reset point's packed step is the step's stored text, whatever the step holds (a run's
+    // step is written in pieces), and the step itself is left as it was, its identifier added.
+    void vormerkung_wie_gespeichert_data() {
+        QTest::addColumn<Json>("eintrag");
+        Json zeilen = Json::array();
+        for (int i = 0; i < 15000; ++i)
+            zeilen.push_back(Json{{"id", 15000 - i}, {"bezeichnung", "Größe \"" + std::to_string(i) + "\"\n\t\\ – €"},
+                                  {"preis", i % 3 ? Json(1.0 / (i + 1)) : Json()}, {"tief", {{"a", {{"b", {1, {2, {{"c", true}}}}}}}}}});
+        Json gross = Json{{"beschreibung", "Preisabfrage"}, {"artikel", zeilen}, {"vorher_ids", {5, 3, 3, 9}}, {"leer", Json::object()}};
+        QTest::newRow("gross, ungeordnet, ohne nachher_neu") << gross;
+        QTest::newRow("geordnet, mit allen listen")
+            << Json{{"vorher_ids", {1, 2}}, {"artikel", Json::array()}, {"bestand_vorher", {4}}, {"nachher_neu", {7, 8}}, {"x", {{"y", Json::array()}}}};
+        QTest::newRow("fremdes in den listen") << Json{{"nachher_neu", {"a", 3, 2.5, 1}}, {"vorher_ids", "keine"}, {"z", nullptr}};
+        QTest::newRow("nur text") << Json{{"beschreibung", "ä"}};
+    }
+    void vormerkung_wie_gespeichert() {
+        QFETCH(Json, eintrag);
+        const auto e = std::make_shared<Json>(eintrag);
+        const auto v = rueckgaengig::Schrittverlauf::abruf_vormerkung(e);
+        Json erwartet_eintrag = eintrag;
+        erwartet_eintrag["abruf_kennung"] = v.kennung.toStdString();
+        QCOMPARE(QString::fromStdString(e->dump()), QString::fromStdString(erwartet_eintrag.dump()));
+        const QByteArray json = basis::json_text(rueckgaengig::Schrittverlauf::_eintrag_fuer_speicher(erwartet_eintrag),
+                                                 basis::JsonStil::kompakt).c_str();
+        QByteArray mit_laenge(4, '\0');
+        const quint32 n = quint32(json.size());
+        for (int i = 0; i < 4; ++i) mit_laenge[i] = char((n >> (24 - 8 * i)) & 0xff);
+        QCOMPARE(quint8(v.daten.at(0)), quint8(0x78));
+        const QByteArray zurueck = qUncompress(mit_laenge + v.daten);
+        QCOMPARE(zurueck.size(), json.size());
+        QVERIFY(zurueck == json);
     }
 
     void vormerken_ersetzt_frueheren_punkt() {
