@@ -121,6 +121,7 @@ void liste_wie_angezeigt(Messlauf& lauf) {
     datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
     std::optional<Hauptfenster> fenster;
     fenster.emplace(false);
+    erste_fuellung_abwarten(*fenster);
     auto* liste = fenster->findChild<artikelliste::Artikelliste*>(QStringLiteral("artikelliste"));
     auto* wahl = fenster->findChild<QComboBox*>(QStringLiteral("ansichtswahl"));
     auto* befehle = fenster->findChild<exportbefehle::Exportbefehle*>();

@@ -77,25 +77,31 @@ bool Artikelliste::_passt_zum_filter(const db::Zeile& eintrag, const std::vector
     return true;
 }
 
-void Artikelliste::_filterlisten_fuellen() {
+void Artikelliste::_filterlisten_fuellen() { _filterlisten_setzen(_filterdaten_lesen(db_.con)); }
+
+Artikelliste::Filterdaten Artikelliste::_filterdaten_lesen(db::Verbindung& con) {
+    // Everything is read before the first combo changes: a failed read leaves all three as
+    // they were.
+    return {db::Datenbank::alle_domains(con), db::Datenbank::profile(con), db::Datenbank::alle_bereiche(con)};
+}
+
+void Artikelliste::_filterlisten_setzen(const Filterdaten& daten) {
     // Under the lock the combos' change signals load nothing; the caller reloads afterwards.
     Sperre sperre(filter_sperre_);
     const QString klammer_auf = QStringLiteral("  (");
     const QString klammer_zu = QStringLiteral(")");
 
     std::vector<std::pair<QString, QString>> shops;
-    for (const auto& [domain, anzahl] : db_.alle_domains())
+    for (const auto& [domain, anzahl] : daten.haendler)
         shops.emplace_back(domain + klammer_auf + basis::ganz_anzeige(anzahl) + klammer_zu, domain);
     std::vector<std::pair<QString, QString>> profile;
-    for (const db::Zeile& profil : db_.profile()) {
+    for (const db::Zeile& profil : daten.profile) {
         const QString name = text_von(profil, QLatin1String("name"));
         profile.emplace_back(name + klammer_auf + text_von(profil, QLatin1String("artikel")) + klammer_zu, name);
     }
     std::vector<std::pair<QString, QString>> bereiche;
-    for (const QString& bereich : db_.alle_bereiche()) bereiche.emplace_back(bereich, bereich);
+    for (const QString& bereich : daten.bereiche) bereiche.emplace_back(bereich, bereich);
 
-    // Everything is read before the first combo changes: a failed read leaves all three as
-    // they were.
     neu_fuellen(filter_shop_, t("Alle Händler"), shops);
     neu_fuellen(filter_profil_, t("Alle Profile"), profile);
     neu_fuellen(filter_bereich_, t("Alle Bereiche"), bereiche);
