@@ -94,6 +94,13 @@ std::unique_ptr<basis::TestUhr> uhr_auf_letzte_lesung(db::Datenbank& datenbank) 
     return std::make_unique<basis::TestUhr>(*zeit);
 }
 
+void hauptfenster_datei(const QString& datei) {
+    datenbank_kopieren(datei, db::Datenbank::_datenbankpfad());
+    db::Verbindung ziel(db::Datenbank::_datenbankpfad());
+    ziel.ausfuehren(u"INSERT OR REPLACE INTO einstellungen (schluessel, wert) VALUES ('tour_gemacht', '1')");
+    ziel.commit();
+}
+
 qint64 erste_fuellung_abwarten(Hauptfenster& fenster) {
     auto* liste = fenster.findChild<artikelliste::Artikelliste*>(QStringLiteral("artikelliste"));
     if (!liste) throw basis::Laufzeitfehler(QStringLiteral("Das Hauptfenster hat keine Artikelliste."));
@@ -167,7 +174,7 @@ void find_verified_price(Messlauf& lauf) {
 void fenster(Messlauf& lauf) {
     // The window opens the database at its standard place; every run starts from the
     // measured file again, because construction may store settings.
-    datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
+    hauptfenster_datei(lauf.datei());
     std::optional<Hauptfenster> fenster;
     lauf.messen([&] { fenster.emplace(false); });
     if (!fenster->db) throw basis::Laufzeitfehler(QStringLiteral("Das Hauptfenster hat keine Datenbank."));
@@ -197,7 +204,7 @@ void fenster(Messlauf& lauf) {
 // user types, filters, sorts or folds; with it, one source's price is written first, as a
 // price run does, so the reload reads every source, field and group anew.
 void tabelle_laden_in(Messlauf& lauf, const QString& ansicht, bool nach_aenderung) {
-    datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
+    hauptfenster_datei(lauf.datei());
     std::optional<Hauptfenster> fenster;
     fenster.emplace(false);
     erste_fuellung_abwarten(*fenster);
@@ -240,7 +247,7 @@ void tabelle_laden_in(Messlauf& lauf, const QString& ansicht, bool nach_aenderun
 // whole reload up to its end; the window's longest stall meanwhile is printed beside it. A
 // file of 300,000 sources (`erzeugen --quellen 300000`) gives the figure of a large store.
 void tabelle_laden_nach_fremdem_schreiben(Messlauf& lauf) {
-    datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
+    hauptfenster_datei(lauf.datei());
     std::optional<Hauptfenster> fenster;
     fenster.emplace(false);
     erste_fuellung_abwarten(*fenster);
@@ -277,7 +284,7 @@ void tabelle_laden_nach_fremdem_schreiben(Messlauf& lauf) {
 // rows it leaves in the list before its stall is printed. A file of 300,000 sources
 // (`erzeugen --quellen 300000`) gives the figures of a large store.
 void liste_bedienen(Messlauf& lauf) {
-    datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
+    hauptfenster_datei(lauf.datei());
     std::optional<Hauptfenster> fenster;
     fenster.emplace(false);
     erste_fuellung_abwarten(*fenster);

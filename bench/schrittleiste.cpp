@@ -14,7 +14,7 @@
 namespace bench {
 
 void schritte_anzeigen(Messlauf& lauf) {
-    datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
+    hauptfenster_datei(lauf.datei());
     std::optional<Hauptfenster> fenster;
     fenster.emplace(false);
     erste_fuellung_abwarten(*fenster);
