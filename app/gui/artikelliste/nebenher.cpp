@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPushButton>
 #include <QPointer>
 #include <QTableWidgetItem>
 #include <QThreadPool>
@@ -54,6 +55,8 @@ void Artikelliste::erstes_laden_nebenher() {
     erstes_laden_ = true;
     const QString hinweis = t("Artikelliste wird geladen …");
     if (zaehler_) zaehler_->setText(hinweis);
+    // Nothing is filtered yet.
+    if (btn_filter_weg_) btn_filter_weg_->setEnabled(false);
     // In the list's place, so an empty table is not taken for an empty store.
     if (tabelle_) {
         if (!ladehinweis_) {

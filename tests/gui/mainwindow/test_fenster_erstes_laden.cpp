@@ -91,6 +91,7 @@ private slots:
             // The list's page is up, not the start page of an empty store.
             QVERIFY(!liste.filterleiste()->isHidden());
             QVERIFY(!loeschen->isEnabled());
+            QVERIFY(!teil<QPushButton>(fenster, "btn_filter_weg")->isEnabled());
             // The retailer choices are read beside the window too: "all" until they are in.
             QCOMPARE(shop->count(), 1);
             QCOMPARE(shop->itemText(0), QStringLiteral("Alle Händler"));
