@@ -84,8 +84,6 @@ void Artikelliste::_filterlisten_nebenher_fuellen() {
         _filterlisten_fuellen();
         return;
     }
-    // Until the choices are read, each offers its "all" entry only.
-    _filterlisten_setzen({});
     auto daten = std::make_shared<std::optional<Filterdaten>>();
     // Deleted on the window's thread, whichever side lets go last.
     auto bote = std::shared_ptr<Lesebote>(new Lesebote, [](Lesebote* b) { b->deleteLater(); });
@@ -110,7 +108,7 @@ void Artikelliste::_filterlisten_nebenher_fuellen() {
 }
 
 void Artikelliste::_laden_mit_auswahl() {
-    if (filter_sperre_ || erstes_laden_) return;
+    if (filter_sperre_) return;
     if (!tabelle_) {
         tabelle_laden();
         return;

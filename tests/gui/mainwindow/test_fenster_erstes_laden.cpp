@@ -3,6 +3,7 @@
 // the filters chosen meanwhile; a smaller store and the quiet run fill at once.
 #include "artikelliste/artikelliste.h"
 #include "bib/datenordner.h"
+#include "browser/profile.h"
 #include "bib/sprache.h"
 #include "db/datenbank.h"
 #include "mainwindow/hauptfenster.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <QThreadPool>
 
@@ -90,6 +92,7 @@ private slots:
             QVERIFY(!hinweis->isHidden());
             // The list's page is up, not the start page of an empty store.
             QVERIFY(!liste.filterleiste()->isHidden());
+            QCOMPARE(teil<QStackedWidget>(fenster, "stapel")->currentIndex(), 1);
             QVERIFY(!loeschen->isEnabled());
             QVERIFY(!teil<QPushButton>(fenster, "btn_filter_weg")->isEnabled());
             // The retailer choices are read beside the window too: "all" until they are in.
@@ -161,6 +164,23 @@ private slots:
         auto& liste = liste_von(fenster);
         QVERIFY(!liste.laedt_erstmals());
         QCOMPARE(liste.tabelle()->rowCount(), 5);
+    }
+
+    // The start maps the folder of every profile, a training copy that no source uses too.
+    void profilordner_beim_start() {
+        testbib::Fensterordner ordner;
+        quellen_anlegen(2);
+        {
+            db::Datenbank datenbank;
+            datenbank.con.ausfuehren(
+                u"INSERT INTO browserprofil (name, ordner) VALUES ('Schulung \u2013 Nord', 'browser_schulung_nord')");
+            datenbank.con.commit();
+        }
+        Hauptfenster fenster(false);
+        const auto& zuordnung = browser::ordnerzuordnung();
+        const auto eintrag = zuordnung.find(QStringLiteral("Schulung \u2013 Nord"));
+        QVERIFY(eintrag != zuordnung.end());
+        QCOMPARE(eintrag->second, QStringLiteral("browser_schulung_nord"));
     }
 
     // A window closed while the rows are read leaves nothing behind that calls into it.
