@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+class Hauptfenster;
+
 namespace auswertungen {
 class AuswertungenFenster;
 }
@@ -144,6 +146,13 @@ void preislauf_fremd(Messlauf& lauf);
 // `fertig()` holds: the largest gap between two turns of the loop, in milliseconds
 // (laufstart.cpp).
 qint64 laengster_stillstand(const std::function<void()>& arbeit, const std::function<bool()>& fertig);
+// The main window's first fill up to its last row: over a large store the rows are read beside
+// the window after its construction; the window's longest stall meanwhile (operationen.cpp).
+qint64 erste_fuellung_abwarten(Hauptfenster& fenster);
+// Copies `datei` to the main window's standard place as a user's store of that size is: its
+// first start, with the tour's offer, lies behind it (that offer would wait for an answer
+// while the list is read beside the window).
+void hauptfenster_datei(const QString& datei);
 // The start of a run over every source, up to the run holding its postings (laufstart.cpp).
 void lauf_start(Messlauf& lauf);
 // A run over every source with a few results, cancelled or ended normally: the window's longest

@@ -118,9 +118,10 @@ void export_maschinell(Messlauf& lauf) { csv_messen(lauf, "export_maschinell", t
 // The grouped view with every own article as a row, read as shown and written as CSV, as the
 // export menu's entry does after the save dialog.
 void liste_wie_angezeigt(Messlauf& lauf) {
-    datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
+    hauptfenster_datei(lauf.datei());
     std::optional<Hauptfenster> fenster;
     fenster.emplace(false);
+    erste_fuellung_abwarten(*fenster);
     auto* liste = fenster->findChild<artikelliste::Artikelliste*>(QStringLiteral("artikelliste"));
     auto* wahl = fenster->findChild<QComboBox*>(QStringLiteral("ansichtswahl"));
     auto* befehle = fenster->findChild<exportbefehle::Exportbefehle*>();

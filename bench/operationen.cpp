@@ -28,6 +28,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -91,6 +92,19 @@ std::unique_ptr<basis::TestUhr> uhr_auf_letzte_lesung(db::Datenbank& datenbank) 
     const auto zeit = basis::iso_lesen(letzte);
     if (!zeit) throw basis::Laufzeitfehler(QStringLiteral("Die Datei hat keine lesbare letzte Lesung."));
     return std::make_unique<basis::TestUhr>(*zeit);
+}
+
+void hauptfenster_datei(const QString& datei) {
+    datenbank_kopieren(datei, db::Datenbank::_datenbankpfad());
+    db::Verbindung ziel(db::Datenbank::_datenbankpfad());
+    ziel.ausfuehren(u"INSERT OR REPLACE INTO einstellungen (schluessel, wert) VALUES ('tour_gemacht', '1')");
+    ziel.commit();
+}
+
+qint64 erste_fuellung_abwarten(Hauptfenster& fenster) {
+    auto* liste = fenster.findChild<artikelliste::Artikelliste*>(QStringLiteral("artikelliste"));
+    if (!liste) throw basis::Laufzeitfehler(QStringLiteral("Das Hauptfenster hat keine Artikelliste."));
+    return laengster_stillstand([] {}, [liste] { return !liste->laedt_erstmals() && !liste->fuellt(); });
 }
 
 namespace {
@@ -160,12 +174,26 @@ void find_verified_price(Messlauf& lauf) {
 void fenster(Messlauf& lauf) {
     // The window opens the database at its standard place; every run starts from the
     // measured file again, because construction may store settings.
-    datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
+    hauptfenster_datei(lauf.datei());
     std::optional<Hauptfenster> fenster;
     lauf.messen([&] { fenster.emplace(false); });
     if (!fenster->db) throw basis::Laufzeitfehler(QStringLiteral("Das Hauptfenster hat keine Datenbank."));
+    // Then the list as the user waits for it: shown, its rows read beside it and filled.
+    QElapsedTimer bis_zur_liste;
+    bis_zur_liste.start();
+    fenster->setAttribute(Qt::WA_DontShowOnScreen);
+    fenster->show();
+    const qint64 laengste = erste_fuellung_abwarten(*fenster);
+    const qint64 liste_ms = bis_zur_liste.elapsed();
+    auto* liste = fenster->findChild<artikelliste::Artikelliste*>(QStringLiteral("artikelliste"));
+    const qint64 quellen = fenster->db->anzahl_artikel();
+    if (quellen > 0 && (!liste->tabelle() || liste->tabelle()->rowCount() == 0))
+        throw basis::Laufzeitfehler(QStringLiteral("Die Liste zeigt keine der %1 Quellen.").arg(quellen));
+    std::printf("fenster: Liste %lld ms nach dem Fenster, längste Pause des Fensters bis dahin %lld ms\n",
+                static_cast<long long>(liste_ms), static_cast<long long>(laengste));
     fenster.reset();
 }
+
 
 // One full reload of the main window's article list in the given view ("gruppe" or
 // "einzeln") on the measured data. The window is built and the view chosen before the timed
@@ -176,9 +204,10 @@ void fenster(Messlauf& lauf) {
 // user types, filters, sorts or folds; with it, one source's price is written first, as a
 // price run does, so the reload reads every source, field and group anew.
 void tabelle_laden_in(Messlauf& lauf, const QString& ansicht, bool nach_aenderung) {
-    datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
+    hauptfenster_datei(lauf.datei());
     std::optional<Hauptfenster> fenster;
     fenster.emplace(false);
+    erste_fuellung_abwarten(*fenster);
     auto* liste = fenster->findChild<artikelliste::Artikelliste*>(QStringLiteral("artikelliste"));
     auto* wahl = fenster->findChild<QComboBox*>(QStringLiteral("ansichtswahl"));
     if (!liste || !wahl)
@@ -218,9 +247,10 @@ void tabelle_laden_in(Messlauf& lauf, const QString& ansicht, bool nach_aenderun
 // whole reload up to its end; the window's longest stall meanwhile is printed beside it. A
 // file of 300,000 sources (`erzeugen --quellen 300000`) gives the figure of a large store.
 void tabelle_laden_nach_fremdem_schreiben(Messlauf& lauf) {
-    datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
+    hauptfenster_datei(lauf.datei());
     std::optional<Hauptfenster> fenster;
     fenster.emplace(false);
+    erste_fuellung_abwarten(*fenster);
     auto* liste = fenster->findChild<artikelliste::Artikelliste*>(QStringLiteral("artikelliste"));
     if (!liste) throw basis::Laufzeitfehler(QStringLiteral("Das Hauptfenster hat keine Artikelliste."));
     // One own article more, written by another connection.
@@ -254,9 +284,10 @@ void tabelle_laden_nach_fremdem_schreiben(Messlauf& lauf) {
 // rows it leaves in the list before its stall is printed. A file of 300,000 sources
 // (`erzeugen --quellen 300000`) gives the figures of a large store.
 void liste_bedienen(Messlauf& lauf) {
-    datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
+    hauptfenster_datei(lauf.datei());
     std::optional<Hauptfenster> fenster;
     fenster.emplace(false);
+    erste_fuellung_abwarten(*fenster);
     auto* liste = fenster->findChild<artikelliste::Artikelliste*>(QStringLiteral("artikelliste"));
     auto* wahl = fenster->findChild<QComboBox*>(QStringLiteral("ansichtswahl"));
     auto* shop = fenster->findChild<QComboBox*>(QStringLiteral("filter_shop"));

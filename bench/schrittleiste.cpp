@@ -14,9 +14,10 @@
 namespace bench {
 
 void schritte_anzeigen(Messlauf& lauf) {
-    datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
+    hauptfenster_datei(lauf.datei());
     std::optional<Hauptfenster> fenster;
     fenster.emplace(false);
+    erste_fuellung_abwarten(*fenster);
     auto* leiste = fenster->findChild<schrittleiste::Schrittleiste*>(QStringLiteral("schrittleiste"));
     auto* text = fenster->findChild<QLabel*>(QStringLiteral("schritt_text"));
     auto* knopf = fenster->findChild<QPushButton*>(QStringLiteral("btn_schritt"));

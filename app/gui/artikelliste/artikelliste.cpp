@@ -272,8 +272,9 @@ void Artikelliste::_lauf_filter_entfernen() {
 // Reload entry
 
 void Artikelliste::tabelle_laden() {
-    // Operations that change several filters hold the lock and reload once at their end.
-    if (filter_sperre_) return;
+    // Operations that change several filters hold the lock and reload once at their end; the
+    // end of the first read beside the window reloads with the filters then chosen.
+    if (filter_sperre_ || erstes_laden_) return;
     _liste_neu_laden([this] { _tabelle_laden(); });
 }
 

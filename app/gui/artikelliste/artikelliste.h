@@ -114,7 +114,7 @@ public:
     QString _ansicht() const;
 
     // Rebuilds the article list with the current search, filters and view; does nothing while
-    // a filter command holds the reload lock. An error of the loader reaches the caller, and
+    // a filter command holds the reload lock or the first read beside the window runs. An error of the loader reaches the caller, and
     // then liste_geladen is not emitted.
     void tabelle_laden();
     // As tabelle_laden, with every source and field read on a worker first where another
@@ -130,12 +130,35 @@ public:
     void fremde_aenderungen_beobachten(int abstand_ms);
     // True while such a read beside the window runs.
     bool liest_nebenher() const { return puffer_.liest(); }
+    // The first fill of a large store: every source and field, and the filter bar's choices,
+    // are read on a worker (as tabelle_laden_nebenher) while the window is already shown, the list saying "Artikelliste
+    // wird geladen …" in its place and in the counter line; tabelle_laden meanwhile only waits
+    // for that read, whose end fills the list with the filters then chosen (liste_geladen). A
+    // store that is no file fills at once.
+    void erstes_laden_nebenher();
+    // True from erstes_laden_nebenher until the list is filled.
+    bool laedt_erstmals() const { return erstes_laden_; }
+    // From this many sources on the window's first fill is read beside it (erstes_laden_nebenher).
+    static inline qint64 erstes_laden_nebenher_ab = 20000;
     std::size_t _gruppenbauten() const { return puffer_.gruppenbauten(); }
     // Refills the retailer, profile and area choices, keeping what is chosen; loads nothing.
     // Where the reloads' read of every source is current (after a read beside the window, as
     // another connection wrote), the retailers, areas and profile counts are taken from it,
     // worked out there; otherwise the store is asked.
     void _filterlisten_fuellen();
+    // What those choices are made of, read over `con` (on either thread).
+    struct Filterdaten {
+        // Each with its sources.
+        std::vector<std::pair<QString, qint64>> haendler;
+        std::vector<std::pair<QString, qint64>> profile;
+        QStringList bereiche;
+    };
+    static Filterdaten _filterdaten_lesen(db::Verbindung& con);
+    void _filterlisten_setzen(const Filterdaten& daten);
+    // As _filterlisten_fuellen, read on a worker; the choices offer their "all" entries
+    // meanwhile (at once where the store is no file or the own connection has uncommitted
+    // changes).
+    void _filterlisten_nebenher_fuellen();
     // True exactly while the loader runs: the check-mark handler then ignores the items the
     // loader writes.
     bool tabelle_baut() const { return tabelle_baut_; }
@@ -507,6 +530,9 @@ private:
     // after another set it so that the list loads once, at their end.
     bool filter_sperre_ = false;
     bool tabelle_baut_ = false;
+    // See erstes_laden_nebenher; the hint over the empty table meanwhile.
+    bool erstes_laden_ = false;
+    QLabel* ladehinweis_ = nullptr;
     // The fill under way: writes its rows from the row reached up to the row asked for and
     // returns the row it reached (a group comes with its unfolded sources).
     void _fuellung_beginnen(int zeilen, std::function<int(int von, int bis)> schreiben);

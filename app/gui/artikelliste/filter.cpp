@@ -49,7 +49,7 @@ struct Filterlisten {
     // The sources of each stored profile name (a source without one counts for none).
     QHash<QString, qint64> profile;
     // Each area once, empty ones left out, in code point order.
-    std::vector<QString> bereiche;
+    QStringList bereiche;
 };
 
 Filterlisten filterlisten_aus(const std::vector<db::Zeile>& quellen, const Felderkarte&) {
@@ -73,7 +73,7 @@ Filterlisten filterlisten_aus(const std::vector<db::Zeile>& quellen, const Felde
             if (const QString text = db::als_text(quelle.wert(bereich)); !text.isEmpty()) bereiche.insert(text);
     }
     listen.haendler.assign(haendler.begin(), haendler.end());
-    listen.bereiche.assign(bereiche.begin(), bereiche.end());
+    listen.bereiche = QStringList(bereiche.begin(), bereiche.end());
     return listen;
 }
 
@@ -119,33 +119,40 @@ bool Artikelliste::_passt_zum_filter(const db::Zeile& eintrag, const std::vector
 }
 
 void Artikelliste::_filterlisten_fuellen() {
+    if (!puffer_.aktuell()) {
+        _filterlisten_setzen(_filterdaten_lesen(db_.con));
+        return;
+    }
+    const std::shared_ptr<const Filterlisten> listen = auswertung<Filterlisten>(filterlisten_nr_);
+    Filterdaten daten{listen->haendler, {}, listen->bereiche};
+    for (const auto& [name, ordner] : db_.profile_kurz()) daten.profile.emplace_back(name, listen->profile.value(name));
+    _filterlisten_setzen(daten);
+}
+
+Artikelliste::Filterdaten Artikelliste::_filterdaten_lesen(db::Verbindung& con) {
+    // Everything is read before the first combo changes: a failed read leaves all three as
+    // they were.
+    Filterdaten daten{db::Datenbank::alle_domains(con), {}, db::Datenbank::alle_bereiche(con)};
+    for (const db::Zeile& profil : db::Datenbank::profile(con))
+        daten.profile.emplace_back(db::als_text(profil[u"name"]), db::als_ganz(profil[u"artikel"]).value_or(0));
+    return daten;
+}
+
+void Artikelliste::_filterlisten_setzen(const Filterdaten& daten) {
     // Under the lock the combos' change signals load nothing; the caller reloads afterwards.
     Sperre sperre(filter_sperre_);
     const QString klammer_auf = QStringLiteral("  (");
     const QString klammer_zu = QStringLiteral(")");
 
     std::vector<std::pair<QString, QString>> shops;
+    for (const auto& [domain, anzahl] : daten.haendler)
+        shops.emplace_back(domain + klammer_auf + basis::ganz_anzeige(anzahl) + klammer_zu, domain);
     std::vector<std::pair<QString, QString>> profile;
-    std::vector<std::pair<QString, QString>> bereiche;
-    const auto profil_eintrag = [&](const QString& name, qint64 anzahl) {
+    for (const auto& [name, anzahl] : daten.profile)
         profile.emplace_back(name + klammer_auf + basis::ganz_anzeige(anzahl) + klammer_zu, name);
-    };
-    if (puffer_.aktuell()) {
-        const std::shared_ptr<const Filterlisten> listen = auswertung<Filterlisten>(filterlisten_nr_);
-        for (const auto& [domain, anzahl] : listen->haendler)
-            shops.emplace_back(domain + klammer_auf + basis::ganz_anzeige(anzahl) + klammer_zu, domain);
-        for (const auto& [name, ordner] : db_.profile_kurz()) profil_eintrag(name, listen->profile.value(name));
-        for (const QString& bereich : listen->bereiche) bereiche.emplace_back(bereich, bereich);
-    } else {
-        for (const auto& [domain, anzahl] : db_.alle_domains())
-            shops.emplace_back(domain + klammer_auf + basis::ganz_anzeige(anzahl) + klammer_zu, domain);
-        for (const db::Zeile& profil : db_.profile())
-            profil_eintrag(text_von(profil, QLatin1String("name")), db::als_ganz(profil[u"artikel"]).value_or(0));
-        for (const QString& bereich : db_.alle_bereiche()) bereiche.emplace_back(bereich, bereich);
-    }
+    std::vector<std::pair<QString, QString>> bereiche;
+    for (const QString& bereich : daten.bereiche) bereiche.emplace_back(bereich, bereich);
 
-    // Everything is read before the first combo changes: a failed read leaves all three as
-    // they were.
     neu_fuellen(filter_shop_, t("Alle Händler"), shops);
     neu_fuellen(filter_profil_, t("Alle Profile"), profile);
     neu_fuellen(filter_bereich_, t("Alle Bereiche"), bereiche);

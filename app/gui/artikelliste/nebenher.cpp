@@ -5,14 +5,19 @@
 
 #include "basis/fehler.h"
 #include "db/datenbank.h"
+#include "sprache/sprache.h"
 #include "tabellen/zoomtabelle.h"
 #include "vokabular/vokabular.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHash>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
 #include <QPointer>
 #include <QTableWidgetItem>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <optional>
@@ -20,6 +25,7 @@
 
 namespace artikelliste {
 
+using sprache::t;
 using vokabular::SPALTE_HAKEN;
 
 namespace {
@@ -48,6 +54,62 @@ void Artikelliste::tabelle_laden_nebenher() {
             selbst->_laden_mit_auswahl();
         });
     }, _ansicht() == u"gruppe");
+}
+
+void Artikelliste::erstes_laden_nebenher() {
+    erstes_laden_ = true;
+    const QString hinweis = t("Artikelliste wird geladen …");
+    if (zaehler_) zaehler_->setText(hinweis);
+    // Nothing is filtered yet.
+    if (btn_filter_weg_) btn_filter_weg_->setEnabled(false);
+    // In the list's place, so an empty table is not taken for an empty store.
+    if (tabelle_) {
+        if (!ladehinweis_) {
+            ladehinweis_ = new QLabel(tabelle_->viewport());
+            ladehinweis_->setObjectName(QStringLiteral("ladehinweis"));
+            ladehinweis_->setProperty("rolle", QStringLiteral("hinweis"));
+        }
+        ladehinweis_->setText(hinweis);
+        ladehinweis_->adjustSize();
+        ladehinweis_->move(16, 12);
+        ladehinweis_->show();
+    }
+    _filterlisten_nebenher_fuellen();
+    QPointer<Artikelliste> selbst(this);
+    puffer_.vorab_lesen([selbst](bool) {
+        if (!selbst) return;
+        selbst->erstes_laden_ = false;
+        if (selbst->ladehinweis_) selbst->ladehinweis_->hide();
+        basis::geschuetzt("Artikelliste.erstes_laden_nebenher", [&] { selbst->tabelle_laden(); });
+    }, _ansicht() == u"gruppe");
+}
+
+void Artikelliste::_filterlisten_nebenher_fuellen() {
+    if (!QFileInfo(db_.pfad).isFile() || db_.con.in_transaktion()) {
+        _filterlisten_fuellen();
+        return;
+    }
+    auto daten = std::make_shared<std::optional<Filterdaten>>();
+    // Deleted on the window's thread, whichever side lets go last.
+    auto bote = std::shared_ptr<Lesebote>(new Lesebote, [](Lesebote* b) { b->deleteLater(); });
+    connect(bote.get(), &Lesebote::gelesen, this, [this, daten] {
+        basis::geschuetzt("Artikelliste.filterlisten_nebenher", [&] {
+            // A read the worker could not do is done here: the choices never stay empty.
+            if (*daten)
+                _filterlisten_setzen(**daten);
+            else
+                _filterlisten_fuellen();
+        });
+    });
+    QThreadPool::globalInstance()->start([pfad = db_.pfad, bote, daten] {
+        try {
+            db::Verbindung leser = db::Verbindung::nur_lesen(pfad);
+            *daten = _filterdaten_lesen(leser);
+        } catch (...) {
+            daten->reset();
+        }
+        emit bote->gelesen();
+    });
 }
 
 void Artikelliste::_laden_mit_auswahl() {

@@ -216,8 +216,8 @@ bool ordner_geteilt(const QString& name) {
 
 void ordnerzuordnung_aus(db::Datenbank& datenbank) {
     std::map<QString, QString> zuordnung;
-    for (const db::Zeile& profil : datenbank.profile(true))
-        zuordnung[db::als_text(profil[u"name"])] = db::als_text(profil[u"ordner"]);
+    // Names and folders only: no count of the sources per profile.
+    for (const auto& [name, ordner] : datenbank.profile_kurz(true)) zuordnung[name] = ordner;
     ordnerzuordnung_setzen(zuordnung);
 }
 

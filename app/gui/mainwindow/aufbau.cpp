@@ -61,7 +61,7 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     {
         browser::ordnerzuordnung_aus(*db);
         QStringList namen;
-        for (const db::Zeile& profil : db->profile()) namen << db::als_text(profil[u"name"]);
+        for (const auto& profil : db->profile_kurz()) namen << profil.first;
         browser::profile_vorwaermen(namen);
     }
     matcher::woerterbuch_aus(*db);
@@ -119,7 +119,16 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
 
     // The first fill runs with every signal connected, once: the theme's reload of the list
     // is it, so the filter lists it needs come first.
-    liste_->_filterlisten_fuellen();
+    // Over a large store the rows and the filter choices are read beside the window, which is
+    // shown meanwhile with the list's page; the quiet scheduled run reads them at once.
+    if (!still_ && db->anzahl_artikel() >= artikelliste::Artikelliste::erstes_laden_nebenher_ab) {
+        liste_->erstes_laden_nebenher();
+        _oberflaeche_anpassen();
+        // The commands on selected rows wait for the rows.
+        if (!baender.isEmpty()) band_zustand();
+    } else {
+        liste_->_filterlisten_fuellen();
+    }
     thema_anwenden();
     schrittleiste_->schritte_anzeigen();
     steuerung_->zeitplan_anzeigen();

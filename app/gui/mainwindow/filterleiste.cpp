@@ -71,6 +71,7 @@ void Hauptfenster::_abschnitt_filter() {
         if (einstellungsbefehl_) einstellungsbefehl_->einstellungen();
     };
     sl.filter_zustand = [this] { return liste_->zustandsfilter(); };
+    sl.liste_laedt = [this] { return liste_->laedt_erstmals(); };
     schrittleiste_->anbinden(std::move(sl));
     aufbau->addWidget(schrittleiste_);
 

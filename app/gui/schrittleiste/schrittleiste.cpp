@@ -93,6 +93,10 @@ void Schrittleiste::schritte_anzeigen() {
         hide();
         return;
     }
+    if (a_.liste_laedt && a_.liste_laedt()) {
+        hide();
+        return;
+    }
     Stufenstand stufe = _stand_ermitteln();
     // Without articles (the first stage) the window shows its start page instead of the list,
     // and once everything is set up there is no next step to offer.

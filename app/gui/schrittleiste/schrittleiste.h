@@ -46,6 +46,9 @@ public:
         std::function<void()> einstellungen;
         // The list's state filter, whose item "fehler" the problem action chooses.
         std::function<QComboBox*()> filter_zustand;
+        // True while the list still reads its rows beside the window: the bar is hidden then,
+        // as its stage is counted from those rows (the list's load shows it after).
+        std::function<bool()> liste_laedt;
     };
 
     // `melden`: one line into the window's status line.
@@ -54,7 +57,7 @@ public:
     void anbinden(Anbindung anbindung);
 
     // Refreshes the bar: hidden while the setting "schrittleiste" is not exactly "1" (then
-    // nothing else is read), while no article exists, and once everything is set up; else
+    // nothing else is read), while the list reads its rows, while no article exists, and once everything is set up; else
     // shown with the stage's crumbs, title, hint and button.
     void schritte_anzeigen();
     // Stores the setting "0" and hides the bar; a failed store leaves it and says why.

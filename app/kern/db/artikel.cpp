@@ -108,7 +108,9 @@ std::vector<Zeile> Datenbank::quellen_der_nummer(const QString& nummer, std::opt
     return zeilen;
 }
 
-QStringList Datenbank::alle_bereiche() {
+QStringList Datenbank::alle_bereiche() { return alle_bereiche(con); }
+
+QStringList Datenbank::alle_bereiche(Verbindung& con) {
     QStringList bereiche;
     for (const Zeile& z : con.abfrage(
              u"SELECT DISTINCT bereich FROM artikel WHERE bereich IS NOT NULL AND bereich != '' ORDER BY bereich"))

@@ -383,6 +383,8 @@ public:
 
     // Browser profile records.
     std::vector<Zeile> profile(bool mit_internen = false);
+    // The same over `con` (a worker's read-only connection).
+    static std::vector<Zeile> profile(Verbindung& con, bool mit_internen = false);
     // Name and folder of the same profiles in the same order, without counting their sources.
     std::vector<std::pair<QString, QString>> profile_kurz(bool mit_internen = false);
     QStringList profilnamen(bool mit_internen = false);
@@ -431,6 +433,7 @@ public:
     std::vector<Zeile> quellen_der_nummer(const QString& nummer, std::optional<qint64> ausser_id = std::nullopt);
     // Distinct non-empty categories, SQLite's byte order, untrimmed.
     QStringList alle_bereiche();
+    static QStringList alle_bereiche(Verbindung& con);
     qint64 anzahl_gruppen();
     qint64 anzahl_artikel();
     // Field rows of a source by `sortierung`, then id.
@@ -832,6 +835,7 @@ public:
     // The retailers of the sources (vorlagen.cpp): (domain_von of the address, number of
     // sources), ascending by domain in code-point order; sources without a domain are left out.
     std::vector<std::pair<QString, qint64>> alle_domains();
+    static std::vector<std::pair<QString, qint64>> alle_domains(Verbindung& con);
     // Whether the set-up of a source is still open (vorlagen_zuordnung.cpp): it has no field
     // besides the product image, or such a field has a blank `selektor`, or the row lacks a
     // non-empty `vorlage_name` or `vorlage_geprueft` (a missing column counts as empty).

@@ -71,7 +71,9 @@ std::string utf8(const QString& t) { return t.toUtf8().toStdString(); }
 
 }  // namespace
 
-std::vector<Zeile> Datenbank::profile(bool mit_internen) {
+std::vector<Zeile> Datenbank::profile(bool mit_internen) { return profile(con, mit_internen); }
+
+std::vector<Zeile> Datenbank::profile(Verbindung& con, bool mit_internen) {
     // One pass over the sources counts them for every profile at once.
     std::vector<Zeile> zeilen = con.abfrage(
         u"SELECT p.*, COALESCE(c.n, 0) AS artikel FROM browserprofil p "

@@ -199,7 +199,9 @@ std::vector<qint64> Datenbank::quellen_ids_mit_domain(const QString& domain) {
     return ids;
 }
 
-std::vector<std::pair<QString, qint64>> Datenbank::alle_domains() {
+std::vector<std::pair<QString, qint64>> Datenbank::alle_domains() { return alle_domains(con); }
+
+std::vector<std::pair<QString, qint64>> Datenbank::alle_domains(Verbindung& con) {
     std::map<QString, qint64, Codepunktfolge> anzahl;
     // Only the address is needed; the list filter asks at every reload.
     for (const Zeile& z : con.abfrage(u"SELECT url FROM artikel")) {
