@@ -38,10 +38,11 @@ constexpr int HOECHSTENS_BEHALTEN = 1000;
 
 }  // namespace
 
-void Artikelliste::tabelle_laden_nebenher() {
+void Artikelliste::tabelle_laden_nebenher(std::function<void()> danach) {
     QPointer<Artikelliste> selbst(this);
-    puffer_.vorab_lesen([selbst](bool geaendert) {
+    puffer_.vorab_lesen([selbst, danach = std::move(danach)](bool geaendert) {
         if (selbst && geaendert) basis::geschuetzt("Artikelliste.tabelle_laden_nebenher", [&] { selbst->_laden_mit_auswahl(); });
+        if (selbst && danach) basis::geschuetzt("Artikelliste.tabelle_laden_nebenher", danach);
     }, _ansicht() == u"gruppe");
 }
 

@@ -276,19 +276,25 @@ void Laufsteuerung::_ende_fortsetzen(const Laufende& ende) {
     schritt("_filterlisten_fuellen", [this] {
         if (a_.filterlisten_fuellen) a_.filterlisten_fuellen();
     });
-    schritt("tabelle_laden", [this] {
-        if (a_.tabelle_laden_nebenher)
-            a_.tabelle_laden_nebenher();
-        else if (a_.tabelle_laden)
-            a_.tabelle_laden();
-    });
-    schritt("detail_anzeigen", [this] {
-        if (a_.detail_anzeigen) a_.detail_anzeigen();
-    });
+    // The detail pane and the step bar read what the reload works out of every source: after it.
+    const auto ansichten = [selbst = QPointer<Laufsteuerung>(this)] {
+        if (!selbst) return;
+        schritt("detail_anzeigen", [&] {
+            if (selbst->a_.detail_anzeigen) selbst->a_.detail_anzeigen();
+        });
+        schritt("schritte_anzeigen", [&] {
+            if (selbst && selbst->a_.schritte_anzeigen) selbst->a_.schritte_anzeigen();
+        });
+    };
+    if (a_.tabelle_laden_nebenher) {
+        schritt("tabelle_laden", [&] { a_.tabelle_laden_nebenher(ansichten); });
+    } else {
+        schritt("tabelle_laden", [this] {
+            if (a_.tabelle_laden) a_.tabelle_laden();
+        });
+        ansichten();
+    }
     schritt("zeitplan_anzeigen", [this] { zeitplan_anzeigen(); });
-    schritt("schritte_anzeigen", [this] {
-        if (a_.schritte_anzeigen) a_.schritte_anzeigen();
-    });
     schritt("_laufzusammenfassung_anzeigen", [this] { _laufzusammenfassung_anzeigen(); });
 
     // 9. Problem sources by cause.

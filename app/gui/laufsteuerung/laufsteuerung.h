@@ -176,9 +176,9 @@ struct Anbindung {
     std::function<void()> filterlisten_fuellen;
     std::function<void()> tabelle_laden;
     // As tabelle_laden, with what can be read or worked out beside the window done on a worker
-    // first (artikelliste::Artikelliste::tabelle_laden_nebenher); the run's end reloads so
-    // where it is set.
-    std::function<void()> tabelle_laden_nebenher;
+    // first (artikelliste::Artikelliste::tabelle_laden_nebenher), then `danach`; the run's end
+    // reloads so where it is set, and shows the detail pane and the step bar after it.
+    std::function<void(std::function<void()> danach)> tabelle_laden_nebenher;
     std::function<void()> detail_anzeigen;
     std::function<void()> schritte_anzeigen;
     std::function<void()> zurueck_anzeigen;

@@ -110,7 +110,11 @@ struct Laufbank {
     std::unique_ptr<Laufsteuerung> steuerung;
     testbib::Scheinlauffabrik fabrik;
 
-    explicit Laufbank(const QString& pfad, int nebenher_ab) : db(pfad) {
+    // The reload beside the window, as the program wires it: its follow-up waits until the
+    // test lets the reload end.
+    std::function<void()> nach_dem_laden;
+
+    explicit Laufbank(const QString& pfad, int nebenher_ab, bool nebenher_laden = false) : db(pfad) {
         laufsteuerung::Anbindung a;
         a.db = &db;
         a.schritte = &schritte;
@@ -120,6 +124,12 @@ struct Laufbank {
         a.zurueck_anzeigen = [this] { protokoll << s("zurueck:") + status_des_punkts(db); };
         a.tabelle_laden = [this] { protokoll << s("tabelle:") + status_des_punkts(db); };
         a.schritte_anzeigen = [this] { protokoll << s("schritte"); };
+        a.detail_anzeigen = [this] { protokoll << s("detail"); };
+        if (nebenher_laden)
+            a.tabelle_laden_nebenher = [this](std::function<void()> danach) {
+                protokoll << s("nebenher:") + status_des_punkts(db);
+                nach_dem_laden = std::move(danach);
+            };
         steuerung = std::make_unique<Laufsteuerung>(a);
         fabrik.installieren(*steuerung);
         steuerung->posten_nebenher_ab(nebenher_ab);
@@ -274,6 +284,34 @@ private slots:
         QCOMPARE(bank.steuerung->endet(), nebenher);
         QVERIFY(bank.ende_abwarten());
         QCOMPARE(status_des_punkts(bank.db), s("abgeschlossen"));
+    }
+
+    // Reloaded beside the window, the detail pane and the step bar follow the reload, after
+    // the reset point was closed; the rest of the summary does not wait for them.
+    void ansichten_nach_dem_laden_data() {
+        QTest::addColumn<int>("ab");
+        QTest::newRow("Schritt auf dem Fenster") << QUELLEN + 1;
+        QTest::newRow("Schritt nebenher") << 1;
+    }
+    void ansichten_nach_dem_laden() {
+        QFETCH(int, ab);
+        Laufbank bank(pfad, ab, true);
+        QVERIFY(bank.starten());
+        bank.ergebnisse(3, 8.75);
+        QSignalSpy beendet(bank.steuerung.get(), &Laufsteuerung::lauf_beendet);
+        bank.protokoll.clear();
+        bank.beenden(false);
+        QVERIFY(bank.ende_abwarten());
+        QCOMPARE(beendet.count(), 1);
+        QCOMPARE(bank.protokoll, (QStringList{s("zurueck:laufend"), s("nebenher:abgeschlossen")}));
+        QVERIFY(bank.nach_dem_laden);
+        bank.nach_dem_laden();
+        QCOMPARE(bank.protokoll.mid(2), (QStringList{s("detail"), s("schritte")}));
+        // The follow-up of a reload that ends after the run control is gone does nothing.
+        bank.protokoll.clear();
+        bank.steuerung.reset();
+        bank.nach_dem_laden();
+        QVERIFY(bank.protokoll.isEmpty());
     }
 
     // A take-back or a look at the reset point while the worker packs finishes the end's
