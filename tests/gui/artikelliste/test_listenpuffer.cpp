@@ -343,11 +343,11 @@ private slots:
                                      {QStringLiteral("N-%1").arg(i), QStringLiteral("https://www.beispiel.de/%1").arg(i)});
         datenbank.con.commit();
         Listenpuffer puffer(datenbank);
-        std::atomic<int> auf_arbeiter = 0;
+        std::atomic<int> auf_arbeiter = 0, auf_dem_fenster = 0;
         QThread* fenster = QThread::currentThread();
         // The sum of the prices and the number of sources the result was worked out from.
         const std::size_t nummer = puffer.auswertung_anmelden([&](const std::vector<db::Zeile>& q, const auto&) {
-            if (QThread::currentThread() != fenster) ++auf_arbeiter;
+            ++(QThread::currentThread() != fenster ? auf_arbeiter : auf_dem_fenster);
             double summe = 0;
             for (const db::Zeile& z : q) summe += db::als_zahl(z[u"letzter_preis"]).value_or(0);
             return std::shared_ptr<const void>(std::make_shared<const std::pair<double, std::size_t>>(summe, q.size()));
@@ -384,9 +384,11 @@ private slots:
         QCOMPARE(ergebnis->first, erwartet);
         QCOMPARE(ergebnis->second, quellen);
         QCOMPARE(puffer.quellen()->size(), quellen);
-        QCOMPARE(daneben_gerechnet > 0, daneben);
-        // Nothing more was worked out on the window than the write after the answer needed.
+        QCOMPARE(daneben_gerechnet, daneben ? 1 : 0);
+        // Nothing more was worked out than the write after the answer needed: on the window
+        // only the first asking, a write of its own beside, and what stayed on the window.
         QCOMPARE(auf_arbeiter.load(), daneben_gerechnet);
+        QCOMPARE(auf_dem_fenster.load(), 1 + (daneben ? 0 : 1) + (schreiben == u"dazwischen" ? 1 : 0));
         if (schreiben == u"neu") QVERIFY(puffer.umfang() != umfang_vorher);
         if (schreiben == u"offen") datenbank.con.commit();
     }

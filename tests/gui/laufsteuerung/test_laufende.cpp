@@ -328,8 +328,12 @@ private slots:
         const QStringList vorher = abzug(bank.db);
         QVERIFY(bank.starten());
         bank.ergebnisse(25, 12.25);
+        const QString beschreibung = bank.schritte.naechste_beschreibung();
         bank.beenden(true);
         QVERIFY(bank.steuerung->endet());
+        // Meanwhile the undo command names the run as before.
+        QCOMPARE(bank.schritte.naechste_beschreibung(), beschreibung);
+        QVERIFY(!beschreibung.isEmpty());
         if (weg == 0) {
             QVERIFY(!bank.schritte.zuruecknehmen().isEmpty());
             QCOMPARE(abzug(bank.db), vorher);
