@@ -22,9 +22,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QWidget>
-
 #include <QThreadPool>
+#include <QWidget>
 
 #include <algorithm>
 #include <condition_variable>
