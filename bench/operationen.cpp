@@ -341,6 +341,45 @@ void liste_bedienen(Messlauf& lauf) {
 
 void tabelle_laden_gruppen(Messlauf& lauf) { tabelle_laden_in(lauf, QStringLiteral("gruppe"), false); }
 void tabelle_laden_einzeln(Messlauf& lauf) { tabelle_laden_in(lauf, QStringLiteral("einzeln"), false); }
+// The reload after the window's own connection wrote, as at a price run's end: one source's
+// price (its rows read again one by one) or every source's (everything read anew), reloaded
+// as the run's end reloads. The figure is the whole reload; the window's longest stall
+// meanwhile is printed beside it.
+void tabelle_laden_nach_eigenem_schreiben_in(Messlauf& lauf, bool alle) {
+    datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
+    std::optional<Hauptfenster> fenster;
+    fenster.emplace(false);
+    auto* liste = fenster->findChild<artikelliste::Artikelliste*>(QStringLiteral("artikelliste"));
+    if (!liste) throw basis::Laufzeitfehler(QStringLiteral("Das Hauptfenster hat keine Artikelliste."));
+    const qint64 zeilen_vorher = liste->tabelle() ? liste->tabelle()->rowCount() : -1;
+    fenster->db->con.ausfuehren(alle ? u"UPDATE artikel SET letzter_preis = 777.77"
+                                     : u"UPDATE artikel SET letzter_preis = 777.77 WHERE id = (SELECT min(id) FROM artikel)");
+    fenster->db->con.commit();
+    int geladen = 0;
+    QObject::connect(liste, &artikelliste::Artikelliste::liste_geladen, [&geladen] { ++geladen; });
+    qint64 laengste = 0;
+    lauf.messen([&] {
+        laengste = laengster_stillstand([&] { liste->tabelle_laden_nebenher(); }, [&] { return geladen > 0; });
+    });
+    std::printf("%s: längste Pause des Fensters %lld ms\n",
+                alle ? "tabelle_laden_nach_eigenem_lauf" : "tabelle_laden_nach_eigenem_schreiben",
+                static_cast<long long>(laengste));
+    if (geladen != 1) throw basis::Laufzeitfehler(QStringLiteral("Die Liste wurde nicht geladen."));
+    const qint64 zeilen = liste->tabelle() ? liste->tabelle()->rowCount() : -1;
+    if (zeilen != zeilen_vorher) throw basis::Laufzeitfehler(QStringLiteral("Die Tabelle hat %1 statt %2 Zeilen.").arg(zeilen).arg(zeilen_vorher));
+    // The written price is what the list holds now.
+    const auto quellen = liste->alle_quellen();
+    const auto geschrieben = quellen ? std::count_if(quellen->begin(), quellen->end(), [](const db::Zeile& z) {
+        return db::als_zahl(z.wert("letzter_preis")) == std::optional<double>(777.77);
+    }) : 0;
+    if (!quellen || geschrieben != (alle ? qint64(quellen->size()) : 1))
+        throw basis::Laufzeitfehler(QStringLiteral("Die Liste hält den geschriebenen Preis nicht."));
+    fenster.reset();
+}
+
+void tabelle_laden_nach_eigenem_schreiben(Messlauf& lauf) { tabelle_laden_nach_eigenem_schreiben_in(lauf, false); }
+void tabelle_laden_nach_eigenem_lauf(Messlauf& lauf) { tabelle_laden_nach_eigenem_schreiben_in(lauf, true); }
+
 void tabelle_laden_gruppen_nach_aenderung(Messlauf& lauf) { tabelle_laden_in(lauf, QStringLiteral("gruppe"), true); }
 void tabelle_laden_einzeln_nach_aenderung(Messlauf& lauf) { tabelle_laden_in(lauf, QStringLiteral("einzeln"), true); }
 
@@ -529,6 +568,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("tabelle_laden_gruppen_nach_aenderung"), tabelle_laden_gruppen_nach_aenderung},
         {QStringLiteral("tabelle_laden_einzeln_nach_aenderung"), tabelle_laden_einzeln_nach_aenderung},
         {QStringLiteral("tabelle_laden_nach_fremdem_schreiben"), tabelle_laden_nach_fremdem_schreiben},
+        {QStringLiteral("tabelle_laden_nach_eigenem_schreiben"), tabelle_laden_nach_eigenem_schreiben},
+        {QStringLiteral("tabelle_laden_nach_eigenem_lauf"), tabelle_laden_nach_eigenem_lauf},
         {QStringLiteral("liste_bedienen"), liste_bedienen},
         {QStringLiteral("tabelle_neu_zeichnen_alles_gewaehlt"), tabelle_neu_zeichnen_alles_gewaehlt},
         {QStringLiteral("preislauf"), preislauf},

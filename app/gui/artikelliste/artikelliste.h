@@ -121,8 +121,9 @@ public:
     // connection wrote (an import, another process), so the window goes on meanwhile; the
     // highlighted and selected rows stay so where the list still shows them, and nothing is
     // highlighted where the highlighted row is gone; the filter choices are refilled first.
-    // Nothing is reloaded where the read finds the rows as they were.
-    void tabelle_laden_nebenher();
+    // Nothing is reloaded where the read finds the rows as they were. `danach` runs when the
+    // reload is done (or found nothing to do).
+    void tabelle_laden_nebenher(std::function<void()> danach = {});
     // Looks every `abstand_ms` (timer "datenstandwecker") whether another connection has written
     // to the store since the list last read it (SQLite's data version, a cheap look) and then
     // reloads it as tabelle_laden_nebenher; not while a dialog or menu is open, a filter

@@ -49,6 +49,10 @@ namespace {
 // Many written rows are read whole again faster than one by one.
 constexpr std::size_t NACHLESEN_HOECHSTENS = 2000;
 
+// From this many sources on, what the own connection wrote is also worked out beside the
+// window (vorab_lesen): below it everything takes a few milliseconds.
+constexpr std::size_t NEBENHER_AB = 10000;
+
 void einmalig(std::vector<qint64>& ids) {
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -377,9 +381,23 @@ void Listenpuffer::_vorab_lesen(bool mit_gruppen, int versuch) {
     const db::Datenstand jetzt = db_.con.datenstand(TABELLEN);
     // What the own connection wrote is read again row by row (abgleichen); only what another
     // connection wrote, or a first read, needs every row.
-    const bool alles_neu = !quellen_ || !felder_ || !stand_ || stand_->fremd != jetzt.fremd || stand_->schema != jetzt.schema;
+    bool alles_neu = !quellen_ || !felder_ || !stand_ || stand_->fremd != jetzt.fremd || stand_->schema != jetzt.schema;
     // The second connection would not see what the own one has not committed.
-    if (!alles_neu || db_.con.in_transaktion() || !QFileInfo(db_.pfad).isFile()) {
+    const bool daneben = !db_.con.in_transaktion() && QFileInfo(db_.pfad).isFile();
+    // In a store of many sources the written rows are read again here at once; where that is
+    // not enough (a run over many sources, a source that came or went) every row is read
+    // beside as after another connection's write, and otherwise what the window works out of
+    // every row is worked out beside.
+    if (!alles_neu && daneben && stand_ != jetzt && quellen_->size() >= NEBENHER_AB) {
+        abgleichen();
+        if (!quellen_ || !felder_) {
+            alles_neu = true;
+        } else {
+            _auswerten_nebenher([this](bool geaendert) { _rufen(geaendert); });
+            return;
+        }
+    }
+    if (!alles_neu || !daneben) {
         _rufen(true);
         return;
     }
@@ -474,6 +492,63 @@ void Listenpuffer::_vorab_lesen(bool mit_gruppen, int versuch) {
             // The reload reads on the own connection and reports what fails there.
         }
         if (haken) haken();
+        emit bote->gelesen();
+    });
+}
+
+void Listenpuffer::_auswerten_nebenher(std::function<void(bool)> rufen) {
+    const auto quellen = quellen_;
+    const auto felder = felder_;
+    std::vector<std::size_t> offen;
+    std::vector<Auswertung> rechnungen;
+    for (std::size_t i = 0; i < auswertungen_.size(); ++i) {
+        const Ausgewertet& a = auswertungen_[i];
+        if (a.ergebnis && a.quellen.lock() == quellen && a.felder.lock() == felder) continue;
+        offen.push_back(i);
+        rechnungen.push_back(a.rechnen);
+    }
+    const bool umfang_offen = !umfang_ || umfang_quellen_.lock() != quellen;
+    if (offen.empty() && !umfang_offen) {
+        rufen(true);
+        return;
+    }
+    struct Ausgerechnet {
+        std::shared_ptr<const Umfang> umfang;
+        std::vector<std::shared_ptr<const void>> ergebnisse;
+        bool gut = false;
+    };
+    auto aus = std::make_shared<Ausgerechnet>();
+    bote_ = std::shared_ptr<Lesebote>(new Lesebote, [](Lesebote* b) { b->deleteLater(); });
+    QObject::connect(bote_.get(), &Lesebote::gelesen, bote_.get(),
+                     [this, lebt = std::weak_ptr<int>(lebt_), quellen, felder, offen, aus, rufen] {
+                         if (!lebt.lock()) return;
+                         bote_.reset();
+                         // Kept only for the rows still held; a reload that read anew meanwhile
+                         // works its own out.
+                         if (aus->gut && quellen_ == quellen && felder_ == felder) {
+                             if (aus->umfang) {
+                                 umfang_ = aus->umfang;
+                                 umfang_quellen_ = quellen;
+                             }
+                             for (std::size_t k = 0; k < offen.size() && k < aus->ergebnisse.size(); ++k) {
+                                 if (offen[k] >= auswertungen_.size()) continue;
+                                 Ausgewertet& a = auswertungen_[offen[k]];
+                                 a.ergebnis = std::move(aus->ergebnisse[k]);
+                                 a.quellen = quellen;
+                                 a.felder = felder;
+                             }
+                         }
+                         rufen(true);
+                     });
+    // The rows are never changed once read: the worker reads them beside the window.
+    QThreadPool::globalInstance()->start([bote = bote_, aus, quellen, felder, umfang_offen, rechnungen = std::move(rechnungen)] {
+        try {
+            if (umfang_offen) aus->umfang = umfang_aus(*quellen);
+            for (const Auswertung& rechnen : rechnungen) aus->ergebnisse.push_back(rechnen(*quellen, *felder));
+            aus->gut = true;
+        } catch (const std::exception&) {
+            // Worked out on the window's thread at the first asking then.
+        }
         emit bote->gelesen();
     });
 }

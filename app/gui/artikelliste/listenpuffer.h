@@ -107,6 +107,10 @@ private:
     // ids are `ids`, the same as at the kept build); null where that is not worth it.
     std::shared_ptr<const std::vector<db::Gruppe>> _gruppen_nachbauen(const std::vector<db::Zeile>& auswahl,
                                                                       const std::vector<qint64>& ids);
+    // vorab_lesen after a write of the own connection that was read again row by row: what
+    // the window works out of every row (umfang(), the registered results) is worked out for
+    // the rows now held on a worker, then `rufen` runs, told true.
+    void _auswerten_nebenher(std::function<void(bool)> rufen);
     // Keeps a read that is no longer current until entsorgen() frees it.
     void ablegen(std::shared_ptr<const void> alt);
     // The read of vorab_lesen, the `versuch`th in a row, and the call of those who wait.

@@ -44,15 +44,16 @@ constexpr int HOECHSTENS_BEHALTEN = 1000;
 
 }  // namespace
 
-void Artikelliste::tabelle_laden_nebenher() {
+void Artikelliste::tabelle_laden_nebenher(std::function<void()> danach) {
     QPointer<Artikelliste> selbst(this);
-    puffer_.vorab_lesen([selbst](bool geaendert) {
-        if (!selbst || !geaendert) return;
-        basis::geschuetzt("Artikelliste.tabelle_laden_nebenher", [&] {
-            // New retailers, areas and counts come with the rows.
-            selbst->_filterlisten_fuellen();
-            selbst->_laden_mit_auswahl();
-        });
+    puffer_.vorab_lesen([selbst, danach = std::move(danach)](bool geaendert) {
+        if (selbst && geaendert)
+            basis::geschuetzt("Artikelliste.tabelle_laden_nebenher", [&] {
+                // New retailers, areas and counts come with the rows.
+                selbst->_filterlisten_fuellen();
+                selbst->_laden_mit_auswahl();
+            });
+        if (selbst && danach) basis::geschuetzt("Artikelliste.tabelle_laden_nebenher", danach);
     }, _ansicht() == u"gruppe");
 }
 

@@ -22,9 +22,13 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
 
 using basis::Json;
 using sprache::t;
@@ -75,6 +79,71 @@ void Laufsteuerung::_lauf_vermerken() {
         });
 }
 
+namespace {
+
+// The run's undo step handed to the worker that packs it, which takes `daten` only when it
+// gets to it first (`genommen`); otherwise the window packs them itself. `gepackt` stays
+// empty when packing failed.
+struct Packen {
+    std::mutex sperre;
+    std::condition_variable fertig_meldung;
+    bool genommen = false;
+    bool fertig = false;
+    Json daten;
+    QByteArray gepackt;
+    std::function<QByteArray(const Json&)> packer;
+};
+
+}  // namespace
+
+// What the first half of a run's end hands to the rest, and the run's undo step while a
+// worker packs it.
+struct Laufsteuerung::Laufende {
+    bool abgebrochen = false;
+    std::vector<Zugangsproblem> zugangsprobleme;
+    QPointer<QObject> beendet;
+    // The run's entry on the history, its reset point and the end's status; `schritt_offen`
+    // until the reset point is closed.
+    rueckgaengig::Eintrag schritt;
+    QString kennung;
+    QString status;
+    bool schritt_offen = false;
+    std::shared_ptr<Packen> packen;
+};
+
+namespace {
+
+// True for the side that packs: the first to ask.
+bool nehmen(Packen& p) {
+    const std::lock_guard<std::mutex> lock(p.sperre);
+    return !std::exchange(p.genommen, true);
+}
+
+void packen(Packen& p) {
+    QByteArray gepackt;
+    try {
+        gepackt = p.packer ? p.packer(p.daten) : rueckgaengig::Schrittverlauf::abschlussdaten(p.daten);
+    } catch (...) {
+        // The window packs the step itself then.
+    }
+    {
+        const std::lock_guard<std::mutex> lock(p.sperre);
+        p.gepackt = std::move(gepackt);
+        p.fertig = true;
+    }
+    p.fertig_meldung.notify_all();
+}
+
+// What the worker packed, waited for; packed here when it has not begun.
+QByteArray gepackt_abwarten(Packen& p) {
+    if (nehmen(p)) packen(p);
+    std::unique_lock<std::mutex> lock(p.sperre);
+    p.fertig_meldung.wait(lock, [&p] { return p.fertig; });
+    return std::move(p.gepackt);
+}
+
+}  // namespace
+
 void Laufsteuerung::_lauf_beendet() {
     // Readings that wait for the store come first: the run's words and counts say only what
     // was stored. The end follows the last one.
@@ -84,17 +153,17 @@ void Laufsteuerung::_lauf_beendet() {
         return;
     }
     // 1. The run's facts, taken before the run object goes.
-    QPointer<QObject> beendet = a_.lauf->data();
-    bool abgebrochen = false;
+    auto ende = std::make_shared<Laufende>();
+    ende->beendet = a_.lauf->data();
     if (const lauf::Abfragelauf* l = lauf()) {
-        abgebrochen = l->abgebrochen();
+        ende->abgebrochen = l->abgebrochen();
         _nachgefasst = l->nachgefasst();
         _beschleunigt = l->beschleunigt();
         _vorab_uebersprungen = l->vorab_uebersprungen();
     } else {
         _nachgefasst = _beschleunigt = _vorab_uebersprungen = 0;
     }
-    const std::vector<Zugangsproblem> zugangsprobleme = stand_._lauf_zugangsprobleme.werte();
+    ende->zugangsprobleme = stand_._lauf_zugangsprobleme.werte();
 
     // 2.-5. Idle again; the controls come back before anything that may fail.
     lauf_setzen(nullptr);
@@ -108,38 +177,125 @@ void Laufsteuerung::_lauf_beendet() {
     // 6. Only an automatic run moves the schedule on.
     if (stand_._lauf_automatisch) _lauf_vermerken();
 
-    // 7. The undo step and the persistent reset point.
+    // 7. The undo step and the persistent reset point. The stored form of a step over many
+    // sources takes about a second at 100,000: a worker makes it, and the rest of the end
+    // follows when it is in.
     if (stand_._lauf_schritt) {
         schritt("_schritt_abschliessen", [this] {
             if (a_.schritte) a_.schritte->abschliessen(stand_._lauf_schritt);
-            if (a_.zurueck_anzeigen) a_.zurueck_anzeigen();
         });
-        if (a_.schritte) {
-            // The reset point only documents the run; failing to close it is not worth a word.
-            try {
-                a_.schritte->abruf_abschliessen(stand_._lauf_ruecksetzkennung,
-                                                abgebrochen ? QStringLiteral("abgebrochen") : QStringLiteral("abgeschlossen"),
-                                                stand_._lauf_schritt);
-            } catch (...) {
-            }
+        ende->schritt = std::exchange(stand_._lauf_schritt, nullptr);
+        ende->kennung = stand_._lauf_ruecksetzkennung;
+        ende->status = ende->abgebrochen ? QStringLiteral("abgebrochen") : QStringLiteral("abgeschlossen");
+        ende->schritt_offen = true;
+        const Json& eintrag = *ende->schritt;
+        const auto ids = eintrag.is_object() ? eintrag.find("vorher_ids") : eintrag.end();
+        const bool gross = ids != eintrag.end() && ids->is_array() && qint64(ids->size()) >= posten_nebenher_ab_;
+        if (a_.schritte && gross && !ende->kennung.isEmpty() && eintrag.value("abruf_kennung", Json()) == ende->kennung.toStdString()) {
+            _schritt_nebenher_packen(ende);
+            return;
         }
-        stand_._lauf_schritt.reset();
+        _schritt_fertigstellen(*ende);
     }
+    _ende_fortsetzen(*ende);
+}
 
-    // 8. Views.
-    schritt("_filterlisten_fuellen", [this] {
-        if (a_.filterlisten_fuellen) a_.filterlisten_fuellen();
+void Laufsteuerung::_schritt_nebenher_packen(const std::shared_ptr<Laufende>& ende) {
+    ende_ = ende;
+    // The worker gets the step itself; the history holds a stand-in with its description
+    // meanwhile, and a take-back or a look at the reset point finishes the end first.
+    auto p = std::make_shared<Packen>();
+    p->packer = packer_;
+    Json& eintrag = *ende->schritt;
+    Json vertreter = Json::object();
+    for (const char* s : {"beschreibung", "zeit", "abruf_kennung"})
+        if (const auto it = eintrag.find(s); it != eintrag.end()) vertreter[s] = *it;
+    p->daten = std::exchange(eintrag, std::move(vertreter));
+    ende->packen = p;
+    QPointer<Laufsteuerung> selbst(this);
+    const std::weak_ptr<Laufende> schwach = ende;
+    a_.schritte->ausstehend = [selbst, schwach] {
+        if (const auto e = schwach.lock(); selbst && e) selbst->_schritt_fertigstellen(*e);
+    };
+    auto bote = std::shared_ptr<QObject>(new QObject, [](QObject* b) { b->deleteLater(); });
+    QThreadPool::globalInstance()->start([p, bote, selbst, schwach] {
+        if (nehmen(*p)) packen(*p);
+        QMetaObject::invokeMethod(
+            bote.get(),
+            [selbst, schwach] {
+                // An end that was finished meanwhile (a quit, a new run) has nothing left.
+                if (const auto e = schwach.lock(); selbst && e && selbst->ende_ == e)
+                    basis::geschuetzt("_lauf_beendet", [&] { selbst->_ende_abwarten(); });
+            },
+            Qt::QueuedConnection);
     });
-    schritt("tabelle_laden", [this] {
-        if (a_.tabelle_laden) a_.tabelle_laden();
+}
+
+void Laufsteuerung::_schritt_fertigstellen(Laufende& ende) {
+    if (!ende.schritt_offen) return;
+    ende.schritt_offen = false;
+    QByteArray daten;
+    if (ende.packen) {
+        if (a_.schritte) a_.schritte->ausstehend = nullptr;
+        daten = gepackt_abwarten(*ende.packen);
+        *ende.schritt = std::move(ende.packen->daten);
+        ende.packen.reset();
+    }
+    schritt("_schritt_abschliessen", [this] {
+        if (a_.zurueck_anzeigen) a_.zurueck_anzeigen();
     });
-    schritt("detail_anzeigen", [this] {
-        if (a_.detail_anzeigen) a_.detail_anzeigen();
-    });
+    if (!a_.schritte) return;
+    // The reset point only documents the run; failing to close it is not worth a word. A
+    // step the worker could not pack is packed here.
+    try {
+        if (!daten.isEmpty())
+            a_.schritte->abruf_daten_abschliessen(ende.kennung, ende.status, daten);
+        else
+            a_.schritte->abruf_abschliessen(ende.kennung, ende.status, ende.schritt);
+    } catch (...) {
+    }
+}
+
+void Laufsteuerung::_ende_abwarten() {
+    if (!ende_) return;
+    const std::shared_ptr<Laufende> ende = std::move(ende_);
+    _schritt_fertigstellen(*ende);
+    _ende_fortsetzen(*ende);
+}
+
+void Laufsteuerung::beim_beenden() {
+    if (!ende_) return;
+    const std::shared_ptr<Laufende> ende = std::move(ende_);
+    _schritt_fertigstellen(*ende);
+}
+
+void Laufsteuerung::_ende_fortsetzen(const Laufende& ende) {
+    const bool abgebrochen = ende.abgebrochen;
+    // 8. Views. The reload beside the window refills the filter choices itself, from what it
+    // worked out beside.
+    if (!a_.tabelle_laden_nebenher)
+        schritt("_filterlisten_fuellen", [this] {
+            if (a_.filterlisten_fuellen) a_.filterlisten_fuellen();
+        });
+    // The detail pane and the step bar read what the reload works out of every source: after it.
+    const auto ansichten = [selbst = QPointer<Laufsteuerung>(this)] {
+        if (!selbst) return;
+        schritt("detail_anzeigen", [&] {
+            if (selbst->a_.detail_anzeigen) selbst->a_.detail_anzeigen();
+        });
+        schritt("schritte_anzeigen", [&] {
+            if (selbst && selbst->a_.schritte_anzeigen) selbst->a_.schritte_anzeigen();
+        });
+    };
+    if (a_.tabelle_laden_nebenher) {
+        schritt("tabelle_laden", [&] { a_.tabelle_laden_nebenher(ansichten); });
+    } else {
+        schritt("tabelle_laden", [this] {
+            if (a_.tabelle_laden) a_.tabelle_laden();
+        });
+        ansichten();
+    }
     schritt("zeitplan_anzeigen", [this] { zeitplan_anzeigen(); });
-    schritt("schritte_anzeigen", [this] {
-        if (a_.schritte_anzeigen) a_.schritte_anzeigen();
-    });
     schritt("_laufzusammenfassung_anzeigen", [this] { _laufzusammenfassung_anzeigen(); });
 
     // 9. Problem sources by cause.
@@ -288,8 +444,8 @@ void Laufsteuerung::_lauf_beendet() {
     }
 
     // 17. Access problems, bound now.
-    if (!zugangsprobleme.empty()) {
-        basis::einmal(0, this, [this, zugangsprobleme] { _zugangsprobleme_nach_lauf_anzeigen(zugangsprobleme); });
+    if (!ende.zugangsprobleme.empty()) {
+        basis::einmal(0, this, [this, zugangsprobleme = ende.zugangsprobleme] { _zugangsprobleme_nach_lauf_anzeigen(zugangsprobleme); });
     }
 
     // 18. Waiting sources, or the quiet run's quit. Always reached, so that a quiet run never
@@ -308,7 +464,7 @@ void Laufsteuerung::_lauf_beendet() {
         }
     });
 
-    if (beendet) beendet->deleteLater();
+    if (ende.beendet) ende.beendet->deleteLater();
     emit lauf_beendet();
 }
 

@@ -175,6 +175,10 @@ struct Anbindung {
     std::function<QList<qint64>()> markierte_ids;
     std::function<void()> filterlisten_fuellen;
     std::function<void()> tabelle_laden;
+    // As tabelle_laden, with what can be read or worked out beside the window done on a worker
+    // first (artikelliste::Artikelliste::tabelle_laden_nebenher), then `danach`; the run's end
+    // reloads so where it is set, and shows the detail pane and the step bar after it.
+    std::function<void(std::function<void()> danach)> tabelle_laden_nebenher;
     std::function<void()> detail_anzeigen;
     std::function<void()> schritte_anzeigen;
     std::function<void()> zurueck_anzeigen;
@@ -242,6 +246,16 @@ public:
     bool startet() const { return start_vorbereitet_; }
     // True while the start-up access check chooses its sources on a worker.
     bool startpruefung_waehlt() const { return bool(zugang_abbruch_); }
+    // True while a run's end packs the undo step of many sources on a worker (from the same
+    // number of sources on as the postings); the reset point is closed, and the summary
+    // follows, when it is in.
+    bool endet() const { return bool(ende_); }
+    // At the quit: an end under way closes its reset point now (waiting for its worker, or
+    // packing the step here where the worker has not begun); the rest of it is dropped.
+    void beim_beenden();
+    // What packs the finished step on the end's worker; Schrittverlauf::abschlussdaten unless
+    // set. Tests install one that fails.
+    void schrittpacker_setzen(std::function<QByteArray(const basis::Json&)> packer) { packer_ = std::move(packer); }
 
     // The price run in progress, or null (also when the frame's pointer holds another object).
     lauf::Abfragelauf* lauf() const;
@@ -364,6 +378,16 @@ private:
     // `posten` as built here, or `vorbereitet` as a worker made them ready.
     void _lauf_starten(basis::Json posten, std::shared_ptr<lauf::Laufposten> vorbereitet, const std::shared_ptr<basis::Json>& schritt,
                        std::optional<rueckgaengig::Schrittverlauf::Vormerkung> vormerkung, bool automatisch);
+    // The run's end in two halves: up to the undo step, and from the reset point's close on
+    // (ende.cpp). Held between them while a worker packs the step.
+    struct Laufende;
+    std::shared_ptr<Laufende> ende_;
+    std::function<QByteArray(const basis::Json&)> packer_;
+    void _schritt_nebenher_packen(const std::shared_ptr<Laufende>& ende);
+    void _schritt_fertigstellen(Laufende& ende);
+    // Both halves' rest at once: the end under way finished on the window's thread.
+    void _ende_abwarten();
+    void _ende_fortsetzen(const Laufende& ende);
     int posten_nebenher_ab_ = 2000;
     bool start_vorbereitet_ = false;
     // Set when the preparation under way is cancelled (or its window goes); its worker stops.

@@ -213,6 +213,9 @@ void nebenher_freigeben(std::shared_ptr<T> daten) {
 }  // namespace
 
 void Laufsteuerung::abfragen(bool alle, bool automatisch, std::optional<QList<qint64>> ids, bool zugang_erneut_pruefen) {
+    // The summary and follow-ups of the run before are that run's: its end under way is
+    // finished first.
+    _ende_abwarten();
     // Both must never read pages at the same time; this also holds for a refused start.
     _zugang_startpruefung_abbrechen();
     if (laeuft() || start_vorbereitet_) return;

@@ -54,6 +54,7 @@ void Hauptfenster::_abschnitt_laufsteuerung() {
         if (liste_) liste_->_filterlisten_fuellen();
     };
     a.tabelle_laden = [this] { tabelle_laden(); };
+    a.tabelle_laden_nebenher = [this](std::function<void()> danach) { liste_->tabelle_laden_nebenher(std::move(danach)); };
     a.detail_anzeigen = [this] {
         if (detail_) detail_->detail_anzeigen();
     };

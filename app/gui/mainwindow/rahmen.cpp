@@ -285,6 +285,8 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
         if (laufend->metaObject()->indexOfMethod("abbrechen()") >= 0)
             QMetaObject::invokeMethod(laufend, "abbrechen", Qt::DirectConnection);
     }
+    // A run's end under way still closes its reset point with everything the run noted.
+    if (steuerung_) steuerung_->beim_beenden();
     if (ablage) ablage->verbergen();
     beenden_erzwungen = true;
     QList<QPointer<QWidget>> andere;

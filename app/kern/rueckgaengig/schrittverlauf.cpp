@@ -22,6 +22,7 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace rueckgaengig {
 
@@ -533,11 +534,23 @@ QString Schrittverlauf::abruf_vormerken(const Eintrag& eintrag, const Vormerkung
     return vormerkung.kennung;
 }
 
+QByteArray Schrittverlauf::abschlussdaten(const Json& eintrag) {
+    // qCompress puts a four-byte length in front of a plain zlib stream; the stored form is
+    // the stream alone.
+    return qCompress(QByteArray::fromStdString(speichertext(eintrag)), 6).mid(4);
+}
+
 bool Schrittverlauf::abruf_abschliessen(const QString& kennung, const QString& status, const Eintrag& eintrag) {
     if (kennung.isEmpty()) return false;
+    if (eintrag && eintrag->is_object() && text_von(*eintrag, "abruf_kennung") == kennung)
+        return abruf_daten_abschliessen(kennung, status, abschlussdaten(*eintrag));
+    return abruf_daten_abschliessen(kennung, status, QByteArray());
+}
+
+bool Schrittverlauf::abruf_daten_abschliessen(const QString& kennung, const QString& status, const QByteArray& daten) {
+    if (kennung.isEmpty()) return false;
     const QString endstatus = status.isEmpty() ? QStringLiteral("abgeschlossen") : status;
-    if (eintrag && eintrag->is_object() && text_von(*eintrag, "abruf_kennung") == kennung) {
-        const QByteArray daten = qCompress(QByteArray::fromStdString(speichertext(*eintrag)), 6).mid(4);
+    if (!daten.isEmpty()) {
         db->con.ausfuehren(
             u"UPDATE abruf_ruecksetzung SET beendet = ?, status = ?, daten = ? WHERE id = 1 AND kennung = ?",
             {basis::iso_jetzt(), endstatus, daten, kennung});
@@ -563,6 +576,7 @@ bool Schrittverlauf::unterbrochene_abrufe_schliessen() {
 }
 
 std::optional<db::Zeile> Schrittverlauf::abruf_info() {
+    if (auto fertig = std::exchange(ausstehend, {})) fertig();
     return db->con.erste(u"SELECT kennung, gestartet, beendet, status, beschreibung, artikel_anzahl, automatisch "
                          u"FROM abruf_ruecksetzung WHERE id = 1");
 }
@@ -636,6 +650,7 @@ Json Schrittverlauf::_eintrag_aus_speicher(Json daten) {
 }
 
 QString Schrittverlauf::abruf_zuruecknehmen() {
+    if (auto fertig = std::exchange(ausstehend, {})) fertig();
     const auto zeile = db->con.erste(u"SELECT kennung, daten FROM abruf_ruecksetzung WHERE id = 1");
     if (!zeile) return QString();
     // The stored form is a plain zlib stream; qUncompress wants a length in front, which it

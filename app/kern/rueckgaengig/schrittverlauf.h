@@ -100,6 +100,14 @@ public:
     // Commits. False for an empty identifier or when no row has it. Errors reach the caller.
     bool abruf_abschliessen(const QString& kennung, const QString& status = QStringLiteral("abgeschlossen"),
                             const Eintrag& eintrag = nullptr);
+    // The stored form abruf_abschliessen writes of a finished step. Reads nothing but its
+    // argument, so a worker may make it of a step the window has handed over; then
+    // abruf_daten_abschliessen writes it as abruf_abschliessen would.
+    static QByteArray abschlussdaten(const basis::Json& eintrag);
+    bool abruf_daten_abschliessen(const QString& kennung, const QString& status, const QByteArray& daten);
+    // A step whose stored form is still being made elsewhere: finished (once, then cleared)
+    // before a step is taken back or the reset point is read, so that neither meets it half done.
+    std::function<void()> ausstehend;
     // Closes a reset point left "laufend" by a process that ended during its run: end time
     // now, status "unterbrochen". A point that a run of this process keeps open stays.
     // Commits; returns whether a point was closed. Errors reach the caller.

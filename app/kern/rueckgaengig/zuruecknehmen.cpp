@@ -17,6 +17,7 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace rueckgaengig {
 
@@ -109,6 +110,7 @@ QString text_aus(const Json& satz, const char* s) {
 }  // namespace
 
 QString Schrittverlauf::zuruecknehmen() {
+    if (auto fertig = std::exchange(ausstehend, {})) fertig();
     if (stapel.empty()) return QString();
     const Eintrag eintrag = stapel.back();
     if (!eintrag || !eintrag->is_object()) unvollstaendig();

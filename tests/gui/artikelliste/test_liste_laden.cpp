@@ -521,7 +521,13 @@ private slots:
         a.quelle(s("0-NEU"), s("https://www.shop-a.test/neu"));
         QSignalSpy geladen(a.liste, &Artikelliste::liste_geladen);
         const int scheiben = a.liste->_fuellscheiben();
-        a.liste->tabelle_laden_nebenher();
+        // What follows the reload runs once its first slice is written.
+        int danach = 0;
+        a.liste->tabelle_laden_nebenher([&] {
+            ++danach;
+            QCOMPARE(a.tabelle->rowCount(), anzahl + 1);
+        });
+        QCOMPARE(danach, 1);
         QVERIFY(a.liste->fuellt());
         QCOMPARE(a.liste->_fuellscheiben() - scheiben, 1);
         QCOMPARE(geladen.count(), 0);

@@ -384,6 +384,84 @@ private slots:
         if (eigen) QCOMPARE(db::als_zahl(quellen->front()[u"letzter_preis"]), std::optional<double>(99.0));
     }
 
+    // After a write of the own connection in a store of many sources, what the window works
+    // out of every row is worked out on the worker for the rows as written: the rows read
+    // again one by one where few were written, every row read beside where many were or a
+    // source came. Below the size, or with uncommitted changes, all stays on the window.
+    void auswertung_nach_eigenem_schreiben_data() {
+        QTest::addColumn<int>("anzahl");
+        QTest::addColumn<QString>("schreiben");
+        QTest::addColumn<bool>("daneben");
+        QTest::newRow("ein Preis") << 10000 << s("einer") << true;
+        QTest::newRow("ein Preis, kleiner Bestand") << 9999 << s("einer") << false;
+        QTest::newRow("alle Preise") << 10000 << s("alle") << true;
+        QTest::newRow("neue Quelle") << 10000 << s("neu") << true;
+        QTest::newRow("ungesichert") << 10000 << s("offen") << false;
+        QTest::newRow("geschrieben während der Rechnung") << 10000 << s("dazwischen") << true;
+    }
+    void auswertung_nach_eigenem_schreiben() {
+        QFETCH(int, anzahl);
+        QFETCH(QString, schreiben);
+        QFETCH(bool, daneben);
+        testbib::Datenordner ordner;
+        db::Datenbank datenbank;
+        datenbank.con.ausfuehren(u"BEGIN");
+        for (int i = 0; i < anzahl; ++i)
+            datenbank.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, letzter_preis, letzter_status) "
+                                     u"VALUES (?, ?, 1.0, 'ok')",
+                                     {QStringLiteral("N-%1").arg(i), QStringLiteral("https://www.beispiel.de/%1").arg(i)});
+        datenbank.con.commit();
+        Listenpuffer puffer(datenbank);
+        std::atomic<int> auf_arbeiter = 0, auf_dem_fenster = 0;
+        QThread* fenster = QThread::currentThread();
+        // The sum of the prices and the number of sources the result was worked out from.
+        const std::size_t nummer = puffer.auswertung_anmelden([&](const std::vector<db::Zeile>& q, const auto&) {
+            ++(QThread::currentThread() != fenster ? auf_arbeiter : auf_dem_fenster);
+            double summe = 0;
+            for (const db::Zeile& z : q) summe += db::als_zahl(z[u"letzter_preis"]).value_or(0);
+            return std::shared_ptr<const void>(std::make_shared<const std::pair<double, std::size_t>>(summe, q.size()));
+        });
+        QVERIFY(puffer.auswertung(nummer));
+        const auto umfang_vorher = puffer.umfang();
+        double erwartet = anzahl;
+        std::size_t quellen = std::size_t(anzahl);
+        if (schreiben == u"alle") {
+            datenbank.con.ausfuehren(u"UPDATE artikel SET letzter_preis = 2.0");
+            erwartet = 2.0 * anzahl;
+        } else if (schreiben == u"neu") {
+            datenbank.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, letzter_preis) VALUES ('ZZ', 'https://z.test/1', 5.0)");
+            erwartet += 5.0;
+            ++quellen;
+        } else {
+            datenbank.con.ausfuehren(u"UPDATE artikel SET letzter_preis = 11.0 WHERE eigene_nummer = 'N-7'");
+            erwartet += 10.0;
+        }
+        if (schreiben != u"offen") datenbank.con.commit();
+        bool fertig = false;
+        puffer.vorab_lesen([&](bool geaendert) { fertig = geaendert; });
+        QCOMPARE(fertig, !daneben);
+        if (schreiben == u"dazwischen") {
+            // Written before the worker's answer is taken: what it worked out is for the rows
+            // before this write and is not handed out for the rows after it.
+            datenbank.con.ausfuehren(u"UPDATE artikel SET letzter_preis = 21.0 WHERE eigene_nummer = 'N-8'");
+            datenbank.con.commit();
+            erwartet += 20.0;
+        }
+        QVERIFY(QTest::qWaitFor([&] { return fertig; }, 30000));
+        const int daneben_gerechnet = auf_arbeiter.load();
+        const auto ergebnis = std::static_pointer_cast<const std::pair<double, std::size_t>>(puffer.auswertung(nummer));
+        QCOMPARE(ergebnis->first, erwartet);
+        QCOMPARE(ergebnis->second, quellen);
+        QCOMPARE(puffer.quellen()->size(), quellen);
+        QCOMPARE(daneben_gerechnet, daneben ? 1 : 0);
+        // Nothing more was worked out than the write after the answer needed: on the window
+        // only the first asking, a write of its own beside, and what stayed on the window.
+        QCOMPARE(auf_arbeiter.load(), daneben_gerechnet);
+        QCOMPARE(auf_dem_fenster.load(), 1 + (daneben ? 0 : 1) + (schreiben == u"dazwischen" ? 1 : 0));
+        if (schreiben == u"neu") QVERIFY(puffer.umfang() != umfang_vorher);
+        if (schreiben == u"offen") datenbank.con.commit();
+    }
+
     // The groups are kept for one choice of sources: another choice builds its own groups,
     // the same choice again finds the kept ones.
     // What the columns' bounds need of every source: each retailer once, the first word of each

@@ -265,6 +265,34 @@ private slots:
         QVERIFY(fenster.laufsteuerung()->_letzte_lauf_kategorien().empty());
         QVERIFY(fenster.laufsteuerung()->stand()._lauf_geaendert_ids.isEmpty());
     }
+
+    // The quit right after a cancel, while the end still packs the run's step on its worker:
+    // the reset point is closed with the cancel's status before the store is closed.
+    void beenden_waehrend_des_laufendes() {
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        QString pfad;
+        {
+            Hauptfenster fenster(false);
+            // The quit asks nothing, as after the tray's "Beenden".
+            fenster.beenden_erzwungen = true;
+            pfad = fenster.db->pfad;
+            quelle_anlegen(fenster);
+            testbib::Scheinlauffabrik fabrik;
+            fabrik.installieren(*fenster.laufsteuerung());
+            fenster.abfragen(true, false);
+            QVERIFY(fenster.laufsteuerung()->laeuft());
+            // The end packs even this small step on a worker.
+            fenster.laufsteuerung()->posten_nebenher_ab(1);
+            fenster.laufsteuerung()->abfrage_abbrechen();
+            QVERIFY(fenster.laufsteuerung()->endet());
+            fenster.close();
+            QVERIFY(!fenster.laufsteuerung()->endet());
+        }
+        db::Datenbank danach(pfad);
+        QCOMPARE(db::als_text(danach.con.wert(u"SELECT status FROM abruf_ruecksetzung WHERE id = 1")),
+                 QStringLiteral("abgebrochen"));
+    }
 };
 
 QTEST_MAIN(TestHauptfenster)
