@@ -393,7 +393,7 @@ void Listenpuffer::_vorab_lesen(bool mit_gruppen, int versuch) {
         if (!quellen_ || !felder_) {
             alles_neu = true;
         } else {
-            _auswerten_nebenher([this](bool geaendert) { _rufen(geaendert); });
+            _auswerten_nebenher();
             return;
         }
     }
@@ -496,7 +496,7 @@ void Listenpuffer::_vorab_lesen(bool mit_gruppen, int versuch) {
     });
 }
 
-void Listenpuffer::_auswerten_nebenher(std::function<void(bool)> rufen) {
+void Listenpuffer::_auswerten_nebenher() {
     const auto quellen = quellen_;
     const auto felder = felder_;
     std::vector<std::size_t> offen;
@@ -509,7 +509,7 @@ void Listenpuffer::_auswerten_nebenher(std::function<void(bool)> rufen) {
     }
     const bool umfang_offen = !umfang_ || umfang_quellen_.lock() != quellen;
     if (offen.empty() && !umfang_offen) {
-        rufen(true);
+        _rufen(true);
         return;
     }
     struct Ausgerechnet {
@@ -520,7 +520,7 @@ void Listenpuffer::_auswerten_nebenher(std::function<void(bool)> rufen) {
     auto aus = std::make_shared<Ausgerechnet>();
     bote_ = std::shared_ptr<Lesebote>(new Lesebote, [](Lesebote* b) { b->deleteLater(); });
     QObject::connect(bote_.get(), &Lesebote::gelesen, bote_.get(),
-                     [this, lebt = std::weak_ptr<int>(lebt_), quellen, felder, offen, aus, rufen] {
+                     [this, lebt = std::weak_ptr<int>(lebt_), quellen, felder, offen, aus] {
                          if (!lebt.lock()) return;
                          bote_.reset();
                          // Kept only for the rows still held; a reload that read anew meanwhile
@@ -538,7 +538,7 @@ void Listenpuffer::_auswerten_nebenher(std::function<void(bool)> rufen) {
                                  a.felder = felder;
                              }
                          }
-                         rufen(true);
+                         _rufen(true);
                      });
     // The rows are never changed once read: the worker reads them beside the window.
     QThreadPool::globalInstance()->start([bote = bote_, aus, quellen, felder, umfang_offen, rechnungen = std::move(rechnungen)] {

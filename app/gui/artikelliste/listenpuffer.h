@@ -109,8 +109,8 @@ private:
                                                                       const std::vector<qint64>& ids);
     // vorab_lesen after a write of the own connection that was read again row by row: what
     // the window works out of every row (umfang(), the registered results) is worked out for
-    // the rows now held on a worker, then `rufen` runs, told true.
-    void _auswerten_nebenher(std::function<void(bool)> rufen);
+    // the rows now held on a worker, then those who wait are called, told true.
+    void _auswerten_nebenher();
     // Keeps a read that is no longer current until entsorgen() frees it.
     void ablegen(std::shared_ptr<const void> alt);
     // The read of vorab_lesen, the `versuch`th in a row, and the call of those who wait.
