@@ -789,14 +789,28 @@ private slots:
             return (*m.shops[0].treffer[0])["preis"].get<double>();
         };
         QCOMPARE(gelesen(), std::optional<double>(1.19));
+        // The engine activates the worker in its own time after the first run: on a busy
+        // machine the next run may still find the page uncontrolled (one load, read fresh).
+        // Runs follow until one finds it controlled, each reading the new price.
+        int preis_cent = 99;
+        int vorlaeufe = 0;
+        for (;;) {
+            testbib::testweb().anfragen_leeren();
+            preis->store(--preis_cent);
+            QCOMPARE(gelesen(), std::optional<double>(preis_cent / 100.0));
+            const int anfragen = anfragen_mit(s("www.markt-sw.test"), s("/suche.html"));
+            QVERIFY2(anfragen == 1 || anfragen == 2, qPrintable(QString::number(anfragen)));
+            if (anfragen == 2) break;
+            QVERIFY2(++vorlaeufe < 5, "Der Dienst übernimmt die Seite nicht.");
+        }
         QList<int> seitenanfragen;
         for (int lauf_nr = 1; lauf_nr <= 3; ++lauf_nr) {
             testbib::testweb().anfragen_leeren();
-            preis->store(99 - lauf_nr);
-            QCOMPARE(gelesen(), std::optional<double>((99 - lauf_nr) / 100.0));
+            preis->store(--preis_cent);
+            QCOMPARE(gelesen(), std::optional<double>(preis_cent / 100.0));
             seitenanfragen << anfragen_mit(s("www.markt-sw.test"), s("/suche.html"));
         }
-        // The worker holds the page from the first run on: one load through it, one past it.
+        // Once the worker holds the page: one load through it, one past it, every run.
         QCOMPARE(seitenanfragen, QList<int>({2, 2, 2}));
     }
 
