@@ -242,6 +242,19 @@ void tabelle_laden_in(Messlauf& lauf, const QString& ansicht, bool nach_aenderun
     fenster.reset();
 }
 
+// The list reloaded beside the window, timed up to its end by `lauf`; the window's longest
+// stall meanwhile, printed under `name`. Exactly one reload must come of it.
+void nebenher_laden_messen(Messlauf& lauf, artikelliste::Artikelliste& liste, const char* name) {
+    int geladen = 0;
+    QObject::connect(&liste, &artikelliste::Artikelliste::liste_geladen, &liste, [&geladen] { ++geladen; });
+    qint64 laengste = 0;
+    lauf.messen([&] {
+        laengste = laengster_stillstand([&] { liste.tabelle_laden_nebenher(); }, [&] { return geladen > 0; });
+    });
+    std::printf("%s: längste Pause des Fensters %lld ms\n", name, static_cast<long long>(laengste));
+    if (geladen != 1) throw basis::Laufzeitfehler(QStringLiteral("Die Liste wurde nicht geladen."));
+}
+
 // The reload after another connection wrote (an import's worker, another Kelvaro window):
 // every source and field read beside the window, then the table filled. The figure is the
 // whole reload up to its end; the window's longest stall meanwhile is printed beside it. A
@@ -260,15 +273,7 @@ void tabelle_laden_nach_fremdem_schreiben(Messlauf& lauf) {
         andere.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('ZZZ-ANDERSWO', 'https://anderswo.test/1')");
         andere.commit();
     }
-    int geladen = 0;
-    QObject::connect(liste, &artikelliste::Artikelliste::liste_geladen, [&geladen] { ++geladen; });
-    qint64 laengste = 0;
-    lauf.messen([&] {
-        laengste = laengster_stillstand([&] { liste->tabelle_laden_nebenher(); }, [&] { return geladen > 0; });
-    });
-    std::printf("tabelle_laden_nach_fremdem_schreiben: längste Pause des Fensters %lld ms\n",
-                static_cast<long long>(laengste));
-    if (geladen != 1) throw basis::Laufzeitfehler(QStringLiteral("Die Liste wurde nicht geladen."));
+    nebenher_laden_messen(lauf, *liste, "tabelle_laden_nach_fremdem_schreiben");
     const qint64 zeilen = liste->tabelle() ? liste->tabelle()->rowCount() : -1;
     if (zeilen != gruppen_vorher + 1)
         throw basis::Laufzeitfehler(QStringLiteral("Die Tabelle hat %1 statt %2 Zeilen: die Änderung der anderen "
@@ -346,25 +351,18 @@ void tabelle_laden_einzeln(Messlauf& lauf) { tabelle_laden_in(lauf, QStringLiter
 // as the run's end reloads. The figure is the whole reload; the window's longest stall
 // meanwhile is printed beside it.
 void tabelle_laden_nach_eigenem_schreiben_in(Messlauf& lauf, bool alle) {
-    datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
+    hauptfenster_datei(lauf.datei());
     std::optional<Hauptfenster> fenster;
     fenster.emplace(false);
+    // A large store's first fill comes beside the window: the rows are counted once it is in.
+    erste_fuellung_abwarten(*fenster);
     auto* liste = fenster->findChild<artikelliste::Artikelliste*>(QStringLiteral("artikelliste"));
     if (!liste) throw basis::Laufzeitfehler(QStringLiteral("Das Hauptfenster hat keine Artikelliste."));
     const qint64 zeilen_vorher = liste->tabelle() ? liste->tabelle()->rowCount() : -1;
     fenster->db->con.ausfuehren(alle ? u"UPDATE artikel SET letzter_preis = 777.77"
                                      : u"UPDATE artikel SET letzter_preis = 777.77 WHERE id = (SELECT min(id) FROM artikel)");
     fenster->db->con.commit();
-    int geladen = 0;
-    QObject::connect(liste, &artikelliste::Artikelliste::liste_geladen, [&geladen] { ++geladen; });
-    qint64 laengste = 0;
-    lauf.messen([&] {
-        laengste = laengster_stillstand([&] { liste->tabelle_laden_nebenher(); }, [&] { return geladen > 0; });
-    });
-    std::printf("%s: längste Pause des Fensters %lld ms\n",
-                alle ? "tabelle_laden_nach_eigenem_lauf" : "tabelle_laden_nach_eigenem_schreiben",
-                static_cast<long long>(laengste));
-    if (geladen != 1) throw basis::Laufzeitfehler(QStringLiteral("Die Liste wurde nicht geladen."));
+    nebenher_laden_messen(lauf, *liste, alle ? "tabelle_laden_nach_eigenem_lauf" : "tabelle_laden_nach_eigenem_schreiben");
     const qint64 zeilen = liste->tabelle() ? liste->tabelle()->rowCount() : -1;
     if (zeilen != zeilen_vorher) throw basis::Laufzeitfehler(QStringLiteral("Die Tabelle hat %1 statt %2 Zeilen.").arg(zeilen).arg(zeilen_vorher));
     // The written price is what the list holds now.
