@@ -147,7 +147,7 @@ public:
     // another connection wrote), the retailers, areas and profile counts are taken from it,
     // worked out there; otherwise the store is asked.
     void _filterlisten_fuellen();
-    // What those choices are made of, read over `con` (on either thread).
+    // What those choices are made of.
     struct Filterdaten {
         // Each with its sources.
         std::vector<std::pair<QString, qint64>> haendler;
@@ -156,10 +156,6 @@ public:
     };
     static Filterdaten _filterdaten_lesen(db::Verbindung& con);
     void _filterlisten_setzen(const Filterdaten& daten);
-    // As _filterlisten_fuellen, read on a worker; the choices offer their "all" entries
-    // meanwhile (at once where the store is no file or the own connection has uncommitted
-    // changes).
-    void _filterlisten_nebenher_fuellen();
     // True exactly while the loader runs: the check-mark handler then ignores the items the
     // loader writes.
     bool tabelle_baut() const { return tabelle_baut_; }

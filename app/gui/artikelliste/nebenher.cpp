@@ -10,14 +10,12 @@
 #include "vokabular/vokabular.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QPointer>
 #include <QTableWidgetItem>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <optional>
@@ -75,42 +73,18 @@ void Artikelliste::erstes_laden_nebenher() {
         ladehinweis_->move(16, 12);
         ladehinweis_->show();
     }
-    _filterlisten_nebenher_fuellen();
+    // The filter choices come with the rows: the read works them out beside the window too, and
+    // offer their "all" entries meanwhile.
     QPointer<Artikelliste> selbst(this);
     puffer_.vorab_lesen([selbst](bool) {
         if (!selbst) return;
         selbst->erstes_laden_ = false;
         if (selbst->ladehinweis_) selbst->ladehinweis_->hide();
-        basis::geschuetzt("Artikelliste.erstes_laden_nebenher", [&] { selbst->tabelle_laden(); });
-    }, _ansicht() == u"gruppe");
-}
-
-void Artikelliste::_filterlisten_nebenher_fuellen() {
-    if (!QFileInfo(db_.pfad).isFile() || db_.con.in_transaktion()) {
-        _filterlisten_fuellen();
-        return;
-    }
-    auto daten = std::make_shared<std::optional<Filterdaten>>();
-    // Deleted on the window's thread, whichever side lets go last.
-    auto bote = std::shared_ptr<Lesebote>(new Lesebote, [](Lesebote* b) { b->deleteLater(); });
-    connect(bote.get(), &Lesebote::gelesen, this, [this, daten] {
-        basis::geschuetzt("Artikelliste.filterlisten_nebenher", [&] {
-            // A read the worker could not do is done here: the choices never stay empty.
-            if (*daten)
-                _filterlisten_setzen(**daten);
-            else
-                _filterlisten_fuellen();
+        basis::geschuetzt("Artikelliste.erstes_laden_nebenher", [&] {
+            selbst->_filterlisten_fuellen();
+            selbst->tabelle_laden();
         });
-    });
-    QThreadPool::globalInstance()->start([pfad = db_.pfad, bote, daten] {
-        try {
-            db::Verbindung leser = db::Verbindung::nur_lesen(pfad);
-            *daten = _filterdaten_lesen(leser);
-        } catch (...) {
-            daten->reset();
-        }
-        emit bote->gelesen();
-    });
+    }, _ansicht() == u"gruppe");
 }
 
 void Artikelliste::_laden_mit_auswahl() {
