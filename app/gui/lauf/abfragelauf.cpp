@@ -869,6 +869,7 @@ void Abfragelauf::_naechster() {
     }
     phase_ = Phase::aufnahme;
     neuer_stempel();
+    slot_verfallen_ = false;
     start_gesehen_ = false;
     lesung_offen_ = false;
     seite_ = nullptr;
@@ -967,6 +968,24 @@ void Abfragelauf::_geschuetzt_laden() {
         const QString status = zustand::PAUSIERT.mit(grund.isEmpty() ? TEXT_BLOCKIERT : grund);
         _alle_felder_mit_status(status, status);
         return;
+    }
+    // Asked again right before the load: an import may have begun, or a reading come to wait
+    // for the store, during the retailer's pacing slot. The load waits on the program's clock
+    // and then takes a fresh slot, so the retailer's spacing counts from the load that happens.
+    if (wartet_vor_seite()) {
+        slot_verfallen_ = true;
+        ladetakt_->start(WARTEN_VOR_SEITE_MS, neuer_stempel());
+        return;
+    }
+    if (slot_verfallen_) {
+        slot_verfallen_ = false;
+        const quint64 m = neuer_stempel();
+        const qint64 warten = kontoschutz::instanz().reservieren(ladeadresse_, std::max<qint64>(1250, pause_ms_));
+        if (warten > 0) {
+            zeitanteile_.warten_ms += warten;
+            ladetakt_->start(warten, m);
+            return;
+        }
     }
     phase_ = Phase::laden;
     const quint64 m = neuer_stempel();

@@ -157,8 +157,9 @@ public:
 
     // Run state, read by the caller after `fertig`.
     bool abgebrochen() const { return abgebrochen_; }
-    // Asked before each posting's page: while it says true the run loads nothing and asks again
-    // after WARTEN_VOR_SEITE_MS on the program's clock (the store is held by an import).
+    // Asked before each posting's page, and again right before the load after the retailer's
+    // pacing slot: while it says true the run loads nothing and asks again after
+    // WARTEN_VOR_SEITE_MS on the program's clock (the store is held by an import).
     static constexpr int WARTEN_VOR_SEITE_MS = 500;
     void vor_jeder_seite(std::function<bool()> warten) { vor_seite_warten_ = std::move(warten); }
     bool wartet_vor_seite() const { return vor_seite_warten_ && vor_seite_warten_(); }
@@ -404,6 +405,7 @@ private:
     int vorab_gelesen_ = 0;
     int am_cache_vorbei_ = 0;
     bool am_dienst_vorbei_ = false;  // the current posting's page is loaded past its service worker
+    bool slot_verfallen_ = false;    // the load waited past its pacing slot and takes a new one
     bool dienst_offen_ = false;      // the loaded document was asked and has not answered
     Zeitanteile zeitanteile_;
     qint64 ladebeginn_ms_ = 0;

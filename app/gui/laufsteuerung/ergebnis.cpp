@@ -35,7 +35,6 @@
 #include "vokabular/vokabular.h"
 
 #include <QCryptographicHash>
-#include <QScopeGuard>
 
 #include <array>
 #include <cmath>
@@ -235,12 +234,16 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
     }
     if (!a_.db) return;
     lesung.ergebnisse = ergebnisse.is_array() ? std::move(ergebnisse) : Json::array();
-    // Behind readings that wait, and beside an import of this process (whose lock a try would
-    // only wait out), a reading takes its turn: the order of the run is the order stored.
-    if (warteschlange_.empty() && !db::import_schreibt(a_.db->pfad) && _ergebnis_speichern(lesung)) return;
-    try {
-        lesung.nummer = db::als_text(a_.db->con.wert(u"SELECT eigene_nummer FROM artikel WHERE id = ?", {artikel_id}));
-    } catch (const std::exception&) {
+    // Behind readings that wait, and beside an import (whose lock a try would only wait out),
+    // a reading takes its turn: the order of the run is the order stored. Its first try waits
+    // for another program's lock as briefly as the queue's do, so the window is not held.
+    {
+        const db::KurzesWarten kurz(a_.db->con);
+        if (warteschlange_.empty() && !db::import_schreibt(a_.db->pfad) && _ergebnis_speichern(lesung)) return;
+        try {
+            lesung.nummer = db::als_text(a_.db->con.wert(u"SELECT eigene_nummer FROM artikel WHERE id = ?", {artikel_id}));
+        } catch (const std::exception&) {
+        }
     }
     // Where the number cannot be read (the store is busy), the source's id names the reading.
     if (lesung.nummer.isEmpty()) lesung.nummer = QString::number(artikel_id);
@@ -272,10 +275,7 @@ void Laufsteuerung::_nachholen() {
             _nachholen_planen();
             return;
         }
-        db::Verbindung& con = a_.db->con;
-        const int wartezeit = con.wartezeit();
-        con.wartezeit_setzen(std::min(wartezeit, db::NACHHOLEN_WARTEN_MS));
-        const auto zurueck = qScopeGuard([&] { con.wartezeit_setzen(wartezeit); });
+        const db::KurzesWarten kurz(a_.db->con);
         if (!_ergebnis_speichern(warteschlange_.front())) {
             _nachholen_planen();
             return;

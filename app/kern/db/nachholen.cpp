@@ -4,36 +4,38 @@
 #include "basis/uhr.h"
 #include "db/datenbank.h"
 #include "db/verbindung.h"
-#include "plattform/laufsperre.h"
+#include "plattform/haltemarke.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QScopeGuard>
 
 #include <algorithm>
 
 namespace db {
 
 namespace {
-const QString IMPORTMARKE = QStringLiteral("kelvaro-import.lock");
-QString ordner_von(const QString& pfad) { return QFileInfo(pfad).absolutePath(); }
+// Another name than the lock file of earlier versions, which they would take for an import
+// that never ends: this one stays beside the store after the import.
+QString markendatei(const QString& pfad) {
+    return QDir(QFileInfo(pfad).absolutePath()).filePath(QStringLiteral("kelvaro-import.marke"));
+}
 }  // namespace
 
-Importmarke::Importmarke(const QString& pfad)
-    : sperre_(std::make_unique<plattform::Laufsperre>(ordner_von(pfad), IMPORTMARKE)) {
-    sperre_->nehmen();
-}
+Importmarke::Importmarke(const QString& pfad) : marke_(std::make_unique<plattform::Haltemarke>(markendatei(pfad))) {}
 
 Importmarke::~Importmarke() = default;
 
 bool import_schreibt(const QString& pfad) {
     if (import_schreibt()) return true;
-    if (pfad.isEmpty() || !QFileInfo(pfad).isFile()) return false;
-    // Held by another process when it cannot be taken; taken, it goes at once.
-    plattform::Laufsperre probe(ordner_von(pfad), IMPORTMARKE);
-    if (!probe.nehmen()) return QFileInfo::exists(probe.datei());
-    probe.freigeben();
-    return false;
+    if (pfad.isEmpty()) return false;
+    return plattform::Haltemarke::gehalten(markendatei(pfad));
 }
+
+KurzesWarten::KurzesWarten(Verbindung& con) : con_(con), vorher_(con.wartezeit()) {
+    con_.wartezeit_setzen(std::min(vorher_, NACHHOLEN_WARTEN_MS));
+}
+
+KurzesWarten::~KurzesWarten() { con_.wartezeit_setzen(vorher_); }
 
 bool besetzt(const std::exception& fehler) {
     const auto* sql = dynamic_cast<const SqlFehler*>(&fehler);
@@ -61,10 +63,7 @@ void versuchen(QObject* kontext, Datenbank* datenbank, const char* ort, std::sha
         return;
     }
     try {
-        Verbindung& con = datenbank->con;
-        const int wartezeit = con.wartezeit();
-        con.wartezeit_setzen(std::min(wartezeit, NACHHOLEN_WARTEN_MS));
-        const auto zurueck = qScopeGuard([&] { con.wartezeit_setzen(wartezeit); });
+        const KurzesWarten kurz(datenbank->con);
         (*schreiben)();
     } catch (const std::exception& fehler) {
         if (besetzt(fehler)) {

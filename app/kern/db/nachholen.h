@@ -10,12 +10,13 @@
 #include <memory>
 
 namespace plattform {
-class Laufsperre;
+class Haltemarke;
 }
 
 namespace db {
 
 class Datenbank;
+class Verbindung;
 
 // How long a write that met a busy store waits before its next try (program clock).
 inline constexpr int NACHHOLEN_MS = 2000;
@@ -24,12 +25,13 @@ inline constexpr int NACHHOLEN_MS = 2000;
 // (a Nebenarbeit AmStueck on any thread).
 bool import_schreibt();
 // Whether an import of this process, or of another process of the program, holds the store
-// at `pfad` now (the other one's Importmarke beside the store).
+// at `pfad` now (the other one's Importmarke beside the store). Asked for every reading: it
+// writes nothing and flushes nothing (a look at the mark's lock, nothing where no mark is).
 bool import_schreibt(const QString& pfad);
 
 // Marks, while it lives, beside the store at `pfad`, that an import of this process writes it:
-// every process of the program on the same data sees it (a lock file the process holds; one
-// left by a process that is gone counts as free). A mark that cannot be set stops nothing.
+// every process of the program on the same data sees it (a lock on a file beside the store,
+// which ends with the process, also a killed one). A mark that cannot be set stops nothing.
 class Importmarke {
 public:
     explicit Importmarke(const QString& pfad);
@@ -38,7 +40,7 @@ public:
     Importmarke& operator=(const Importmarke&) = delete;
 
 private:
-    std::unique_ptr<plattform::Laufsperre> sperre_;
+    std::unique_ptr<plattform::Haltemarke> marke_;
 };
 
 // Whether `fehler` is the failure of a store that another connection holds (locked after the
@@ -57,5 +59,20 @@ void nach_dem_import(QObject* kontext, const QString& pfad, std::function<void()
 inline constexpr int NACHHOLEN_WARTEN_MS = 100;
 void nachholend_schreiben(QObject* kontext, Datenbank& datenbank, const char* ort, std::function<void()> schreiben,
                           std::function<void()> danach = {});
+
+// While it lives, a try on `con` waits NACHHOLEN_WARTEN_MS at most for another connection's
+// lock (never longer than the connection's own bound); then the bound is as before. Every try
+// of a write that is kept when the store is busy, the first one included, runs under it.
+class KurzesWarten {
+public:
+    explicit KurzesWarten(Verbindung& con);
+    ~KurzesWarten();
+    KurzesWarten(const KurzesWarten&) = delete;
+    KurzesWarten& operator=(const KurzesWarten&) = delete;
+
+private:
+    Verbindung& con_;
+    int vorher_;
+};
 
 }  // namespace db
