@@ -14,6 +14,7 @@
 #include "laufsteuerung/laufsteuerung.h"
 
 #include "bib/datenordner.h"
+#include "bib/flushzaehler.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -202,6 +203,9 @@ void lauf_verarbeiten(Messlauf& lauf) {
     // Processor time beside the wall time: the difference is time spent waiting, mostly for
     // the disk to confirm each result's commit.
     const std::clock_t cpu_vorher = std::clock();
+    // The disk flushes of the stored readings: the store's own checkpoints only, none for a
+    // reading's look at whether an import writes.
+    const qint64 flushes_vorher = testbib::flushes();
     lauf.messen([&] {
         QElapsedTimer uhr;
         for (size_t i = 0; i < vorbereitet.size(); ++i) {
@@ -213,6 +217,7 @@ void lauf_verarbeiten(Messlauf& lauf) {
         }
     });
     const double cpu_ms = double(std::clock() - cpu_vorher) * 1000.0 / CLOCKS_PER_SEC;
+    const qint64 flushes = testbib::flushes() - flushes_vorher;
 
     // The picture fetches of the stored readings start from the event loop after their
     // result: timed on their own, and every one must have started.
@@ -252,12 +257,13 @@ void lauf_verarbeiten(Messlauf& lauf) {
     std::fprintf(stdout,
                  "  lauf_verarbeiten: %d Ergebnisse, %lld Belege, im Mittel %.3f ms je Ergebnis "
                  "(Verlauf %lld Zeilen: %.3f ms, Verlauf %lld Zeilen: %.3f ms; Rechenzeit %.3f ms je Ergebnis; "
-                 "danach %lld Bildabrufe angestoßen: %.3f ms je Ergebnis)\n",
+                 "danach %lld Bildabrufe angestoßen: %.3f ms je Ergebnis; %lld Flushes der Platte) "
+                 "(Ziel höchstens 0.7 ms je Ergebnis)\n",
                  int(vorbereitet.size()), static_cast<long long>(belege), gesamt / double(vorbereitet.size()),
                  static_cast<long long>(kurz), ms_kurz / je_gruppe_kurz, static_cast<long long>(lang),
                  ms_lang / je_gruppe_lang,
                  cpu_ms / double(vorbereitet.size()), static_cast<long long>(bilder_erwartet),
-                 ms_bilder / double(vorbereitet.size()));
+                 ms_bilder / double(vorbereitet.size()), static_cast<long long>(flushes));
     std::fflush(stdout);
 }
 

@@ -391,6 +391,43 @@ private slots:
         QCOMPARE(wert(p.ergebnisse[2], 21, "zahl"), s("24.5"));
     }
 
+    // An import that begins during the retailer's pacing slot, after the run asked before the
+    // slot and went on: the run asks again right before it loads the page and loads nothing
+    // while told to wait; once free, it reads the posting once.
+    void wartet_nach_dem_takt_vor_dem_laden() {
+        basis::TestUhr uhr;
+        Json posten = Json::array({posting(1, s("kanne.html")), posting(2, s("tasse.html"))});
+        lauf::Abfragelauf lauf(posten, 0, 45, 0, 2000);
+        Protokoll p;
+        p.verbinden(lauf);
+        bool halten = false;
+        int gefragt = 0, gefragt_im_takt = -1;
+        lauf.vor_jeder_seite([&] {
+            ++gefragt;
+            return halten;
+        });
+        // The second posting waits for its slot however long the first page took to load.
+        QObject::connect(&lauf, &lauf::Abfragelauf::ergebnis, [](qint64 id, const Json&) {
+            if (id == 1) kontoschutz::instanz().reservieren(s("https://www.lauf-shop.test/"), 2000, 0);
+        });
+        QObject::connect(&lauf, &lauf::Abfragelauf::fortschritt, [&](int, int, const QString& t) {
+            if (!t.contains(s("lokaler Kontoschutz"))) return;
+            halten = true;
+            gefragt_im_takt = gefragt;
+        });
+        lauf.starten();
+        QVERIFY(pumpen(uhr, [&] { return gefragt_im_takt >= 0 && gefragt >= gefragt_im_takt + 3; }));
+        QCOMPARE(p.nur(s("ergebnis")), QStringList{s("ergebnis:1")});
+        QCOMPARE(lauf.index(), 1);
+        QCOMPARE(testbib::testweb().anzahl(s("www.lauf-shop.test"), s("/tasse.html")), 0);
+        QCOMPARE(p.fertig, 0);
+        halten = false;
+        QVERIFY(pumpen(uhr, [&] { return p.fertig > 0; }));
+        QCOMPARE(p.nur(s("ergebnis")), (QStringList{s("ergebnis:1"), s("ergebnis:2")}));
+        QCOMPARE(testbib::testweb().anzahl(s("www.lauf-shop.test"), s("/tasse.html")), 1);
+        QCOMPARE(wert(p.ergebnisse[2], 21, "zahl"), s("24.5"));
+    }
+
     // The stored address is trimmed and completed with "https://" when it names neither
     // scheme (in any case); it is loaded as it stands otherwise.
     void adresse_data() {

@@ -23,6 +23,7 @@
 
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/flushzaehler.h"
 #include "bib/kindprozess.h"
 #include "bib/werte.h"
 #include "sprache/sprache.h"
@@ -1348,39 +1349,72 @@ private slots:
         std::printf("%d\n", r.angelegt);
     }
 
-    // Another program holds the store (no import's mark): a reading waits its usual bound once,
-    // then is kept, and a try of the queue waits moments only; the end stamp of the run that
-    // meets the lock is written later, silently, and meanwhile the schedule starts no run.
+    // Another program holds the store (no import's mark; a second connection, or a second
+    // process in its long write): every try of a reading, its first one included, waits
+    // moments only for the lock, not the connection's whole bound, so the window is held that
+    // long at most; the reading is kept and stored once the store is free. The end stamp of
+    // the run that meets the lock is written later, silently, and meanwhile the schedule
+    // starts no run.
+    void fremde_sperre_beim_lesen_und_stempel_data() {
+        QTest::addColumn<QString>("wo");
+        QTest::newRow("zweite Verbindung") << s("zweite Verbindung");
+        QTest::newRow("zweiter Prozess") << s("zweiter Prozess");
+    }
     void fremde_sperre_beim_lesen_und_stempel() {
+        QFETCH(QString, wo);
         const qint64 a = quelle(s("F1"), s("https://a.test/f"));
         const qint64 p = feld(a, s("Preis"), true, 2.49, s("2,49"));
         db->einstellung_setzen(QStringLiteral("zeitplan_aktiv"), QStringLiteral("1"));
         db->einstellung_setzen(QStringLiteral("zeitplan_modus"), QStringLiteral("intervall"));
         steuerung->_zeitplan_pruefen();
         QVERIFY(steuerung->laeuft());
-        db::Verbindung halter(db->pfad);
-        halter.ausfuehren(u"BEGIN IMMEDIATE");
-        db->con.wartezeit_setzen(200);
-        QVERIFY(!aktuell()->wartet_vor_seite());
-        ergebnis(a, Json::array({feldergebnis(p, 2.59)}));
-        QCOMPARE(steuerung->ungespeicherte_lesungen(), 1);
-        // No further page while a reading waits for the store.
-        QVERIFY(aktuell()->wartet_vor_seite());
-        ende();
-        QVERIFY(steuerung->laeuft());
-        // The queue's tries wait moments, not the store's bound.
+        std::optional<db::Verbindung> halter;
+        std::future<std::pair<int, QString>> kind;
+        const QString halt = db->pfad + s(".halt"), weiter = db->pfad + s(".weiter");
+        auto notfalls = qScopeGuard([&] {
+            if (kind.valid()) QFile(weiter).open(QIODevice::WriteOnly);
+        });
+        if (wo == u"zweite Verbindung") {
+            halter.emplace(db->pfad);
+            halter->ausfuehren(u"BEGIN IMMEDIATE");
+        } else {
+            kind = std::async(std::launch::async,
+                              [this] { return testbib::kindprozess(s("kind_haelt_schreibsperre"), s("1"), db->pfad); });
+            QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(halt); }, 60000));
+        }
+        const int bound = db->con.wartezeit();
+        QVERIFY(bound > 10 * db::NACHHOLEN_WARTEN_MS);
         int runden = 0, laengste = 0;
         db->con.beim_warten([&] {
             ++runden;
             laengste = std::max(laengste, db->con.wartezeit());
         });
+        QVERIFY(!aktuell()->wartet_vor_seite());
+        ergebnis(a, Json::array({feldergebnis(p, 2.59)}));
+        QCOMPARE(steuerung->ungespeicherte_lesungen(), 1);
+        QVERIFY(runden > 0);
+        QCOMPARE(laengste, db::NACHHOLEN_WARTEN_MS);
+        QCOMPARE(db->con.wartezeit(), bound);
+        // No further page while a reading waits for the store.
+        QVERIFY(aktuell()->wartet_vor_seite());
+        ende();
+        QVERIFY(steuerung->laeuft());
+        // The queue's tries wait moments too.
+        runden = laengste = 0;
         uhr->vorspulen(db::NACHHOLEN_MS);
         QCOMPARE(steuerung->ungespeicherte_lesungen(), 1);
         QVERIFY(runden > 0);
-        QCOMPARE(laengste, 100);
-        QCOMPARE(db->con.wartezeit(), 200);
+        QCOMPARE(laengste, db::NACHHOLEN_WARTEN_MS);
+        QCOMPARE(db->con.wartezeit(), bound);
         db->con.beim_warten({});
-        halter.rollback();
+        if (halter) {
+            halter->rollback();
+        } else {
+            QFile(weiter).open(QIODevice::WriteOnly);
+            const auto [code, text] = kind.get();
+            QVERIFY2(code == 0, qPrintable(text.right(2000)));
+        }
+        notfalls.dismiss();
         uhr->vorspulen(db::NACHHOLEN_MS);
         QCOMPARE(steuerung->ungespeicherte_lesungen(), 0);
         QVERIFY(!steuerung->laeuft());
@@ -1389,6 +1423,18 @@ private slots:
         QVERIFY(!db->einstellung(QStringLiteral("letzter_lauf")).isEmpty());
         QVERIFY(fehler.isEmpty());
         QVERIFY2(antworten->gefragt().isEmpty(), qPrintable(antworten->gefragt().value(0).titel + antworten->gefragt().value(0).text));
+    }
+    // The child of fremde_sperre_beim_lesen_und_stempel: another program's long write, which
+    // holds the store's write lock until the test's file comes.
+    void kind_haelt_schreibsperre() {
+        if (qEnvironmentVariable("KELVARO_KIND_SCHRITT").isEmpty()) QSKIP("only as a child process");
+        const QString pfad = qEnvironmentVariable("KELVARO_KIND_DATEN");
+        db::Verbindung halter(pfad);
+        halter.ausfuehren(u"BEGIN IMMEDIATE");
+        halter.ausfuehren(u"INSERT INTO einstellungen (schluessel, wert) VALUES ('fremd', '1')");
+        QFile(pfad + s(".halt")).open(QIODevice::WriteOnly);
+        for (int i = 0; i < 1200000 && !QFileInfo::exists(pfad + s(".weiter")); ++i) QThread::usleep(100);
+        halter.rollback();
     }
 
     // A reading that came after one still waiting goes behind it even when the store has just
@@ -1423,6 +1469,53 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, "Abfrage: Ergebnis von R3 beim Beenden nicht gespeichert (die Datenbank war belegt).");
         steuerung.reset();
         halter.rollback();
+    }
+
+    // Whether an import writes is asked for every reading: it costs no disk flush, whether an
+    // import's mark is held beside the store or not, and 1,000 readings stored one after
+    // another flush the disk only for the store's own checkpoints, far fewer times than
+    // readings were stored. Every reading is stored.
+    void tausend_lesungen_ohne_flush() {
+        constexpr int N = 1000;
+        QList<qint64> ids, felder;
+        {
+            db::Transaktion t(db->con);
+            for (int i = 0; i < N; ++i) {
+                db->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, letzter_status, browserprofil) "
+                                   u"VALUES (?, ?, 'ok', 'Standard')",
+                                   {QStringLiteral("T%1").arg(i), QStringLiteral("https://a.test/t%1").arg(i)});
+                ids.append(db->con.letzte_id());
+                db->con.ausfuehren(u"INSERT INTO feld (artikel_id, name, selektor, ist_preis, letzte_zahl, letzter_wert, "
+                                   u"letzter_status) VALUES (?, 'Preis', '.p', 1, 2.49, '2,49', 'ok')",
+                                   {ids.last()});
+                felder.append(db->con.letzte_id());
+            }
+            t.fertig();
+        }
+        db->con.commit();
+        steuerung->abfragen();
+        QVERIFY(aktuell());
+
+        qint64 vorher = testbib::flushes();
+        for (int i = 0; i < N; ++i) QVERIFY(!db::import_schreibt(db->pfad));
+        QCOMPARE(testbib::flushes() - vorher, 0);
+        {
+            const db::Importmarke marke(db->pfad);
+            vorher = testbib::flushes();
+            for (int i = 0; i < N; ++i) QVERIFY(db::import_schreibt(db->pfad));
+            QCOMPARE(testbib::flushes() - vorher, 0);
+        }
+        QVERIFY(!db::import_schreibt(db->pfad));
+
+        vorher = testbib::flushes();
+        for (int i = 0; i < N; ++i) ergebnis(ids[i], Json::array({feldergebnis(felder[i], 2.50 + 0.01 * (i % 90))}));
+        const qint64 flushes = testbib::flushes() - vorher;
+        qInfo("%d Lesungen gespeichert, %lld Flushes", N, static_cast<long long>(flushes));
+        QCOMPARE(steuerung->stand()._lauf_gespeichert, N);
+        QCOMPARE(steuerung->ungespeicherte_lesungen(), 0);
+        QCOMPARE(db::als_ganz(db->con.wert(u"SELECT COUNT(*) FROM verlauf")).value_or(-1), qint64(N));
+        QVERIFY2(flushes <= N / 10, qPrintable(QString::number(flushes)));
+        QVERIFY(fehler.isEmpty());
     }
 
     // A run's end stamp that meets a busy store: no box, the stamp is written once the store is
