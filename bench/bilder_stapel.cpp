@@ -57,6 +57,19 @@ QByteArray foto(int nummer) {
     return bytes;
 }
 
+// An older version's cached picture: a photograph's worth of PNG at 640 x 480, too wide for the
+// cache, the same bytes at every run (a picture left unfilled would hold whatever memory held,
+// flat at one run and noise at the next, and the clean-up's time with it).
+QImage altes_bild(int nummer) {
+    QImage bild(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < bild.height(); ++y) {
+        QRgb* zeile = reinterpret_cast<QRgb*>(bild.scanLine(y));
+        for (int x = 0; x < bild.width(); ++x)
+            zeile[x] = qRgb((x * 255 / 639 + (x * y + nummer) % 17) & 255, (y * 255 / 479) & 255, ((x + y) / 5 + nummer) & 255);
+    }
+    return bild;
+}
+
 const std::vector<QByteArray>& fotos() {
     static const std::vector<QByteArray> alle = [] {
         std::vector<QByteArray> v;
@@ -197,7 +210,7 @@ void gui_wartezeit_bilder(Messlauf& lauf) {
         alte << QStringLiteral("https://www.bildstapel.test/alt/%1.png").arg(i);
         QFile datei(bilder::_dateiname(alte.last()));
         datei.open(QIODevice::WriteOnly);
-        QImage(640, 480, QImage::Format_RGB32).save(&datei, "PNG");  // too wide: decoded again
+        altes_bild(i % 8).save(&datei, "PNG");  // too wide: decoded again
     }
 
     double laengste = 0;
