@@ -128,46 +128,140 @@ QString blanks_falten(const QString& text) {
 }
 
 struct Teile {
-    QString aussen;  // the text without its old parts, a blank in their place
-    QString alt;     // the old parts, a blank between them
-    QString alles;   // the whole text, a blank at every mark
+    QString aussen;       // the text without its old parts, a blank in their place
+    QString alt;          // the old parts, a blank between them
+    QString alles;        // the whole text, a blank at every mark
+    QString ohne_strich;  // the whole text without its struck parts
+    std::vector<QString> alte;  // each old part of its own
     bool hat_alt = false;
+    bool hat_strich = false;
 };
 
+bool anfang(QChar c) { return c == ALT_ANFANG || c == STRICH_ANFANG; }
+
 // The old parts by their marks; an end without a start is dropped, a start without an end runs
-// to the text's end. Marks inside an old part nest.
+// to the text's end. Marks inside an old part nest; an old part with a struck start anywhere in
+// it is struck.
 Teile teilen(const QString& text) {
     Teile t;
     int tiefe = 0;
+    QString teil;
+    bool gestrichen = false;
+    const auto schliessen = [&] {
+        if (gestrichen) t.hat_strich = true;
+        else t.ohne_strich += teil;
+        t.ohne_strich += u' ';
+        t.alte.push_back(blanks_falten(teil));
+        teil.clear();
+        gestrichen = false;
+    };
     for (const QChar c : text) {
-        if (c == ALT_ANFANG) {
+        if (anfang(c)) {
             if (tiefe++ == 0) {
                 t.hat_alt = true;
                 t.aussen += u' ';
                 t.alt += u' ';
+                t.ohne_strich += u' ';
             }
+            gestrichen = gestrichen || c == STRICH_ANFANG;
             t.alles += u' ';
         } else if (c == ALT_ENDE) {
-            if (tiefe > 0 && --tiefe == 0) t.aussen += u' ';
+            if (tiefe > 0 && --tiefe == 0) {
+                t.aussen += u' ';
+                schliessen();
+            }
             t.alles += u' ';
         } else if (c == CENT_GRENZE) {
             continue;
         } else {
-            (tiefe > 0 ? t.alt : t.aussen) += c;
+            if (tiefe > 0) {
+                t.alt += c;
+                teil += c;
+            } else {
+                t.aussen += c;
+                t.ohne_strich += c;
+            }
             t.alles += c;
         }
     }
+    if (tiefe > 0) schliessen();
     t.aussen = blanks_falten(t.aussen);
     t.alt = blanks_falten(t.alt);
     t.alles = blanks_falten(t.alles);
+    t.ohne_strich = blanks_falten(t.ohne_strich);
     return t;
 }
+
+const QRegularExpression& ALTWORT_VOR_RE() {
+    // An old or recommended price's word in the phrase before its amount.
+    static const QRegularExpression re(
+        QStringLiteral("(?<!\\p{L})(?:statt|anstatt|uvp|rrp|vorher|früher|frueher|bisher|ehemals|ehemaliger\\s+preis|"
+                       "regulär(?:er\\s+preis)?|regulaer(?:er\\s+preis)?|ursprünglich(?:er\\s+preis)?|urspruenglich|"
+                       "originalpreis|original\\s+price|alter\\s+preis|streichpreis|stattpreis|listenpreis|normalpreis|"
+                       "vergleichspreis|list\\s+price|regular\\s+price|was|unverbindliche\\s+preisempfehlung|"
+                       "niedrigster\\s+preis\\s+der\\s+letzten\\s+30\\s+tage|typical\\s+price)(?!\\p{L})"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return re;
+}
+
+const QRegularExpression& ALTWORT_NACH_RE() {
+    // A recommended price's word right after its amount: "29,99 € UVP", "562,99 € (UVP)", "899,00 €¹ UVP".
+    static const QRegularExpression re(
+        QStringLiteral("^[^\\p{L}\\p{N}\\n|;]{0,6}(?:\\p{N}{1,2}\\s*)?[(\\[]?\\s*(?:uvp|rrp|unverbindliche\\s+preisempfehlung|"
+                       "listenpreis|originalpreis|streichpreis)(?!\\p{L})"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return re;
+}
+
+bool gleich(double a, double b) { return std::abs(a - b) < 0.005; }
+
+bool trenner(QChar c) {
+    return c == u'\n' || c == u'|' || c == u';' || c == u'\u00b7' || c == u'\u2022' || c == u'(' || c == u')' ||
+           c == u'[' || c == u']';
+}
+
+// Whether `text` (no marks) names the amount `betrag` old by a word in its own phrase.
+bool alt_durch_wort(const QString& text, double betrag) {
+    const QStringView sicht(text);
+    const std::vector<Zahlstelle> z = zahlen(sicht.left(MAX_PREISTEXT));
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        const std::optional<double> wert = _to_float(sicht.mid(z[i].von, z[i].bis - z[i].von));
+        if (!wert || !gleich(*wert, betrag) || !betragsform(sicht, z[i])) continue;
+        // Back to the amount before it, the phrase's start or 60 characters.
+        qsizetype von = std::max<qsizetype>(0, z[i].von - 60);
+        for (std::size_t j = i; j-- > 0;)
+            if (betragsform(sicht, z[j])) {
+                von = std::max(von, z[j].bis);
+                break;
+            }
+        for (qsizetype k = z[i].von; k > von; --k)
+            if (trenner(text[k - 1]) && text[k - 1] != u'(' && text[k - 1] != u'[') {
+                von = k;
+                break;
+            }
+        if (suchen(ALTWORT_VOR_RE(), sicht.mid(von, z[i].von - von)).hasMatch()) return true;
+        qsizetype bis = std::min<qsizetype>(text.size(), z[i].bis + 40);
+        if (i + 1 < z.size()) bis = std::min(bis, z[i + 1].von);
+        if (suchen(ALTWORT_NACH_RE(), sicht.mid(z[i].bis, bis - z[i].bis)).hasMatch()) return true;
+    }
+    return false;
+}
+
+// Whether one of the amounts of `teil` is `betrag`.
+bool betrag_in(const QString& teil, double betrag) {
+    const QStringView sicht(teil);
+    for (const Zahlstelle& z : zahlen(sicht.left(MAX_PREISTEXT)))
+        if (const auto wert = _to_float(sicht.mid(z.von, z.bis - z.von)); wert && gleich(*wert, betrag)) return true;
+    return false;
+}
+
+bool gilt(const std::optional<double>& wert) { return wert && std::isfinite(*wert) && *wert > 0; }
 
 }  // namespace
 
 bool hat_marken(QStringView text) {
     for (const QChar c : text)
-        if (c == ALT_ANFANG || c == ALT_ENDE || c == CENT_GRENZE) return true;
+        if (c == ALT_ANFANG || c == ALT_ENDE || c == CENT_GRENZE || c == STRICH_ANFANG) return true;
     return false;
 }
 
@@ -177,19 +271,18 @@ QString lesetext(QStringView markiert) {
     const Teile t = teilen(cent_verbunden(markiert, true));
     if (!t.hat_alt) return t.alles;
     const Preisfund aussen = find_price(t.aussen);
-    if (!aussen.betrag) return t.alles;
+    if (!aussen.betrag) return t.ohne_strich;
     // "UVP 99,99 €" crossed out beside a bare "79,99" in a tile: the crossed-out amount is the
     // only one at a currency, and the bare number may be anything (a size, a count).
     // A bare amount with its cents beside it is the price all the same ("<s>99,99 €</s> 79,99").
     const QString& r = aussen.roh;
     const bool mit_cent = r.size() >= 3 && ziffer(r.back()) && (r[r.size() - 2] == u',' || r[r.size() - 2] == u'.' ||
                                                                (ziffer(r[r.size() - 2]) && (r[r.size() - 3] == u',' || r[r.size() - 3] == u'.')));
-    if (aussen.waehrung.isEmpty() && !mit_cent && !find_price(t.alt).waehrung.isEmpty()) return t.alles;
+    if (aussen.waehrung.isEmpty() && !mit_cent && !find_price(t.alt).waehrung.isEmpty()) return t.ohne_strich;
     return t.aussen;
 }
 
 Preisfund trefferpreis(QStringView preis_text, QStringView kachel_text) {
-    const auto gilt = [](const std::optional<double>& wert) { return wert && std::isfinite(*wert) && *wert > 0; };
     // A price element that shows nothing but a struck-through price leaves the tile to decide.
     const bool nur_alt = !kachel_text.trimmed().isEmpty() && nur_altpreis(preis_text);
     for (const auto& [text, selektor] : {std::pair{nur_alt ? QStringView() : preis_text, u".price"}, std::pair{kachel_text, u""}}) {
@@ -298,14 +391,53 @@ bool nur_altpreis(QStringView markiert) {
     return t.hat_alt && find_price(t.alt).betrag && !find_price(t.aussen).betrag;
 }
 
+bool als_alt_gezeigt(QStringView markiert, double betrag) {
+    markiert = markiert.left(HOECHSTENS);
+    if (!gilt(betrag)) return false;
+    const Teile t = teilen(cent_verbunden(markiert, true));
+    for (const QString& teil : t.alte)
+        if (betrag_in(teil, betrag)) return true;
+    return alt_durch_wort(t.alles, betrag);
+}
+
+namespace {
+
+template <typename Texte>
+std::optional<double> datenpreis_aus(std::optional<double> daten, const Preisfund& sichtbar, const Texte& markiert) {
+    if (!gilt(daten)) return std::nullopt;
+    if (!gilt(sichtbar.betrag) || gleich(*sichtbar.betrag, *daten)) return daten;
+    for (const auto& m : markiert)
+        if (als_alt_gezeigt(m, *daten)) return sichtbar.betrag;
+    return daten;
+}
+
+}  // namespace
+
 std::optional<double> datenpreis(std::optional<double> daten, const Preisfund& sichtbar,
                                  std::initializer_list<QStringView> markiert) {
-    const auto gilt = [](const std::optional<double>& wert) { return wert && std::isfinite(*wert) && *wert > 0; };
-    if (!gilt(daten)) return std::nullopt;
-    if (!gilt(sichtbar.betrag) || *sichtbar.betrag == *daten) return daten;
-    for (const QStringView m : markiert)
-        if (altbetrag(m) == daten) return sichtbar.betrag;
-    return daten;
+    return datenpreis_aus(daten, sichtbar, markiert);
+}
+
+std::optional<double> datenpreis(std::optional<double> daten, const Preisfund& sichtbar,
+                                 const std::vector<QString>& markiert) {
+    return datenpreis_aus(daten, sichtbar, markiert);
+}
+
+bool im_umfeld_preis(double betrag, QStringView umfeld) {
+    umfeld = umfeld.left(HOECHSTENS);
+    if (umfeld.trimmed().isEmpty()) return true;
+    const Preisfund dort = trefferpreis({}, umfeld);
+    if (gilt(dort.betrag)) return gleich(*dort.betrag, betrag);
+    if (als_alt_gezeigt(umfeld, betrag)) return false;
+    // No price read: another amount beside it leaves the box unclear, the place may stand; the
+    // amount alone is in a side role there.
+    const QString lesbar = lesetext(umfeld);
+    const QStringView sicht(lesbar);
+    for (const Zahlstelle& z : zahlen(sicht.left(MAX_PREISTEXT)))
+        if (const auto wert = _to_float(sicht.mid(z.von, z.bis - z.von));
+            wert && !gleich(*wert, betrag) && betragsform(sicht, z))
+            return true;
+    return false;
 }
 
 QString sichttext(QStringView markiert) {
