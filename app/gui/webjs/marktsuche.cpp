@@ -16,6 +16,7 @@
 #include <cmath>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 namespace webjs {
 
@@ -83,9 +84,16 @@ basis::Json preis_feld(const basis::Json& t) {
         const std::optional<double> wert =
             it->is_number() ? preise::zahl_aus_daten(it->get<double>())
                             : preise::zahl_aus_daten(QStringView(QString::fromStdString(text_feld(t, "preis_daten", 300))));
-        // The data's value, unless the page shows it struck through beside the price a person
-        // reads ("<s>1.299,00 €</s> 999,00 €"): then it is the old price.
-        if (const auto preis = preise::datenpreis(wert, sichtbar, {preis_text, kachel_text})) return *preis;
+        // The data's value, unless the page shows it as old beside the price a person reads
+        // ("<s>1.299,00 €</s> 999,00 €", "999,00 € statt 1.299,00 €"), in the price element, the
+        // tile, a struck box anywhere on the page or the page's text: then it is the old price.
+        std::vector<QString> markiert = {preis_text, kachel_text,
+                                         QString::fromStdString(text_feld(t, "seite_text", 2000))};
+        if (const auto it = t.find("gestrichen"); it != t.end() && it->is_array())
+            for (const basis::Json& box : *it)
+                if (box.is_string() && markiert.size() < 8)
+                    markiert.push_back(QString::fromStdString(box.get<std::string>()).left(600));
+        if (const auto preis = preise::datenpreis(wert, sichtbar, markiert)) return *preis;
     }
     if (gilt(sichtbar.betrag)) return *sichtbar.betrag;
     return nullptr;

@@ -271,7 +271,9 @@ QString lesetext(QStringView markiert) {
     const Teile t = teilen(cent_verbunden(markiert, true));
     if (!t.hat_alt) return t.alles;
     const Preisfund aussen = find_price(t.aussen);
-    if (!aussen.betrag) return t.ohne_strich;
+    // A struck price alone is what its element shows (an old price's own place): it stays.
+    const bool allein = std::none_of(t.ohne_strich.begin(), t.ohne_strich.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    if (!aussen.betrag) return allein ? t.alles : t.ohne_strich;
     // "UVP 99,99 €" crossed out beside a bare "79,99" in a tile: the crossed-out amount is the
     // only one at a currency, and the bare number may be anything (a size, a count).
     // A bare amount with its cents beside it is the price all the same ("<s>99,99 €</s> 79,99").
@@ -426,11 +428,11 @@ std::optional<double> datenpreis(std::optional<double> daten, const Preisfund& s
 bool im_umfeld_preis(double betrag, QStringView umfeld) {
     umfeld = umfeld.left(HOECHSTENS);
     if (umfeld.trimmed().isEmpty()) return true;
-    const Preisfund dort = trefferpreis({}, umfeld);
-    if (gilt(dort.betrag)) return gleich(*dort.betrag, betrag);
     if (als_alt_gezeigt(umfeld, betrag)) return false;
-    // No price read: another amount beside it leaves the box unclear, the place may stand; the
-    // amount alone is in a side role there.
+    // The box's own elements part what its text joins ("11,90 €" "netto 10,00 €"): another
+    // price read there does not refuse the place, nor does another amount that leaves the box
+    // unclear; the amount alone in a side role does.
+    if (gilt(trefferpreis({}, umfeld).betrag)) return true;
     const QString lesbar = lesetext(umfeld);
     const QStringView sicht(lesbar);
     for (const Zahlstelle& z : zahlen(sicht.left(MAX_PREISTEXT)))

@@ -35,7 +35,8 @@ bool hat_marken(QStringView text);
 // "1.299,00", "1,299"+"00" → "1,299.00", "5'609"+"95" → "5'609.95"); after an amount that has
 // its cents already they are a footnote's mark and left out ("12,99¹ €" is 12,99 €). A struck
 // part is never read: a person reads the price that is not crossed out, and where only a struck
-// price is shown ("<s>29,99 €</s> ausverkauft") none. A part named old by its markup only is
+// price is shown beside other text ("<s>29,99 €</s> ausverkauft") none; a struck price with
+// nothing else in the text is its element's own (an old price's place) and stays. A part named old by its markup only is
 // dropped where the rest of the text still reads as an amount (with a currency where the old
 // part had one); where nothing else holds an amount it is kept, since a person sees it as the
 // only price shown (a shop's "regular-price" class on an article without an offer). Unpaired
@@ -87,10 +88,11 @@ std::optional<double> datenpreis(std::optional<double> daten, const Preisfund& s
 std::optional<double> datenpreis(std::optional<double> daten, const Preisfund& sichtbar,
                                  const std::vector<QString>& markiert);
 
-// Whether the box around a price element, its marked text `umfeld`, shows the element's amount
-// `betrag` as the price a person reads there: the box reads that amount, or another amount
-// competes so that the box reads none. Not where the box reads another price, shows `betrag` as
-// old, or holds it alone in a side role ("statt 129,00 €"). An empty box says nothing: true.
+// Whether the box around a price element, its marked text `umfeld`, lets the element's amount
+// `betrag` stand as the price: not where the box shows `betrag` as old (als_alt_gezeigt) or holds
+// it alone in a side role ("statt 129,00 €", "UVP 129,00 €"). Another price read there, or
+// another amount, lets it stand: the box's elements part what its text joins. An empty box
+// says nothing: true.
 bool im_umfeld_preis(double betrag, QStringView umfeld);
 
 }  // namespace preise

@@ -89,6 +89,7 @@ private slots:
                                                 << s("29.99");
         QTest::newRow("gestrichen in benanntem") << markiert("[UVP {39,99 €]] ausverkauft") << s("ausverkauft")
                                                  << s("UVP 39,99 € ausverkauft") << s("-");
+        QTest::newRow("gestrichen allein bleibt") << markiert(" {25,99 €] ") << s("25,99 €") << s("25,99 €") << s("25.99");
         QTest::newRow("gestrichen ohne ende") << markiert("ausverkauft {29,99 €") << s("ausverkauft")
                                               << s("ausverkauft 29,99 €") << s("-");
         QTest::newRow("titel und alt") << markiert("Kinderwagen Serie 193\n[€ 2.499,00] € 2.166^50")
@@ -127,7 +128,8 @@ private slots:
         // A tile whose only amount is struck through has no price, with or without its price element.
         QTest::newRow("ausverkauft gestrichen") << QString() << markiert("Kaffeemühle\n{29,99 €] ausverkauft") << s("-");
         QTest::newRow("ausverkauft preisfeld") << markiert("{29,99 €]") << markiert("Kaffeemühle\n{29,99 €] ausverkauft") << s("-");
-        QTest::newRow("nur gestrichen ohne kachel") << markiert("{59,99 €]") << QString() << s("-");
+        // A struck price alone is its element's own (an old price's place).
+        QTest::newRow("nur gestrichen ohne kachel") << markiert("{59,99 €]") << QString() << s("59.99");
         QTest::newRow("groesse neben gestrichen") << QString() << markiert("Laufschuh Größe 38\n{129,95 €] ausverkauft") << s("-");
         QTest::newRow("gestrichen neben neu") << QString() << markiert("Liege Sun\n{59,99 €] 49,99 €") << s("49.99");
     }
@@ -271,7 +273,7 @@ private slots:
         QTest::newRow("preis neben statt") << 999.0 << s("999,00 € statt 1.299,00 €") << true;
         QTest::newRow("gestrichen im kasten") << 149.0 << markiert("{149,00 €] 119,00 €") << false;
         QTest::newRow("benannt alt im kasten") << 149.0 << markiert("[149,00 €] 119,00 €") << false;
-        QTest::newRow("anderer preis") << 149.0 << s("119,00 €") << false;
+        QTest::newRow("anderer preis daneben") << 11.90 << s("11,90 € netto 10,00 €") << true;
         QTest::newRow("preis neben gestrichen") << 119.0 << markiert("{149,00 €] 119,00 €") << true;
     }
     void im_umfeld_preis() {
