@@ -206,26 +206,18 @@ basis::Json _als_ergebnis(const basis::Json& feld, const basis::Json* treffer) {
     if (!zahl) return feldergebnis(*id, text, std::nullopt, {}, PREIS_UNSICHER, {});
     if (aus_daten || wahr(*treffer, "attribut")) {
         // The data's price, or a value the markup holds, gives way where the page shows it as old
-        // beside the price a person reads: that of the page's price element where the amount is
-        // old anywhere on the page (struck through or named old), else that of a box around a
-        // struck price that shows the amount old itself.
-        const auto text_von = [](const Json& j) { return QString::fromStdString(j.get<std::string>()).left(2000); };
-        std::vector<QString> markiert;
+        // beside the price a person reads.
+        const auto text_von = [&](const char* name) {
+            const Json* w = wert_von(*treffer, name);
+            return w && w->is_string() ? QString::fromStdString(w->get<std::string>()).left(2000) : QString();
+        };
+        std::vector<QString> boxen;
         if (const Json* g = wert_von(*treffer, "gestrichen"); g && g->is_array())
             for (const Json& box : *g)
-                if (box.is_string() && markiert.size() < 5) markiert.push_back(text_von(box));
-        const std::vector<QString> boxen = markiert;
-        if (const Json* s = wert_von(*treffer, "seitentext"); s && s->is_string()) markiert.push_back(text_von(*s));
-        const auto statt = [&](const QString& box, const std::vector<QString>& alt) -> std::optional<Json> {
-            const preise::Preisfund sichtbar = preise::trefferpreis({}, box);
-            if (preise::datenpreis(zahl, sichtbar, alt) == zahl) return std::nullopt;
-            return feldergebnis(*id, preise::lesetext(box).simplified(), sichtbar.betrag, sichtbar.waehrung,
+                if (box.is_string() && boxen.size() < 5) boxen.push_back(QString::fromStdString(box.get<std::string>()).left(2000));
+        if (const auto statt = preise::statt_datenpreis(zahl, text_von("preisbox"), {}, boxen, text_von("seitentext")))
+            return feldergebnis(*id, preise::lesetext(statt->markiert).simplified(), statt->fund.betrag, statt->fund.waehrung,
                                 QStringLiteral("ok"), ausweich);
-        };
-        if (const Json* p = wert_von(*treffer, "preisbox"); p && p->is_string())
-            if (auto e = statt(text_von(*p), markiert)) return *e;
-        for (const QString& box : boxen)
-            if (auto e = statt(box, {box})) return *e;
     }
     return feldergebnis(*id, text, zahl, fund.waehrung, QStringLiteral("ok"), ausweich);
 }

@@ -87,13 +87,16 @@ basis::Json preis_feld(const basis::Json& t) {
         // The data's value, unless the page shows it as old beside the price a person reads
         // ("<s>1.299,00 €</s> 999,00 €", "999,00 € statt 1.299,00 €"), in the price element, the
         // tile, a struck box anywhere on the page or the page's text: then it is the old price.
-        std::vector<QString> markiert = {preis_text, kachel_text,
-                                         QString::fromStdString(text_feld(t, "seite_text", 2000))};
-        if (const auto it = t.find("gestrichen"); it != t.end() && it->is_array())
-            for (const basis::Json& box : *it)
-                if (box.is_string() && markiert.size() < 8)
-                    markiert.push_back(QString::fromStdString(box.get<std::string>()).left(600));
-        if (const auto preis = preise::datenpreis(wert, sichtbar, markiert)) return *preis;
+        if (gilt(wert)) {
+            std::vector<QString> boxen;
+            if (const auto g = t.find("gestrichen"); g != t.end() && g->is_array())
+                for (const basis::Json& box : *g)
+                    if (box.is_string() && boxen.size() < 5) boxen.push_back(QString::fromStdString(box.get<std::string>()).left(600));
+            if (const auto statt = preise::statt_datenpreis(wert, preis_text, kachel_text, boxen,
+                                                            QString::fromStdString(text_feld(t, "seite_text", 2000))))
+                return gilt(statt->fund.betrag) ? basis::Json(*statt->fund.betrag) : basis::Json();
+            return *wert;
+        }
     }
     if (gilt(sichtbar.betrag)) return *sichtbar.betrag;
     return nullptr;

@@ -189,13 +189,22 @@ std::optional<basis::Json> erkennung_pruefen(const QVariant& antwort, const basi
         if (geprueft)
             for (const auto& [k, v] : *geprueft) daten[k.toStdString()] = v.toStdString();
     }
-    erg["daten"] = std::move(daten);
-
     // The page's boxes around struck-through prices, marked, as the script handed them over.
     std::vector<QString> boxen;
     if (const basis::Json* g = feld(*wert, "gestrichen"); g && g->is_array())
         for (const basis::Json& box : *g)
             if (box.is_string() && boxen.size() < 5) boxen.push_back(QString::fromStdString(box.get<std::string>()).left(600));
+    // A data price the page shows as old is no price to offer: the page's own place is proposed.
+    if (const auto it = daten.find("price"); it != daten.end() && it->is_string()) {
+        const auto text_von = [&](const char* name, qsizetype hoechstens) {
+            const basis::Json t = text_gekappt(*wert, name, hoechstens);
+            return t.is_string() ? QString::fromStdString(t.get<std::string>()) : QString();
+        };
+        const auto betrag = preise::zahl_aus_daten(QStringView(QString::fromStdString(it->get<std::string>())));
+        if (preise::statt_datenpreis(betrag, text_von("preisbox", 300), {}, boxen, text_von("seite_text", 2000)))
+            daten.erase(it);
+    }
+    erg["daten"] = std::move(daten);
 
     basis::Json seite = basis::Json::array();
     const basis::Json* liste = feld(*wert, "seite");

@@ -425,6 +425,23 @@ std::optional<double> datenpreis(std::optional<double> daten, const Preisfund& s
     return datenpreis_aus(daten, sichtbar, markiert);
 }
 
+std::optional<Seitenpreis> statt_datenpreis(std::optional<double> daten, const QString& preis_text,
+                                            const QString& kachel_text, const std::vector<QString>& boxen,
+                                            const QString& seite) {
+    if (!gilt(daten)) return std::nullopt;
+    std::vector<QString> markiert = {preis_text, kachel_text, seite};
+    markiert.insert(markiert.end(), boxen.begin(), boxen.end());
+    const Preisfund sichtbar = trefferpreis(preis_text, kachel_text);
+    if (datenpreis(daten, sichtbar, markiert) != daten)
+        return Seitenpreis{sichtbar, preis_text.trimmed().isEmpty() || nur_altpreis(preis_text) ? kachel_text : preis_text};
+    // A box shows the data's amount old beside the price a person reads there.
+    for (const QString& box : boxen) {
+        const Preisfund dort = trefferpreis({}, box);
+        if (datenpreis(daten, dort, {QStringView(box)}) != daten) return Seitenpreis{dort, box};
+    }
+    return std::nullopt;
+}
+
 bool im_umfeld_preis(double betrag, QStringView umfeld) {
     umfeld = umfeld.left(HOECHSTENS);
     if (umfeld.trimmed().isEmpty()) return true;

@@ -88,6 +88,19 @@ std::optional<double> datenpreis(std::optional<double> daten, const Preisfund& s
 std::optional<double> datenpreis(std::optional<double> daten, const Preisfund& sichtbar,
                                  const std::vector<QString>& markiert);
 
+// The price a page shows in place of its data's price `daten` where it shows that amount as
+// old: the price `preis_text` and `kachel_text` read (its price element, its tile) where `daten`
+// is old in any of them, in `boxen` (the boxes around its struck prices, as the page scripts hand
+// them over) or in `seite` (its text); else the price of the first box that shows `daten` as old
+// itself. With the marked text the price was read from. Nothing where the data's price stands.
+struct Seitenpreis {
+    Preisfund fund;
+    QString markiert;
+};
+std::optional<Seitenpreis> statt_datenpreis(std::optional<double> daten, const QString& preis_text,
+                                            const QString& kachel_text, const std::vector<QString>& boxen,
+                                            const QString& seite);
+
 // Whether the box around a price element, its marked text `umfeld`, lets the element's amount
 // `betrag` stand as the price: not where the box shows `betrag` as old (als_alt_gezeigt) or holds
 // it alone in a side role ("statt 129,00 €", "UVP 129,00 €"). Another price read there, or

@@ -270,5 +270,14 @@
     }
     erg.seite.push(eintrag);
   }
+  // A price in the page data goes with what the page shows beside it: the program drops a data
+  // price the page names old.
+  if (erg.daten && erg.daten.price != null && erg.daten.price !== "") {
+    var haupt = document.querySelector("main, #main, [role=main]") || document.body;
+    var element = haupt ? preistext.preisElement(haupt, 300, true) : null;
+    erg.preisbox = element ? element.text : "";
+    erg.seite_text = haupt ? preistext(haupt, 2000) : "";
+    if (erg.gestrichen === undefined) erg.gestrichen = preistext.boxen();
+  }
   return JSON.stringify(erg);
 })();
