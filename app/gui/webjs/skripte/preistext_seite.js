@@ -67,7 +67,11 @@
                   ((farbig(ps.backgroundColor) || (ps.backgroundImage && ps.backgroundImage !== "none")) && hoehe > 0 && hoehe <= 4);
       if (!linie) continue;
       if (!r) r = el.getBoundingClientRect();
-      if (!(r.width > 0 && r.height > 0) || !(parseFloat(ps.width) >= r.width * 0.5)) continue;
+      // Across the text: half its width at least, or from edge to edge of the box (a page read
+      // without a view lays a text out in a width of 0, one word a line).
+      var quer = parseFloat(ps.width) >= r.width * 0.5 ||
+                 (Math.abs(parseFloat(ps.left)) <= 1 && Math.abs(parseFloat(ps.right)) <= 1);
+      if (!(r.width > 0 && r.height > 0) || !quer) continue;
       var oben = parseFloat(ps.top);
       if (isNaN(oben)) {
         var unten = parseFloat(ps.bottom);
