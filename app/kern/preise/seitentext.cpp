@@ -215,9 +215,14 @@ const QRegularExpression& ALTWORT_NACH_RE() {
 
 bool gleich(double a, double b) { return std::abs(a - b) < 0.005; }
 
-bool trenner(QChar c) {
-    return c == u'\n' || c == u'|' || c == u';' || c == u'\u00b7' || c == u'\u2022' || c == u'(' || c == u')' ||
-           c == u'[' || c == u']';
+// Whether a phrase ends at text[i] for what follows it: a line break, a bracket's end, "|", ";",
+// ",", "·", "•", a dash between blanks. An opening bracket does not: "(statt 1.299,00 €)".
+bool phrasenende(const QString& text, qsizetype i) {
+    const QChar c = text[i];
+    if (c == u'\n' || c == u'|' || c == u';' || c == u',' || c == u'\u00b7' || c == u'\u2022' || c == u')' || c == u']')
+        return true;
+    return (c == u'-' || c == u'\u2013' || c == u'\u2014') && i > 0 && i + 1 < text.size() && text[i - 1].isSpace() &&
+           text[i + 1].isSpace();
 }
 
 // Whether `text` (no marks) names the amount `betrag` old by a word in its own phrase.
@@ -235,7 +240,7 @@ bool alt_durch_wort(const QString& text, double betrag) {
                 break;
             }
         for (qsizetype k = z[i].von; k > von; --k)
-            if (trenner(text[k - 1]) && text[k - 1] != u'(' && text[k - 1] != u'[') {
+            if (phrasenende(text, k - 1)) {
                 von = k;
                 break;
             }

@@ -245,6 +245,8 @@ private slots:
         QTest::newRow("uvp nennt den vorigen") << s("562,99 € (UVP) 321,99 €") << 321.99 << false;
         QTest::newRow("wort vor dem vorigen betrag") << s("statt 1.399,00 € nur 1.299,00 €") << 1299.0 << false;
         QTest::newRow("zeile endet") << s("Statt\n1.299,00 €") << 1299.0 << false;
+        QTest::newRow("komma endet") << s("Sonst statt UVP, heute nur 1.299,00 €") << 1299.0 << false;
+        QTest::newRow("strich endet") << s("UVP – jetzt 1.299,00 €") << 1299.0 << false;
         QTest::newRow("niedrigster preis") << s("Niedrigster Preis der letzten 30 Tage: 899,00 €\n749,00 €") << 899.0 << true;
         QTest::newRow("uvp mit doppelpunkt") << s("UVP: 899,00 €") << 899.0 << true;
         QTest::newRow("englisch was") << s("Was £29.99 Now £19.99") << 29.99 << true;
