@@ -207,7 +207,7 @@ const QRegularExpression& ALTWORT_VOR_RE() {
 const QRegularExpression& ALTWORT_NACH_RE() {
     // A recommended price's word right after its amount: "29,99 € UVP", "562,99 € (UVP)", "899,00 €¹ UVP".
     static const QRegularExpression re(
-        QStringLiteral("^[^\\p{L}\\p{N}\\n|;]{0,6}(?:\\p{N}{1,2}\\s*)?[(\\[]?\\s*(?:uvp|rrp|unverbindliche\\s+preisempfehlung|"
+        QStringLiteral("^[^\\p{L}\\p{N}\\n|;]{0,6}(?:\\p{N}{1,2}\\h*)?[(\\[]?\\h*(?:uvp|rrp|unverbindliche\\s+preisempfehlung|"
                        "listenpreis|originalpreis|streichpreis)(?!\\p{L})"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return re;
@@ -262,6 +262,19 @@ bool betrag_in(const QString& teil, double betrag) {
 
 bool gilt(const std::optional<double>& wert) { return wert && std::isfinite(*wert) && *wert > 0; }
 
+// Whether the number `roh` the reader took from `text` is written as an amount there (grouped,
+// with cents or joined to a currency); true where it is not found as a number of its own.
+bool als_betrag(const QString& text, const QString& roh) {
+    const QStringView sicht(text);
+    bool gefunden = false;
+    for (const Zahlstelle& z : zahlen(sicht.left(MAX_PREISTEXT))) {
+        if (sicht.mid(z.von, z.bis - z.von) != roh) continue;
+        if (betragsform(sicht, z)) return true;
+        gefunden = true;
+    }
+    return !gefunden;
+}
+
 }  // namespace
 
 bool hat_marken(QStringView text) {
@@ -296,6 +309,9 @@ Preisfund trefferpreis(QStringView preis_text, QStringView kachel_text) {
         if (text.trimmed().isEmpty()) continue;
         const QString lesbar = lesetext(text);
         Preisfund fund = find_verified_price(QStringView(lesbar), QStringView(selektor));
+        // In a tile that names a currency, a number not written as an amount is none: a title's
+        // number beside an old price alone ("Leuchte 25\nstatt 1.299,00 € ausverkauft").
+        if (gilt(fund.betrag) && *selektor == u'\0' && !waehrungen(lesbar).empty() && !als_betrag(lesbar, fund.roh)) continue;
         if (gilt(fund.betrag)) return fund;
         if (*selektor == u'\0' && waehrungen(lesbar).empty()) {
             const Einzelpreis einzeln = einziger_preis(lesbar);

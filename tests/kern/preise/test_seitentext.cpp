@@ -131,6 +131,10 @@ private slots:
         // A struck price alone is its element's own (an old price's place).
         QTest::newRow("nur gestrichen ohne kachel") << markiert("{59,99 €]") << QString() << s("59.99");
         QTest::newRow("groesse neben gestrichen") << QString() << markiert("Laufschuh Größe 38\n{129,95 €] ausverkauft") << s("-");
+        // A title's number beside an old price alone is no price either.
+        QTest::newRow("titelzahl neben altpreis") << QString() << s("Leuchte 25\nstatt 1.299,00 € ausverkauft") << s("-");
+        QTest::newRow("titelzahl neben gestrichen") << QString() << markiert("Leuchte 25\n{1.299,00 €] ausverkauft") << s("-");
+        QTest::newRow("ganzer betrag an waehrung") << QString() << s("Kanne Nova\n999 €") << s("999.00");
         QTest::newRow("gestrichen neben neu") << QString() << markiert("Liege Sun\n{59,99 €] 49,99 €") << s("49.99");
     }
     void trefferpreis() {
@@ -242,6 +246,7 @@ private slots:
         QTest::newRow("statt in klammern") << s("999,00 € (statt 1.299,00 €)") << 1299.0 << true;
         QTest::newRow("uvp danach") << s("29,99 € UVP\n19,99 €") << 29.99 << true;
         QTest::newRow("uvp in klammern danach") << s("562,99 € (UVP) 321,99 €") << 562.99 << true;
+        QTest::newRow("uvp in der naechsten zeile") << s("Leuchte 1\n999,00 €\nUVP 1.299,00 €") << 999.0 << false;
         QTest::newRow("uvp nennt den vorigen") << s("562,99 € (UVP) 321,99 €") << 321.99 << false;
         QTest::newRow("wort vor dem vorigen betrag") << s("statt 1.399,00 € nur 1.299,00 €") << 1299.0 << false;
         QTest::newRow("zeile endet") << s("Statt\n1.299,00 €") << 1299.0 << false;
