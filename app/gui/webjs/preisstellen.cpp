@@ -252,9 +252,9 @@ std::optional<basis::Json> erkennung_pruefen(const QVariant& antwort, const basi
                 const auto betrag = preise::find_verified_price(preise::lesetext(markiert), u".price").betrag;
                 return betrag && *betrag > 0;
             };
-            // Nor a place whose amount the page shows as old: its box reads another price or names
-            // it old ("statt 129,00 €"), or, for a value the markup holds (a meta's `content`),
-            // the page strikes that amount through beside the price a person reads.
+            // Nor a place whose amount the page shows as old: its box names it old or holds it alone
+            // in a side role ("statt 129,00 €"), or, for a value the markup holds (a meta's
+            // `content`), the page strikes that amount through beside the price a person reads.
             const auto alt_gezeigt = [&](const basis::Json& k) {
                 const basis::Json text = text_gekappt(k, "text", 140);
                 if (!text.is_string()) return false;

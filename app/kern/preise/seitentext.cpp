@@ -263,13 +263,21 @@ bool betrag_in(const QString& teil, double betrag) {
 bool gilt(const std::optional<double>& wert) { return wert && std::isfinite(*wert) && *wert > 0; }
 
 // Whether the number `roh` the reader took from `text` is written as an amount there (grouped,
-// with cents or joined to a currency); true where it is not found as a number of its own.
+// with cents, or with a currency right before or after it: "€ 107", "13€"); true where it is
+// not found as a number of its own.
 bool als_betrag(const QString& text, const QString& roh) {
-    const QStringView sicht(text);
+    const QStringView sicht = QStringView(text).left(MAX_PREISTEXT);
+    const auto zeichen = waehrungen(sicht);
+    const auto leer = [&](qsizetype von, qsizetype bis) {
+        return bis >= von && bis - von <= 1 &&
+               std::all_of(sicht.begin() + von, sicht.begin() + bis, [](QChar c) { return c.isSpace() && c != u'\n'; });
+    };
     bool gefunden = false;
-    for (const Zahlstelle& z : zahlen(sicht.left(MAX_PREISTEXT))) {
+    for (const Zahlstelle& z : zahlen(sicht)) {
         if (sicht.mid(z.von, z.bis - z.von) != roh) continue;
         if (betragsform(sicht, z)) return true;
+        for (const auto& [von, bis] : zeichen)
+            if (leer(bis, z.von) || leer(z.bis, von)) return true;
         gefunden = true;
     }
     return !gefunden;

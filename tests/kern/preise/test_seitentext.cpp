@@ -135,6 +135,8 @@ private slots:
         QTest::newRow("titelzahl neben altpreis") << QString() << s("Leuchte 25\nstatt 1.299,00 € ausverkauft") << s("-");
         QTest::newRow("titelzahl neben gestrichen") << QString() << markiert("Leuchte 25\n{1.299,00 €] ausverkauft") << s("-");
         QTest::newRow("ganzer betrag an waehrung") << QString() << s("Kanne Nova\n999 €") << s("999.00");
+        QTest::newRow("waehrung davor") << QString() << s("Laufschuh Größe 38 € 107") << s("107.00");
+        QTest::newRow("geschuetztes leerzeichen") << QString() << s("18\u00a0€\n4229770955053") << s("18.00");
         QTest::newRow("gestrichen neben neu") << QString() << markiert("Liege Sun\n{59,99 €] 49,99 €") << s("49.99");
     }
     void trefferpreis() {
