@@ -50,8 +50,10 @@ QString sichttext(QStringView markiert);
 // The price of a search hit or a tile from the marked texts a page script handed over: the text
 // of its price element read as a price field's (unless all it shows is struck through and a tile
 // text is there), else the tile's text read as a field that names
-// no price (a size or a count in it is no price); a tile that names no currency gives its one
-// amount with cents ("Weizenmehl Type 405 AKTION! 3.96"). Nothing where no text gives a price.
+// no price (a size or a count in it is no price, nor, in a tile that names a currency, a number
+// not written as an amount: a title's "Leuchte 25" beside "statt 1.299,00 €"); a tile that names
+// no currency gives its one amount with cents ("Weizenmehl Type 405 AKTION! 3.96"). Nothing
+// where no text gives a price.
 // Every hit reader takes its amount from here.
 Preisfund trefferpreis(QStringView preis_text, QStringView kachel_text = {});
 
