@@ -16,7 +16,6 @@
 #include <array>
 #include <limits>
 #include <optional>
-#include <vector>
 
 namespace lauf {
 
@@ -211,11 +210,8 @@ basis::Json _als_ergebnis(const basis::Json& feld, const basis::Json* treffer) {
             const Json* w = wert_von(*treffer, name);
             return w && w->is_string() ? QString::fromStdString(w->get<std::string>()).left(2000) : QString();
         };
-        std::vector<QString> boxen;
-        if (const Json* g = wert_von(*treffer, "gestrichen"); g && g->is_array())
-            for (const Json& box : *g)
-                if (box.is_string() && boxen.size() < 5) boxen.push_back(QString::fromStdString(box.get<std::string>()).left(2000));
-        if (const auto statt = preise::statt_datenpreis(zahl, text_von("preisbox"), {}, boxen, text_von("seitentext")))
+        if (const auto statt = preise::statt_datenpreis(zahl, text_von("preisbox"), {}, webjs::gestrichene_boxen(*treffer),
+                                                        text_von("seitentext")))
             return feldergebnis(*id, preise::lesetext(statt->markiert).simplified(), statt->fund.betrag, statt->fund.waehrung,
                                 QStringLiteral("ok"), ausweich);
     }

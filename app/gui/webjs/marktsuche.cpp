@@ -16,7 +16,6 @@
 #include <cmath>
 #include <optional>
 #include <tuple>
-#include <vector>
 
 namespace webjs {
 
@@ -88,11 +87,7 @@ basis::Json preis_feld(const basis::Json& t) {
         // ("<s>1.299,00 €</s> 999,00 €", "999,00 € statt 1.299,00 €"), in the price element, the
         // tile, a struck box anywhere on the page or the page's text: then it is the old price.
         if (gilt(wert)) {
-            std::vector<QString> boxen;
-            if (const auto g = t.find("gestrichen"); g != t.end() && g->is_array())
-                for (const basis::Json& box : *g)
-                    if (box.is_string() && boxen.size() < 5) boxen.push_back(QString::fromStdString(box.get<std::string>()).left(600));
-            if (const auto statt = preise::statt_datenpreis(wert, preis_text, kachel_text, boxen,
+            if (const auto statt = preise::statt_datenpreis(wert, preis_text, kachel_text, gestrichene_boxen(t),
                                                             QString::fromStdString(text_feld(t, "seite_text", 2000))))
                 return gilt(statt->fund.betrag) ? basis::Json(*statt->fund.betrag) : basis::Json();
             return *wert;

@@ -189,11 +189,7 @@ std::optional<basis::Json> erkennung_pruefen(const QVariant& antwort, const basi
         if (geprueft)
             for (const auto& [k, v] : *geprueft) daten[k.toStdString()] = v.toStdString();
     }
-    // The page's boxes around struck-through prices, marked, as the script handed them over.
-    std::vector<QString> boxen;
-    if (const basis::Json* g = feld(*wert, "gestrichen"); g && g->is_array())
-        for (const basis::Json& box : *g)
-            if (box.is_string() && boxen.size() < 5) boxen.push_back(QString::fromStdString(box.get<std::string>()).left(600));
+    const std::vector<QString> boxen = gestrichene_boxen(*wert);
     // A data price the page shows as old is no price to offer: the page's own place is proposed.
     if (const auto it = daten.find("price"); it != daten.end() && it->is_string()) {
         const auto text_von = [&](const char* name, qsizetype hoechstens) {
