@@ -203,19 +203,17 @@ basis::Json _als_ergebnis(const basis::Json& feld, const basis::Json* treffer) {
         zahl = kleinste;
     }
     if (!zahl) return feldergebnis(*id, text, std::nullopt, {}, PREIS_UNSICHER, {});
-    if (aus_daten) {
-        // The data's price gives way where the page shows it struck through beside another one.
-        if (const Json* boxen = wert_von(*treffer, "gestrichen"); boxen && boxen->is_array()) {
-            int n = 0;
-            for (const Json& box : *boxen) {
-                if (!box.is_string() || ++n > 5) continue;
-                const QString markiert = QString::fromStdString(box.get<std::string>()).left(2000);
-                const preise::Preisfund sichtbar = preise::trefferpreis({}, markiert);
-                if (preise::datenpreis(zahl, sichtbar, {markiert}) != zahl)
-                    return feldergebnis(*id, preise::lesetext(markiert).simplified(), sichtbar.betrag, sichtbar.waehrung,
-                                        QStringLiteral("ok"), ausweich);
-            }
-        }
+    if (aus_daten || wahr(*treffer, "attribut")) {
+        // The data's price, or a value the markup holds, gives way where the page shows it as old
+        // beside the price a person reads.
+        const auto text_von = [&](const char* name) {
+            const Json* w = wert_von(*treffer, name);
+            return w && w->is_string() ? QString::fromStdString(w->get<std::string>()).left(2000) : QString();
+        };
+        if (const auto statt = preise::statt_datenpreis(zahl, text_von("preisbox"), {}, webjs::gestrichene_boxen(*treffer),
+                                                        text_von("seitentext")))
+            return feldergebnis(*id, preise::lesetext(statt->markiert).simplified(), statt->fund.betrag, statt->fund.waehrung,
+                                QStringLiteral("ok"), ausweich);
     }
     return feldergebnis(*id, text, zahl, fund.waehrung, QStringLiteral("ok"), ausweich);
 }

@@ -83,9 +83,15 @@ basis::Json preis_feld(const basis::Json& t) {
         const std::optional<double> wert =
             it->is_number() ? preise::zahl_aus_daten(it->get<double>())
                             : preise::zahl_aus_daten(QStringView(QString::fromStdString(text_feld(t, "preis_daten", 300))));
-        // The data's value, unless the page shows it struck through beside the price a person
-        // reads ("<s>1.299,00 €</s> 999,00 €"): then it is the old price.
-        if (const auto preis = preise::datenpreis(wert, sichtbar, {preis_text, kachel_text})) return *preis;
+        // The data's value, unless the page shows it as old beside the price a person reads
+        // ("<s>1.299,00 €</s> 999,00 €", "999,00 € statt 1.299,00 €"), in the price element, the
+        // tile, a struck box anywhere on the page or the page's text: then it is the old price.
+        if (gilt(wert)) {
+            if (const auto statt = preise::statt_datenpreis(wert, preis_text, kachel_text, gestrichene_boxen(t),
+                                                            QString::fromStdString(text_feld(t, "seite_text", 2000))))
+                return gilt(statt->fund.betrag) ? basis::Json(*statt->fund.betrag) : basis::Json();
+            return *wert;
+        }
     }
     if (gilt(sichtbar.betrag)) return *sichtbar.betrag;
     return nullptr;

@@ -14,6 +14,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <vector>
 
 namespace webjs {
 
@@ -188,6 +189,17 @@ std::optional<basis::Json> erkennung_pruefen(const QVariant& antwort, const basi
         if (geprueft)
             for (const auto& [k, v] : *geprueft) daten[k.toStdString()] = v.toStdString();
     }
+    const std::vector<QString> boxen = gestrichene_boxen(*wert);
+    // A data price the page shows as old is no price to offer: the page's own place is proposed.
+    if (const auto it = daten.find("price"); it != daten.end() && it->is_string()) {
+        const auto text_von = [&](const char* name, qsizetype hoechstens) {
+            const basis::Json t = text_gekappt(*wert, name, hoechstens);
+            return t.is_string() ? QString::fromStdString(t.get<std::string>()) : QString();
+        };
+        const auto betrag = preise::zahl_aus_daten(QStringView(QString::fromStdString(it->get<std::string>())));
+        if (preise::statt_datenpreis(betrag, text_von("preisbox", 300), {}, boxen, text_von("seite_text", 2000)))
+            daten.erase(it);
+    }
     erg["daten"] = std::move(daten);
 
     basis::Json seite = basis::Json::array();
@@ -236,20 +248,40 @@ std::optional<basis::Json> erkennung_pruefen(const QVariant& antwort, const basi
                 const auto betrag = preise::find_verified_price(preise::lesetext(markiert), u".price").betrag;
                 return betrag && *betrag > 0;
             };
+            // Nor a place whose amount the page shows as old: its box names it old or holds it alone
+            // in a side role ("statt 129,00 €"), or, for a value the markup holds (a meta's
+            // `content`), the page strikes that amount through beside the price a person reads.
+            const auto alt_gezeigt = [&](const basis::Json& k) {
+                const basis::Json text = text_gekappt(k, "text", 140);
+                if (!text.is_string()) return false;
+                const auto betrag =
+                    preise::find_verified_price(preise::lesetext(QString::fromStdString(text.get<std::string>())), u".price").betrag;
+                if (!betrag || !(*betrag > 0)) return false;
+                const basis::Json umfeld = text_gekappt(k, "umfeld", 600);
+                if (umfeld.is_string() && !preise::im_umfeld_preis(*betrag, QString::fromStdString(umfeld.get<std::string>())))
+                    return true;
+                const basis::Json* attribut = feld(k, "attribut");
+                if (!attribut || !attribut->is_boolean() || !attribut->get<bool>()) return false;
+                for (const QString& box : boxen) {
+                    const preise::Preisfund sichtbar = preise::trefferpreis({}, box);
+                    if (preise::datenpreis(betrag, sichtbar, boxen) != betrag) return true;
+                }
+                return false;
+            };
             const basis::Json* kandidaten = e ? feld(*e, "kandidaten") : nullptr;
             if (e && e->at("gefunden").get<bool>()) {
                 bool genommen = false;
                 if (kandidaten && kandidaten->is_array()) {
                     int n = 0;
                     for (const basis::Json& k : *kandidaten)
-                        if (k.is_object() && ++n <= 8 && nimmt(k) && vorschlagen(k)) {
+                        if (k.is_object() && ++n <= 8 && nimmt(k) && !alt_gezeigt(k) && vorschlagen(k)) {
                             genommen = true;
                             break;
                         }
                 }
                 // Where the reader takes none as a price field's, the page's own best stays the
-                // proposal; the user sees its text and checks it.
-                if (!genommen) vorschlagen(*e);
+                // proposal, unless the page shows it as old; the user sees its text and checks it.
+                if (!genommen && !alt_gezeigt(*e)) vorschlagen(*e);
             }
             seite.push_back(std::move(eintrag));
         }

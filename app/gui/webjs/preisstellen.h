@@ -40,7 +40,10 @@ basis::Json erkennen_anfragen(const std::optional<basis::Json>& felder = std::nu
 QString erkennen_js(const std::optional<basis::Json>& felder = std::nullopt, bool frisch = true);
 
 // What erkennen_js answered, checked against the requests it was built from: `daten` as
-// daten_pruefen keeps it; `seite` exactly one entry per request in request order (an entry
+// daten_pruefen keeps it, without a price the page shows as old (preise::statt_datenpreis);
+// `seite` exactly one entry per request in request order, a current price's place never one
+// whose amount the page shows as old (its box, or for a value in markup the page's struck
+// prices: preise::im_umfeld_preis, preise::datenpreis) (an entry
 // whose index or kind does not match its request, or is malformed, counts as not found;
 // selectors checked for type and size, alternatives capped, texts cut to 140 characters);
 // `sperre` and `zustand` null or a known {art, text} with the program's own text;

@@ -33,6 +33,16 @@ void feldtexte_lesbar(basis::Json& antwort) {
     }
 }
 
+std::vector<QString> gestrichene_boxen(const basis::Json& antwort) {
+    std::vector<QString> boxen;
+    if (!antwort.is_object()) return boxen;
+    const auto g = antwort.find("gestrichen");
+    if (g == antwort.end() || !g->is_array()) return boxen;
+    for (const basis::Json& box : *g)
+        if (box.is_string() && boxen.size() < 5) boxen.push_back(QString::fromStdString(box.get<std::string>()).left(600));
+    return boxen;
+}
+
 std::optional<basis::Json> feldantwort_lesen(const QVariant& antwort, qsizetype hoechstens) {
     std::optional<basis::Json> gelesen = antwort::lesen(antwort, hoechstens);
     if (gelesen) feldtexte_lesbar(*gelesen);

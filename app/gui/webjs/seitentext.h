@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <vector>
 
 namespace webjs {
 
@@ -21,6 +22,11 @@ QString mit_preistext(const QString& vorlage);
 // the text the price reader reads (preise::lesetext), so no mark reaches a reading, a window or
 // the store. Anything else stays as it is.
 void feldtexte_lesbar(basis::Json& antwort);
+
+// The boxes around a page's struck-through prices that a script handed over in `antwort`'s
+// "gestrichen" (preistext_seite.js `boxen()`), marked: strings only, at most five, each cut to
+// 600 characters.
+std::vector<QString> gestrichene_boxen(const basis::Json& antwort);
 
 // webjs::antwort::lesen for the field reader's answer, with feldtexte_lesbar applied.
 std::optional<basis::Json> feldantwort_lesen(const QVariant& antwort, qsizetype hoechstens = 8 * 1024 * 1024);

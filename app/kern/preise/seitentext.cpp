@@ -128,46 +128,166 @@ QString blanks_falten(const QString& text) {
 }
 
 struct Teile {
-    QString aussen;  // the text without its old parts, a blank in their place
-    QString alt;     // the old parts, a blank between them
-    QString alles;   // the whole text, a blank at every mark
+    QString aussen;       // the text without its old parts, a blank in their place
+    QString alt;          // the old parts, a blank between them
+    QString alles;        // the whole text, a blank at every mark
+    QString ohne_strich;  // the whole text without its struck parts
+    std::vector<QString> alte;  // each old part of its own
     bool hat_alt = false;
+    bool hat_strich = false;
 };
 
+bool anfang(QChar c) { return c == ALT_ANFANG || c == STRICH_ANFANG; }
+
 // The old parts by their marks; an end without a start is dropped, a start without an end runs
-// to the text's end. Marks inside an old part nest.
+// to the text's end. Marks inside an old part nest; an old part with a struck start anywhere in
+// it is struck.
 Teile teilen(const QString& text) {
     Teile t;
     int tiefe = 0;
+    QString teil;
+    bool gestrichen = false;
+    const auto schliessen = [&] {
+        if (gestrichen) t.hat_strich = true;
+        else t.ohne_strich += teil;
+        t.ohne_strich += u' ';
+        t.alte.push_back(blanks_falten(teil));
+        teil.clear();
+        gestrichen = false;
+    };
     for (const QChar c : text) {
-        if (c == ALT_ANFANG) {
+        if (anfang(c)) {
             if (tiefe++ == 0) {
                 t.hat_alt = true;
                 t.aussen += u' ';
                 t.alt += u' ';
+                t.ohne_strich += u' ';
             }
+            gestrichen = gestrichen || c == STRICH_ANFANG;
             t.alles += u' ';
         } else if (c == ALT_ENDE) {
-            if (tiefe > 0 && --tiefe == 0) t.aussen += u' ';
+            if (tiefe > 0 && --tiefe == 0) {
+                t.aussen += u' ';
+                schliessen();
+            }
             t.alles += u' ';
         } else if (c == CENT_GRENZE) {
             continue;
         } else {
-            (tiefe > 0 ? t.alt : t.aussen) += c;
+            if (tiefe > 0) {
+                t.alt += c;
+                teil += c;
+            } else {
+                t.aussen += c;
+                t.ohne_strich += c;
+            }
             t.alles += c;
         }
     }
+    if (tiefe > 0) schliessen();
     t.aussen = blanks_falten(t.aussen);
     t.alt = blanks_falten(t.alt);
     t.alles = blanks_falten(t.alles);
+    t.ohne_strich = blanks_falten(t.ohne_strich);
     return t;
+}
+
+const QRegularExpression& ALTWORT_VOR_RE() {
+    // An old or recommended price's word in the phrase before its amount.
+    static const QRegularExpression re(
+        QStringLiteral("(?<!\\p{L})(?:statt|anstatt|uvp|rrp|vorher|früher|frueher|bisher|ehemals|ehemaliger\\s+preis|"
+                       "regulär(?:er\\s+preis)?|regulaer(?:er\\s+preis)?|ursprünglich(?:er\\s+preis)?|urspruenglich|"
+                       "originalpreis|original\\s+price|alter\\s+preis|streichpreis|stattpreis|listenpreis|normalpreis|"
+                       "vergleichspreis|list\\s+price|regular\\s+price|was|unverbindliche\\s+preisempfehlung|"
+                       "niedrigster\\s+preis\\s+der\\s+letzten\\s+30\\s+tage|typical\\s+price)(?!\\p{L})"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return re;
+}
+
+const QRegularExpression& ALTWORT_NACH_RE() {
+    // A recommended price's word right after its amount: "29,99 € UVP", "562,99 € (UVP)", "899,00 €¹ UVP".
+    static const QRegularExpression re(
+        QStringLiteral("^[^\\p{L}\\p{N}\\n|;]{0,6}(?:\\p{N}{1,2}\\h*)?[(\\[]?\\h*(?:uvp|rrp|unverbindliche\\s+preisempfehlung|"
+                       "listenpreis|originalpreis|streichpreis)(?!\\p{L})"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return re;
+}
+
+bool gleich(double a, double b) { return std::abs(a - b) < 0.005; }
+
+// Whether a phrase ends at text[i] for what follows it: a line break, a bracket's end, "|", ";",
+// ",", "·", "•", a dash between blanks. An opening bracket does not: "(statt 1.299,00 €)".
+bool phrasenende(const QString& text, qsizetype i) {
+    const QChar c = text[i];
+    if (c == u'\n' || c == u'|' || c == u';' || c == u',' || c == u'\u00b7' || c == u'\u2022' || c == u')' || c == u']')
+        return true;
+    return (c == u'-' || c == u'\u2013' || c == u'\u2014') && i > 0 && i + 1 < text.size() && text[i - 1].isSpace() &&
+           text[i + 1].isSpace();
+}
+
+// Whether `text` (no marks) names the amount `betrag` old by a word in its own phrase.
+bool alt_durch_wort(const QString& text, double betrag) {
+    const QStringView sicht(text);
+    const std::vector<Zahlstelle> z = zahlen(sicht.left(MAX_PREISTEXT));
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        const std::optional<double> wert = _to_float(sicht.mid(z[i].von, z[i].bis - z[i].von));
+        if (!wert || !gleich(*wert, betrag) || !betragsform(sicht, z[i])) continue;
+        // Back to the amount before it, the phrase's start or 60 characters.
+        qsizetype von = std::max<qsizetype>(0, z[i].von - 60);
+        for (std::size_t j = i; j-- > 0;)
+            if (betragsform(sicht, z[j])) {
+                von = std::max(von, z[j].bis);
+                break;
+            }
+        for (qsizetype k = z[i].von; k > von; --k)
+            if (phrasenende(text, k - 1)) {
+                von = k;
+                break;
+            }
+        if (suchen(ALTWORT_VOR_RE(), sicht.mid(von, z[i].von - von)).hasMatch()) return true;
+        qsizetype bis = std::min<qsizetype>(text.size(), z[i].bis + 40);
+        if (i + 1 < z.size()) bis = std::min(bis, z[i + 1].von);
+        if (suchen(ALTWORT_NACH_RE(), sicht.mid(z[i].bis, bis - z[i].bis)).hasMatch()) return true;
+    }
+    return false;
+}
+
+// Whether one of the amounts of `teil` is `betrag`.
+bool betrag_in(const QString& teil, double betrag) {
+    const QStringView sicht(teil);
+    for (const Zahlstelle& z : zahlen(sicht.left(MAX_PREISTEXT)))
+        if (const auto wert = _to_float(sicht.mid(z.von, z.bis - z.von)); wert && gleich(*wert, betrag)) return true;
+    return false;
+}
+
+bool gilt(const std::optional<double>& wert) { return wert && std::isfinite(*wert) && *wert > 0; }
+
+// Whether the number `roh` the reader took from `text` is written as an amount there (grouped,
+// with cents, or with a currency right before or after it: "€ 107", "13€"); true where it is
+// not found as a number of its own.
+bool als_betrag(const QString& text, const QString& roh) {
+    const QStringView sicht = QStringView(text).left(MAX_PREISTEXT);
+    const auto zeichen = waehrungen(sicht);
+    const auto leer = [&](qsizetype von, qsizetype bis) {
+        return bis >= von && bis - von <= 1 &&
+               std::all_of(sicht.begin() + von, sicht.begin() + bis, [](QChar c) { return c.isSpace() && c != u'\n'; });
+    };
+    bool gefunden = false;
+    for (const Zahlstelle& z : zahlen(sicht)) {
+        if (sicht.mid(z.von, z.bis - z.von) != roh) continue;
+        if (betragsform(sicht, z)) return true;
+        for (const auto& [von, bis] : zeichen)
+            if (leer(bis, z.von) || leer(z.bis, von)) return true;
+        gefunden = true;
+    }
+    return !gefunden;
 }
 
 }  // namespace
 
 bool hat_marken(QStringView text) {
     for (const QChar c : text)
-        if (c == ALT_ANFANG || c == ALT_ENDE || c == CENT_GRENZE) return true;
+        if (c == ALT_ANFANG || c == ALT_ENDE || c == CENT_GRENZE || c == STRICH_ANFANG) return true;
     return false;
 }
 
@@ -177,25 +297,29 @@ QString lesetext(QStringView markiert) {
     const Teile t = teilen(cent_verbunden(markiert, true));
     if (!t.hat_alt) return t.alles;
     const Preisfund aussen = find_price(t.aussen);
-    if (!aussen.betrag) return t.alles;
+    // A struck price alone is what its element shows (an old price's own place): it stays.
+    const bool allein = std::none_of(t.ohne_strich.begin(), t.ohne_strich.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    if (!aussen.betrag) return allein ? t.alles : t.ohne_strich;
     // "UVP 99,99 €" crossed out beside a bare "79,99" in a tile: the crossed-out amount is the
     // only one at a currency, and the bare number may be anything (a size, a count).
     // A bare amount with its cents beside it is the price all the same ("<s>99,99 €</s> 79,99").
     const QString& r = aussen.roh;
     const bool mit_cent = r.size() >= 3 && ziffer(r.back()) && (r[r.size() - 2] == u',' || r[r.size() - 2] == u'.' ||
                                                                (ziffer(r[r.size() - 2]) && (r[r.size() - 3] == u',' || r[r.size() - 3] == u'.')));
-    if (aussen.waehrung.isEmpty() && !mit_cent && !find_price(t.alt).waehrung.isEmpty()) return t.alles;
+    if (aussen.waehrung.isEmpty() && !mit_cent && !find_price(t.alt).waehrung.isEmpty()) return t.ohne_strich;
     return t.aussen;
 }
 
 Preisfund trefferpreis(QStringView preis_text, QStringView kachel_text) {
-    const auto gilt = [](const std::optional<double>& wert) { return wert && std::isfinite(*wert) && *wert > 0; };
     // A price element that shows nothing but a struck-through price leaves the tile to decide.
     const bool nur_alt = !kachel_text.trimmed().isEmpty() && nur_altpreis(preis_text);
     for (const auto& [text, selektor] : {std::pair{nur_alt ? QStringView() : preis_text, u".price"}, std::pair{kachel_text, u""}}) {
         if (text.trimmed().isEmpty()) continue;
         const QString lesbar = lesetext(text);
         Preisfund fund = find_verified_price(QStringView(lesbar), QStringView(selektor));
+        // In a tile that names a currency, a number not written as an amount is none: a title's
+        // number beside an old price alone ("Leuchte 25\nstatt 1.299,00 € ausverkauft").
+        if (gilt(fund.betrag) && *selektor == u'\0' && !waehrungen(lesbar).empty() && !als_betrag(lesbar, fund.roh)) continue;
         if (gilt(fund.betrag)) return fund;
         if (*selektor == u'\0' && waehrungen(lesbar).empty()) {
             const Einzelpreis einzeln = einziger_preis(lesbar);
@@ -298,14 +422,70 @@ bool nur_altpreis(QStringView markiert) {
     return t.hat_alt && find_price(t.alt).betrag && !find_price(t.aussen).betrag;
 }
 
+bool als_alt_gezeigt(QStringView markiert, double betrag) {
+    markiert = markiert.left(HOECHSTENS);
+    if (!gilt(betrag)) return false;
+    const Teile t = teilen(cent_verbunden(markiert, true));
+    for (const QString& teil : t.alte)
+        if (betrag_in(teil, betrag)) return true;
+    return alt_durch_wort(t.alles, betrag);
+}
+
+namespace {
+
+template <typename Texte>
+std::optional<double> datenpreis_aus(std::optional<double> daten, const Preisfund& sichtbar, const Texte& markiert) {
+    if (!gilt(daten)) return std::nullopt;
+    if (!gilt(sichtbar.betrag) || gleich(*sichtbar.betrag, *daten)) return daten;
+    for (const auto& m : markiert)
+        if (als_alt_gezeigt(m, *daten)) return sichtbar.betrag;
+    return daten;
+}
+
+}  // namespace
+
 std::optional<double> datenpreis(std::optional<double> daten, const Preisfund& sichtbar,
                                  std::initializer_list<QStringView> markiert) {
-    const auto gilt = [](const std::optional<double>& wert) { return wert && std::isfinite(*wert) && *wert > 0; };
+    return datenpreis_aus(daten, sichtbar, markiert);
+}
+
+std::optional<double> datenpreis(std::optional<double> daten, const Preisfund& sichtbar,
+                                 const std::vector<QString>& markiert) {
+    return datenpreis_aus(daten, sichtbar, markiert);
+}
+
+std::optional<Seitenpreis> statt_datenpreis(std::optional<double> daten, const QString& preis_text,
+                                            const QString& kachel_text, const std::vector<QString>& boxen,
+                                            const QString& seite) {
     if (!gilt(daten)) return std::nullopt;
-    if (!gilt(sichtbar.betrag) || *sichtbar.betrag == *daten) return daten;
-    for (const QStringView m : markiert)
-        if (altbetrag(m) == daten) return sichtbar.betrag;
-    return daten;
+    std::vector<QString> markiert = {preis_text, kachel_text, seite};
+    markiert.insert(markiert.end(), boxen.begin(), boxen.end());
+    const Preisfund sichtbar = trefferpreis(preis_text, kachel_text);
+    if (datenpreis(daten, sichtbar, markiert) != daten)
+        return Seitenpreis{sichtbar, preis_text.trimmed().isEmpty() || nur_altpreis(preis_text) ? kachel_text : preis_text};
+    // A box shows the data's amount old beside the price a person reads there.
+    for (const QString& box : boxen) {
+        const Preisfund dort = trefferpreis({}, box);
+        if (datenpreis(daten, dort, {QStringView(box)}) != daten) return Seitenpreis{dort, box};
+    }
+    return std::nullopt;
+}
+
+bool im_umfeld_preis(double betrag, QStringView umfeld) {
+    umfeld = umfeld.left(HOECHSTENS);
+    if (umfeld.trimmed().isEmpty()) return true;
+    if (als_alt_gezeigt(umfeld, betrag)) return false;
+    // The box's own elements part what its text joins ("11,90 €" "netto 10,00 €"): another
+    // price read there does not refuse the place, nor does another amount that leaves the box
+    // unclear; the amount alone in a side role does.
+    if (gilt(trefferpreis({}, umfeld).betrag)) return true;
+    const QString lesbar = lesetext(umfeld);
+    const QStringView sicht(lesbar);
+    for (const Zahlstelle& z : zahlen(sicht.left(MAX_PREISTEXT)))
+        if (const auto wert = _to_float(sicht.mid(z.von, z.bis - z.von));
+            wert && !gleich(*wert, betrag) && betragsform(sicht, z))
+            return true;
+    return false;
 }
 
 QString sichttext(QStringView markiert) {

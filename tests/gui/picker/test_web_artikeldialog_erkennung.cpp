@@ -9,6 +9,7 @@
 #include "bib/antworten.h"
 #include "bib/webtest.h"
 #include "picker/artikeldialog.h"
+#include "preise/preistext.h"
 #include "preise/staffeln.h"
 
 #include <QLabel>
@@ -219,6 +220,34 @@ private slots:
             QCOMPARE(stufen[2].menge, QStringLiteral("50+"));
             QCOMPARE(stufen[2].preis, 4.5);
         }
+    }
+
+    // A price element whose data attribute holds the struck price: the dialog shows the price a
+    // person reads beside it, as the run reads the place.
+    void streichpreis_im_attribut_wird_nicht_gezeigt() {
+        QVERIFY(laden(QStringLiteral("altpreis_markup.html")));
+        QVERIFY(erkennen(Json::array({feld("Preis", "", true), bild()})));
+        const Json& preis = d->felder[0];
+        QVERIFY(!preis["selektor"].get<std::string>().empty());
+        const QString wert = QString::fromStdString(preis["wert"].get<std::string>());
+        QCOMPARE(preise::find_price(wert).betrag, std::optional<double>(99.0));
+    }
+
+    // Product data that name the old price (the page shows it after "statt", struck by a line a
+    // style draws, below a saving set large): the data's price is not offered; the dialog
+    // proposes the page's price place with the price a person reads.
+    void altpreis_der_produktdaten_wird_nicht_angeboten() {
+        QVERIFY(laden(QStringLiteral("altpreis_daten.html")));
+        antworten->knopf_nummer(0);
+        QVERIFY(erkennen(Json::array({feld("Preis", "", true), bild()})));
+        for (const auto& f : antworten->gefragt()) {
+            QVERIFY2(!f.informativ.contains(QStringLiteral("1.299")), qPrintable(f.informativ));
+            QVERIFY2(!f.informativ.contains(QStringLiteral("300,00")), qPrintable(f.informativ));
+        }
+        const Json& preis = d->felder[0];
+        QVERIFY(preis["selektor"] != Json("@price"));
+        const QString wert = QString::fromStdString(preis["wert"].get<std::string>());
+        QCOMPARE(preise::find_price(wert).betrag, std::optional<double>(999.0));
     }
 
     void wechselnder_preis_braucht_alle_versuche() {

@@ -11,10 +11,12 @@ namespace {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 
-// The test's own short forms of the marks: [ ] for an old part, ^ before cents set apart.
+// The test's own short forms of the marks: [ ] for a part named old, { ] for a struck one, ^
+// before cents set apart.
 QString markiert(const char* kurz) {
     QString t = s(kurz);
     t.replace(u'[', QChar(preise::ALT_ANFANG));
+    t.replace(u'{', QChar(preise::STRICH_ANFANG));
     t.replace(u']', QChar(preise::ALT_ENDE));
     t.replace(u'^', QChar(preise::CENT_GRENZE));
     return t;
@@ -78,6 +80,18 @@ private slots:
         QTest::newRow("ende ohne anfang") << markiert("79,99 €] x") << s("79,99 € x") << s("79,99 € x") << s("79.99");
         QTest::newRow("anfang ohne ende") << markiert("79,99 € [99,99 €") << s("79,99 €") << s("79,99 € 99,99 €")
                                           << s("79.99");
+        // A struck price is never read, also where it is the only one shown; a price named old by
+        // its markup only is then the price a person sees.
+        QTest::newRow("gestrichen und neu") << markiert("{99,99 €] 79,99 €") << s("79,99 €") << s("99,99 € 79,99 €") << s("79.99");
+        QTest::newRow("nur gestrichen") << markiert("{29,99 €] ausverkauft") << s("ausverkauft") << s("29,99 € ausverkauft")
+                                        << s("-");
+        QTest::newRow("gestrichen und benannt") << markiert("{39,99 €] [29,99 €]") << s("29,99 €") << s("39,99 € 29,99 €")
+                                                << s("29.99");
+        QTest::newRow("gestrichen in benanntem") << markiert("[UVP {39,99 €]] ausverkauft") << s("ausverkauft")
+                                                 << s("UVP 39,99 € ausverkauft") << s("-");
+        QTest::newRow("gestrichen allein bleibt") << markiert(" {25,99 €] ") << s("25,99 €") << s("25,99 €") << s("25.99");
+        QTest::newRow("gestrichen ohne ende") << markiert("ausverkauft {29,99 €") << s("ausverkauft")
+                                              << s("ausverkauft 29,99 €") << s("-");
         QTest::newRow("titel und alt") << markiert("Kinderwagen Serie 193\n[€ 2.499,00] € 2.166^50")
                                        << s("Kinderwagen Serie 193\n€ 2.166,50")
                                        << s("Kinderwagen Serie 193\n€ 2.499,00 € 2.166,50") << s("2166.50");
@@ -111,6 +125,19 @@ private slots:
         QTest::newRow("nur alt ohne kachel") << markiert("[59,99 €]") << QString() << s("59.99");
         QTest::newRow("preisfeld vor kachel") << s("12,99 €") << markiert("Liege [15,99 €] 12,99 € 11,99 €") << s("12.99");
         QTest::newRow("nichts") << QString() << s("ausverkauft") << s("-");
+        // A tile whose only amount is struck through has no price, with or without its price element.
+        QTest::newRow("ausverkauft gestrichen") << QString() << markiert("Kaffeemühle\n{29,99 €] ausverkauft") << s("-");
+        QTest::newRow("ausverkauft preisfeld") << markiert("{29,99 €]") << markiert("Kaffeemühle\n{29,99 €] ausverkauft") << s("-");
+        // A struck price alone is its element's own (an old price's place).
+        QTest::newRow("nur gestrichen ohne kachel") << markiert("{59,99 €]") << QString() << s("59.99");
+        QTest::newRow("groesse neben gestrichen") << QString() << markiert("Laufschuh Größe 38\n{129,95 €] ausverkauft") << s("-");
+        // A title's number beside an old price alone is no price either.
+        QTest::newRow("titelzahl neben altpreis") << QString() << s("Leuchte 25\nstatt 1.299,00 € ausverkauft") << s("-");
+        QTest::newRow("titelzahl neben gestrichen") << QString() << markiert("Leuchte 25\n{1.299,00 €] ausverkauft") << s("-");
+        QTest::newRow("ganzer betrag an waehrung") << QString() << s("Kanne Nova\n999 €") << s("999.00");
+        QTest::newRow("waehrung davor") << QString() << s("Laufschuh Größe 38 € 107") << s("107.00");
+        QTest::newRow("geschuetztes leerzeichen") << QString() << s("18\u00a0€\n4229770955053") << s("18.00");
+        QTest::newRow("gestrichen neben neu") << QString() << markiert("Liege Sun\n{59,99 €] 49,99 €") << s("49.99");
     }
     void trefferpreis() {
         QFETCH(QString, preis_text);
@@ -193,6 +220,12 @@ private slots:
         QTest::newRow("nur gestrichen") << 1499.0 << markiert("[1.499,00 €]") << s("1499.00");
         QTest::newRow("nichts gezeigt") << 59.0 << QString() << s("59.00");
         QTest::newRow("daten null") << 0.0 << markiert("[1.499,00 €] 1.299,00 €") << s("-");
+        QTest::newRow("daten durchgestrichen") << 1499.0 << markiert("{1.499,00 €] 1.299,00 €") << s("1299.00");
+        // Named old by a word, before or after the amount.
+        QTest::newRow("statt") << 1299.0 << s("999,00 € statt 1.299,00 €") << s("999.00");
+        QTest::newRow("uvp davor") << 899.0 << s("UVP 899,00 €\n749,00 €") << s("749.00");
+        // A net amount beside the gross price is no old price: the data keep it.
+        QTest::newRow("netto") << 100.0 << s("119,00 € inkl. MwSt.\n100,00 € zzgl. MwSt.") << s("100.00");
     }
     void datenpreis() {
         QFETCH(double, daten);
@@ -202,12 +235,78 @@ private slots:
         QCOMPARE(b ? QString::number(*b, 'f', 2) : s("-"), betrag);
     }
 
+    // Where the page shows an amount as old: in any struck or old part, or by a word in its own phrase.
+    void als_alt_gezeigt_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("betrag");
+        QTest::addColumn<bool>("alt");
+        QTest::newRow("gestrichen") << markiert("{1.499,00 €] 1.299,00 €") << 1499.0 << true;
+        QTest::newRow("der neue") << markiert("{1.499,00 €] 1.299,00 €") << 1299.0 << false;
+        QTest::newRow("zweiter alter teil") << markiert("[1.499,00 €] 1.299,00 €\nZubehör {29,99 €] 19,99 €") << 29.99 << true;
+        QTest::newRow("statt") << s("999,00 € statt 1.299,00 €") << 1299.0 << true;
+        QTest::newRow("statt nicht beim preis") << s("999,00 € statt 1.299,00 €") << 999.0 << false;
+        QTest::newRow("statt in klammern") << s("999,00 € (statt 1.299,00 €)") << 1299.0 << true;
+        QTest::newRow("uvp danach") << s("29,99 € UVP\n19,99 €") << 29.99 << true;
+        QTest::newRow("uvp in klammern danach") << s("562,99 € (UVP) 321,99 €") << 562.99 << true;
+        QTest::newRow("uvp in der naechsten zeile") << s("Leuchte 1\n999,00 €\nUVP 1.299,00 €") << 999.0 << false;
+        QTest::newRow("uvp nennt den vorigen") << s("562,99 € (UVP) 321,99 €") << 321.99 << false;
+        QTest::newRow("wort vor dem vorigen betrag") << s("statt 1.399,00 € nur 1.299,00 €") << 1299.0 << false;
+        QTest::newRow("zeile endet") << s("Statt\n1.299,00 €") << 1299.0 << false;
+        QTest::newRow("komma endet") << s("Sonst statt UVP, heute nur 1.299,00 €") << 1299.0 << false;
+        QTest::newRow("strich endet") << s("UVP – jetzt 1.299,00 €") << 1299.0 << false;
+        QTest::newRow("niedrigster preis") << s("Niedrigster Preis der letzten 30 Tage: 899,00 €\n749,00 €") << 899.0 << true;
+        QTest::newRow("uvp mit doppelpunkt") << s("UVP: 899,00 €") << 899.0 << true;
+        QTest::newRow("englisch was") << s("Was £29.99 Now £19.99") << 29.99 << true;
+        QTest::newRow("wortteil") << s("Wasserkocher 29,99 €") << 29.99 << false;
+        QTest::newRow("original im namen") << s("Original Bosch Akku 899,00 €") << 899.0 << false;
+        QTest::newRow("ohne betrag") << s("statt 1.299,00 €") << 999.0 << false;
+        QTest::newRow("leer") << QString() << 5.0 << false;
+    }
+    void als_alt_gezeigt() {
+        QFETCH(QString, text);
+        QFETCH(double, betrag);
+        QFETCH(bool, alt);
+        QCOMPARE(preise::als_alt_gezeigt(text, betrag), alt);
+    }
+
+    // Whether the box around a proposed price place shows its amount as the price.
+    void im_umfeld_preis_data() {
+        QTest::addColumn<double>("betrag");
+        QTest::addColumn<QString>("umfeld");
+        QTest::addColumn<bool>("preis");
+        QTest::newRow("allein") << 129.0 << s("129,00 € inkl. MwSt.") << true;
+        QTest::newRow("leer") << 129.0 << QString() << true;
+        QTest::newRow("statt allein") << 129.0 << s("statt 129,00 €") << false;
+        QTest::newRow("uvp allein") << 129.0 << s("UVP 129,00 €") << false;
+        QTest::newRow("statt neben preis") << 1299.0 << s("999,00 € statt 1.299,00 €") << false;
+        QTest::newRow("preis neben statt") << 999.0 << s("999,00 € statt 1.299,00 €") << true;
+        QTest::newRow("gestrichen im kasten") << 149.0 << markiert("{149,00 €] 119,00 €") << false;
+        QTest::newRow("benannt alt im kasten") << 149.0 << markiert("[149,00 €] 119,00 €") << false;
+        QTest::newRow("anderer preis daneben") << 11.90 << s("11,90 € netto 10,00 €") << true;
+        QTest::newRow("preis neben gestrichen") << 119.0 << markiert("{149,00 €] 119,00 €") << true;
+    }
+    void im_umfeld_preis() {
+        QFETCH(double, betrag);
+        QFETCH(QString, umfeld);
+        QFETCH(bool, preis);
+        QCOMPARE(preise::im_umfeld_preis(betrag, umfeld), preis);
+    }
+
+    // The same give-way over a list of texts, as the run and the page hit hand them over.
+    void datenpreis_liste() {
+        const std::vector<QString> texte = {s("749,00 €"), s("Artikel Nova\nUVP 899,00 €\n749,00 €\ninkl. MwSt.")};
+        const auto b = preise::datenpreis(899.0, preise::trefferpreis(texte[0]), texte);
+        QCOMPARE(b ? QString::number(*b, 'f', 2) : s("-"), s("749.00"));
+        QCOMPARE(*preise::datenpreis(899.0, preise::trefferpreis(texte[0]), std::vector<QString>{texte[0]}), 899.0);
+    }
+
     // Texts the page made odd: marks only, marks in long runs, a huge text. Nothing throws,
     // no mark is left, and the work stays bounded.
     void seltsam() {
         for (const QString& t : {markiert("^^^^"), markiert("[[[[]]]]"), markiert("]]][[["), QString(),
                                  markiert("1^2^3^4^5"), QString(50000, QChar(preise::CENT_GRENZE)),
-                                 markiert("[").repeated(30000) + s("12,99 €")}) {
+                                 markiert("[").repeated(30000) + s("12,99 €"),
+                                 markiert("{").repeated(30000) + s("12,99 €"), markiert("{[{[]]]]]")}) {
             QVERIFY(!preise::hat_marken(preise::lesetext(t)));
             QVERIFY(!preise::hat_marken(preise::sichttext(t)));
         }

@@ -10,9 +10,9 @@
   var WAEHRUNG = /(?:€|EUR|CHF|\$|£|USD|GBP)/i;
   // A price field's text with what a person sees of its structure marked; the program reads it.
   var preistext = __PREISTEXT_JS__;
-  var EIGENE = /[\uE000-\uE002]/g;
+  var EIGENE = /[\uE000-\uE003]/g;
   // The marks as the rules below look at the text: cents after their separator, old parts apart.
-  var ohneMarken = function (t) { return String(t).replace(/\uE002/g, ",").replace(/[\uE000\uE001]/g, " "); };
+  var ohneMarken = function (t) { return String(t).replace(/\uE002/g, ",").replace(/[\uE000\uE001\uE003]/g, " "); };
 
   // Only web addresses leave the page as pictures; relative ones are resolved first.
   var webBild = function (a) {
@@ -26,8 +26,11 @@
     return k === "image" ? webBild(daten[k]) : daten[k];
   };
 
+  // Whether the last price value wertVon gave came from the element's `content`, not its text.
+  var ausAttribut = false;
   var LABEL = /^\s*(?:artikel\s*-?\s*nummer|artikel\s*-?\s*nr\.?|art\.?\s*-?\s*nr\.?|sku|bestellnummer|bestell\s*-?\s*nr\.?|herstellernummer|hersteller\s*-?\s*nr\.?|mpn|ean|gtin|item|article)(?:\s*[:#]+\s*|\s*[-–]\s*|\s+)(.+)$/i;
   var wertVon = function (el, e) {
+    ausAttribut = false;
     var bild = window.__hvBild(el);
     if (bild) {
       bild = webBild(bild);
@@ -36,9 +39,12 @@
     var inhalt = el.getAttribute("content");
     if (e && e.ist_preis) {
       // The element's text keeps the boundary between its parts: "89<sup>99</sup>" is no 8999.
-      if (inhalt) return ws(String(inhalt).replace(EIGENE, ""));
+      if (inhalt) {
+        ausAttribut = true;
+        return ws(String(inhalt).replace(EIGENE, ""));
+      }
       var markiert = ws(preistext(el, 2000));
-      if (markiert && /[\uE000-\uE002]/.test(markiert)) return markiert;
+      if (markiert && /[\uE000-\uE003]/.test(markiert)) return markiert;
     }
     var normal = ws(String(inhalt || el.innerText || el.textContent || "").replace(EIGENE, ""));
     var kinder = el.children;
@@ -95,41 +101,31 @@
     var liste;
     try { liste = document.querySelectorAll(sel); } catch (x) { return ""; }
     var ersatz = null;
+    ersatzAttribut = false;
     for (var i = 0; i < liste.length; i++) {
       var el = liste[i];
       if (el.closest && el.closest("[data-dn]")) continue;
       if (nurHaupt && !(typeof window.__hvBeimHauptprodukt === "function" && window.__hvBeimHauptprodukt(el))) continue;
       var v = wertVon(el, e);
       if (!v || !plausibel(v, sel, e)) continue;
-      if (sichtbar(el)) return v;
-      if (ersatz === null) ersatz = v;
+      if (sichtbar(el)) { gewaehltAttribut = ausAttribut; return v; }
+      if (ersatz === null) { ersatz = v; ersatzAttribut = ausAttribut; }
     }
+    gewaehltAttribut = ersatzAttribut;
     return ersatz === null ? "" : ersatz;
   };
+  var gewaehltAttribut = false, ersatzAttribut = false;
 
-  // The price boxes of the page around a struck-through price, marked: a price from the page
-  // data gives way where the page shows that amount struck through (the program compares).
-  var boxen = null;
-  var gestrichen = function () {
-    if (boxen) return boxen;
-    boxen = [];
-    var wurzel = document.querySelector("main, #main, [role=main]") || document.body, l;
-    try { l = wurzel ? wurzel.querySelectorAll("del, s, strike, [class], [style], [id]") : []; } catch (x) { l = []; }
-    for (var i = 0; i < l.length && i < 4000 && boxen.length < 5; i++) {
-      var el = l[i], eigen = String(el.textContent || "");
-      if (eigen.length > 60 || !/\d/.test(eigen) || el.closest("[data-dn]")) continue;
-      var m = preistext(el, 200);
-      if (m.charAt(0) !== "\uE000" || m.indexOf("\uE001") !== m.length - 1) continue;
-      // The smallest box around it that shows another number: the price a person reads.
-      for (var box = el.parentElement, k = 0; box && k < 3; box = box.parentElement, k++) {
-        var rest = String(box.textContent || "").replace(eigen, "");
-        if (/\d/.test(rest)) {
-          if (rest.length < 400) boxen.push(preistext(box, 600));
-          break;
-        }
-      }
-    }
-    return boxen;
+  // What the page shows beside a price from its data or a value in markup: the boxes around its
+  // struck-through prices, its price element and its text, marked. The data's or the markup's
+  // amount gives way where the page shows it as old (the program compares).
+  var umfeld = null;
+  var seitenumfeld = function () {
+    if (umfeld) return umfeld;
+    var haupt = document.querySelector("main, #main, [role=main]") || document.body;
+    var element = haupt ? preistext.preisElement(haupt, 300, true) : null;
+    umfeld = { gestrichen: preistext.boxen(), preisbox: element ? element.text : "", seite: haupt ? preistext(haupt, 2000) : "" };
+    return umfeld;
   };
 
   // Several fields and template variants often share a way: read each once per kind.
@@ -151,7 +147,9 @@
           var schluessel = (e.ist_preis ? "preis|" : "text|") + w;
           var aus = zwischen.get(schluessel);
           if (!aus) {
+            gewaehltAttribut = false;
             aus = istDatenweg(w) ? { text: datenwert(w.slice(1)), quelle: "daten" } : { text: waehlen(w, e), quelle: "seite" };
+            aus.attribut = !istDatenweg(w) && gewaehltAttribut;
             zwischen.set(schluessel, aus);
           }
           r.quelle = aus.quelle;
@@ -161,7 +159,11 @@
             continue;
           }
           r.ok = true; r.fehler = ""; r.text = aus.text; r.weg = i; r.selektor = w;
-          if (e.ist_preis && aus.quelle === "daten" && gestrichen().length) r.gestrichen = gestrichen();
+          if (e.ist_preis && (aus.quelle === "daten" || aus.attribut)) {
+            var u = seitenumfeld();
+            r.gestrichen = u.gestrichen; r.preisbox = u.preisbox; r.seitentext = u.seite;
+            if (aus.attribut) r.attribut = true;
+          }
           break;
         }
         if (!r.ok && einzelstufe !== null) {

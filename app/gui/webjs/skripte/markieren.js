@@ -225,7 +225,7 @@
   var anzeige = function (el) {
     return wert(el).replace(/\uE002\s*(\d{1,2})/g, function (m, z) {
       return z.replace(/\d/g, function (d) { return HOCH.charAt(+d); });
-    }).replace(/[\uE000-\uE002]/g, " ").replace(/\s+/g, " ").trim();
+    }).replace(/[\uE000-\uE003]/g, " ").replace(/\s+/g, " ").trim();
   };
   var beschriftung = function (el) {
     var t = ws(el.innerText || el.textContent || "");

@@ -6,14 +6,12 @@
   var HOECHSTENS_PREIS = 300, HOECHSTENS_KACHEL = 600, HOECHSTENS_SEITE = 2000;
   // What a text shows of a price, for choosing where to look (never read as an amount).
   var PREISSPUR = /(?:€|\bEUR\b|\bCHF\b|\bFr\.|[$£]|\bUSD\b|\bGBP\b|preis|aktion|discount|pfand)/i;
-  var MIT_CENT = /[.,]\d{2}(?!\d)|\uE002/;
   var ORT = /standort|preis.{0,25}(abh|nach|erst)|anmeld|einlogg|nur f[üu]r|login/i;
   var LOGIN = /(melde dich an, um preise|anmelde\w*, um preise|bitte (melde|anmeld)|log ?in to see|preise (erst )?nach (der )?anmeldung|nur f[üu]r angemeldete|zum anzeigen der preise|einloggen, um preise)/i;
   var PRODUKT = /\/(?:p|produkt|product|artikel|article|item|details|dp|pd|pv)[\/-]|\.html(?:$|\?)|[\/-]\d{5,}(?:$|[\/\-?.])|PPN|IPN|cl=details/i;
   var KEIN_PRODUKT = /\/(?:suche|search|katalog|kategorie|category|categories|filter|marke|marken|brand|sortiment\/?$|angebote\/?$|kontakt|hilfe|impressum|datenschutz|agb|login|konto|account|registrier|anmeld|rezept|recipe|markt(?:finder|e)?|filiale|store(?:finder)?|cookie|consent|wunschliste|wunschzettel|merkzettel|warenkorb|cart|newsletter)(?:[\/\?#]|$)/i;
   var NAV_ANFANG = /^(cookie|konto|mein konto|anmelden|registrieren|zustimmung|einstellungen|cookie-einstellungen|mehr erfahren|mehr anzeigen|zum markt|markt (aus)?w[äa]hlen|marktfinder|rezepte?|weiteres|zum kontaktformular|nach oben|schlie[sß]en|details|über cookies|direkt zum inhalt|zum inhalt springen|skip to)\b/i;
   var NAV_IRGENDWO = /(\bhit[-\s]?konto\b|\bmein\s+konto\b|cookie[- ]einstellung|direkt zum inhalt|zum inhalt springen)/i;
-  var PREIS_AUS = /base|unit|liter|grund|pfand|deposit|strike|streich|durchgestrich|line-?through|\bold\b|\balt\b|uvp|rrp|statt|regul|vorher|before|was-?price|per[-_]|vorwoche|whole|integer|ganzzahl|decimal|fraction|nachkomma|cent|sup(?:erscript)?/;
   var FEHLERSEITE = /(404|nicht gefunden|existiert (leider )?nicht|seite nicht|fehler|deine suche|suchergebnis|ihr (lebensmittel|online)|discounter|startseite|willkommen|home\b|konto|cookie|zustimmung|registrier|anmeld|marktfinder|markt (aus)?w[äa]hlen|direkt zum inhalt|newsletter)/i;
 
   function sauber(t) { return (typeof t === 'string' || typeof t === 'number') ? String(t).replace(/\s+/g, ' ').trim() : ''; }
@@ -25,30 +23,16 @@
     treffer.push(h);
   }
 
-  function ohneEigene(t) { return String(t == null ? '' : t).replace(/[\uE000-\uE002]/g, ''); }
-  // The text of the tile's price element: the one that shows a price the most plainly (cents,
-  // an offer's class, length), leaving out base prices, deposits, old and struck-through prices
-  // and the parts of a split price. {text, daten}: daten for a value of the element's `content`.
-  function preisElement(box) {
-    var l;
-    try { l = box.querySelectorAll('[itemprop="price"], [data-testid*="price" i], [class*="price" i], [class*="preis" i]'); } catch (x) { return null; }
-    var best = null, bestWert = -1;
-    for (var i = 0; i < l.length; i++) {
-      var e = l[i];
-      var schluessel = ((e.getAttribute('data-testid') || '') + ' ' + (e.getAttribute('class') || '')).toLowerCase();
-      if (PREIS_AUS.test(schluessel)) continue;
-      try { if (e.closest('del, s, strike')) continue; } catch (x) {}
-      try { if (String(getComputedStyle(e).textDecorationLine || '').indexOf('line-through') >= 0) continue; } catch (x) {}
-      var inhalt = e.getAttribute('content'), daten = inhalt != null && sauber(inhalt) !== '';
-      var roh = daten ? sauber(ohneEigene(inhalt)).slice(0, HOECHSTENS_PREIS) : preistext(e, HOECHSTENS_PREIS + 1);
-      if (!/\d/.test(roh) || roh.length > HOECHSTENS_PREIS) continue;
-      var wert = 0;
-      if (MIT_CENT.test(roh)) wert += 4;
-      if (/offer|aktion|werbung|sale|special|reduc|sonder|deal|angebot/i.test(schluessel)) wert += 3;
-      wert += Math.min(3, roh.replace(/\s/g, '').length / 2);
-      if (wert > bestWert) { best = {text: roh, daten: daten}; bestWert = wert; }
-    }
-    return best;
+  function ohneEigene(t) { return String(t == null ? '' : t).replace(/[\uE000-\uE003]/g, ''); }
+  // The text of the tile's price element (the shared choice of the price text function).
+  function preisElement(box) { return preistext.preisElement(box, HOECHSTENS_PREIS); }
+  // A product page whose data name a price: what the page shows beside them, so the program can
+  // tell whether the data name an old price (struck through or named old anywhere on the page).
+  function seiteBeiDaten(h, haupt) {
+    var sichtbar = preistext.preisElement(haupt, HOECHSTENS_PREIS, true);
+    if (sichtbar) h.preis_text = sichtbar.text;
+    h.gestrichen = preistext.boxen();
+    h.seite_text = preistext(haupt, HOECHSTENS_SEITE);
   }
   function nameAus(box) {
     try {
@@ -141,10 +125,8 @@
     }
     // One product's page: its data's price goes with the price the page shows, so the program
     // can tell whether the data name the struck-through one.
-    if (detailErlaubt && treffer.length === 1 && treffer[0].preis_daten != null) {
-      var sichtbar = preisElement(document.querySelector('main, #main, [role="main"]') || document.body);
-      if (sichtbar && !sichtbar.daten) treffer[0].preis_text = sichtbar.text;
-    }
+    if (detailErlaubt && treffer.length === 1 && treffer[0].preis_daten != null)
+      seiteBeiDaten(treffer[0], document.querySelector('main, #main, [role="main"]') || document.body);
   } catch (x) {}
 
   // Product links of a listing.
@@ -224,6 +206,7 @@
           if (hauptpreis && hauptpreis.daten) seite.preis_daten = hauptpreis.text;
           else if (hauptpreis) seite.preis_text = hauptpreis.text;
         }
+        if (seite.preis_daten != null) seiteBeiDaten(seite, haupt);
         seite.kachel_text = preistext(haupt, HOECHSTENS_SEITE);
         treffer.push(seite);
       }

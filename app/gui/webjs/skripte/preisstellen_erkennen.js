@@ -71,16 +71,25 @@
   };
   // A price's text keeps cents set apart and crossed-out parts marked; the program reads it.
   var preistext = __PREISTEXT_JS__;
-  var ohneMarken = function (t) { return String(t).replace(/\uE002/g, ",").replace(/[\uE000\uE001]/g, " "); };
+  var ohneMarken = function (t) { return String(t).replace(/\uE002/g, ",").replace(/[\uE000\uE001\uE003]/g, " "); };
   var WERT_ATTRIBUTE = ["content", "data-price", "data-value", "value", "aria-label"];
+  // Whether the last value `wert` gave came from the element's markup, not from its text.
+  var ausAttribut = false;
+  // A price place's value as the price run reads it (its `content`, else its text), so the
+  // dialog shows what the run will store; other places also take a value attribute.
   var wert = function (el, alsPreis) {
-    for (var i = 0; i < WERT_ATTRIBUTE.length; i++) {
-      var v = el.getAttribute(WERT_ATTRIBUTE[i]);
-      if (v !== null && /\d/.test(v)) return ws(String(v).replace(/[\uE000-\uE002]/g, ""));
+    ausAttribut = false;
+    var namen = alsPreis ? ["content"] : WERT_ATTRIBUTE;
+    for (var i = 0; i < namen.length; i++) {
+      var v = el.getAttribute(namen[i]);
+      if (v !== null && /\d/.test(v)) {
+        ausAttribut = true;
+        return ws(String(v).replace(/[\uE000-\uE003]/g, ""));
+      }
     }
     if (alsPreis) {
       var markiert = ws(preistext(el, 400));
-      if (/[\uE000-\uE002]/.test(markiert)) return markiert;
+      if (/[\uE000-\uE003]/.test(markiert)) return markiert;
     }
     var t = ws(el.innerText || el.textContent || "");
     var k = el.children;
@@ -110,16 +119,23 @@
     return true;
   };
 
-  // Whether a price element is struck through, by itself or by a box around it: an old price,
-  // never the one to propose.
+  // Whether a price element is struck through, by itself or by a box around it, or holds
+  // nothing but old parts: an old price, never the one to propose.
   var gestrichen = function (el) {
     var m = preistext(el, 200);
-    if (m.charAt(0) === "\uE000" && m.indexOf("\uE001") === m.length - 1) return true;
-    for (var cur = el.parentElement, i = 0; cur && cur !== document.body && i < 4; cur = cur.parentElement, i++) {
-      if (/^(DEL|S|STRIKE)$/.test(String(cur.tagName).toUpperCase())) return true;
-      try { if (String(getComputedStyle(cur).textDecorationLine || "").indexOf("line-through") >= 0) return true; } catch (e) {}
+    if (/^[\uE000\uE003]/.test(m) && m.indexOf("\uE001") === m.length - 1) return true;
+    return preistext.gestrichen(el);
+  };
+  // The smallest box up to three levels around a price place that shows more than the place
+  // (a word, another number), marked: the program reads whether a person sees the place's
+  // amount there as the price ("statt 129,00 €" is none). "" where the box is too long to tell.
+  var umfeldVon = function (el) {
+    var eigen = String(el.textContent || "");
+    for (var box = el.parentElement, k = 0; box && box !== document.body && k < 3; box = box.parentElement, k++) {
+      var rest = String(box.textContent || "").replace(eigen, "");
+      if (/[0-9A-Za-z\u00C0-\u024F]/.test(rest)) return rest.length < 400 ? preistext(box, 600) : "";
     }
-    return false;
+    return "";
   };
 
   var anker = 0;
@@ -199,12 +215,12 @@
         var el = els[e];
         if (el.hasAttribute("data-dn") || !frei(el) || stoerbereich(el)) continue;
         if (preis && inProduktTitel(el)) continue;
-        var w = wert(el, preis);
+        var w = wert(el, preis), attribut = ausAttribut;
         if (!w || w.length > 140) continue;
         var sig = preisSignal(w);
         if (preis && !sig) continue;
         if (!sichtbar(el) || (neu && gestrichen(el))) continue;
-        ks.push({ el: el, text: w, rang: s, austext: false, eindeutigPreis: sig });
+        ks.push({ el: el, text: w, rang: s, austext: false, eindeutigPreis: sig, attribut: attribut });
       }
     }
     if (anf.art === "nummer" && !ks.length) {
@@ -222,9 +238,9 @@
       for (var q = 0; q < pels.length; q++) {
         var pe = pels[q];
         if (pe.children.length > 6 || pe.hasAttribute("data-dn") || !frei(pe) || inProduktTitel(pe)) continue;
-        var pw = wert(pe, true);
+        var pw = wert(pe, true), pattribut = ausAttribut;
         if (!preisSignal(pw) || !sichtbar(pe) || stoerbereich(pe) || (neu && gestrichen(pe))) continue;
-        ks.push({ el: pe, text: pw, rang: 3, austext: true, eindeutigPreis: true });
+        ks.push({ el: pe, text: pw, rang: 3, austext: true, eindeutigPreis: true, attribut: pattribut });
       }
     }
     var eintrag = { index: anf.index, art: anf.art, gefunden: false, selektor: "", varianten: [], text: "" };
@@ -238,17 +254,30 @@
       eintrag.varianten = typeof window.__dnVarianten === "function" ? (window.__dnVarianten(best.el) || []) : [];
       eintrag.text = best.text.slice(0, 140);
       // The next places in order: the program proposes the first whose text its price reader
-      // takes as a price.
+      // takes as a price and whose box and page show that amount as no old one.
       if (anf.art === "preis" && neu) {
+        eintrag.umfeld = umfeldVon(best.el);
+        eintrag.attribut = best.attribut === true;
         eintrag.kandidaten = [];
         for (var c = 0; c < ks.length && eintrag.kandidaten.length < 8; c++) {
           if (ks[c].el.hasAttribute("data-dn")) continue;
           eintrag.kandidaten.push({ selektor: String(window.__dnPfad(ks[c].el) || ""), text: ks[c].text.slice(0, 140),
-                                    varianten: typeof window.__dnVarianten === "function" ? (window.__dnVarianten(ks[c].el) || []) : [] });
+                                    varianten: typeof window.__dnVarianten === "function" ? (window.__dnVarianten(ks[c].el) || []) : [],
+                                    umfeld: umfeldVon(ks[c].el), attribut: ks[c].attribut === true });
         }
+        if (erg.gestrichen === undefined) erg.gestrichen = preistext.boxen();
       }
     }
     erg.seite.push(eintrag);
+  }
+  // A price in the page data goes with what the page shows beside it: the program drops a data
+  // price the page names old.
+  if (erg.daten && erg.daten.price != null && erg.daten.price !== "") {
+    var haupt = document.querySelector("main, #main, [role=main]") || document.body;
+    var element = haupt ? preistext.preisElement(haupt, 300, true) : null;
+    erg.preisbox = element ? element.text : "";
+    erg.seite_text = haupt ? preistext(haupt, 2000) : "";
+    if (erg.gestrichen === undefined) erg.gestrichen = preistext.boxen();
   }
   return JSON.stringify(erg);
 })();

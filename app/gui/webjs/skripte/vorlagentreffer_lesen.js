@@ -19,20 +19,13 @@
   }
   // The price element's text with cents set apart kept apart; the program reads it.
   var preistext = __PREISTEXT_JS__;
-  // Whether a box around `e` strikes it through: its text is then an old price as a whole.
-  function gestrichen(e) {
-    for (var p = e.parentElement, i = 0; p && p !== document.body && i < 4; p = p.parentElement, i++) {
-      if (/^(DEL|S|STRIKE)$/.test(String(p.tagName).toUpperCase())) return true;
-      try { if (String(getComputedStyle(p).textDecorationLine || '').indexOf('line-through') >= 0) return true; } catch (x) {}
-    }
-    return false;
-  }
   function preisVon(e) {
     if (!e) return '';
     var c = sauber(e.getAttribute ? e.getAttribute('content') : '');
-    if (c) return c.replace(/[\uE000-\uE002]/g, '');
+    if (c) return c.replace(/[\uE000-\uE003]/g, '');
     var t = sauber(preistext(e, 400));
-    return t && gestrichen(e) ? '\uE000' + t + '\uE001' : t;
+    // Struck through by a box around it: its text is then an old price as a whole.
+    return t && preistext.gestrichen(e) ? '\uE003' + t + '\uE001' : t;
   }
   function erstes(wurzel, sel) {
     if (!sel) return null;
