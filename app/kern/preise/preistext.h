@@ -54,6 +54,7 @@ struct Einzelpreis {
     Preisfund fund;
     bool eindeutig = true;  // also for a text without any number
     bool grundpreis = false;  // the amount is a base price named after it ("2,85 €/m²", "je 1 kg")
+    bool minus = false;  // a minus is glued to the amount ("-5,00 €"): a deduction, no field's price
 };
 Einzelpreis einziger_preis(QStringView text);
 inline constexpr double GROESSTER_BETRAG = 1e7;  // more digits than any own price has

@@ -42,7 +42,8 @@ private slots:
         // A charge's word belongs to the amount in its own phrase; a line break or a bracket
         // ends the phrase.
         zeile("inkl pfand zeile", "inkl. 3,30 € Pfand\n26,00 €", "26");
-        zeile("versand davor", "4,95 € Versand 49,99 €", "49.99");
+        // Between two amounts in one phrase the word names the one after it, whichever is larger.
+        zeile("versand davor", "4,95 € Versand 49,99 €", "4.95");
         zeile("pfand zeile", "0,25 € Pfand\n1,29 €", "1.29");
         zeile("versand zeile groesser", "5,90 € Versand\n3,99 €", "3.99");
         zeile("pfand klammer davor", "0,25 € (Pfand) 1,49 €", "1.49");
