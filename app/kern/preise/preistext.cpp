@@ -868,7 +868,7 @@ struct Lesung {
         qsizetype e = i;
         while (e < text.size() && text[e].isLetter())
             ++e;
-        return e > i && e - i <= 8 && EINHEITEN.contains(text.mid(i, e - i).toLower());
+        return e > i && e - i <= 18 && EINHEITEN.contains(text.mid(i, e - i).toLower());
     }
     // The number of a label: a whole number after a word other than one that introduces an
     // amount, with a further number after blanks and currencies ("Pos. 5 129,00", "Nr. 1234 999",
@@ -1366,7 +1366,13 @@ Einzelpreis einzeln(const Lesung& l) {
         // Also for an amount alone: a side amount alone is no price ("UVP 129,00 €").
         m.neben = (nach >= 0 && !m.basis) || l.nebenrolle(k);
         bool ab = false;
-        m.stufe = l.kandidaten.size() > 1 && l.stufe(k, &ab) >= 2 && (ab || stufenliste());
+        const qint64 stueckzahl = l.kandidaten.size() > 1 ? l.stufe(k, &ab) : 0;
+        m.stufe = stueckzahl >= 2 && (ab || stufenliste());
+        // "10 Stück à 25,95 €": the price of each of a pack's pieces, which the pack's price beats.
+        if (stueckzahl >= 2 && !m.stufe && !ab) {
+            const QStringView zwischen = QStringView(l.text).mid(l.kandidaten[i - 1].bis, k.von - l.kandidaten[i - 1].bis);
+            m.stueck = m.stueck || zwischen.contains(u'à') || zwischen.contains(u"je", Qt::CaseInsensitive);
+        }
         // A deduction and an amount of nothing give way to any plain amount.
         m.minus = l.minus(k);
         m.rolle = m.stufe || m.neben || nach >= 0 || l.buendel(k) || m.minus || m.wert == 0;
