@@ -357,6 +357,10 @@ std::optional<Spanne> spanne(const QString& eingabe) {
             } else if (leer(text[i])) {
                 ++i;
             } else if (spannenstrich(text[i])) {
+                // A dash that begins a line is a minus: "56,49 €\n-5,00 € Gutschein".
+                qsizetype z = i;
+                while (z > von && text[z - 1].isSpace() && text[z - 1] != u'\n') --z;
+                if (z > von && text[z - 1] == u'\n') return -1;
                 ++laeufe;
                 while (i < bis && spannenstrich(text[i])) ++i;
             } else {

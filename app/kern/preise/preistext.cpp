@@ -1388,7 +1388,8 @@ Einzelpreis einzeln(const Lesung& l) {
     auto waehlen = [&](bool grundpreise, bool rollen, bool stueck_weicht = false) -> Wahl {
         auto betrag = [&](std::size_t i) {
             const Merkmal& m = merkmal(i);
-            return m.betrag && !m.neben && (grundpreise || !m.grund) && (rollen || !m.rolle) &&
+            // A tier's amount caught in a base price's pattern ("3,20 € / 10 Stk.") is a tier.
+            return m.betrag && !m.neben && (grundpreise || !m.grund || m.stufe) && (rollen || !m.rolle) &&
                    !(stueck_weicht && m.stueck);
         };
         // Beside an amount at its currency only another amount at a currency competes; without
