@@ -350,14 +350,14 @@ bool blankgruppe_erlaubt(QStringView t, qsizetype i, qsizetype kopf, const Zahls
             if ((i >= 6 && ziffer(t[i - 6]) && gruppentrenner(t[i - 5]) && ziffer(t[i - 4]) && ziffer(t[i - 3])) ||
                 (i >= 4 && (t[i - 4] == u'.' || t[i - 4] == u',') && ziffer(t[i - 3])))
                 return true;
-            // A lower end of three digits that is no less than a tenth of the upper end: a range
-            // ("313–2 413 €"), whose upper end keeps its thousands.
+            // A lower end of two digits or more that is no less than a tenth of the upper end: a
+            // range ("313–2 413 €"), whose upper end keeps its thousands; not a pair ("12-34 129,00").
             qsizetype a = i - 1;
             while (a > 0 && ziffer(t[a - 1]))
                 --a;
-            if (i - 1 - a != 3 || (a > 0 && (t[a - 1].isLetterOrNumber() || verbinder(t[a - 1]))))
+            if (i - 1 - a < 2 || (a > 0 && (t[a - 1].isLetterOrNumber() || verbinder(t[a - 1]))))
                 return false;
-            const std::optional<double> u = _to_float(t.mid(a, 3)), v = _to_float(t.mid(i, kopf));
+            const std::optional<double> u = _to_float(t.mid(a, i - 1 - a)), v = _to_float(t.mid(i, kopf));
             return u && v && *v * 10 <= *u;
         }
         return !d.isLetter();
@@ -802,9 +802,10 @@ struct Lesung {
             const Zahlstelle* z = kandidat_bis(bis);
             return z && zahl_eines_worts(text, *z) && betragsform(text, k);
         };
+        // A line break parts the two: "EUR 135,57\n−21,26 €" is an amount and a deduction.
         auto ueber_strich = [&](qsizetype i, int schritt) {
             auto blanks = [&] {
-                while (i >= 0 && i < text.size() && blank(text[i]))
+                while (i >= 0 && i < text.size() && blank(text[i]) && !zeilenende(text[i]))
                     i += schritt;
             };
             blanks();
@@ -1081,7 +1082,17 @@ struct Lesung {
     // A minus glued to the amount ("-32,85 €", "Rabatt: −3,00 €"): a deduction. Not the dash of a
     // pair or a code ("12-34", "X-200").
     bool minus(const Zahlstelle& k) const {
-        return k.von > 0 && strich(text[k.von - 1]) && (k.von < 2 || !text[k.von - 2].isLetterOrNumber());
+        qsizetype i = k.von;
+        // Past a currency glued to the minus: "−EUR 336,98", "-€5".
+        if (i > 0 && blank(text[i - 1]) && !zeilenende(text[i - 1]))
+            --i;
+        const auto w = std::lower_bound(waehrungen.begin(), waehrungen.end(), i,
+                                        [](const auto& x, qsizetype j) { return x.second < j; });
+        if (w != waehrungen.end() && w->second == i)
+            i = w->first;
+        else
+            i = k.von;
+        return i > 0 && strich(text[i - 1]) && (i < 2 || !text[i - 2].isLetterOrNumber());
     }
     QStringView roh(const Zahlstelle& k) const { return QStringView(text).mid(k.von, k.bis - k.von); }
 };
@@ -1104,7 +1115,7 @@ const QRegularExpression& ROLLE_RE() {
         "regulaer(?:er\\s+preis)?|ursprünglich(?:er\\s+preis)?|unverbindliche\\s+preisempfehlung|originalpreis|"
         "niedrigster\\s+preis(?:\\s+der\\s+letzten\\s+\\d{1,3}\\s+tage)?|"
         "alter\\s+preis|streichpreis|stattpreis|listenpreis|normalpreis|list(?:\\s+price)?|lieferung|(?<!inkl\\.\\s|inkl\\s|incl\\.\\s)(?:" KV_GEBUEHR ")|netto|exkl|excl|zzgl|"
-        "ersparnis|sparst|sparen(?:\\s+sie)?(?:\\s*:?\\s*\\d{1,3}\\s*%\\s*\\()?|(?:you\\s+)?save|(?<!%\\s)(?<!%)rabatt|gespart|discount|was|"
+        "ersparnis|sparst|sparen(?:\\s+sie)?(?:\\s*:?\\s*\\d{1,3}\\s*%\\s*(?=\\())?|(?:you\\s+)?save|(?<!%\\s)(?<!%)rabatt|gespart|discount|was|"
         "(?:versand(?:kosten)?|porto|liefer(?:kosten)?)frei(?:\\s+(?:ab|über|ueber))?|"
         "(?:kostenlose[rn]?|gratis)\\s*(?:versand|lieferung)(?:\\s+(?:ab|über|ueber))?|"
         "free\\s+(?:shipping|delivery)(?:\\s+on\\s+(?:all\\s+)?orders)?(?:\\s+(?:from|over|above))?|"
@@ -1350,7 +1361,9 @@ Einzelpreis einzeln(const Lesung& l) {
         if (l.buendel(k) && !betragsform(l.text, k))
             return m;
         const std::optional<double> wert = _to_float(l.roh(k));
-        if (!wert || *wert >= GROESSTER_BETRAG)
+        // A run of digits that begins with a zero ("000", "065") is a group or a code, no amount.
+        const QStringView r = l.roh(k);
+        if (!wert || *wert >= GROESSTER_BETRAG || (r.size() >= 2 && r[0] == u'0' && std::all_of(r.begin(), r.end(), ziffer)))
             return m;
         m.betrag = true;
         m.wert = *wert;

@@ -167,6 +167,8 @@ private slots:
         zeile("rabatt minus neben preis", "49,99 €\nRabatt −5,00 €", "49.99");
         zeile("gespart neben preis", "49,99 €\n10,00 € gespart", "49.99");
         zeile("you save neben preis", "You save $5.00\n$24.99", "24.99");
+        zeile("abzug nach umbruch", "EUR 135,57\n−21,26 €", "135.57");
+        zeile("abzug waehrung davor", "378,63 EUR | −EUR 36,98", "378.63");
         zeile("abzug zwischen uvp und preis", "UVP 127,00 €\n-32,85 €\n94,15 €", "94.15");
         zeile("sparen prozent klammer", "Sie sparen 25 % (259,94 €)\n€ 469", "469");
         zeile("sparen prozent betrag", "Sie sparen 30 % 39 €", "39");
