@@ -710,6 +710,7 @@ QString _norm_currency(QStringView zeichen) {
 namespace {
 
 const QRegularExpression& ROLLE_RE();
+const QRegularExpression& NOTIZ_RE();
 const QRegularExpression& GRUND_VOR_RE();
 const QRegularExpression& ZUSATZ_RE();
 const QRegularExpression& NACHROLLE_RE();
@@ -1069,7 +1070,7 @@ struct Lesung {
             // Every role has a word or "=": most gaps between numbers have neither.
             if (std::none_of(davor.begin(), davor.end(), [](QChar c) { return c.isLetter() || c == u'='; }))
                 return false;
-            return suchen(muster, davor).hasMatch();
+            return suchen(muster, davor).hasMatch() && !(&muster == &ROLLE_RE() && suchen(NOTIZ_RE(), davor).hasMatch());
         };
         if (!rolle_ab(anfang))
             return false;
@@ -1133,6 +1134,15 @@ const QRegularExpression& ROLLE_RE() {
         "enthaltene\\s+(?:mwst|ust)\\.?|"
         "(?:mwst|ust|vat)(?:-?(?:anteil|betrag))?\\.?(?=\\s*\\()|davon\\s+(?:mwst|ust))(?!\\p{L}))"
         "(?:[^\\p{L}\\p{N}]|" KV_HOCH ")*+(?:" KV_WAEHRUNG "[^\\p{L}\\p{N}]*+)?$", OHNE_GK);
+    return re;
+}
+
+// A charge's note that ends with its phrase before an amount: "zzgl. Versand:" or "zzgl. Versand"
+// at a line's end names no amount ("Preis inkl. 19 % USt. zzgl. Versand: 240,49 €").
+const QRegularExpression& NOTIZ_RE() {
+    static const QRegularExpression re = bauen(
+        "(?<!\\p{L})(?:zzgl|zuzüglich|inkl|exkl)\\.?\\s+(?:" KV_GEBUEHR ")\\h*(?::|\\n)[^\\p{L}\\p{N}]*+(?:" KV_WAEHRUNG
+        "[^\\p{L}\\p{N}]*+)?$", OHNE_GK);
     return re;
 }
 
@@ -1458,10 +1468,8 @@ Einzelpreis einzeln(const Lesung& l) {
     if (!wahl.gewaehlt && !wahl.zwei && !l.grund.empty())
         wahl = waehlen(true, true);
     if (!wahl.gewaehlt)
-        if (const Zahlstelle* unten = spanne_unten(l)) {
-            Einzelpreis e{fund_aus(l, unten), true};
-            return e;
-        }
+        if (const Zahlstelle* unten = spanne_unten(l))
+            return {fund_aus(l, unten), true};
     if (wahl.zwei)
         return {fund_aus(l, l.gewaehlt), false};
     const Zahlstelle* z = wahl.gewaehlt ? wahl.gewaehlt : l.gewaehlt;

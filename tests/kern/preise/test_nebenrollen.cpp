@@ -155,6 +155,10 @@ private slots:
         zeile("speditionsversand", "195,90 €, Speditionsversand: € 4,95", "195.9");
         zeile("lieferung betrag", "€ 580,99 Lieferung 3,30 EUR", "580.99");
         zeile("lieferzeit wort", "200,58 € Lieferung in 4-6 Wochen", "200.58");
+        // "zzgl. Versand" before a colon or a line's end is a note of its own; before an amount it names it.
+        zeile("zzgl versand notiz doppelpunkt", "Preis inkl. 19 % USt. zzgl. Versand: 240,49 €", "240.49");
+        zeile("zzgl versand notiz zeile", "inkl. MwSt. zzgl. Versand\n454,99 €", "454.99");
+        zeile("zzgl versand betrag", "19,99 € zzgl. Versand 4,95 €", "19.99");
         zeile("mehrwegpfand", "Mehrwegpfand 3,30 €\n18,00 €", "18");
         // Savings, discounts and deductions: alone no price, beside a plain price that one.
         zeile("sparen sie allein", "Sparen Sie 10,00 €", "-");
