@@ -189,6 +189,10 @@ private slots:
         QTest::newRow("spanne kleines unteres ende") << QString::fromUtf8("12 – 34 129 €") << "129" << "129";
         QTest::newRow("spanne cent tausender") << "9,99-1 299,00 €" << "9.99" << "9.99";
         QTest::newRow("spanne ohne blanks tausender") << QString::fromUtf8("313–2 413 €") << "313" << "313";
+        // The lower end must be no less than a tenth of the upper end; below it the two are a pair
+        // and the amount stands after them, as with blanks round the dash.
+        QTest::newRow("spanne zehntel grenze") << QString::fromUtf8("20–2 413 €") << "20" << "20";
+        QTest::newRow("paar unter zehntel") << QString::fromUtf8("19–2 413 €") << "413" << "413";
         QTest::newRow("spanne bis") << QString::fromUtf8("von 29,00 € bis 71,34 €") << "29" << "29";
         QTest::newRow("spanne absteigend") << QString::fromUtf8("14,99 € – 12,99 €") << "14.99" << unklar;
         QTest::newRow("spanne ohne waehrung") << QString::fromUtf8("12,99 – 14,99") << "12.99" << unklar;
