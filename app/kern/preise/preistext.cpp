@@ -960,20 +960,21 @@ struct Lesung {
         // the one before opens a charge's phrase ("zzgl. 0,25 € Pfand 1,29 €"). Never by size.
         return zugefuegt(k) ? wort_ende : -1;
     }
+    // The start of the currency that ends at `i`, blanks in the line between allowed; `i` for none.
+    qsizetype vor_waehrung(qsizetype i) const {
+        qsizetype j = i;
+        while (j > 0 && blank(text[j - 1]) && !zeilenende(text[j - 1]))
+            --j;
+        // The currencies stand in order and apart: their ends ascend as well.
+        const auto w = std::lower_bound(waehrungen.begin(), waehrungen.end(), j,
+                                        [](const auto& x, qsizetype e) { return x.second < e; });
+        return w != waehrungen.end() && w->second == j ? w->first : i;
+    }
     // Whether `k` is what "zzgl.", "inkl.", "plus" or "+" right before it adds ("zzgl. 0,25 €").
     bool zugefuegt(const Zahlstelle& k) const {
-        qsizetype i = k.von;
-        auto blanks = [&] {
-            while (i > 0 && blank(text[i - 1]) && !zeilenende(text[i - 1]))
-                --i;
-        };
-        blanks();
-        const auto w = std::lower_bound(waehrungen.begin(), waehrungen.end(), i,
-                                        [](const auto& x, qsizetype j) { return x.second < j; });
-        if (w != waehrungen.end() && w->second == i) {
-            i = w->first;
-            blanks();
-        }
+        qsizetype i = vor_waehrung(k.von);
+        while (i > 0 && blank(text[i - 1]) && !zeilenende(text[i - 1]))
+            --i;
         if (i > 0 && text[i - 1] == u'+')
             return true;
         if (i > 0 && text[i - 1] == u'.')
@@ -1083,16 +1084,8 @@ struct Lesung {
     // A minus glued to the amount ("-32,85 €", "Rabatt: −3,00 €"): a deduction. Not the dash of a
     // pair or a code ("12-34", "X-200").
     bool minus(const Zahlstelle& k) const {
-        qsizetype i = k.von;
-        // Past a currency glued to the minus: "−EUR 336,98", "-€5".
-        if (i > 0 && blank(text[i - 1]) && !zeilenende(text[i - 1]))
-            --i;
-        const auto w = std::lower_bound(waehrungen.begin(), waehrungen.end(), i,
-                                        [](const auto& x, qsizetype j) { return x.second < j; });
-        if (w != waehrungen.end() && w->second == i)
-            i = w->first;
-        else
-            i = k.von;
+        // Also with a currency between the minus and the number: "−EUR 336,98", "-€5".
+        const qsizetype i = vor_waehrung(k.von);
         return i > 0 && strich(text[i - 1]) && (i < 2 || !text[i - 2].isLetterOrNumber());
     }
     QStringView roh(const Zahlstelle& k) const { return QStringView(text).mid(k.von, k.bis - k.von); }
