@@ -316,7 +316,7 @@ private slots:
         for (int n = 0; n < 3600; ++n) {
             const QString familie = familien[n % familien.size()];
             qint64 cent = e.zahl(19, 300000);
-            if (e.zahl(0, 3) == 0) cent = cent / 100 * 100;
+            if (e.zahl(0, 3) == 0) cent = std::max<qint64>(100, cent / 100 * 100);
             const qint64 neben = std::max<qint64>(1, cent * e.zahl(5, 250) / 100);  // also above the price
             const QString preis = e.betrag(cent);
             QString text = e.eins(titel);
@@ -330,7 +330,7 @@ private slots:
                 text += e.zahl(0, 3) ? preis + u' ' + wort + u' ' + e.betrag(neben)
                                      : e.eins({s("zzgl. "), s("inkl. "), s("+ ")}) + e.betrag(neben) + u' ' + wort + u' ' + preis;
             } else if (familie == u"sparen" || familie == u"sparen_allein") {
-                const QString spar = e.betrag(neben);
+                const QString spar = e.betrag(std::max<qint64>(1, cent * e.zahl(5, 90) / 100));
                 const QStringList formen = {s("Sie sparen ") + spar, s("Sparen Sie ") + spar, s("Ersparnis: ") + spar,
                                             s("Rabatt: −") + spar, s("Rabatt -") + spar, spar + s(" gespart"),
                                             spar + s(" Rabatt"), s("−") + spar, s("Sie sparen 20 % (") + spar + u')'};
