@@ -307,6 +307,27 @@ bool preisangabe(const QString& text) {
     const QRegularExpressionMatch nur = preise::suchen(preise::ONLY_PRICE_RE(), vorn);
     return nur.hasMatch() && nur.capturedStart() == 0 && nur.capturedEnd() == vorn.size();
 }
+// Whether a price cell holds a calculation rather than an amount: a spreadsheet formula's "=" or
+// "@" before its first number ("=1+1", "@5", "=A1*2"), or an operator between two numbers in a
+// cell with no word and no currency ("1+1", "2 * 5"). Which number is the price cannot be told.
+bool rechnung(const QString& text) {
+    const auto ziffer = [](QChar c) { return c.isDigit(); };
+    if (std::none_of(text.begin(), text.end(), ziffer)) return false;
+    if (text.startsWith(u'=') || text.startsWith(u'@')) return true;
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter() || c.category() == QChar::Symbol_Currency; }))
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'+' && c != u'*' && c != u'=' && c != u'@' && c != u'^') continue;
+        qsizetype a = i, b = i + 1;
+        while (a > 0 && text[a - 1].isSpace()) --a;
+        while (b < text.size() && text[b].isSpace()) ++b;
+        if (a > 0 && b < text.size() && ziffer(text[a - 1]) && (ziffer(text[b]) || text[b] == u'(' || text[b] == u'-'))
+            return true;
+    }
+    return false;
+}
+
 std::optional<Spanne> spanne(const QString& eingabe) {
     if (!std::any_of(eingabe.begin(), eingabe.end(), spannenstrich)) return std::nullopt;
     // As much as the price reader reads of a text.
@@ -336,6 +357,10 @@ std::optional<Spanne> spanne(const QString& eingabe) {
             } else if (leer(text[i])) {
                 ++i;
             } else if (spannenstrich(text[i])) {
+                // A dash that begins a line is a minus: "56,49 €\n-5,00 € Gutschein".
+                qsizetype z = i;
+                while (z > von && text[z - 1].isSpace() && text[z - 1] != u'\n') --z;
+                if (z > von && text[z - 1] == u'\n') return -1;
                 ++laeufe;
                 while (i < bis && spannenstrich(text[i])) ++i;
             } else {
@@ -440,6 +465,10 @@ Zahlzelle zahlzelle(const Zeile& zeile, const Zuordnung& zuordnung, const QStrin
         // reader's number text is found in the cell again, with its sign.
         QString text = basis::trimmen(zelltext(*z));
         text.replace(QChar(0x00a0), u' ').replace(QChar(0x202f), u' ');
+        if (preisfeld(feld) && rechnung(text)) {
+            zz.angabe_unklar = true;
+            return zz;
+        }
         if (preisfeld(feld) && !preisangabe(text)) {
             // Numbers that name no price leave the amount open, as where two amounts compete.
             zz.angabe_unklar = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });

@@ -346,9 +346,20 @@ bool blankgruppe_erlaubt(QStringView t, qsizetype i, qsizetype kopf, const Zahls
         if (i < 2)
             return true;
         const QChar d = t[i - 2];
-        if (ziffer(d))
-            return (i >= 6 && ziffer(t[i - 6]) && gruppentrenner(t[i - 5]) && ziffer(t[i - 4]) && ziffer(t[i - 3])) ||
-                   (i >= 4 && (t[i - 4] == u'.' || t[i - 4] == u',') && ziffer(t[i - 3]));
+        if (ziffer(d)) {
+            if ((i >= 6 && ziffer(t[i - 6]) && gruppentrenner(t[i - 5]) && ziffer(t[i - 4]) && ziffer(t[i - 3])) ||
+                (i >= 4 && (t[i - 4] == u'.' || t[i - 4] == u',') && ziffer(t[i - 3])))
+                return true;
+            // A lower end of two digits or more that is no less than a tenth of the upper end: a
+            // range ("313–2 413 €"), whose upper end keeps its thousands; not a pair ("12-34 129,00").
+            qsizetype a = i - 1;
+            while (a > 0 && ziffer(t[a - 1]))
+                --a;
+            if (i - 1 - a < 2 || (a > 0 && (t[a - 1].isLetterOrNumber() || verbinder(t[a - 1]))))
+                return false;
+            const std::optional<double> u = _to_float(t.mid(a, i - 1 - a)), v = _to_float(t.mid(i, kopf));
+            return u && v && *v * 10 <= *u;
+        }
         return !d.isLetter();
     }
     if (c == u'.' || c == u':')
@@ -578,7 +589,7 @@ const QRegularExpression& GRUNDPREIS_VOLL_RE() {
     static const QRegularExpression re = bauen(
         "\\d[\\d., \\x{00a0}\\s'’]*+(?:" KV_WAEHRUNG
         "\\s*)?/\\s*(?:\\d{1,4}\\s*)?(?:kg|g|mg|l|ml|cl|dl|liter|stk|st|stück|stueck|pkg|pack|"
-        "blatt|rolle|m|qm|lfm)\\b", OHNE_GK);
+        "blatt|rolle|m|qm|lfm|count)\\b", OHNE_GK);
     return re;
 }
 
@@ -699,11 +710,24 @@ QString _norm_currency(QStringView zeichen) {
 namespace {
 
 const QRegularExpression& ROLLE_RE();
+const QRegularExpression& NOTIZ_RE();
 const QRegularExpression& GRUND_VOR_RE();
 const QRegularExpression& ZUSATZ_RE();
 const QRegularExpression& NACHROLLE_RE();
 const QRegularExpression& STUFE_RE();
 const QRegularExpression& BUENDEL_RE();
+
+// Whether the character at `i` ends a phrase of a price text: a bar, a semicolon, a comma that
+// is no decimal comma, a middle dot, a bullet, a slash, a dash between blanks or any long dash.
+bool phrasenende(QStringView t, qsizetype i) {
+    const QChar c = t[i];
+    if (c == u'|' || c == u';' || c == u'/' || c == QChar(0x00b7) || c == QChar(0x2022) || c == QChar(0x2013) ||
+        c == QChar(0x2014))
+        return true;
+    if (c == u',')
+        return !(i > 0 && ziffer(t[i - 1]) && i + 1 < t.size() && ziffer(t[i + 1]));
+    return strich(c) && i > 0 && blank(t[i - 1]) && i + 1 < t.size() && blank(t[i + 1]);
+}
 
 // A text as the reader sees it, its candidates and currencies, and the candidate it takes.
 struct Lesung {
@@ -779,9 +803,10 @@ struct Lesung {
             const Zahlstelle* z = kandidat_bis(bis);
             return z && zahl_eines_worts(text, *z) && betragsform(text, k);
         };
+        // A line break parts the two: "EUR 135,57\n−21,26 €" is an amount and a deduction.
         auto ueber_strich = [&](qsizetype i, int schritt) {
             auto blanks = [&] {
-                while (i >= 0 && i < text.size() && blank(text[i]))
+                while (i >= 0 && i < text.size() && blank(text[i]) && !zeilenende(text[i]))
                     i += schritt;
             };
             blanks();
@@ -802,8 +827,9 @@ struct Lesung {
                     return true;
             return false;
         };
-        // Glued to a word after it ("2in1", "128GB"), unless that is a currency ("12,99EUR").
-        if (k.bis < text.size() && text[k.bis].isLetter() && !waehrung_bei(text, k.bis))
+        // Glued to a word after it ("2in1", "128GB", "108-tlg."), unless that is a currency ("12,99EUR").
+        const qsizetype wort = k.bis + (k.bis + 1 < text.size() && strich(text[k.bis]) ? 1 : 0);
+        if (wort < text.size() && text[wort].isLetter() && !waehrung_bei(text, wort))
             return true;
         if (k.von == 0)
             return false;
@@ -819,11 +845,14 @@ struct Lesung {
             QStringLiteral("stk"), QStringLiteral("st"), QStringLiteral("stück"), QStringLiteral("stueck"), QStringLiteral("x"), QStringLiteral("g"), QStringLiteral("kg"), QStringLiteral("mg"), QStringLiteral("l"), QStringLiteral("ml"), QStringLiteral("cl"),
             QStringLiteral("dl"), QStringLiteral("liter"), QStringLiteral("m"), QStringLiteral("cm"), QStringLiteral("mm"), QStringLiteral("qm"), QStringLiteral("pkg"), QStringLiteral("pack"), QStringLiteral("packung"),
             QStringLiteral("blatt"), QStringLiteral("rolle"), QStringLiteral("rollen"), QStringLiteral("meter"), QStringLiteral("tage"), QStringLiteral("werktage"), QStringLiteral("wochen"),
-            QStringLiteral("monate"), QStringLiteral("jahre"), QStringLiteral("uhr"), QStringLiteral("pcs"), QStringLiteral("pieces"), QStringLiteral("days"),
+            QStringLiteral("monate"), QStringLiteral("monaten"), QStringLiteral("jahre"), QStringLiteral("uhr"), QStringLiteral("pcs"), QStringLiteral("pieces"), QStringLiteral("days"),
             QStringLiteral("zoll"), QStringLiteral("inch"), QStringLiteral("gb"), QStringLiteral("tb"), QStringLiteral("mb"),
             QStringLiteral("mah"), QStringLiteral("ah"), QStringLiteral("w"), QStringLiteral("kw"), QStringLiteral("v"),
             QStringLiteral("hz"), QStringLiteral("ghz"), QStringLiteral("raten"), QStringLiteral("monatsraten"),
-            QStringLiteral("payments"), QStringLiteral("interest")};
+            QStringLiteral("payments"), QStringLiteral("interest"),
+            QStringLiteral("größen"), QStringLiteral("groessen"), QStringLiteral("varianten"), QStringLiteral("farben"),
+            QStringLiteral("bewertungen"), QStringLiteral("kundenbewertungen"), QStringLiteral("rezensionen"),
+            QStringLiteral("reviews"), QStringLiteral("ratings"), QStringLiteral("sterne"), QStringLiteral("stars")};
         qsizetype i = k.bis;
         // A unit begins no line: "332,95\nqm = 44,95 €" is an amount and a base price.
         while (i < text.size() && blank(text[i]) && !zeilenende(text[i]))
@@ -831,7 +860,8 @@ struct Lesung {
         if (i >= text.size())
             return false;
         // A share, a count of something and a size in inches ("27\"", "27″ Monitor").
-        if (text[i] == u'%' || text[i] == u'×' || (i == k.bis && (text[i] == u'"' || text[i] == QChar(0x2033))))
+        if (text[i] == u'%' || text[i] == u'×' || text[i] == QChar(0x2605) ||
+            (i == k.bis && (text[i] == u'"' || text[i] == QChar(0x2033))))
             return true;
         // A count from which on: "3+ 2,49 €" is a tier's quantity, never "€ 3" of the amount before.
         if (i == k.bis && text[i] == u'+' &&
@@ -840,7 +870,7 @@ struct Lesung {
         qsizetype e = i;
         while (e < text.size() && text[e].isLetter())
             ++e;
-        return e > i && e - i <= 8 && EINHEITEN.contains(text.mid(i, e - i).toLower());
+        return e > i && e - i <= 18 && EINHEITEN.contains(text.mid(i, e - i).toLower());
     }
     // The number of a label: a whole number after a word other than one that introduces an
     // amount, with a further number after blanks and currencies ("Pos. 5 129,00", "Nr. 1234 999",
@@ -874,11 +904,11 @@ struct Lesung {
     // An amount in a side role, by what stands between it and the number before it: an old
     // price ("statt", "UVP", "vorher"), shipping ("zzgl. Versand"), a deposit, a net price
     // ("netto"), a saving ("du sparst") or a base price's amount ("100 g = 15,24 €").
-    // An extra beside the price, never the price itself: a deposit or shipping, named after
-    // the amount ("0,25 € Pfand", "1.49 + 0.25 Pfand", "4,95 € Versand") or before it
-    // ("zzgl. 0,25 € Pfand" is read by nebenrolle).
+    // An amount beside the price, never the price itself, named by a word after it: a deposit or
+    // shipping, a VAT amount, a recommended price, a saving or a coupon's ("0,25 € Pfand", "1.49 +
+    // 0.25 Pfand", "29,99 € UVP", "2,00 € Rabatt"); named before it, nebenrolle reads it.
     bool zusatz(const Zahlstelle& k) const { return zusatz_ende(k) >= 0; }
-    // The end of the charge's word that names `k` a charge, or -1.
+    // The end of the word that names `k` such an amount, or -1.
     qsizetype zusatz_ende(const Zahlstelle& k) const {
         const qsizetype nr = &k - kandidaten.data();
         const qsizetype bis = std::min(nr + 1 < qsizetype(kandidaten.size()) ? kandidaten[nr + 1].von : text.size(),
@@ -895,34 +925,65 @@ struct Lesung {
         const QStringView luecke = danach.first(m.capturedStart(1));
         if (luecke.contains(u'+') || std::any_of(luecke.begin(), luecke.end(), zeilenende))
             return -1;
-        // A charge's word with its own amount after it, in the same line and bracket, is that
-        // amount's ("499,00 € Versand 0,00 €", "9,99 € (Pfand: 3,30 €)"): the price stays. A line
-        // break, a bracket's end or a bar ends the charge's phrase ("0,25 € Pfand\n1,29 €").
+        // A separator between the amount and the word ends the amount's phrase: the word begins
+        // the next one ("4,70 € · Versand 6,90 €", "3,49 € – Versand 4,95 €"). A bracket opened
+        // before the word holds it.
+        const qsizetype nach_cent = std::min(luecke.size(), ohne_cent_ende(k.bis) - k.bis);
+        bool klammer = false;
+        for (qsizetype i = nach_cent; i < luecke.size(); ++i) {
+            if (phrasenende(text, k.bis + i))
+                return -1;
+            klammer = klammer || luecke[i] == u'(' || luecke[i] == u'[';
+        }
+        // The word's phrase runs on to the next amount unless a separator ends it there: then the
+        // word names this amount ("0,25 € Pfand | 1,49 €", "0,25 € (Pfand) 1,49 €", "29,99 € UVP\n19,99 €").
         if (nr + 1 >= qsizetype(kandidaten.size()))
             return wort_ende;
+        const Zahlstelle& naechster = kandidaten[nr + 1];
         bool doppelpunkt = false;
-        for (qsizetype i = wort_ende; i < kandidaten[nr + 1].von;) {
+        for (qsizetype i = wort_ende; i < naechster.von;) {
             if (const qsizetype w = waehrung_bei(text, i)) {  // "Pfand: EUR 0,25"
                 i += w;
                 continue;
             }
-            const QChar c = text[i++];
-            if (c.isLetterOrNumber() || zeilenende(c) || c == u')' || c == u']' || c == u'|' || c == u';')
+            const QChar c = text[i];
+            if (c.isLetterOrNumber() || zeilenende(c) || c == u')' || c == u']' || phrasenende(text, i))
                 return wort_ende;
             doppelpunkt = doppelpunkt || c == u':';
+            ++i;
         }
-        const Zahlstelle& naechster = kandidaten[nr + 1];
-        if (!waehrungsnah(naechster, true))
-            return wort_ende;
-        // Between two amounts at their currencies with nothing but blanks, the word names the
-        // smaller one: a charge beside the price ("4,95 € Versand 49,99 €", "1,49 € Pfand 0,25 €").
-        const QStringView trenner = luecke.mid(std::min(luecke.size(), ohne_cent_ende(k.bis) - k.bis));
-        if (doppelpunkt || std::any_of(trenner.begin(), trenner.end(), [](QChar c) {
-                return c == u',' || c == u';' || c == u'|' || c == u'(' || c == u'[' || c == u'/';
-            }))
-            return -1;
-        const std::optional<double> hier = _to_float(roh(k)), dort = _to_float(roh(naechster));
-        return hier && dort && *hier < *dort ? wort_ende : -1;
+        // "Pfand: 0,15 €", "9,99 € (Pfand 3,30 €)": the word names the amount after it.
+        if (doppelpunkt || klammer || !waehrungsnah(naechster, true))
+            return doppelpunkt || klammer ? -1 : wort_ende;
+        // One phrase with an amount on either side of the word: the word names the one after it,
+        // as it does at the start of a text ("0,19 € Pfand 0,25 €", "322,95 € UVP 369,14 €"), unless
+        // the one before opens a charge's phrase ("zzgl. 0,25 € Pfand 1,29 €"). Never by size.
+        return zugefuegt(k) ? wort_ende : -1;
+    }
+    // The start of the currency that ends at `i`, blanks in the line between allowed; `i` for none.
+    qsizetype vor_waehrung(qsizetype i) const {
+        qsizetype j = i;
+        while (j > 0 && blank(text[j - 1]) && !zeilenende(text[j - 1]))
+            --j;
+        // The currencies stand in order and apart: their ends ascend as well.
+        const auto w = std::lower_bound(waehrungen.begin(), waehrungen.end(), j,
+                                        [](const auto& x, qsizetype e) { return x.second < e; });
+        return w != waehrungen.end() && w->second == j ? w->first : i;
+    }
+    // Whether `k` is what "zzgl.", "inkl.", "plus" or "+" right before it adds ("zzgl. 0,25 €").
+    bool zugefuegt(const Zahlstelle& k) const {
+        qsizetype i = vor_waehrung(k.von);
+        while (i > 0 && blank(text[i - 1]) && !zeilenende(text[i - 1]))
+            --i;
+        if (i > 0 && text[i - 1] == u'+')
+            return true;
+        if (i > 0 && text[i - 1] == u'.')
+            --i;
+        static const QStringList WOERTER = {QStringLiteral("zzgl"), QStringLiteral("zuzüglich"), QStringLiteral("inkl"),
+                                            QStringLiteral("incl"), QStringLiteral("inklusive"), QStringLiteral("plus"),
+                                            QStringLiteral("exkl"), QStringLiteral("excl")};
+        const QStringView wort = wort_vor(text, i);
+        return !wort.isEmpty() && WOERTER.contains(wort.toString().toLower());
     }
     // The end of what names an amount's side role after it, or -1: a net amount ("10,92 €
     // netto", "exkl. MwSt.") or a base price ("38,88 € pro 1 kg", "2,85 €/m²"); `grund` tells
@@ -1004,13 +1065,13 @@ struct Lesung {
         qsizetype vorher = nr - 1;
         while (vorher >= 0 && (kennung(kandidaten[vorher]) || menge(kandidaten[vorher])))
             --vorher;
-        const qsizetype anfang = std::max(vorher >= 0 ? kandidaten[vorher].bis : 0, zurueck(text, k.von, 40));
+        const qsizetype anfang = std::max(vorher >= 0 ? kandidaten[vorher].bis : 0, zurueck(text, k.von, 48));
         auto rolle_ab = [&](qsizetype a) {
             const QStringView davor = QStringView(text).mid(a, k.von - a);
             // Every role has a word or "=": most gaps between numbers have neither.
             if (std::none_of(davor.begin(), davor.end(), [](QChar c) { return c.isLetter() || c == u'='; }))
                 return false;
-            return suchen(muster, davor).hasMatch();
+            return suchen(muster, davor).hasMatch() && !(&muster == &ROLLE_RE() && suchen(NOTIZ_RE(), davor).hasMatch());
         };
         if (!rolle_ab(anfang))
             return false;
@@ -1020,13 +1081,23 @@ struct Lesung {
             vorher >= 0 ? std::min(k.von, std::max(nachrolle(kandidaten[vorher]), zusatz_ende(kandidaten[vorher]))) : -1;
         return nach_vorigem <= anfang || rolle_ab(nach_vorigem);
     }
+    // A minus glued to the amount ("-32,85 €", "Rabatt: −3,00 €"): a deduction. Not the dash of a
+    // pair or a code ("12-34", "X-200").
+    bool minus(const Zahlstelle& k) const {
+        // Also with a currency between the minus and the number: "−EUR 336,98", "-€5".
+        const qsizetype i = vor_waehrung(k.von);
+        return i > 0 && strich(text[i - 1]) && (i < 2 || !text[i - 2].isLetterOrNumber());
+    }
     QStringView roh(const Zahlstelle& k) const { return QStringView(text).mid(k.von, k.bis - k.von); }
 };
 
+// A footnote's mark set high after a word ("UVP¹").
+#define KV_HOCH "[\\x{00b9}\\x{00b2}\\x{00b3}\\x{2070}-\\x{2079}]"
+
 // The words of a charge beside the price: shipping, postage, packing, deposit, assembly.
 #define KV_GEBUEHR \
-    "versand(?:kosten)?(?:pauschale)?(?:\\s*(?:&|und|\\+)\\s*verpackung)?|porto|pfand|verpackung|" \
-    "liefer(?:kosten|gebühr|gebuehr|pauschale)|montage|aufbau(?:service)?|shipping|postage|deposit"
+    "(?:speditions)?versand(?:kosten)?(?:pauschale)?(?:\\s*(?:&|und|\\+)\\s*verpackung)?|porto|(?:mehrweg|einweg|flaschen)?pfand|verpackung|" \
+    "liefer(?:kosten|gebühr|gebuehr|pauschale)|fracht(?:kosten)?|montage|aufbau(?:service)?|shipping|postage|deposit"
 
 // What stands before an amount in a side role, up to the amount: the role's word, then
 // nothing but signs, blanks and currencies. Roles: an old price, a charge, a net or VAT
@@ -1034,22 +1105,37 @@ struct Lesung {
 // "pro kg 8,28 €").
 const QRegularExpression& ROLLE_RE() {
     static const QRegularExpression re = bauen(
-        "(?:(?<!\\p{L})(?:statt|anstatt|uvp|rrp|vorher|früher|frueher|bisher|ehemals|regulär|regulaer|ursprünglich|"
-        "alter\\s+preis|streichpreis|stattpreis|listenpreis|normalpreis|list\\s+price|(?<!inkl\\.\\s|inkl\\s|incl\\.\\s)(?:" KV_GEBUEHR ")|netto|exkl|excl|zzgl|"
-        "ersparnis|sparst|sparen|you\\s+save|was|"
+        "(?:(?<!\\p{L})(?:statt|anstatt|uvp|rrp|vorher|früher|frueher|bisher|ehemals|regulär(?:er\\s+preis)?|"
+        "regulaer(?:er\\s+preis)?|ursprünglich(?:er\\s+preis)?|unverbindliche\\s+preisempfehlung|originalpreis|"
+        "niedrigster\\s+preis(?:\\s+der\\s+letzten\\s+\\d{1,3}\\s+tage)?|"
+        "alter\\s+preis|streichpreis|stattpreis|listenpreis|normalpreis|list(?:\\s+price)?|lieferung|(?<!inkl\\.\\s|inkl\\s|incl\\.\\s)(?:" KV_GEBUEHR ")|netto|exkl|excl|zzgl|"
+        "ersparnis|sparst|sparen(?:\\s+sie)?(?:\\s*:?\\s*\\d{1,3}\\s*%\\s*(?=\\())?|(?:you\\s+)?save|(?<!%\\s)(?<!%)rabatt|gespart|discount|was|"
         "(?:versand(?:kosten)?|porto|liefer(?:kosten)?)frei(?:\\s+(?:ab|über|ueber))?|"
         "(?:kostenlose[rn]?|gratis)\\s*(?:versand|lieferung)(?:\\s+(?:ab|über|ueber))?|"
         "free\\s+(?:shipping|delivery)(?:\\s+on\\s+(?:all\\s+)?orders)?(?:\\s+(?:from|over|above))?|"
         "mindestbestellwert|typical\\s+price|"
         // Financing and rates, coupon prices, member and app prices.
-        "(?:0\\s*%\\s*)?finanzierung(?:\\s+ab)?(?:\\s+\\d{1,3}\\s*(?:×|x|mal))?|finanzierungsrate|monatsrate|"
-        "ratenzahlung|raten?(?:\\s+(?:à|a|zu|von|je|ab))?|payments?\\s+of|instal(?:l)?ments?\\s+of|"
-        "(?:(?:mit\\s+(?:dem\\s+)?|with\\s+)(?:code|promo)|gutschein(?:code)?|rabattcode|aktionscode|promocode|"
-        "coupon(?:code)?|voucher)(?:\\s*:?\\s*[\\p{L}\\p{N}][\\p{L}\\p{N}-]*)?|"
-        "mitgliederpreis|mitgliedspreis|mitglieder|members?(?:\\s+price)?|clubpreis|club\\s+price|"
-        "app-?preis|app\\s+price|in\\s+der\\s+app|kundenkartenpreis|mit\\s+kundenkarte|"
+        "(?:0\\s*%\\s*)?finanzierung(?:\\s+ab)?(?:\\s+\\d{1,3}\\s*(?:×|x|mal))?|finanzierungsrate|"
+        "ratenzahlung|(?:monats)?raten?(?:\\s+(?:zu\\s+je|à|a|zu|von|je|ab))?|payments?\\s+of|instal(?:l)?ments?\\s+of|"
+        "(?:monate|monaten)\\s+(?:zu\\s+je|à|a|je|zu)|mtl|monatlich|monthly|"
+        "(?:(?:mit\\s+(?:dem\\s+)?|with\\s+)(?:code|promo|gutschein(?:code)?)|gutschein(?:code)?|rabattcode|aktionscode|"
+        "promocode|coupon(?:code)?|voucher)(?:\\s*:?\\s*[\\p{L}\\p{N}][\\p{L}\\p{N}-]*)?(?:\\s+(?:nur|für|fuer))?|"
+        "code\\s+[\\p{L}\\p{N}][\\p{L}\\p{N}-]*\\s*:|"
+        "(?:für\\s+)?(?:club)?mitglieder(?:\\s+zahlen)?|mitgliederpreis|mitgliedspreis|members?(?:\\s+price)?|"
+        "club-?preis|club\\s+price|kartenpreis|payback(?:-?preis)?|mit\\s+payback|"
+        "app-?preis|app\\s+price|in\\s+der\\s+app|mit\\s+(?:der\\s+)?app(?:\\s+nur)?|kundenkartenpreis|mit\\s+kundenkarte|"
+        "enthaltene\\s+(?:mwst|ust)\\.?|"
         "(?:mwst|ust|vat)(?:-?(?:anteil|betrag))?\\.?(?=\\s*\\()|davon\\s+(?:mwst|ust))(?!\\p{L}))"
-        "[^\\p{L}\\p{N}]*+(?:" KV_WAEHRUNG "[^\\p{L}\\p{N}]*+)?$", OHNE_GK);
+        "(?:[^\\p{L}\\p{N}]|" KV_HOCH ")*+(?:" KV_WAEHRUNG "[^\\p{L}\\p{N}]*+)?$", OHNE_GK);
+    return re;
+}
+
+// A charge's note that ends with its phrase before an amount: "zzgl. Versand:" or "zzgl. Versand"
+// at a line's end names no amount ("Preis inkl. 19 % USt. zzgl. Versand: 240,49 €").
+const QRegularExpression& NOTIZ_RE() {
+    static const QRegularExpression re = bauen(
+        "(?<!\\p{L})(?:zzgl|zuzüglich|inkl|exkl)\\.?\\s+(?:" KV_GEBUEHR ")\\h*(?::|\\n)[^\\p{L}\\p{N}]*+(?:" KV_WAEHRUNG
+        "[^\\p{L}\\p{N}]*+)?$", OHNE_GK);
     return re;
 }
 
@@ -1065,10 +1151,13 @@ const QRegularExpression& GRUND_VOR_RE() {
     return re;
 }
 
-// What follows an extra's amount: its currency, then the charge's word.
+// What follows an extra's amount: its currency, then the word that names its role.
 const QRegularExpression& ZUSATZ_RE() {
     static const QRegularExpression re = bauen(
-        "^[^\\p{L}\\p{N}]*+(?:" KV_WAEHRUNG "[^\\p{L}\\p{N}]*+)?(" KV_GEBUEHR "|mwst|ust|mehrwertsteuer|vat)(?!\\p{L})",
+        "^[^\\p{L}\\p{N}]*+(?:" KV_WAEHRUNG "[^\\p{L}\\p{N}]*+)?(" KV_GEBUEHR "|mwst|ust|mehrwertsteuer|vat|"
+        "uvp|rrp|unverbindliche\\s+preisempfehlung|originalpreis|streichpreis|listenpreis|"
+        "rabatt|gespart|ersparnis|discount|gutschein(?:code)?|coupon|"
+        "mit\\s+(?:(?:dem|der)\\s+)?(?:gutschein(?:code)?|code|coupon|app|kundenkarte|karte|payback))(?!\\p{L})",
         OHNE_GK);
     return re;
 }
@@ -1078,7 +1167,7 @@ const QRegularExpression& ZUSATZ_RE() {
 const QRegularExpression& NACHROLLE_RE() {
     static const QRegularExpression re = bauen(
         "^[^\\p{L}\\p{N}\\n/(\\[]*+(?:" KV_WAEHRUNG "[^\\p{L}\\p{N}\\n/(\\[]*+)?(?:"
-        "(netto|exkl|excl|net|(?:zzgl|ohne|o|ex)\\.?\\s*(?:mwst|ust|vat)|"
+        "(netto|exkl|excl|net|(?:zzgl|ohne|o|ex|plus)\\.?\\s*(?:mwst|ust|vat)|"
         "(?:pro|per|je|im|/)\\s*(?:monat|mon|mtl|month|mo)\\.?|a\\s+month|mtl|monatl(?:ich)?|monthly)(?!\\p{L})|"
         "(?:pro|je|per|/)\\s*(?:\\d+(?:[.,]\\d+)?\\s*)?"
         "(?:kg|g|mg|l|ml|cl|dl|liter|m|m²|m2|m³|qm|meter|lfm|kilo|kilogramm|gramm)(?![\\p{L}\\p{N}]))",
@@ -1190,6 +1279,47 @@ Preisfund fund_aus(const Lesung& l, const Zahlstelle* gewaehlt) {
     return fund;
 }
 
+// A text that is a range of prices and nothing else, with a currency ("58,99 € – 95,58 €", "von
+// 29,00 € bis 71,34 €", "313–2 413 €"): its lower end, the price from which on, as the import reads
+// a range. Nullptr for any other text, and for a range whose lower end is not the smaller.
+const Zahlstelle* spanne_unten(const Lesung& l) {
+    if (l.kandidaten.size() != 2 || l.waehrungen.empty())
+        return nullptr;
+    const QStringView t = l.text;
+    const Zahlstelle &a = l.kandidaten[0], &b = l.kandidaten[1];
+    // Past blanks, currencies and the words `woerter` from `i` up to `bis`; whether only they stand there.
+    auto nur = [&](qsizetype i, qsizetype bis, std::initializer_list<const char*> woerter, bool strich_erlaubt) {
+        int worte = 0, striche = 0;
+        while (i < bis) {
+            if (const qsizetype w = waehrung_bei(t, i)) {
+                i += w;
+            } else if (blank(t[i]) || t[i] == u'*') {
+                ++i;
+            } else if (strich_erlaubt && strich(t[i])) {
+                while (i < bis && strich(t[i]))
+                    ++i;
+                ++striche;
+            } else if (t[i].isLetter()) {
+                const qsizetype von = i;
+                while (i < bis && t[i].isLetter())
+                    ++i;
+                const QString wort = t.mid(von, i - von).toString().toLower();
+                if (std::none_of(woerter.begin(), woerter.end(), [&](const char* w) { return wort == QLatin1String(w); }))
+                    return false;
+                ++worte;
+            } else {
+                return false;
+            }
+        }
+        return !strich_erlaubt || worte + striche == 1;
+    };
+    if (!nur(0, a.von, {"ab", "von", "from"}, false) || !nur(l.ohne_cent_ende(a.bis), b.von, {"bis", "to"}, true) ||
+        !nur(l.ohne_cent_ende(b.bis), t.size(), {}, false))
+        return nullptr;
+    const std::optional<double> u = _to_float(l.roh(a)), o = _to_float(l.roh(b));
+    return u && o && *u > 0 && *u < *o && *o < GROESSTER_BETRAG ? &a : nullptr;
+}
+
 Einzelpreis einzeln(const Lesung& l) {
     if (!l.gewaehlt)
         return {};
@@ -1203,6 +1333,7 @@ Einzelpreis einzeln(const Lesung& l) {
         bool stufe = false;    // a tier from two pieces on
         bool neben = false;    // a side amount, never the price: an old price, a charge, a rate, ...
         bool stueck = false;   // the price of one piece ("8,99 €/Stk."), which a plain price beats
+        bool minus = false;    // a deduction ("-32,85 €")
         double wert = 0;
     };
     // Whether two or more amounts stand after a quantity: a tier list. Found when first asked.
@@ -1233,7 +1364,9 @@ Einzelpreis einzeln(const Lesung& l) {
         if (l.buendel(k) && !betragsform(l.text, k))
             return m;
         const std::optional<double> wert = _to_float(l.roh(k));
-        if (!wert || *wert >= GROESSTER_BETRAG)
+        // A run of digits that begins with a zero ("000", "065") is a group or a code, no amount.
+        const QStringView r = l.roh(k);
+        if (!wert || *wert >= GROESSTER_BETRAG || (r.size() >= 2 && r[0] == u'0' && std::all_of(r.begin(), r.end(), ziffer)))
             return m;
         m.betrag = true;
         m.wert = *wert;
@@ -1249,8 +1382,16 @@ Einzelpreis einzeln(const Lesung& l) {
         // Also for an amount alone: a side amount alone is no price ("UVP 129,00 €").
         m.neben = (nach >= 0 && !m.basis) || l.nebenrolle(k);
         bool ab = false;
-        m.stufe = l.kandidaten.size() > 1 && l.stufe(k, &ab) >= 2 && (ab || stufenliste());
-        m.rolle = m.stufe || m.neben || nach >= 0 || l.buendel(k);
+        const qint64 stueckzahl = l.kandidaten.size() > 1 ? l.stufe(k, &ab) : 0;
+        m.stufe = stueckzahl >= 2 && (ab || stufenliste());
+        // "10 Stück à 25,95 €": the price of each of a pack's pieces, which the pack's price beats.
+        if (stueckzahl >= 2 && !m.stufe && !ab) {
+            const QStringView zwischen = QStringView(l.text).mid(l.kandidaten[i - 1].bis, k.von - l.kandidaten[i - 1].bis);
+            m.stueck = m.stueck || zwischen.contains(u'à') || zwischen.contains(u"je", Qt::CaseInsensitive);
+        }
+        // A deduction and an amount of nothing give way to any plain amount.
+        m.minus = l.minus(k);
+        m.rolle = m.stufe || m.neben || nach >= 0 || l.buendel(k) || m.minus || m.wert == 0;
         return m;
     };
     const std::size_t gewaehlt_nr = std::size_t(l.gewaehlt - l.kandidaten.data());
@@ -1263,7 +1404,8 @@ Einzelpreis einzeln(const Lesung& l) {
     auto waehlen = [&](bool grundpreise, bool rollen, bool stueck_weicht = false) -> Wahl {
         auto betrag = [&](std::size_t i) {
             const Merkmal& m = merkmal(i);
-            return m.betrag && !m.neben && (grundpreise || !m.grund) && (rollen || !m.rolle) &&
+            // A tier's amount caught in a base price's pattern ("3,20 € / 10 Stk.") is a tier.
+            return m.betrag && !m.neben && (grundpreise || !m.grund || m.stufe) && (rollen || !m.rolle) &&
                    !(stueck_weicht && m.stueck);
         };
         // Beside an amount at its currency only another amount at a currency competes; without
@@ -1318,12 +1460,16 @@ Einzelpreis einzeln(const Lesung& l) {
         wahl = waehlen(false, true);
     if (!wahl.gewaehlt && !wahl.zwei && !l.grund.empty())
         wahl = waehlen(true, true);
+    if (!wahl.gewaehlt)
+        if (const Zahlstelle* unten = spanne_unten(l))
+            return {fund_aus(l, unten), true};
     if (wahl.zwei)
         return {fund_aus(l, l.gewaehlt), false};
     const Zahlstelle* z = wahl.gewaehlt ? wahl.gewaehlt : l.gewaehlt;
     Einzelpreis e{fund_aus(l, z), wahl.gewaehlt != nullptr};
     const std::size_t nr = std::size_t(z - l.kandidaten.data());
     e.grundpreis = merkmal(nr).basis;
+    e.minus = merkmal(nr).minus;
     return e;
 }
 

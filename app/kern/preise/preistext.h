@@ -48,12 +48,18 @@ inline constexpr qsizetype MAX_PREISTEXT = 2000;
 // number at its currency only another such number of another value competes ("Nr. 1234 999 €"
 // is clear, "19,99 € 14,99 €" is not); an amount in a side role (an old price after "statt" or
 // "UVP", shipping after "zzgl.", a net price, a base price's "100 g = …") gives way to a plain
-// one. The reading itself is not clear where it is no amount, or a side amount alone (a rate, a
-// coupon or member price, a charge, an old or net price); a base price alone reads, with `grundpreis`.
+// one. A side word belongs to the amount in its own phrase: a separator (a line break, a bracket,
+// "|", ";", ",", "·", "•", a dash) ends one, and between two amounts with nothing but blanks the
+// word names the one after it ("0,19 € Pfand 0,25 €"); no tie is broken by size. A deduction
+// ("-5,00 €") and an amount of 0 give way to a plain amount. A text that is a range alone ("von
+// 29,00 € bis 71,34 €", "313–2 413 €") reads its lower end. The reading itself is not clear where
+// it is no amount, or a side amount alone (a rate, a coupon or member price, a charge, an old,
+// recommended or net price, a saving); a base price alone reads, with `grundpreis`.
 struct Einzelpreis {
     Preisfund fund;
     bool eindeutig = true;  // also for a text without any number
     bool grundpreis = false;  // the amount is a base price named after it ("2,85 €/m²", "je 1 kg")
+    bool minus = false;  // a minus is glued to the amount ("-5,00 €"): a deduction, no field's price
 };
 Einzelpreis einziger_preis(QStringView text);
 inline constexpr double GROESSTER_BETRAG = 1e7;  // more digits than any own price has

@@ -86,7 +86,8 @@ Preisfund find_verified_price(QStringView text, QStringView selector, bool struc
     const Preisfund& fund = lesung.fund;
     const Preisfund ablehnung = abgelehnt(fund.roh.isEmpty() ? rohtext : fund.roh);
     // A base price alone ("2,85 €/m²", "25,16 € je 1 kg") is no field's price either.
-    if (!preisbetrag(fund.betrag) || !lesung.eindeutig || lesung.grundpreis)
+    // A deduction alone ("Rabatt: −3,00 €") is no price either.
+    if (!preisbetrag(fund.betrag) || !lesung.eindeutig || lesung.grundpreis || lesung.minus)
         return ablehnung;
 
     const bool hat_waehrung = findet(CURRENCY_RE(), rohtext);

@@ -117,7 +117,43 @@ private slots:
         // A side amount's word belongs to the amount in its own phrase; beside a plain price the
         // plain price is the price, alone a side amount is none.
         zeile("inkl pfand zeile", "inkl. 3,30 € Pfand\n26,00 €", "26");
-        zeile("versand davor", "4,95 € Versand 49,99 €", "49.99");
+        zeile("versand davor", "4,95 € Versand 49,99 €", "4.95");
+        // Every separator ends a phrase; between two amounts the word names the one after it, never
+        // by size.
+        zeile("versand nach punkt", "4,70 € · Versand 6,90 €", "4.7");
+        zeile("versand nach halbgeviert", "3,49 € – Versand 4,95 €", "3.49");
+        zeile("versand nach bullet", "2,99 € • Versand 5,95 €", "2.99");
+        zeile("pfand zwischen", "0,19 € Pfand 0,25 €", "0.19");
+        zeile("montage zwischen", "79,00 € Montage 149,00 €", "79");
+        zeile("zzgl pfand zwischen", "zzgl. 3,30 € Pfand 2,27 €", "2.27");
+        // Savings, discounts, deductions, recommended and regular prices: side roles.
+        zeile("nur sparen sie", "Sparen Sie 10,00 €", "-");
+        zeile("nur rabatt nach betrag", "Preis inkl. 2,00 € Rabatt", "-");
+        zeile("nur rabatt minus", "Rabatt: −3,00 €", "-");
+        zeile("nur save", "Save £10.00", "-");
+        zeile("sparen neben preis", "Sparen Sie 10,00 €\n49,99 €", "49.99");
+        zeile("abzug neben preis", "UVP 127,00 €\n-32,85 €\n94,15 €", "94.15");
+        zeile("uvp nach betrag", "29,99 € UVP\n19,99 €", "19.99");
+        zeile("uvp nach betrag stern", "262,49 €* UVP\n211,49 €*", "211.49");
+        zeile("uvp klammer nach betrag", "562,99 € (UVP) 321,99 €", "321.99");
+        zeile("uvp fussnote", "UVP¹ 29,99 € 19,99 €", "19.99");
+        zeile("regulaerer preis", "Regulärer Preis: 29,99 €\n19,99 €", "19.99");
+        zeile("niedrigster preis", "Niedrigster Preis der letzten 30 Tage: 24,99 €\n19,99 €", "19.99");
+        zeile("rrp", "RRP £29.99 £19.99", "19.99");
+        // Financing, coupon, club and app prices, a pack's pieces: the plain price beside them.
+        zeile("raten zu je", "499,00 €\nRaten zu je 41,58 €", "499");
+        zeile("monatsraten a", "499,00 €\n12 Monatsraten à 41,58 €", "499");
+        zeile("mtl bei monaten", "499,00 €\nmtl. 41,58 €* bei 12 Monaten", "499");
+        zeile("nur monatsrate", "Monatsrate 29,99 €", "-");
+        zeile("nur gutscheincode", "Gutscheincode SPAR10: 44,99 €", "-");
+        zeile("clubmitglieder", "Für Clubmitglieder: 117,05 €\n141,00 €", "141");
+        zeile("mit app nur", "Mit App nur 170,55 €\n197,95 €", "197.95");
+        zeile("packung stueckpreis", "259,50 €\n10 Stück à 25,95 €", "259.5");
+        // A range with no blank round its dash, the gross amount beside "plus VAT", a currency code.
+        zeile("spanne ohne blanks", "313–2 413 €", "313");
+        zeile("plus vat neben brutto", "100,00 € plus VAT (119,00 € inkl. MwSt.)", "119");
+        zeile("waehrungscode angehaengt", "1.299,00EUR", "1299");
+        zeile("staffeln neben altpreis", "5 Stk. 3,20 € / 10 Stk. 2,90 € statt 3,50 €", "-");
         zeile("pfand klammer davor", "0,25 € (Pfand) 1,49 €", "1.49");
         zeile("stueck staffel", "90,00 € / Stück\nab 100 Stück: 78,09 € / Stück", "90");
         zeile("je stueck", "8,99 €/Stk.", "8.99");

@@ -607,6 +607,24 @@ private slots:
         QTest::newRow("titel mit speicher") << s("\"Ausverkauft\nSmartphone 128 GB\"")
                                             << angabe.arg(s("Ausverkauft Smartphone 128 GB"));
         QTest::newRow("zwei in eins") << s("Kinderwagen 2in1") << angabe.arg(s("Kinderwagen 2in1"));
+        // A calculation names no price, whichever operator it takes.
+        QTest::newRow("formel summe") << s("=1+1") << angabe.arg(s("=1+1"));
+        QTest::newRow("summe ohne gleich") << s("1+1") << angabe.arg(s("1+1"));
+        QTest::newRow("formel ungleiche summe") << s("=2+3") << angabe.arg(s("=2+3"));
+        QTest::newRow("formel produkt") << s("=2*5") << angabe.arg(s("=2*5"));
+        QTest::newRow("produkt mit blanks") << s("2 * 5") << angabe.arg(s("2 * 5"));
+        QTest::newRow("at zahl") << s("@5") << angabe.arg(s("@5"));
+        QTest::newRow("formel zelle") << s("=A1*2") << angabe.arg(s("=A1*2"));
+        // A plus beside a word is a charge added, no calculation.
+        QTest::newRow("plus pfand") << s("1.49 + 0.25 Pfand") << s("neu 1.49");
+        QTest::newRow("vorzeichen plus") << s("+5,00") << s("neu 5");
+        // A side word belongs to the amount in its phrase; savings and recommended prices are none.
+        QTest::newRow("versand nach punkt") << s("4,70 € · Versand 6,90 €") << s("neu 4.7");
+        QTest::newRow("pfand zwischen") << s("0,19 € Pfand 0,25 €") << s("neu 0.19");
+        QTest::newRow("uvp nach betrag") << s("\"29,99 € UVP\n19,99 €\"") << s("neu 19.99");
+        QTest::newRow("sparen allein") << s("Sparen Sie 10,00 €") << angabe.arg(s("Sparen Sie 10,00 €"));
+        QTest::newRow("plus vat neben brutto") << s("100,00 € plus VAT (119,00 € inkl. MwSt.)") << s("neu 119");
+        QTest::newRow("spanne ohne blanks tausender") << s("313–2 413 €") << s("neu 313");
         QTest::newRow("anfrage ohne zahl") << s("Preis auf Anfrage") << s("neu -");
         // A price word, an amount's form or a cell that is one price alone still reads.
         QTest::newRow("preiswort ganze zahl") << s("Preis 129") << s("neu 129");

@@ -42,7 +42,8 @@ private slots:
         // A charge's word belongs to the amount in its own phrase; a line break or a bracket
         // ends the phrase.
         zeile("inkl pfand zeile", "inkl. 3,30 € Pfand\n26,00 €", "26");
-        zeile("versand davor", "4,95 € Versand 49,99 €", "49.99");
+        // Between two amounts in one phrase the word names the one after it, whichever is larger.
+        zeile("versand davor", "4,95 € Versand 49,99 €", "4.95");
         zeile("pfand zeile", "0,25 € Pfand\n1,29 €", "1.29");
         zeile("versand zeile groesser", "5,90 € Versand\n3,99 €", "3.99");
         zeile("pfand klammer davor", "0,25 € (Pfand) 1,49 €", "1.49");
@@ -128,6 +129,100 @@ private slots:
         zeile("staffel st", "5 St. 3,20 € 10 St. 2,90 €", "3.2");
         zeile("staffel x", "1 x 8,05 € 10 x 7,17 €", "8.05");
         zeile("grundpreis wort", "3,49 € Grundpreis 6,98 €", "3.49");
+        // Every separator ends a phrase: a charge's word after one begins the next amount's phrase,
+        // whichever amount is the larger.
+        zeile("versand nach punkt", "4,70 € · Versand 6,90 €", "4.7");
+        zeile("versand nach halbgeviert", "3,49 € – Versand 4,95 €", "3.49");
+        zeile("versandkosten nach punkt", "2,99 € · Versandkosten 5,95 €", "2.99");
+        zeile("versand nach geviert", "2,99 € — Versand 5,95 €", "2.99");
+        zeile("versand nach bullet", "2,99 € • Versand 5,95 €", "2.99");
+        zeile("versand nach bindestrich", "2,99 € - Versand 5,95 €", "2.99");
+        zeile("versand nach semikolon", "2,99 €; Versand 5,95 €", "2.99");
+        zeile("versand nach komma", "2,99 €, Versand 5,95 €", "2.99");
+        zeile("pfand doppelpunkt", "3,51 € Pfand: 0,15 €", "3.51");
+        zeile("pfand doppelpunkt groesser", "1,10 € Pfand: 3,10 €", "1.1");
+        zeile("pfand komma danach", "0,25 € Pfand, 1,29 €", "1.29");
+        zeile("versand klammer mit betrag", "9,99 € (Versand 3,30 €)", "9.99");
+        // With only blanks between, the word names the amount after it, as at a text's start;
+        // "zzgl." before the first amount opens the charge's phrase there.
+        zeile("pfand zwischen", "0,19 € Pfand 0,25 €", "0.19");
+        zeile("kasten pfand", "Kasten 2,99 € Pfand 3,30 €", "2.99");
+        zeile("versand zwischen groesser", "2,99 € Versand 5,90 €", "2.99");
+        zeile("montage zwischen", "79,00 € Montage 149,00 €", "79");
+        zeile("zzgl pfand zwischen", "zzgl. 3,30 € Pfand 2,27 €", "2.27");
+        zeile("inkl pfand zwischen", "inkl. 0,25 € Pfand 1,29 €", "1.29");
+        zeile("fracht", "14,00 EUR Fracht: € 4,95", "14");
+        zeile("speditionsversand", "195,90 €, Speditionsversand: € 4,95", "195.9");
+        zeile("lieferung betrag", "€ 580,99 Lieferung 3,30 EUR", "580.99");
+        zeile("lieferzeit wort", "200,58 € Lieferung in 4-6 Wochen", "200.58");
+        // "zzgl. Versand" before a colon or a line's end is a note of its own; before an amount it names it.
+        zeile("zzgl versand notiz doppelpunkt", "Preis inkl. 19 % USt. zzgl. Versand: 240,49 €", "240.49");
+        zeile("zzgl versand notiz zeile", "inkl. MwSt. zzgl. Versand\n454,99 €", "454.99");
+        zeile("zzgl versand betrag", "19,99 € zzgl. Versand 4,95 €", "19.99");
+        zeile("mehrwegpfand", "Mehrwegpfand 3,30 €\n18,00 €", "18");
+        // Savings, discounts and deductions: alone no price, beside a plain price that one.
+        zeile("sparen sie allein", "Sparen Sie 10,00 €", "-");
+        zeile("rabatt nach betrag allein", "Preis inkl. 2,00 € Rabatt", "-");
+        zeile("rabatt minus allein", "Rabatt: −3,00 €", "-");
+        zeile("save allein", "Save £10.00", "-");
+        zeile("you save allein", "You save $5.00", "-");
+        zeile("gespart allein", "10,00 € gespart", "-");
+        zeile("sparen sie neben preis", "Sparen Sie 10,00 €\n49,99 €", "49.99");
+        zeile("rabatt minus neben preis", "49,99 €\nRabatt −5,00 €", "49.99");
+        zeile("gespart neben preis", "49,99 €\n10,00 € gespart", "49.99");
+        zeile("you save neben preis", "You save $5.00\n$24.99", "24.99");
+        zeile("abzug nach umbruch", "EUR 135,57\n−21,26 €", "135.57");
+        zeile("abzug waehrung davor", "378,63 EUR | −EUR 36,98", "378.63");
+        zeile("abzug zwischen uvp und preis", "UVP 127,00 €\n-32,85 €\n94,15 €", "94.15");
+        zeile("sparen prozent klammer", "Sie sparen 25 % (259,94 €)\n€ 469", "469");
+        zeile("sparen prozent betrag", "Sie sparen 30 % 39 €", "39");
+        zeile("rabatt prozent auf", "20 % Rabatt 49,99 €", "49.99");
+        // A recommended or regular price before or after its amount.
+        zeile("uvp nach betrag", "29,99 € UVP\n19,99 €", "19.99");
+        zeile("uvp nach betrag stern", "262,49 €* UVP\n211,49 €*", "211.49");
+        zeile("uvp klammer nach betrag", "562,99 € (UVP) 321,99 €", "321.99");
+        zeile("uvp fussnote nach betrag", "29,99 € UVP¹\n19,99 €", "19.99");
+        zeile("uvp fussnote davor", "UVP¹ 29,99 € 19,99 €", "19.99");
+        zeile("uvp nach preis", "19,99 €\n29,99 € UVP", "19.99");
+        zeile("uvp zwischen", "322,95 € UVP 369,14 €", "322.95");
+        zeile("preisempfehlung", "Unverbindliche Preisempfehlung: 29,99 €\n19,99 €", "19.99");
+        zeile("regulaerer preis", "Regulärer Preis: 29,99 €\n19,99 €", "19.99");
+        zeile("originalpreis", "Originalpreis 29,99 € 19,99 €", "19.99");
+        zeile("niedrigster preis", "Niedrigster Preis der letzten 30 Tage: 24,99 €\n19,99 €", "19.99");
+        zeile("rrp", "RRP £29.99 £19.99", "19.99");
+        zeile("list", "List: $29.99 $19.99", "19.99");
+        zeile("nur uvp nach betrag", "29,99 € UVP", "-");
+        zeile("nur uvp fussnote", "UVP¹ 29,99 €", "-");
+        zeile("nur regulaerer preis", "Regulärer Preis: 29,99 €", "-");
+        zeile("nur rrp", "RRP £29.99", "-");
+        // Financing in other spellings, coupon, club, card, Payback and app prices, a pack's pieces.
+        zeile("raten zu je", "499,00 €\nRaten zu je 41,58 €", "499");
+        zeile("monatsraten a", "499,00 €\n12 Monatsraten à 41,58 €", "499");
+        zeile("mtl bei monaten", "499,00 €\nmtl. 41,58 €* bei 12 Monaten", "499");
+        zeile("nur mtl bei monaten", "ab 33,14 € mtl. bei 36 Monaten", "-");
+        zeile("monatsrate allein", "Monatsrate 29,99 €", "-");
+        zeile("gutscheincode allein", "Gutscheincode SPAR10: 44,99 €", "-");
+        zeile("gutscheincode nur", "Mit Gutscheincode JAN25 nur 195,00 €\n200,00 €", "200");
+        zeile("mit gutschein danach", "130,95 €\n120,95 € mit Gutschein", "130.95");
+        zeile("gutschein abzug", "56,49 €\n-5,00 € Gutschein im Warenkorb", "56.49");
+        zeile("code doppelpunkt", "Code DEAL7: 159,95 €\n169,95 €", "169.95");
+        zeile("clubmitglieder", "Für Clubmitglieder: 117,05 €\n141,00 €", "141");
+        zeile("mit app nur", "Mit App nur 170,55 €\n197,95 €", "197.95");
+        zeile("club preis", "128,90 €\nClub-Preis 104,11 €", "128.9");
+        zeile("kartenpreis", "180,99 €\nKartenpreis 153,63 €", "180.99");
+        zeile("payback", "49,99 €\nmit Payback 44,99 €", "49.99");
+        zeile("mitglieder zahlen", "Mitglieder zahlen 95,21 €\n101,80 €", "101.8");
+        zeile("packung stueckpreis", "259,50 €\n10 Stück à 25,95 €", "259.5");
+        zeile("stueck a allein", "10 Stück à 25,95 €", "25.95");
+        // A range with no blank round its dash keeps the upper end whole; a net amount in English.
+        zeile("spanne ohne blanks", "313–2 413 €", "313");
+        zeile("plus vat neben brutto", "100,00 € plus VAT (119,00 € inkl. MwSt.)", "119");
+        // Each of these changed one line of the reader and no test noticed.
+        zeile("waehrungscode angehaengt", "12,99EUR", "12.99");
+        zeile("waehrungscode tausender", "1.299,00EUR", "1299");
+        zeile("staffeln neben altpreis", "5 Stk. 3,20 € / 10 Stk. 2,90 € statt 3,50 €", "-");
+        // An amount of nothing is never the price.
+        zeile("null neben preis", "0,00 € 12,99 €", "12.99");
     }
     void leser() {
         QFETCH(QString, text);

@@ -293,6 +293,152 @@ private slots:
               summe[2].richtig, summe[2].anders, summe[2].keins);
         QVERIFY2(falsch.isEmpty(), qPrintable(falsch.join(u'\n')));
     }
+
+    // The side roles shops print around the price, in the spellings and with the separators they
+    // use: a charge after any separator or between two amounts (also where the charge is the larger),
+    // savings, discounts and deductions, recommended and regular prices before and after their
+    // amount, financing in other spellings, coupon, club, card and app prices, a pack's piece price,
+    // a range, a net amount in English beside the gross one; each beside the price and, where it
+    // can stand alone, alone. Every reader gives the price, or nothing where a person reads none;
+    // never another number. The import also meets calculations, which name no price.
+    void seitenrollen() {
+        Erzeuger e(20270104u);
+        const QStringList familien = {s("gebuehr_trenner"), s("gebuehr_zwischen"), s("sparen"),   s("sparen_allein"),
+                                      s("altpreis"),        s("altpreis_allein"),  s("finanz"),   s("code_club"),
+                                      s("packung"),         s("spanne"),           s("netto_en"), s("rechnung")};
+        const QStringList gebuehren = {s("Versand"), s("Versandkosten"), s("Pfand"), s("Porto"), s("Montage"),
+                                       s("Fracht"), s("Speditionsversand"), s("Lieferkosten")};
+        const QStringList trenner = {s(" · "), s(" • "), s(" – "), s(" — "), s(" - "), s(" | "), s("; "), s(", "), s("\n")};
+        const QStringList titel = {s(""), s("Kasten Wasser 12 x 1 l\n"), s("Akku-Bohrer 18 V\n"), s("Regal Lund "),
+                                   s("Winterjacke Gr. 42\n")};
+        QMap<QString, std::array<Zaehlung, 5>> zahl;  // import, field, clear reading, hit, tile
+        QStringList falsch;
+        for (int n = 0; n < 3600; ++n) {
+            const QString familie = familien[n % familien.size()];
+            qint64 cent = e.zahl(19, 300000);
+            if (e.zahl(0, 3) == 0) cent = std::max<qint64>(100, cent / 100 * 100);
+            const qint64 neben = std::max<qint64>(1, cent * e.zahl(5, 250) / 100);  // also above the price
+            const QString preis = e.betrag(cent);
+            QString text = e.eins(titel);
+            std::optional<double> soll = cent / 100.0;
+            bool nur_import = false;
+            if (familie == u"gebuehr_trenner") {
+                const QString wort = e.eins(gebuehren);
+                text += preis + e.eins(trenner) + wort + (e.zahl(0, 2) ? s(": ") : s(" ")) + e.betrag(neben);
+            } else if (familie == u"gebuehr_zwischen") {
+                const QString wort = e.eins(gebuehren);
+                text += e.zahl(0, 3) ? preis + u' ' + wort + u' ' + e.betrag(neben)
+                                     : e.eins({s("zzgl. "), s("inkl. "), s("+ ")}) + e.betrag(neben) + u' ' + wort + u' ' + preis;
+            } else if (familie == u"sparen" || familie == u"sparen_allein") {
+                const QString spar = e.betrag(std::max<qint64>(1, cent * e.zahl(5, 90) / 100));
+                const QStringList formen = {s("Sie sparen ") + spar, s("Sparen Sie ") + spar, s("Ersparnis: ") + spar,
+                                            s("Rabatt: −") + spar, s("Rabatt -") + spar, spar + s(" gespart"),
+                                            spar + s(" Rabatt"), s("−") + spar, s("Sie sparen 20 % (") + spar + u')'};
+                const QString teil = e.eins(formen);
+                if (familie == u"sparen_allein") {
+                    soll.reset();
+                    text += teil;
+                } else {
+                    text += e.zahl(0, 2) ? teil + u'\n' + preis : preis + e.eins({s("\n"), s(" | ")}) + teil;
+                }
+            } else if (familie == u"altpreis" || familie == u"altpreis_allein") {
+                const QString alt = e.betrag(cent + neben);
+                const QStringList vor = {s("UVP "), s("UVP¹ "), s("UVP: "), s("Unverbindliche Preisempfehlung: "),
+                                         s("Regulärer Preis: "), s("Originalpreis "), s("Statt "), s("RRP "),
+                                         s("Niedrigster Preis der letzten 30 Tage: ")};
+                const QStringList nach = {s(" UVP"), s(" UVP¹"), s("* UVP"), s(" (UVP)")};
+                const bool davor = e.zahl(0, 2);
+                const QString teil = davor ? e.eins(vor) + alt : alt + e.eins(nach);
+                if (familie == u"altpreis_allein") {
+                    soll.reset();
+                    text += teil;
+                } else if (davor) {
+                    text += e.zahl(0, 2) ? teil + e.eins({s(" "), s("\n")}) + preis : preis + u'\n' + teil;
+                } else {
+                    text += teil.endsWith(u')') && e.zahl(0, 2) ? teil + u' ' + preis : teil + u'\n' + preis;
+                }
+            } else if (familie == u"finanz") {
+                const QString rate = e.betrag(std::max<qint64>(1, cent / 12));
+                const QString monate = e.eins({s("6"), s("12"), s("24"), s("36")});
+                const QStringList formen = {s("Raten zu je ") + rate, monate + s(" Monatsraten à ") + rate,
+                                            s("mtl. ") + rate + s("* bei ") + monate + s(" Monaten"),
+                                            s("Monatsrate ") + rate, s("monatlich ") + rate + s(" bei ") + monate + s(" Monaten Laufzeit"),
+                                            s("Finanzierung: ") + monate + s(" Monate à ") + rate};
+                const QString teil = e.eins(formen);
+                text += e.zahl(0, 2) ? preis + u'\n' + teil : teil + u'\n' + preis;
+                if (!text.startsWith(preis) && !e.zahl(0, 4)) {  // a rate alone
+                    text = teil;
+                    soll.reset();
+                }
+            } else if (familie == u"code_club") {
+                const QString ander = e.betrag(std::max<qint64>(1, cent - neben / 3));
+                const QString code = e.eins({s("SPAR10"), s("JAN25"), s("DEAL7")});
+                const QStringList vor = {s("Gutscheincode ") + code + s(": "), s("Mit Gutscheincode ") + code + s(" nur "),
+                                         s("Code ") + code + s(": "), s("Für Clubmitglieder: "), s("Mit App nur "),
+                                         s("Club-Preis "), s("Kartenpreis "), s("mit Payback "), s("Mitglieder zahlen "),
+                                         s("Mitgliederpreis "), s("App-Preis ")};
+                const QString teil = e.zahl(0, 4) ? e.eins(vor) + ander : ander + e.eins({s(" mit Gutschein"), s(" mit Code ") + code});
+                text += e.zahl(0, 2) ? teil + u'\n' + preis : preis + u'\n' + teil;
+                if (!e.zahl(0, 5) && !teil.startsWith(ander)) {  // a coupon's or member's price alone
+                    text = teil;
+                    soll.reset();
+                }
+            } else if (familie == u"packung") {
+                const int stueck = e.zahl(2, 50);
+                const qint64 je = std::max<qint64>(1, cent / stueck);
+                const QString teil = QString::number(stueck) + e.eins({s(" Stück à "), s(" Stk. à "), s(" Stück je ")}) + e.betrag(je);
+                switch (e.zahl(0, 3)) {
+                case 0: text += preis + u'\n' + teil; break;
+                case 1: text += teil + u'\n' + preis; break;
+                default: text += preis + s(" (") + teil + u')'; break;
+                }
+            } else if (familie == u"spanne") {
+                const qint64 unten = std::max<qint64>(1000, cent / 100 * 100);
+                // Variants of one article: the upper end with a thousands group, at most ten times the lower.
+                const qint64 oben = std::max<qint64>(100000, unten * e.zahl(2, 10)) / 100 * 100;
+                const QString o = QString::number(oben / 100);
+                const QString gruppiert = o.left(o.size() - 3) + u' ' + o.right(3);
+                soll = unten / 100.0;
+                text = e.zahl(0, 2) ? QString::number(unten / 100) + e.eins({s("–"), s("-")}) + gruppiert + s(" €")
+                                    : s("von ") + e.betrag(unten) + s(" bis ") + e.betrag(oben);
+            } else if (familie == u"netto_en") {
+                const qint64 netto = cent * 100 / 119;
+                text = e.betrag(netto) + e.eins({s(" plus VAT ("), s(" zzgl. MwSt. (")}) + preis + s(" inkl. MwSt.)");
+            } else {
+                nur_import = true;
+                soll.reset();
+                const int a = e.zahl(1, 99), b = e.zahl(1, 99);
+                text = e.eins({s("=%1+%2"), s("%1+%2"), s("=%1*%2"), s("%1 * %2"), s("@%1%2"), s("=%1/%2"), s("=SUMME(%1;%2)")}).arg(a).arg(b);
+            }
+            const preise::Einzelpreis einzel = preise::einziger_preis(text);
+            // A negative own price is refused by the import's range check: it stores none.
+            std::optional<double> importiert = import_zelle(text);
+            if (importiert && *importiert < 0) importiert.reset();
+            const std::optional<double> ist[5] = {
+                importiert, preise::find_verified_price(text, u"span.price").betrag,
+                einzel.eindeutig && !einzel.minus ? einzel.fund.betrag : std::nullopt, preise::trefferpreis(text).betrag,
+                preise::trefferpreis({}, text).betrag};
+            for (int r = 0; r < (nur_import ? 1 : 5); ++r) {
+                Zaehlung& z = zahl[familie][std::size_t(r)];
+                const bool richtig = ist[r] ? soll && qFuzzyCompare(*ist[r] + 1, *soll + 1) : !soll;
+                if (richtig) ++z.richtig;
+                else if (ist[r]) ++z.anders;
+                else ++z.keins;
+                if (!richtig && falsch.size() < 30)
+                    falsch << s("%1 [%2 %3] -> %4 (soll %5)")
+                                  .arg(QString(text).replace(u'\n', u'|'), familie, QString::number(r),
+                                       ist[r] ? QString::number(*ist[r]) : s("-"), soll ? QString::number(*soll) : s("-"));
+            }
+        }
+        for (auto it = zahl.cbegin(); it != zahl.cend(); ++it) {
+            const auto& z = it.value();
+            qInfo("%s: import %d/%d/%d, field %d/%d/%d, clear reading %d/%d/%d, hit %d/%d/%d, tile %d/%d/%d "
+                  "(right/other/none)", qPrintable(it.key()), z[0].richtig, z[0].anders, z[0].keins, z[1].richtig,
+                  z[1].anders, z[1].keins, z[2].richtig, z[2].anders, z[2].keins, z[3].richtig, z[3].anders, z[3].keins,
+                  z[4].richtig, z[4].anders, z[4].keins);
+        }
+        QVERIFY2(falsch.isEmpty(), qPrintable(falsch.join(u'\n')));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPreisfamilien)

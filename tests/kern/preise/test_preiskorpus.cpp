@@ -91,7 +91,7 @@ class TestPreiskorpus : public QObject {
 private slots:
     void jeder_leser() {
         const std::vector<Eintrag> texte = korpus();
-        QCOMPARE(int(texte.size()), 9370);
+        QCOMPARE(int(texte.size()), 14620);
 
         QMap<int, QByteArray> vorher;
         const QByteArray ausgabe = qgetenv("KELVARO_KORPUS_STAND");

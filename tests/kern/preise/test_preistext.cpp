@@ -182,11 +182,20 @@ private slots:
         QTest::newRow("modell vor tausender") << "Modell X-200 1 299,00 €" << "1299" << "1299";
         QTest::newRow("einheit vor tausender") << "40 x 60 cm 1 299,00 €" << "1299" << "1299";
         QTest::newRow("paar vor tausender") << "Art. 12-34 1 299,00 €" << "1299" << "1299";
-        // A range's upper end keeps its thousands after a lower end that is a price; as a single
-        // amount a range is no clear reading (the import reads ranges by a rule of its own).
-        QTest::newRow("spanne tausender") << QString::fromUtf8("999 – 1 299 €") << "1299" << unklar;
+        // A range's upper end keeps its thousands after a lower end that is a price, also with
+        // no blank round the dash; a text that is a range alone reads its lower end, the price from
+        // which on, as the import reads it; a part of the upper end is never the amount.
+        QTest::newRow("spanne tausender") << QString::fromUtf8("999 – 1 299 €") << "999" << "999";
         QTest::newRow("spanne kleines unteres ende") << QString::fromUtf8("12 – 34 129 €") << "129" << "129";
-        QTest::newRow("spanne cent tausender") << "9,99-1 299,00 €" << "1299" << unklar;
+        QTest::newRow("spanne cent tausender") << "9,99-1 299,00 €" << "9.99" << "9.99";
+        QTest::newRow("spanne ohne blanks tausender") << QString::fromUtf8("313–2 413 €") << "313" << "313";
+        // The lower end must be no less than a tenth of the upper end; below it the two are a pair
+        // and the amount stands after them, as with blanks round the dash.
+        QTest::newRow("spanne zehntel grenze") << QString::fromUtf8("20–2 413 €") << "20" << "20";
+        QTest::newRow("paar unter zehntel") << QString::fromUtf8("19–2 413 €") << "413" << "413";
+        QTest::newRow("spanne bis") << QString::fromUtf8("von 29,00 € bis 71,34 €") << "29" << "29";
+        QTest::newRow("spanne absteigend") << QString::fromUtf8("14,99 € – 12,99 €") << "14.99" << unklar;
+        QTest::newRow("spanne ohne waehrung") << QString::fromUtf8("12,99 – 14,99") << "12.99" << unklar;
         // Where two amounts stand at currencies, or two bare ones stand side by side, no single
         // reading is clear.
         QTest::newRow("zwei betraege") << "19,99 € jetzt 14,99 €" << "19.99" << unklar;

@@ -165,8 +165,9 @@ private slots:
         QTest::newRow("zzgl darueber") << s("Kanne 16,80 € brutto, 19,99 € zzgl. MwSt.") << s("u");
         QTest::newRow("ex vat darueber") << s("Kettle £16.80 inc. VAT, £19.99 ex. VAT") << s("u");
         QTest::newRow("excl vat darueber") << s("Kettle £16.80 inc. VAT, £19.99 excl. VAT") << s("u");
-        // A net note the reader does not know as a side role leaves the net amount the price.
-        QTest::newRow("plus vat") << s("Kettle £19.99 plus VAT") << s("n");
+        // A net amount alone is no price; beside the gross one the gross one is, with its note.
+        QTest::newRow("plus vat") << s("Kettle £19.99 plus VAT") << s("-");
+        QTest::newRow("plus vat neben brutto") << s("100,00 € plus VAT (119,00 € inkl. MwSt.)") << s("b");
         QTest::newRow("exkl darueber") << s("Kanne 16,80 € inkl. MwSt., 19,99 € exkl.") << s("u");
         QTest::newRow("ohne vermerk") << s("Kanne 16,80 €") << s("-");
         QTest::newRow("kein preis") << s("Kanne inkl. MwSt.") << s("-");

@@ -74,7 +74,8 @@ private slots:
         QTest::newRow("grundpreis-und-preis") << "Grundpreis: 1,99 €/kg, Preis 3,98 €" << "span" << false
                                               << "3.98|EUR|3,98";
         QTest::newRow("null") << "0,00 €" << "span" << false << "-||0,00";
-        QTest::newRow("minus") << "-5,00 €" << "span" << false << "5|EUR|5,00";
+        // A minus glued to the amount makes it a deduction, no price.
+        QTest::newRow("minus") << "-5,00 €" << "span" << false << "-||5,00";
         QTest::newRow("keine-zahl") << "auf Anfrage" << ".price" << false << "-||auf Anfrage";
         QTest::newRow("geschuetzte-blanks") << "\u00a012,99\u202f€ " << "span" << false << "12.99|EUR|12,99";
         QTest::newRow("waehrungswort-im-wort") << "Friseur 12,99" << "span" << false << "-||12,99";
