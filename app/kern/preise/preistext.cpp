@@ -1412,15 +1412,25 @@ Einzelpreis einzeln(const Lesung& l) {
         // one, every amount does. Where the reader's own choice is no amount ("ab 10 Stk.
         // 129,00"), the one amount there is stands in for it.
         bool verbunden = false;
+        bool neben_verbunden = false;  // an amount at a currency in a side role
         if (!l.waehrungen.empty())
-            for (std::size_t i = 0; i < merkmale.size() && !verbunden; ++i)
+            for (std::size_t i = 0; i < merkmale.size() && !verbunden; ++i) {
                 verbunden = merkmal(i).verbunden && merkmal(i).betrag && !merkmal(i).neben &&
                             (grundpreise || !merkmal(i).grund);
+                neben_verbunden = neben_verbunden || (merkmal(i).verbunden && merkmal(i).betrag && merkmal(i).neben);
+            }
+        // Where every amount at a currency is a side amount, a bare number after a word is that
+        // word's, not the price ("Leuchte 25\nstatt 1.299,00 € ausverkauft").
+        auto betrag_hier = [&](std::size_t i) {
+            return betrag(i) &&
+                   !(neben_verbunden && !verbunden && !merkmal(i).verbunden &&
+                     !betragsform(l.text, l.kandidaten[i]) && zahl_eines_worts(l.text, l.kandidaten[i]));
+        };
         std::optional<std::size_t> gewaehlt;
-        if (betrag(gewaehlt_nr) && (!verbunden || merkmal(gewaehlt_nr).verbunden))
+        if (betrag_hier(gewaehlt_nr) && (!verbunden || merkmal(gewaehlt_nr).verbunden))
             gewaehlt = gewaehlt_nr;
         for (std::size_t i = 0; i < merkmale.size(); ++i) {
-            if (i == gewaehlt || !betrag(i) || (verbunden && !merkmal(i).verbunden))
+            if (i == gewaehlt || !betrag_hier(i) || (verbunden && !merkmal(i).verbunden))
                 continue;
             if (gewaehlt && merkmal(i).wert == merkmal(*gewaehlt).wert)
                 continue;

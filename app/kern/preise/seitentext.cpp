@@ -263,8 +263,9 @@ bool betrag_in(const QString& teil, double betrag) {
 bool gilt(const std::optional<double>& wert) { return wert && std::isfinite(*wert) && *wert > 0; }
 
 // Whether the number `roh` the reader took from `text` is written as an amount there (grouped,
-// with cents, or with a currency right before or after it: "€ 107", "13€"); true where it is
-// not found as a number of its own.
+// with cents, or with a currency right before or after it: "€ 107", "13€"), or is the lower end
+// of a range whose upper end is one ("313–2 413 €"); true where it is not found as a number of
+// its own.
 bool als_betrag(const QString& text, const QString& roh) {
     const QStringView sicht = QStringView(text).left(MAX_PREISTEXT);
     const auto zeichen = waehrungen(sicht);
@@ -272,12 +273,33 @@ bool als_betrag(const QString& text, const QString& roh) {
         return bis >= von && bis - von <= 1 &&
                std::all_of(sicht.begin() + von, sicht.begin() + bis, [](QChar c) { return c.isSpace() && c != u'\n'; });
     };
-    bool gefunden = false;
-    for (const Zahlstelle& z : zahlen(sicht)) {
-        if (sicht.mid(z.von, z.bis - z.von) != roh) continue;
+    const auto betrag_geschrieben = [&](const Zahlstelle& z) {
         if (betragsform(sicht, z)) return true;
         for (const auto& [von, bis] : zeichen)
             if (leer(bis, z.von) || leer(z.bis, von)) return true;
+        return false;
+    };
+    // Only blanks and one dash between the two: "313–2 413 €", "19 - 29 €".
+    const auto strich_dazwischen = [&](qsizetype von, qsizetype bis) {
+        int striche = 0;
+        for (qsizetype i = von; i < bis; ++i) {
+            const QChar c = sicht[i];
+            if (c == u'-' || c == QChar(0x2013) || c == QChar(0x2014))
+                ++striche;
+            else if (!c.isSpace() || c == u'\n')
+                return false;
+        }
+        return striche == 1;
+    };
+    bool gefunden = false;
+    const std::vector<Zahlstelle> alle_zahlen = zahlen(sicht);
+    for (std::size_t i = 0; i < alle_zahlen.size(); ++i) {
+        const Zahlstelle& z = alle_zahlen[i];
+        if (sicht.mid(z.von, z.bis - z.von) != roh) continue;
+        if (betrag_geschrieben(z)) return true;
+        if (i + 1 < alle_zahlen.size() && strich_dazwischen(z.bis, alle_zahlen[i + 1].von) &&
+            betrag_geschrieben(alle_zahlen[i + 1]))
+            return true;
         gefunden = true;
     }
     return !gefunden;

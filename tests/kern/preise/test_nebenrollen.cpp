@@ -221,6 +221,11 @@ private slots:
         zeile("waehrungscode angehaengt", "12,99EUR", "12.99");
         zeile("waehrungscode tausender", "1.299,00EUR", "1299");
         zeile("staffeln neben altpreis", "5 Stk. 3,20 € / 10 Stk. 2,90 € statt 3,50 €", "-");
+        // An old price after its amount beside a sold-out note or a plain price on the next line.
+        zeile("uvp danach ausverkauft", "1.299,00 € UVP ausverkauft", "-");
+        zeile("originalpreis ausverkauft", "Originalpreis: 1.299,00 € ausverkauft", "-");
+        zeile("uvp danach zeile", "1.299,00 € UVP\n999,00 €", "999");
+        zeile("titelzahl statt ausverkauft", "Leuchte 25\nstatt 1.299,00 € ausverkauft", "-");
         // An amount of nothing is never the price.
         zeile("null neben preis", "0,00 € 12,99 €", "12.99");
     }
