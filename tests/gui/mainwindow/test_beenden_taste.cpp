@@ -5,6 +5,7 @@
 // During an import the question says that the import is discarded, and the import waits for
 // the answer.
 #include "ablage/ablage.h"
+#include "arbeitsfenster/arbeitsfenster.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
 #include "bib/beim_dialog.h"
@@ -109,7 +110,17 @@ QList<testbib::Antworten::Gefragt> meldungen(const testbib::Antworten& antworten
 
 void strg_q(QWidget* ziel) { QTest::keyClick(ziel, Qt::Key_Q, Qt::ControlModifier); }
 
-enum class Weg { taste, taste_im_arbeitsfenster, taste_im_rundgang, taste_ohne_aktives_fenster, knopf, ablage };
+enum class Weg {
+    taste,
+    taste_im_arbeitsfenster,
+    // Typed at once after a command opened a work window, before it is active: the key hand-over
+    // to the new window leaves the quit key to the program.
+    taste_nach_neuem_arbeitsfenster,
+    taste_im_rundgang,
+    taste_ohne_aktives_fenster,
+    knopf,
+    ablage
+};
 
 enum class Modal { einstellungen, importfenster, tutorials };
 
@@ -138,6 +149,8 @@ private slots:
         QTest::newRow("Strg+Q, Ablage und Zeitplan, Frage aus") << Weg::taste << true << s("1") << false << false;
         QTest::newRow("Strg+Q, ohne Ablage") << Weg::taste << false << s("0") << true << true;
         QTest::newRow("Strg+Q im Arbeitsfenster") << Weg::taste_im_arbeitsfenster << true << s("1") << true << true;
+        QTest::newRow("Strg+Q gleich nach neuem Arbeitsfenster") << Weg::taste_nach_neuem_arbeitsfenster << true << s("1") << true << true;
+        QTest::newRow("Strg+Q gleich nach neuem Arbeitsfenster, Frage aus") << Weg::taste_nach_neuem_arbeitsfenster << true << s("1") << false << false;
         QTest::newRow("Strg+Q im Rundgang") << Weg::taste_im_rundgang << true << s("1") << true << true;
         // Without a window manager no window is active again once a dialog has closed.
         QTest::newRow("Strg+Q ohne aktives Fenster") << Weg::taste_ohne_aktives_fenster << true << s("1") << true << true;
@@ -171,6 +184,8 @@ private slots:
 
         QWidget arbeitsfenster;
         auto* feld = new QLineEdit(&arbeitsfenster);
+        arbeitsfenster::Register register_;
+        QPointer<QDialog> weiche_fenster;
         QPointer<rundgang::Rundgang> tour;
         QWidget* ziel = &fenster;
         if (weg == Weg::taste_im_arbeitsfenster) {
@@ -179,6 +194,13 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&arbeitsfenster));
             feld->setFocus();
             ziel = feld;
+        } else if (weg == Weg::taste_nach_neuem_arbeitsfenster) {
+            auto* neu = new QDialog;
+            new QLineEdit(neu);
+            register_._arbeitsfenster_zeigen(s("probe"), neu);
+            QVERIFY(!neu->isActiveWindow());
+            ziel = fenster.focusWidget() ? fenster.focusWidget() : &fenster;
+            weiche_fenster = neu;
         } else if (weg == Weg::taste_ohne_aktives_fenster) {
             arbeitsfenster.show();
             arbeitsfenster.activateWindow();
@@ -225,6 +247,7 @@ private slots:
         }
         // The other windows go with it; the application's quit follows on the next turn.
         QVERIFY(!arbeitsfenster.isVisible());
+        QVERIFY(!weiche_fenster || !weiche_fenster->isVisible());
         QCOMPARE(uhr.registrierte(), QList<int>{0});
     }
 
@@ -516,6 +539,24 @@ private slots:
         lage.import_verworfen = false;
         lage.ungespeichert = QStringList{s("A-1")};
         QVERIFY(mainwindow::_beenden_frage(lage).informativ.contains(s("Ein gelesenes Ergebnis wartet noch auf die Datenbank und geht beim Beenden verloren: A-1")));
+    }
+
+    // Every count of waiting readings is named, at the boundary between the one and the many.
+    void worte_je_anzahl_data() {
+        QTest::addColumn<int>("anzahl");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("keines") << 0 << QString();
+        QTest::newRow("eines") << 1 << s("Ein gelesenes Ergebnis wartet noch auf die Datenbank und geht beim Beenden verloren: N-0");
+        QTest::newRow("zwei") << 2 << s("2 gelesene Ergebnisse warten noch auf die Datenbank und gehen beim Beenden verloren: N-0, N-1");
+        QTest::newRow("drei") << 3 << s("3 gelesene Ergebnisse warten noch auf die Datenbank und gehen beim Beenden verloren: N-0, N-1, N-2");
+    }
+    void worte_je_anzahl() {
+        QFETCH(int, anzahl);
+        QFETCH(QString, erwartet);
+        mainwindow::Beendenlage lage;
+        for (int i = 0; i < anzahl; ++i) lage.ungespeichert << s("N-%1").arg(i);
+        QCOMPARE(mainwindow::_beenden_folgen(lage), erwartet);
+        QCOMPARE(mainwindow::_beenden_frage(lage).informativ, erwartet);
     }
 };
 
