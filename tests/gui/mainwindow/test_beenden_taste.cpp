@@ -541,6 +541,35 @@ private slots:
         QVERIFY(mainwindow::_beenden_frage(lage).informativ.contains(s("Ein gelesenes Ergebnis wartet noch auf die Datenbank und geht beim Beenden verloren: A-1")));
     }
 
+    // What a quit dropped is named once at the next start: two quits before it add up; a note
+    // that is no such note names nothing and goes.
+    void verlust_beim_naechsten_start() {
+        QTemporaryDir ordner;
+        const QString pfad = ordner.filePath(s("kelvaro.db"));
+        QFile(pfad).open(QIODevice::WriteOnly);
+        QVERIFY(!mainwindow::_verlust_abholen(pfad));
+        mainwindow::Beendenlage leer;
+        mainwindow::_verlust_merken(pfad, leer);
+        QVERIFY(!mainwindow::_verlust_abholen(pfad));
+        mainwindow::Beendenlage erste;
+        erste.import_verworfen = true;
+        mainwindow::_verlust_merken(pfad, erste);
+        mainwindow::Beendenlage zweite;
+        zweite.ungespeichert = QStringList{s("A-1"), s("B-2")};
+        mainwindow::_verlust_merken(pfad, zweite);
+        const auto text = mainwindow::_verlust_abholen(pfad);
+        QVERIFY(text);
+        QVERIFY2(text->contains(s("ein laufender Import verworfen")), qPrintable(*text));
+        QVERIFY2(text->contains(s("2 gelesene Ergebnisse")) && text->contains(s("A-1, B-2")), qPrintable(*text));
+        QVERIFY(!mainwindow::_verlust_abholen(pfad));
+        QFile fremd(ordner.filePath(s("kelvaro-beenden.json")));
+        QVERIFY(fremd.open(QIODevice::WriteOnly));
+        fremd.write("[1, 2");
+        fremd.close();
+        QVERIFY(!mainwindow::_verlust_abholen(pfad));
+        QVERIFY(!fremd.exists());
+    }
+
     // Every count of waiting readings is named, at the boundary between the one and the many.
     void worte_je_anzahl_data() {
         QTest::addColumn<int>("anzahl");
