@@ -197,6 +197,9 @@ private slots:
         } else if (weg == Weg::taste_nach_neuem_arbeitsfenster) {
             auto* neu = new QDialog;
             new QLineEdit(neu);
+            // It stays inactive for the keys that follow, as until the window system has
+            // mapped it (or under a window manager that keeps the focus where it was).
+            neu->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
             register_._arbeitsfenster_zeigen(s("probe"), neu);
             QVERIFY(!neu->isActiveWindow());
             ziel = fenster.focusWidget() ? fenster.focusWidget() : &fenster;
@@ -226,7 +229,11 @@ private slots:
             QVERIFY(aktion);
             aktion->trigger();
         } else {
-            strg_q(ziel);
+            if (weg == Weg::taste_nach_neuem_arbeitsfenster)
+                // As the window system delivers it: to the window that still has the focus.
+                QTest::keyClick(fenster.windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+            else
+                strg_q(ziel);
         }
 
         QCOMPARE(beenden.count(), 1);
