@@ -487,10 +487,15 @@ private slots:
         }
         QCOMPARE(beenden.count(), 1);
         QVERIFY(!fenster->db->con.offen());
+        const QString datenbank = fenster->db->pfad;
         fenster.reset();
         // What the question said is what happened.
         QCOMPARE(artikelzahl(), lage == Importlage::im_abschluss ? vorher + ZEILEN : vorher);
         QCOMPARE(einstellung("schliessen_bestaetigen"), s("0"));
+        // The next start says so too.
+        const auto verlust = mainwindow::_verlust_abholen(datenbank);
+        QCOMPARE(verlust.has_value(), lage == Importlage::vor_der_letzten_zeile);
+        if (verlust) QVERIFY2(verlust->contains(s("ein laufender Import verworfen")), qPrintable(*verlust));
     }
 
     // The quit's own writes meet a store that another process writes: the program ends all
