@@ -418,8 +418,9 @@ void Listenpuffer::_vorab_lesen(bool mit_gruppen, int versuch) {
     // Deleted on the window's thread, whichever side lets go last.
     bote_ = std::shared_ptr<Lesebote>(new Lesebote, [](Lesebote* b) { b->deleteLater(); });
     // No error of the take-over or of those who wait leaves the slot.
-    QObject::connect(bote_.get(), &Lesebote::gelesen, bote_.get(), basis::geschuetzt_ohne_argumente("vorab_lesen", [this, lebt = std::weak_ptr<int>(lebt_), jetzt, gelesen,
-                                                                     mit_gruppen, versuch] {
+    QObject::connect(bote_.get(), &Lesebote::gelesen, bote_.get(),
+                     basis::geschuetzt_ohne_argumente("vorab_lesen", [this, lebt = std::weak_ptr<int>(lebt_), jetzt,
+                                                                      gelesen, mit_gruppen, versuch] {
         if (!lebt.lock()) return;
         bote_.reset();
         // The store was closed on the way out: nothing is read or called any more.
@@ -526,8 +527,9 @@ void Listenpuffer::_auswerten_nebenher() {
     };
     auto aus = std::make_shared<Ausgerechnet>();
     bote_ = std::shared_ptr<Lesebote>(new Lesebote, [](Lesebote* b) { b->deleteLater(); });
-    QObject::connect(bote_.get(), &Lesebote::gelesen, bote_.get(), basis::geschuetzt_ohne_argumente("vorab_lesen",
-                     [this, lebt = std::weak_ptr<int>(lebt_), quellen, felder, offen, aus] {
+    QObject::connect(bote_.get(), &Lesebote::gelesen, bote_.get(),
+                     basis::geschuetzt_ohne_argumente("vorab_lesen", [this, lebt = std::weak_ptr<int>(lebt_), quellen,
+                                                                      felder, offen, aus] {
                          if (!lebt.lock()) return;
                          bote_.reset();
                          if (!db_.con.offen()) {

@@ -35,7 +35,6 @@
 #include "vokabular/vokabular.h"
 
 #include <QCryptographicHash>
-#include <QDebug>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 
@@ -293,7 +292,6 @@ void Laufsteuerung::_nachholen() {
 }
 
 QStringList Laufsteuerung::beim_beenden_speichern(int hoechstens_ms) {
-    // Those kept here are named in the log when the controller goes.
     if (warteschlange_.empty() || !a_.db || !a_.db->con.offen() || a_.db->con.in_transaktion())
         return ungespeicherte_nummern();
     db::Verbindung& con = a_.db->con;
@@ -310,12 +308,7 @@ QStringList Laufsteuerung::beim_beenden_speichern(int hoechstens_ms) {
         if (!_ergebnis_speichern(warteschlange_.front())) break;
         warteschlange_.pop_front();
     }
-    QStringList verloren = ungespeicherte_nummern();
-    for (const QString& nummer : verloren)
-        qWarning().noquote() << sprache::t("Abfrage: Ergebnis von {nummer} beim Beenden nicht gespeichert (die Datenbank war belegt).",
-                                           {{u"nummer", nummer}});
-    warteschlange_.clear();
-    return verloren;
+    return ungespeicherte_nummern();
 }
 
 QString Laufsteuerung::_wartehinweis() const {

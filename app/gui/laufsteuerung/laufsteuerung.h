@@ -294,7 +294,8 @@ public:
     int ungespeicherte_lesungen() const { return int(warteschlange_.size()); }
     QStringList ungespeicherte_nummern() const;
     // At the quit: the readings that wait are stored now, waiting for the store at most
-    // `hoechstens_ms` in all; the numbers of those it never took, which are dropped.
+    // `hoechstens_ms` in all; the numbers of those it never took, which the log names when
+    // the controller goes.
     QStringList beim_beenden_speichern(int hoechstens_ms);
 
     // --- Run end and summary (ende.cpp)

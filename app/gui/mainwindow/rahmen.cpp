@@ -24,14 +24,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
-#include <QHeaderView>
 #include <QLayout>
 #include <QMetaObject>
 #include <QPointer>
+#include <QSaveFile>
 #include <QStringList>
 #include <QScopeGuard>
 #include <QTableWidget>
@@ -141,9 +141,11 @@ std::optional<mainwindow::Beendenlage> verlust_lesen(const QString& datei) {
 QString mainwindow::_verlust_text(const Beendenlage& verlust) {
     QStringList teile;
     if (verlust.import_verworfen)
-        teile << t("Beim letzten Beenden wurde ein laufender Import verworfen: Die Artikel blieben, wie sie vor dem Import waren.");
+        teile << t("Beim letzten Beenden wurde ein laufender Import verworfen: Die Artikel blieben, wie sie vor dem "
+                   "Import waren.");
     if (verlust.ungespeichert.size() == 1)
-        teile << t("Beim letzten Beenden wartete ein gelesenes Ergebnis auf die Datenbank und wurde nicht gespeichert: {nummer}",
+        teile << t("Beim letzten Beenden wartete ein gelesenes Ergebnis auf die Datenbank und wurde nicht "
+                   "gespeichert: {nummer}",
                    {{u"nummer", verlust.ungespeichert.first()}});
     else if (!verlust.ungespeichert.isEmpty())
         teile << t("Beim letzten Beenden warteten {anzahl} gelesene Ergebnisse auf die Datenbank und wurden nicht "
@@ -337,9 +339,11 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
     // within a bound; what is lost is named in the log and at the next start.
     mainwindow::Beendenlage verlust;
     verlust.import_verworfen = lage.import_verworfen;
-    if (steuerung_ && db && db->con.offen()) verlust.ungespeichert = steuerung_->beim_beenden_speichern(BEENDEN_NACHHOLEN_MS);
+    if (steuerung_ && db && db->con.offen())
+        verlust.ungespeichert = steuerung_->beim_beenden_speichern(BEENDEN_NACHHOLEN_MS);
     if (verlust.import_verworfen)
-        qWarning().noquote() << t("Beim Beenden wurde ein laufender Import verworfen: Die Artikel bleiben, wie sie vor dem Import waren.");
+        qWarning().noquote() << t("Beim Beenden wurde ein laufender Import verworfen: Die Artikel bleiben, wie sie vor "
+                                  "dem Import waren.");
     if (db) mainwindow::_verlust_merken(db->pfad, verlust);
     // From here on the quit's own writes (the answer, the window's state) wait for another
     // process's write by moments, not for the store's usual seconds: the program ends whatever

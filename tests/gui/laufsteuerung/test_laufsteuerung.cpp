@@ -1417,7 +1417,7 @@ private slots:
         if (frei) halter.rollback();
         const QStringList verloren = steuerung->beim_beenden_speichern(frei ? 60000 : 300);
         QCOMPARE(verloren, frei ? QStringList() : (QStringList{s("Q0"), s("Q1")}));
-        QCOMPARE(steuerung->ungespeicherte_lesungen(), 0);
+        QCOMPARE(steuerung->ungespeicherte_nummern(), verloren);
         QCOMPARE(db->con.wartezeit(), 200);
         if (!frei) halter.rollback();
         QCOMPARE(db::als_ganz(db->con.wert(u"SELECT COUNT(*) FROM verlauf")).value_or(-1), frei ? 2 : 0);
