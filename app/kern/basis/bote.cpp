@@ -6,7 +6,6 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
-#include <QVariant>
 
 #include <atomic>
 #include <deque>
@@ -34,8 +33,6 @@ std::atomic<bool>& zu() {
     static std::atomic<bool> z{false};
     return z;
 }
-
-const char* const EIGENSCHAFT = "_basis_bote";
 
 // A child of the receiver: it goes with it, in its thread, and takes the answers that still
 // wait with it.
@@ -77,11 +74,12 @@ Bote Bote::an(QObject* ziel) {
     Bote b;
     if (!ziel) return b;
     Q_ASSERT(ziel->thread() == QThread::currentThread());
-    auto* wache = static_cast<Wache*>(ziel->property(EIGENSCHAFT).value<QObject*>());
-    if (!wache) {
-        wache = new Wache(ziel);
-        ziel->setProperty(EIGENSCHAFT, QVariant::fromValue<QObject*>(wache));
-    }
+    // The way of this object, where one was laid before; a dynamic property would be a change
+    // the object (a styled widget) is told of.
+    Wache* wache = nullptr;
+    for (QObject* kind : ziel->children())
+        if ((wache = dynamic_cast<Wache*>(kind))) break;
+    if (!wache) wache = new Wache(ziel);
     b.leitung_ = wache->leitung;
     return b;
 }
