@@ -12,6 +12,7 @@
 #include "db/datenbank.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "mainwindow/hauptfenster.h"
+#include "shopzugang/shopzugang.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -27,10 +28,13 @@ QString s(const char* text) { return QString::fromUtf8(text); }
 constexpr int QUELLEN = 20000;
 
 // Sources on a few retailers, two to each own number, each with a price field and a reading.
+// The runs are the test's own (no page is loaded).
 void bestand_anlegen() {
     db::Datenbank datenbank;
     datenbank.einstellung_setzen(s("schliessen_bestaetigen"), s("0"));
     datenbank.einstellung_setzen(s("tour_gemacht"), s("1"));
+    // A login the start's access check looks at.
+    datenbank.einstellung_setzen(shopzugang::SHOPZUGANG_EINSTELLUNG, s(R"({"shop-0.test":{"browser":{"status":"geprueft"}}})"));
     datenbank.con.ausfuehren(u"BEGIN");
     for (int i = 0; i < QUELLEN; ++i) {
         datenbank.con.ausfuehren(
@@ -64,13 +68,14 @@ class TestBeendenGrosserBestand : public QObject {
 
 private slots:
     // "start <ms>": the quit `ms` after the window shows; "gefuellt <ms>": after its first
-    // fill; "vorbereitung <ms>": after a run over every source was asked for (its postings are
-    // made on a worker); "ende <ms>": after that run was cancelled (its end packs the undo step
-    // on a worker).
+    // fill; "zugang <ms>": after the start's access check began to load its pages (its choice
+    // was made on a worker); "vorbereitung <ms>": after a run over every source was asked for
+    // (its postings are made on a worker); "ende <ms>": after that run was cancelled (its end
+    // packs the undo step on a worker).
     void beenden_data() {
         QTest::addColumn<QString>("schritt");
-        for (const char* s : {"start 0", "start 300", "start 1200", "start 2400", "start 2700", "start 3500",
-                              "gefuellt 0", "gefuellt 2600", "vorbereitung 0", "vorbereitung 150", "ende 0",
+        for (const char* s : {"start 0", "start 300", "start 1200", "start 2400", "start 2500", "start 2600", "start 2700", "start 3500",
+                              "gefuellt 0", "gefuellt 2600", "zugang 0", "zugang 400", "vorbereitung 0", "vorbereitung 150", "ende 0",
                               "ende 100", "ende 600"})
             QTest::newRow(s) << QString::fromLatin1(s);
     }
@@ -105,6 +110,8 @@ private slots:
                 QVERIFY(liste);
                 QVERIFY(QTest::qWaitFor([&] { return !liste->laedt_erstmals() && !liste->fuellt(); }, 120000));
             }
+            if (wann == u"zugang")
+                QVERIFY(QTest::qWaitFor([&] { return fenster->laufsteuerung()->zugangscheck_lauf() != nullptr; }, 120000));
             if (wann == u"vorbereitung" || wann == u"ende") {
                 fenster->abfragen(true, false);
                 if (wann == u"ende") {
