@@ -74,9 +74,9 @@ private slots:
     // packs the undo step on a worker).
     void beenden_data() {
         QTest::addColumn<QString>("schritt");
-        for (const char* s : {"start 0", "start 300", "start 1200", "start 2400", "start 2500", "start 2600", "start 2700", "start 3500",
-                              "gefuellt 0", "gefuellt 2600", "zugang 0", "zugang 400", "vorbereitung 0", "vorbereitung 150", "ende 0",
-                              "ende 100", "ende 600"})
+        for (const char* s : {"start 0", "start 300", "start 1200", "start 2400", "start 2500", "start 2600",
+                              "start 2700", "start 3500", "gefuellt 0", "gefuellt 2600", "zugang 0", "zugang 400",
+                              "vorbereitung 0", "vorbereitung 150", "ende 0", "ende 100", "ende 600"})
             QTest::newRow(s) << QString::fromLatin1(s);
     }
     void beenden() {
