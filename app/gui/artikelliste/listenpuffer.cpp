@@ -1,5 +1,6 @@
 #include "artikelliste/listenpuffer.h"
 
+#include "basis/fehler.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "db/nebenher.h"
@@ -416,10 +417,17 @@ void Listenpuffer::_vorab_lesen(bool mit_gruppen, int versuch) {
     auto gelesen = std::make_shared<Gelesen>();
     // Deleted on the window's thread, whichever side lets go last.
     bote_ = std::shared_ptr<Lesebote>(new Lesebote, [](Lesebote* b) { b->deleteLater(); });
-    QObject::connect(bote_.get(), &Lesebote::gelesen, bote_.get(), [this, lebt = std::weak_ptr<int>(lebt_), jetzt, gelesen,
-                                                                     mit_gruppen, versuch] {
+    // No error of the take-over or of those who wait leaves the slot.
+    QObject::connect(bote_.get(), &Lesebote::gelesen, bote_.get(),
+                     basis::geschuetzt_ohne_argumente("vorab_lesen", [this, lebt = std::weak_ptr<int>(lebt_), jetzt,
+                                                                      gelesen, mit_gruppen, versuch] {
         if (!lebt.lock()) return;
         bote_.reset();
+        // The store was closed on the way out: nothing is read or called any more.
+        if (!db_.con.offen()) {
+            wartende_.clear();
+            return;
+        }
         // What of the read is not taken over (rows as held, a stale read) is a whole copy of
         // the store's rows: freed on a worker, not here.
         struct Rest {
@@ -466,7 +474,7 @@ void Listenpuffer::_vorab_lesen(bool mit_gruppen, int versuch) {
             stand_ = jetzt;
         }
         _rufen(true);
-    });
+    }));
     std::vector<Auswertung> rechnungen;
     for (const Ausgewertet& a : auswertungen_) rechnungen.push_back(a.rechnen);
     // The buffer's rows are never changed once read: the worker may compare them.
@@ -488,7 +496,7 @@ void Listenpuffer::_vorab_lesen(bool mit_gruppen, int versuch) {
                 gelesen->gruppen_ids = ids_von(gelesen->quellen);
             }
             gelesen->gut = true;
-        } catch (const std::exception&) {
+        } catch (...) {
             // The reload reads on the own connection and reports what fails there.
         }
         if (haken) haken();
@@ -520,9 +528,14 @@ void Listenpuffer::_auswerten_nebenher() {
     auto aus = std::make_shared<Ausgerechnet>();
     bote_ = std::shared_ptr<Lesebote>(new Lesebote, [](Lesebote* b) { b->deleteLater(); });
     QObject::connect(bote_.get(), &Lesebote::gelesen, bote_.get(),
-                     [this, lebt = std::weak_ptr<int>(lebt_), quellen, felder, offen, aus] {
+                     basis::geschuetzt_ohne_argumente("vorab_lesen", [this, lebt = std::weak_ptr<int>(lebt_), quellen,
+                                                                      felder, offen, aus] {
                          if (!lebt.lock()) return;
                          bote_.reset();
+                         if (!db_.con.offen()) {
+                             wartende_.clear();
+                             return;
+                         }
                          // Kept only for the rows still held; a reload that read anew meanwhile
                          // works its own out.
                          if (aus->gut && quellen_ == quellen && felder_ == felder) {
@@ -539,14 +552,14 @@ void Listenpuffer::_auswerten_nebenher() {
                              }
                          }
                          _rufen(true);
-                     });
+                     }));
     // The rows are never changed once read: the worker reads them beside the window.
     QThreadPool::globalInstance()->start([bote = bote_, aus, quellen, felder, umfang_offen, rechnungen = std::move(rechnungen)] {
         try {
             if (umfang_offen) aus->umfang = umfang_aus(*quellen);
             for (const Auswertung& rechnen : rechnungen) aus->ergebnisse.push_back(rechnen(*quellen, *felder));
             aus->gut = true;
-        } catch (const std::exception&) {
+        } catch (...) {
             // Worked out on the window's thread at the first asking then.
         }
         emit bote->gelesen();

@@ -3,6 +3,7 @@
 #include "importdialog/importdialog.h"
 
 #include "basis/anzeige.h"
+#include "basis/bote.h"
 #include "basis/fehler.h"
 #include "bibliotheken/bibliotheken.h"
 #include "db/datenbank.h"
@@ -15,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -63,8 +63,6 @@ void ImportDialog::datei_laden(const QString& pfad) {
     }
 
     bote_ = std::make_shared<Lesebote>();
-    connect(bote_.get(), &Lesebote::gelesen, this,
-            basis::geschuetzt_ohne_argumente("datei_gelesen", [this] { _gelesen(); }));
     sanduhr_ = std::make_unique<fenster::Sanduhr>();
     datei_offen_ = true;
     btn_datei->setEnabled(false);
@@ -73,16 +71,19 @@ void ImportDialog::datei_laden(const QString& pfad) {
     fortschritt->setRange(0, 0);
     fortschritt->setVisible(true);
     // Parsing and the checks over every cell: a large workbook must not freeze the window.
-    QThreadPool::globalInstance()->start([bote = bote_, pfad, vorher = _vor_dem_lesen]() mutable {
+    const basis::Bote zurueck = basis::Bote::an(this);
+    QThreadPool::globalInstance()->start([this, bote = bote_, zurueck, pfad, vorher = _vor_dem_lesen]() mutable {
         if (vorher) vorher();
         try {
             bote->annahme = importieren::datei_annehmen(importieren::datei_lesen(pfad));
         } catch (...) {
             bote->fehler = std::current_exception();
         }
-        emit bote->gelesen();
-        // The messenger belongs to the GUI thread: its last share is let go there.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [b = std::move(bote)] {}, Qt::QueuedConnection);
+        // The answer alone touches the window, and only while it lives; a read the window gave
+        // up meanwhile (closed, another file) comes to nothing.
+        zurueck.senden([this, b = std::move(bote)] {
+            if (b == bote_) basis::geschuetzt("datei_gelesen", [this] { _gelesen(); });
+        });
     });
 }
 

@@ -239,10 +239,7 @@ void ImportDialog::done(int ergebnis) {
     // While rows are written the dialog cannot go: the run ends first (see importieren()).
     if (schreibt_) return;
     // A file still read or a preview still built ends into nothing: a later start begins afresh.
-    if (bote_) {
-        disconnect(bote_.get(), nullptr, this, nullptr);
-        bote_.reset();
-    }
+    bote_.reset();
     _bau_abbrechen();
     _vorbereitung_abbrechen();
     _datei_abschliessen();

@@ -81,15 +81,9 @@ private:
 };
 
 // What a pool job reading a file hands back to the window: the read table after the checks.
-class Lesebote : public QObject {
-    Q_OBJECT
-
-public:
+struct Lesebote {
     importieren::Dateiannahme annahme;
     std::exception_ptr fehler;
-
-signals:
-    void gelesen();
 };
 
 // While the returned handle lives, a window manager's close request for a top-level window other

@@ -3,6 +3,7 @@
 
 #include "ablage/ablage.h"
 #include "basis/anzeige.h"
+#include "basis/bote.h"
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "basis/text.h"
@@ -217,17 +218,14 @@ void Laufsteuerung::_schritt_nebenher_packen(const std::shared_ptr<Laufende>& en
     a_.schritte->ausstehend = [selbst, schwach] {
         if (const auto e = schwach.lock(); selbst && e) selbst->_schritt_fertigstellen(*e);
     };
-    auto bote = std::shared_ptr<QObject>(new QObject, [](QObject* b) { b->deleteLater(); });
+    const basis::Bote bote = basis::Bote::an(this);
     QThreadPool::globalInstance()->start([p, bote, selbst, schwach] {
         if (nehmen(*p)) packen(*p);
-        QMetaObject::invokeMethod(
-            bote.get(),
-            [selbst, schwach] {
-                // An end that was finished meanwhile (a quit, a new run) has nothing left.
-                if (const auto e = schwach.lock(); selbst && e && selbst->ende_ == e)
-                    basis::geschuetzt("_lauf_beendet", [&] { selbst->_ende_abwarten(); });
-            },
-            Qt::QueuedConnection);
+        bote.senden([selbst, schwach] {
+            // An end that was finished meanwhile (a quit, a new run) has nothing left.
+            if (const auto e = schwach.lock(); selbst && e && selbst->ende_ == e)
+                basis::geschuetzt("_lauf_beendet", [&] { selbst->_ende_abwarten(); });
+        });
     });
 }
 

@@ -35,6 +35,8 @@
 #include "vokabular/vokabular.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include <array>
 #include <cmath>
@@ -288,6 +290,26 @@ void Laufsteuerung::_nachholen() {
     } else if (laeuft()) {
         melden(sprache::t("Gelesene Ergebnisse gespeichert; die Abfrage geht weiter."));
     }
+}
+
+QStringList Laufsteuerung::beim_beenden_speichern(int hoechstens_ms) {
+    if (warteschlange_.empty() || !a_.db || !a_.db->con.offen() || a_.db->con.in_transaktion())
+        return ungespeicherte_nummern();
+    db::Verbindung& con = a_.db->con;
+    const int wartezeit = con.wartezeit();
+    const auto zurueck = qScopeGuard([&] { con.wartezeit_setzen(wartezeit); });
+    QElapsedTimer uhr;
+    uhr.start();
+    // Each try waits for the store with what is left of the bound; one that meets it still
+    // busy leaves the rest where they are.
+    while (!warteschlange_.empty()) {
+        const qint64 rest = hoechstens_ms - uhr.elapsed();
+        if (rest <= 0) break;
+        con.wartezeit_setzen(int(rest));
+        if (!_ergebnis_speichern(warteschlange_.front())) break;
+        warteschlange_.pop_front();
+    }
+    return ungespeicherte_nummern();
 }
 
 QString Laufsteuerung::_wartehinweis() const {

@@ -293,6 +293,10 @@ public:
     // first: what a quit must name as not stored. Stored in order on the program's clock.
     int ungespeicherte_lesungen() const { return int(warteschlange_.size()); }
     QStringList ungespeicherte_nummern() const;
+    // At the quit: the readings that wait are stored now, waiting for the store at most
+    // `hoechstens_ms` in all; the numbers of those it never took, which the log names when
+    // the controller goes.
+    QStringList beim_beenden_speichern(int hoechstens_ms);
 
     // --- Run end and summary (ende.cpp)
     void _lauf_beendet();

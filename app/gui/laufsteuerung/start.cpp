@@ -3,6 +3,7 @@
 
 #include "abrufplan/abrufplan.h"
 #include "basis/anzeige.h"
+#include "basis/bote.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
@@ -292,7 +293,7 @@ void Laufsteuerung::abfragen(bool alle, bool automatisch, std::optional<QList<qi
 }
 
 void Laufsteuerung::_nebenher_vorbereiten(std::shared_ptr<Startvorbereitung> auftrag) {
-    auto bote = std::shared_ptr<QObject>(new QObject, [](QObject* b) { b->deleteLater(); });
+    const basis::Bote bote = basis::Bote::an(this);
     QPointer<Laufsteuerung> selbst(this);
     QThreadPool::globalInstance()->start([bote, selbst, auftrag]() mutable {
         Startvorbereitung& a = *auftrag;
@@ -377,22 +378,17 @@ void Laufsteuerung::_nebenher_vorbereiten(std::shared_ptr<Startvorbereitung> auf
         } catch (const std::exception& e) {
             a.fehler = basis::fehlertext(e);
         }
-        // What a cancelled preparation read is freed here, not on the window's thread.
+        // What a cancelled preparation read is freed here, not on the window's thread; so is
+        // all of it when the window has gone.
         if (abbruch.load()) auftrag.reset();
-        // The answer holds the messenger: were the worker's share the last, its deletion could
-        // be handled before the answer is delivered (a DeferredDelete sent out of turn), and
-        // the answer would be dropped, the start left waiting for good.
-        QMetaObject::invokeMethod(
-            bote.get(),
-            [bote, selbst, auftrag = std::move(auftrag)]() mutable {
-                // A cancelled preparation, or one whose window has gone, starts nothing.
-                if (!selbst || !auftrag || auftrag->abbruch->load()) {
-                    nebenher_freigeben(std::move(auftrag));
-                    return;
-                }
-                basis::geschuetzt("abfragen", [&] { selbst->_start_fortsetzen(std::move(auftrag)); });
-            },
-            Qt::QueuedConnection);
+        bote.senden([selbst, auftrag = std::move(auftrag)]() mutable {
+            // A cancelled preparation starts nothing.
+            if (!selbst || !auftrag || auftrag->abbruch->load()) {
+                nebenher_freigeben(std::move(auftrag));
+                return;
+            }
+            basis::geschuetzt("abfragen", [&] { selbst->_start_fortsetzen(std::move(auftrag)); });
+        });
     });
 }
 

@@ -11,6 +11,7 @@
 #include "laufsteuerung/laufsteuerung.h"
 
 #include "ablage/ablage.h"
+#include "basis/bote.h"
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "basis/text.h"
@@ -360,7 +361,7 @@ void Laufsteuerung::_zugang_startpruefung() {
 
 void Laufsteuerung::_zugang_nebenher_waehlen(const QString& pfad) {
     auto abbruch = zugang_abbruch_ = std::make_shared<std::atomic<bool>>(false);
-    auto bote = std::shared_ptr<QObject>(new QObject, [](QObject* b) { b->deleteLater(); });
+    const basis::Bote bote = basis::Bote::an(this);
     QPointer<Laufsteuerung> selbst(this);
     QThreadPool::globalInstance()->start([bote, selbst, abbruch, pfad] {
         Startauswahl auswahl;
@@ -372,35 +373,30 @@ void Laufsteuerung::_zugang_nebenher_waehlen(const QString& pfad) {
         } catch (const std::exception& e) {
             fehler = basis::fehlertext(e);
         }
-        // The answer holds the messenger, so its deletion cannot drop the answer (as at a
-        // run's preparation).
-        QMetaObject::invokeMethod(
-            bote.get(),
-            [bote, selbst, abbruch, auswahl = std::move(auswahl), fehler]() mutable {
-                // The window has gone or the program quits: nothing starts.
-                if (!selbst || QCoreApplication::closingDown()) return;
-                Laufsteuerung& s = *selbst;
-                // No second choice starts before this answer (not even after a cancel).
-                s.zugang_abbruch_.reset();
-                if (s.a_.shopfenster_offen && s.a_.shopfenster_offen()) {
-                    // Opening the shop window cancelled the choice: tried again after it, as
-                    // a check due while it is open.
-                    basis::einmal(3000, &s, [&s] { s._zugang_startpruefung(); });
-                    return;
-                }
-                if (abbruch->load()) return;
-                if (!fehler.isEmpty()) {
-                    // A silent check: the log says why it did not run, the user is not asked.
-                    qWarning().noquote() << QStringLiteral("Zugangsprüfung beim Start entfällt: %1").arg(fehler);
-                    return;
-                }
-                // Meanwhile a run may have started, or the check by another way.
-                if (s.laeuft() || s.start_vorbereitet_ || !s.a_.zugangscheck_lauf->isNull()) return;
-                basis::geschuetzt("_zugang_startpruefung", [&] {
-                    s._zugang_startpruefung_starten(std::move(auswahl.posten), std::move(auswahl.meta));
-                });
-            },
-            Qt::QueuedConnection);
+        bote.senden([selbst, abbruch, auswahl = std::move(auswahl), fehler]() mutable {
+            // The window has gone or the program quits: nothing starts.
+            if (!selbst || QCoreApplication::closingDown()) return;
+            Laufsteuerung& s = *selbst;
+            // No second choice starts before this answer (not even after a cancel).
+            s.zugang_abbruch_.reset();
+            if (s.a_.shopfenster_offen && s.a_.shopfenster_offen()) {
+                // Opening the shop window cancelled the choice: tried again after it, as
+                // a check due while it is open.
+                basis::einmal(3000, &s, [&s] { s._zugang_startpruefung(); });
+                return;
+            }
+            if (abbruch->load()) return;
+            if (!fehler.isEmpty()) {
+                // A silent check: the log says why it did not run, the user is not asked.
+                qWarning().noquote() << QStringLiteral("Zugangsprüfung beim Start entfällt: %1").arg(fehler);
+                return;
+            }
+            // Meanwhile a run may have started, or the check by another way.
+            if (s.laeuft() || s.start_vorbereitet_ || !s.a_.zugangscheck_lauf->isNull()) return;
+            basis::geschuetzt("_zugang_startpruefung", [&] {
+                s._zugang_startpruefung_starten(std::move(auswahl.posten), std::move(auswahl.meta));
+            });
+        });
     });
 }
 

@@ -177,6 +177,11 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
         _melden(*text);
     if (db::Datenbank::zurueckgenommene_importteile_abholen() > 0)
         _melden(t("Ein beim letzten Beenden unterbrochener Import wurde zurückgenommen; die Artikel sind wie vor dem Import."));
+    // What the last quit dropped, named once; the log of a quiet run has it too.
+    if (const auto verlust = mainwindow::_verlust_abholen(db->pfad)) {
+        _melden(*verlust);
+        if (still_) qWarning().noquote() << *verlust;
+    }
     // After the restored-values message, so a takeover's message replaces it.
     if (const auto uebernahme = uebergabe::letzte_uebernahme_holen()) {
         if (!uebernahme->misslungen()) {

@@ -20,10 +20,18 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLayout>
 #include <QMetaObject>
 #include <QPointer>
+#include <QSaveFile>
 #include <QStringList>
 #include <QScopeGuard>
 #include <QTableWidget>
@@ -46,6 +54,8 @@ namespace {
 
 // How long each of the quit's own writes waits for a store that another process writes.
 constexpr int BEENDEN_WARTEN_MS = 250;
+// How long the quit waits in all for a busy store to take the readings that wait for it.
+constexpr int BEENDEN_NACHHOLEN_MS = 3000;
 
 mainwindow::Feldaufbau sortiert(mainwindow::Feldaufbau paare) {
     std::sort(paare.begin(), paare.end(), [](const auto& a, const auto& b) {
@@ -102,6 +112,75 @@ QString mainwindow::_beenden_folgen(const Beendenlage& lage) {
                     {{u"anzahl", basis::zahl_anzeige(double(lage.ungespeichert.size()), 0)},
                      {u"nummern", lage.ungespeichert.join(QStringLiteral(", "))}});
     return folgen.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+// Beside the store, so that a store another process holds does not keep the note out.
+QString verlustdatei(const QString& datenbankpfad) {
+    return QFileInfo(datenbankpfad).absoluteDir().filePath(QStringLiteral("kelvaro-beenden.json"));
+}
+
+// More is no note of this program's.
+constexpr qint64 VERLUST_HOECHSTENS_BYTES = 4 * 1024 * 1024;
+
+std::optional<mainwindow::Beendenlage> verlust_lesen(const QString& datei) {
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > VERLUST_HOECHSTENS_BYTES) return std::nullopt;
+    const QJsonDocument d = QJsonDocument::fromJson(f.read(VERLUST_HOECHSTENS_BYTES));
+    if (!d.isObject()) return std::nullopt;
+    mainwindow::Beendenlage lage;
+    lage.import_verworfen = d.object().value(QStringLiteral("import_verworfen")).toBool();
+    for (const QJsonValue& n : d.object().value(QStringLiteral("ungespeichert")).toArray())
+        if (n.isString() && !n.toString().isEmpty()) lage.ungespeichert << n.toString();
+    return lage;
+}
+
+}  // namespace
+
+QString mainwindow::_verlust_text(const Beendenlage& verlust) {
+    QStringList teile;
+    if (verlust.import_verworfen)
+        teile << t("Beim letzten Beenden wurde ein laufender Import verworfen: Die Artikel blieben, wie sie vor dem "
+                   "Import waren.");
+    if (verlust.ungespeichert.size() == 1)
+        teile << t("Beim letzten Beenden wartete ein gelesenes Ergebnis auf die Datenbank und wurde nicht "
+                   "gespeichert: {nummer}",
+                   {{u"nummer", verlust.ungespeichert.first()}});
+    else if (!verlust.ungespeichert.isEmpty())
+        teile << t("Beim letzten Beenden warteten {anzahl} gelesene Ergebnisse auf die Datenbank und wurden nicht "
+                   "gespeichert: {nummern}",
+                   {{u"anzahl", basis::zahl_anzeige(double(verlust.ungespeichert.size()), 0)},
+                    {u"nummern", verlust.ungespeichert.join(QStringLiteral(", "))}});
+    return teile.join(QLatin1Char(' '));
+}
+
+void mainwindow::_verlust_merken(const QString& datenbankpfad, const Beendenlage& verlust) {
+    if ((!verlust.import_verworfen && verlust.ungespeichert.isEmpty()) || !QFileInfo(datenbankpfad).isFile()) return;
+    const QString datei = verlustdatei(datenbankpfad);
+    // A note the next start has not collected yet stays in it.
+    Beendenlage gesamt = verlust_lesen(datei).value_or(Beendenlage{});
+    gesamt.import_verworfen = gesamt.import_verworfen || verlust.import_verworfen;
+    gesamt.ungespeichert << verlust.ungespeichert;
+    QJsonObject o;
+    o.insert(QStringLiteral("import_verworfen"), gesamt.import_verworfen);
+    o.insert(QStringLiteral("ungespeichert"), QJsonArray::fromStringList(gesamt.ungespeichert));
+    QSaveFile f(datei);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    f.commit();
+}
+
+std::optional<QString> mainwindow::_verlust_abholen(const QString& datenbankpfad) {
+    if (!QFileInfo(datenbankpfad).isFile()) return std::nullopt;
+    const QString datei = verlustdatei(datenbankpfad);
+    if (!QFileInfo::exists(datei)) return std::nullopt;
+    const std::optional<Beendenlage> verlust = verlust_lesen(datei);
+    QFile::remove(datei);
+    if (!verlust) return std::nullopt;
+    const QString text = _verlust_text(*verlust);
+    if (text.isEmpty()) return std::nullopt;
+    return text;
 }
 
 rueckfrage::Meldung mainwindow::_beenden_frage(const Beendenlage& lage) {
@@ -243,7 +322,9 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
     }
 
     // Quitting. A window amid a long write (the import) ends it first, so that nothing on the
-    // way out waits for it, and the store is still open for what it undoes.
+    // way out waits for it, and the store is still open for what it undoes. Also without a
+    // question the quit learns what it drops.
+    anhalten();
     fortsetzen.dismiss();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w == this || w->metaObject()->indexOfMethod("beim_beenden()") < 0) continue;
@@ -254,6 +335,16 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
         }
     }
     beim_verlassen.dismiss();
+    // Readings that wait for the store are stored now that the import no longer holds it,
+    // within a bound; what is lost is named in the log and at the next start.
+    mainwindow::Beendenlage verlust;
+    verlust.import_verworfen = lage.import_verworfen;
+    if (steuerung_ && db && db->con.offen())
+        verlust.ungespeichert = steuerung_->beim_beenden_speichern(BEENDEN_NACHHOLEN_MS);
+    if (verlust.import_verworfen)
+        qWarning().noquote() << t("Beim Beenden wurde ein laufender Import verworfen: Die Artikel bleiben, wie sie vor "
+                                  "dem Import waren.");
+    if (db) mainwindow::_verlust_merken(db->pfad, verlust);
     // From here on the quit's own writes (the answer, the window's state) wait for another
     // process's write by moments, not for the store's usual seconds: the program ends whatever
     // they meet.

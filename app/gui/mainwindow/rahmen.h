@@ -63,5 +63,11 @@ QString _beenden_folgen(const Beendenlage& lage);
 // The question "Möchten Sie Kelvaro wirklich beenden?" with "Beenden" and "Abbrechen"
 // (the default) and the box "Nicht mehr nachfragen", saying what the quit ends.
 rueckfrage::Meldung _beenden_frage(const Beendenlage& lage);
+// What a quit dropped (an import discarded, readings the store never took), kept beside the
+// store at `datenbankpfad` for the next start, which names it once (_verlust_abholen).
+void _verlust_merken(const QString& datenbankpfad, const Beendenlage& verlust);
+std::optional<QString> _verlust_abholen(const QString& datenbankpfad);
+// The words of such a note, also for the run's log.
+QString _verlust_text(const Beendenlage& verlust);
 
 }  // namespace mainwindow

@@ -2,11 +2,11 @@
 #include "paket/importdialog.h"
 
 #include "basis/abbruch.h"
+#include "basis/bote.h"
 #include "basis/fehler.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QThreadPool>
@@ -59,32 +59,28 @@ Paketlesen::Paketlesen(const QString& pfad, QWidget* fenster, Einlesen einlesen)
             basis::geschuetzt_ohne_argumente("paket_lesen_abbrechen", [this] { abbrechen(); }));
 
     // Parsing and checking only: the job never touches the database.
-    QThreadPool::globalInstance()->start([bote = bote_, pfad, einlesen = std::move(einlesen)]() mutable {
+    const basis::Bote zurueck = basis::Bote::an(this);
+    QThreadPool::globalInstance()->start([bote = bote_, zurueck, pfad, einlesen = std::move(einlesen)]() mutable {
         int gezeigt = -1;
-        const auto melden = [&bote, &gezeigt](qint64 gelesen, qint64 gesamt) {
+        const auto melden = [&bote, &zurueck, &gezeigt](qint64 gelesen, qint64 gesamt) {
             // One message per step of a thousand: a 2 GB file does not flood the event queue.
             const int jetzt = stufe(gelesen, gesamt);
             if (jetzt == gezeigt) return;
             gezeigt = jetzt;
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [b = bote, gelesen, gesamt] {
-                    if (b->ziel) b->ziel->fortschritt_setzen(gelesen, gesamt);
-                },
-                Qt::QueuedConnection);
+            zurueck.senden([b = bote, gelesen, gesamt] {
+                if (b->ziel) b->ziel->fortschritt_setzen(gelesen, gesamt);
+            });
         };
         try {
             bote->inhalt = einlesen(pfad, melden, &bote->abbruch);
         } catch (...) {
             bote->fehler = std::current_exception();
         }
-        // The messenger goes back to the GUI thread, which lets go of it there.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [b = std::move(bote)] {
-                if (b->ziel) b->ziel->fertig();
-            },
-            Qt::QueuedConnection);
+        // The messenger goes back to the GUI thread, which lets go of it there; with the
+        // reader gone, here.
+        zurueck.senden([b = std::move(bote)] {
+            if (b->ziel) b->ziel->fertig();
+        });
     });
 }
 

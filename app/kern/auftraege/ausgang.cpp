@@ -1,5 +1,6 @@
 #include "auftraege/ausgang.h"
 
+#include "basis/bote.h"
 #include "http/http.h"
 
 #include <QCoreApplication>
@@ -96,6 +97,8 @@ void aufgeben(std::unique_ptr<QThreadPool> pool) {
 
 void ausgang() {
     begonnen().store(true);
+    // The work that ends below answers no one: nothing it sends is posted any more.
+    basis::Bote::alle_schliessen();
     http::stopp_setzen();
     QThreadPool* const global = QThreadPool::globalInstance();
     Verzeichnis& v = verzeichnis();

@@ -16,6 +16,7 @@
 #include "auftraege/auftraege.h"
 #include "auftraege/ausgang.h"
 #include "basis/anzeige.h"
+#include "basis/bote.h"
 #include "basis/fehler.h"
 #include "basis/url.h"
 #include "db/datenbank.h"
@@ -491,16 +492,15 @@ void zurueckziehen(QObject* kontext) {
 }
 
 void zeigen(const QString& pfad, QObject* kontext, Gezeigt fertig, const Ansicht& ansicht) {
-    const QPointer<QObject> ziel(kontext);
+    // The picture reaches the context only while it lives; a look on the worker and a post to
+    // it could meet it gone in between.
+    const basis::Bote ziel = basis::Bote::an(kontext);
     const std::shared_ptr<std::atomic<bool>> widerruf = kontext ? platz_nehmen(kontext) : std::make_shared<std::atomic<bool>>(false);
     const auto melden = [ziel, fertig, widerruf](const QImage& bild) {
-        if (!ziel || widerruf->load()) return;
-        QMetaObject::invokeMethod(
-            ziel.data(),
-            [ziel, fertig, bild, widerruf] {
-                if (ziel && fertig && !widerruf->load()) basis::geschuetzt("bilder::gezeigt", [&] { fertig(bild); });
-            },
-            Qt::QueuedConnection);
+        if (widerruf->load()) return;
+        ziel.senden([fertig, bild, widerruf] {
+            if (fertig && !widerruf->load()) basis::geschuetzt("bilder::gezeigt", [&] { fertig(bild); });
+        });
     };
     const bool angenommen = bildpool().starten([pfad, melden, ansicht, widerruf] {
         QImage bild;

@@ -1,11 +1,13 @@
 // The article list's kept reads: sources, fields and groups are read again exactly when a
 // write could have changed them, and kept across everything else.
 #include "artikelliste/listenpuffer.h"
+#include "basis/fehler.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "db/gruppen.h"
 #include "db/verbindung.h"
 
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QtTest>
 
@@ -314,6 +316,28 @@ private slots:
         // Asked again with nothing written: the same result, nothing worked out.
         QCOMPARE(std::static_pointer_cast<const std::size_t>(puffer.auswertung(nummer)), ergebnis);
         QCOMPARE(gerechnet.load(), 1 + rechnungen);
+    }
+
+    // The store is closed (the quit) while a read beside the window runs: the read that comes
+    // in afterwards touches no closed connection, reports no error and calls no one.
+    void geschlossen_waehrend_des_lesens() {
+        testbib::Datenordner ordner;
+        int gemeldet = 0;
+        basis::fehlermelder_setzen([&](const QString&, const QString&) { ++gemeldet; });
+        const auto zurueck = qScopeGuard([] { basis::fehlermelder_setzen(nullptr); });
+        db::Datenbank datenbank;
+        quelle(datenbank, "A-1", 10.0);
+        Listenpuffer puffer(datenbank);
+        QSemaphore weiter;
+        puffer._nach_dem_lesen([&] { weiter.acquire(); });
+        bool gerufen = false;
+        puffer.vorab_lesen([&](bool) { gerufen = true; });
+        QVERIFY(puffer.liest());
+        datenbank.schliessen();
+        weiter.release();
+        QVERIFY(QTest::qWaitFor([&] { return !puffer.liest(); }, 30000));
+        QVERIFY(!gerufen);
+        QCOMPARE(gemeldet, 0);
     }
 
     // A write while the read beside the window runs. The own connection's (a run's reading)

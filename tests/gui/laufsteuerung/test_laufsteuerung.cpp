@@ -1437,6 +1437,39 @@ private slots:
         halter.rollback();
     }
 
+    // At the quit the readings that wait are stored where the store takes them within the
+    // bound; where it stays busy the whole bound, each is named and dropped, none half stored.
+    void lesungen_beim_beenden_data() {
+        QTest::addColumn<bool>("frei");
+        QTest::newRow("Datenbank wieder frei") << true;
+        QTest::newRow("Datenbank bleibt belegt") << false;
+    }
+    void lesungen_beim_beenden() {
+        QFETCH(bool, frei);
+        QList<qint64> ids, felder;
+        for (int i = 0; i < 2; ++i) {
+            ids.append(quelle(QStringLiteral("Q%1").arg(i), QStringLiteral("https://a.test/q%1").arg(i)));
+            felder.append(feld(ids.last(), s("Preis"), true, 2.49, s("2,49")));
+        }
+        db->einstellung_setzen(QStringLiteral("zeitplan_aktiv"), QStringLiteral("1"));
+        db->einstellung_setzen(QStringLiteral("zeitplan_modus"), QStringLiteral("intervall"));
+        steuerung->_zeitplan_pruefen();
+        QVERIFY(steuerung->laeuft());
+        db::Verbindung halter(db->pfad);
+        halter.ausfuehren(u"BEGIN IMMEDIATE");
+        db->con.wartezeit_setzen(200);
+        for (int i = 0; i < 2; ++i) ergebnis(ids[i], Json::array({feldergebnis(felder[i], 2.60 + i)}));
+        QCOMPARE(steuerung->ungespeicherte_lesungen(), 2);
+        if (frei) halter.rollback();
+        const QStringList verloren = steuerung->beim_beenden_speichern(frei ? 60000 : 300);
+        QCOMPARE(verloren, frei ? QStringList() : (QStringList{s("Q0"), s("Q1")}));
+        QCOMPARE(steuerung->ungespeicherte_nummern(), verloren);
+        QCOMPARE(db->con.wartezeit(), 200);
+        if (!frei) halter.rollback();
+        QCOMPARE(db::als_ganz(db->con.wert(u"SELECT COUNT(*) FROM verlauf")).value_or(-1), frei ? 2 : 0);
+        QVERIFY(fehler.isEmpty());
+    }
+
     // A reading that came after one still waiting goes behind it even when the store has just
     // become free: the order read is the order stored. What still waits at the quit is named
     // in the run's log.

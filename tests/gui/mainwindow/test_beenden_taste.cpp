@@ -5,6 +5,7 @@
 // During an import the question says that the import is discarded, and the import waits for
 // the answer.
 #include "ablage/ablage.h"
+#include "arbeitsfenster/arbeitsfenster.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
 #include "bib/beim_dialog.h"
@@ -109,7 +110,17 @@ QList<testbib::Antworten::Gefragt> meldungen(const testbib::Antworten& antworten
 
 void strg_q(QWidget* ziel) { QTest::keyClick(ziel, Qt::Key_Q, Qt::ControlModifier); }
 
-enum class Weg { taste, taste_im_arbeitsfenster, taste_im_rundgang, taste_ohne_aktives_fenster, knopf, ablage };
+enum class Weg {
+    taste,
+    taste_im_arbeitsfenster,
+    // Typed at once after a command opened a work window, before it is active: the key hand-over
+    // to the new window leaves the quit key to the program.
+    taste_nach_neuem_arbeitsfenster,
+    taste_im_rundgang,
+    taste_ohne_aktives_fenster,
+    knopf,
+    ablage
+};
 
 enum class Modal { einstellungen, importfenster, tutorials };
 
@@ -138,6 +149,8 @@ private slots:
         QTest::newRow("Strg+Q, Ablage und Zeitplan, Frage aus") << Weg::taste << true << s("1") << false << false;
         QTest::newRow("Strg+Q, ohne Ablage") << Weg::taste << false << s("0") << true << true;
         QTest::newRow("Strg+Q im Arbeitsfenster") << Weg::taste_im_arbeitsfenster << true << s("1") << true << true;
+        QTest::newRow("Strg+Q gleich nach neuem Arbeitsfenster") << Weg::taste_nach_neuem_arbeitsfenster << true << s("1") << true << true;
+        QTest::newRow("Strg+Q gleich nach neuem Arbeitsfenster, Frage aus") << Weg::taste_nach_neuem_arbeitsfenster << true << s("1") << false << false;
         QTest::newRow("Strg+Q im Rundgang") << Weg::taste_im_rundgang << true << s("1") << true << true;
         // Without a window manager no window is active again once a dialog has closed.
         QTest::newRow("Strg+Q ohne aktives Fenster") << Weg::taste_ohne_aktives_fenster << true << s("1") << true << true;
@@ -171,6 +184,8 @@ private slots:
 
         QWidget arbeitsfenster;
         auto* feld = new QLineEdit(&arbeitsfenster);
+        arbeitsfenster::Register register_;
+        QPointer<QDialog> weiche_fenster;
         QPointer<rundgang::Rundgang> tour;
         QWidget* ziel = &fenster;
         if (weg == Weg::taste_im_arbeitsfenster) {
@@ -179,6 +194,16 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&arbeitsfenster));
             feld->setFocus();
             ziel = feld;
+        } else if (weg == Weg::taste_nach_neuem_arbeitsfenster) {
+            auto* neu = new QDialog;
+            new QLineEdit(neu);
+            // It stays inactive for the keys that follow, as until the window system has
+            // mapped it (or under a window manager that keeps the focus where it was).
+            neu->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+            register_._arbeitsfenster_zeigen(s("probe"), neu);
+            QVERIFY(!neu->isActiveWindow());
+            ziel = fenster.focusWidget() ? fenster.focusWidget() : &fenster;
+            weiche_fenster = neu;
         } else if (weg == Weg::taste_ohne_aktives_fenster) {
             arbeitsfenster.show();
             arbeitsfenster.activateWindow();
@@ -204,7 +229,11 @@ private slots:
             QVERIFY(aktion);
             aktion->trigger();
         } else {
-            strg_q(ziel);
+            if (weg == Weg::taste_nach_neuem_arbeitsfenster)
+                // As the window system delivers it: to the window that still has the focus.
+                QTest::keyClick(fenster.windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+            else
+                strg_q(ziel);
         }
 
         QCOMPARE(beenden.count(), 1);
@@ -225,6 +254,7 @@ private slots:
         }
         // The other windows go with it; the application's quit follows on the next turn.
         QVERIFY(!arbeitsfenster.isVisible());
+        QVERIFY(!weiche_fenster || !weiche_fenster->isVisible());
         QCOMPARE(uhr.registrierte(), QList<int>{0});
     }
 
@@ -457,10 +487,15 @@ private slots:
         }
         QCOMPARE(beenden.count(), 1);
         QVERIFY(!fenster->db->con.offen());
+        const QString datenbank = fenster->db->pfad;
         fenster.reset();
         // What the question said is what happened.
         QCOMPARE(artikelzahl(), lage == Importlage::im_abschluss ? vorher + ZEILEN : vorher);
         QCOMPARE(einstellung("schliessen_bestaetigen"), s("0"));
+        // The next start says so too.
+        const auto verlust = mainwindow::_verlust_abholen(datenbank);
+        QCOMPARE(verlust.has_value(), lage == Importlage::vor_der_letzten_zeile);
+        if (verlust) QVERIFY2(verlust->contains(s("ein laufender Import verworfen")), qPrintable(*verlust));
     }
 
     // The quit's own writes meet a store that another process writes: the program ends all
@@ -516,6 +551,53 @@ private slots:
         lage.import_verworfen = false;
         lage.ungespeichert = QStringList{s("A-1")};
         QVERIFY(mainwindow::_beenden_frage(lage).informativ.contains(s("Ein gelesenes Ergebnis wartet noch auf die Datenbank und geht beim Beenden verloren: A-1")));
+    }
+
+    // What a quit dropped is named once at the next start: two quits before it add up; a note
+    // that is no such note names nothing and goes.
+    void verlust_beim_naechsten_start() {
+        QTemporaryDir ordner;
+        const QString pfad = ordner.filePath(s("kelvaro.db"));
+        QFile(pfad).open(QIODevice::WriteOnly);
+        QVERIFY(!mainwindow::_verlust_abholen(pfad));
+        mainwindow::Beendenlage leer;
+        mainwindow::_verlust_merken(pfad, leer);
+        QVERIFY(!mainwindow::_verlust_abholen(pfad));
+        mainwindow::Beendenlage erste;
+        erste.import_verworfen = true;
+        mainwindow::_verlust_merken(pfad, erste);
+        mainwindow::Beendenlage zweite;
+        zweite.ungespeichert = QStringList{s("A-1"), s("B-2")};
+        mainwindow::_verlust_merken(pfad, zweite);
+        const auto text = mainwindow::_verlust_abholen(pfad);
+        QVERIFY(text);
+        QVERIFY2(text->contains(s("ein laufender Import verworfen")), qPrintable(*text));
+        QVERIFY2(text->contains(s("2 gelesene Ergebnisse")) && text->contains(s("A-1, B-2")), qPrintable(*text));
+        QVERIFY(!mainwindow::_verlust_abholen(pfad));
+        QFile fremd(ordner.filePath(s("kelvaro-beenden.json")));
+        QVERIFY(fremd.open(QIODevice::WriteOnly));
+        fremd.write("[1, 2");
+        fremd.close();
+        QVERIFY(!mainwindow::_verlust_abholen(pfad));
+        QVERIFY(!fremd.exists());
+    }
+
+    // Every count of waiting readings is named, at the boundary between the one and the many.
+    void worte_je_anzahl_data() {
+        QTest::addColumn<int>("anzahl");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("keines") << 0 << QString();
+        QTest::newRow("eines") << 1 << s("Ein gelesenes Ergebnis wartet noch auf die Datenbank und geht beim Beenden verloren: N-0");
+        QTest::newRow("zwei") << 2 << s("2 gelesene Ergebnisse warten noch auf die Datenbank und gehen beim Beenden verloren: N-0, N-1");
+        QTest::newRow("drei") << 3 << s("3 gelesene Ergebnisse warten noch auf die Datenbank und gehen beim Beenden verloren: N-0, N-1, N-2");
+    }
+    void worte_je_anzahl() {
+        QFETCH(int, anzahl);
+        QFETCH(QString, erwartet);
+        mainwindow::Beendenlage lage;
+        for (int i = 0; i < anzahl; ++i) lage.ungespeichert << s("N-%1").arg(i);
+        QCOMPARE(mainwindow::_beenden_folgen(lage), erwartet);
+        QCOMPARE(mainwindow::_beenden_frage(lage).informativ, erwartet);
     }
 };
 

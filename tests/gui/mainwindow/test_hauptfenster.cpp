@@ -8,6 +8,7 @@
 #include "bib/datenordner.h"
 #include "bib/scheinlauf.h"
 #include "db/datenbank.h"
+#include "db/verbindung.h"
 #include "db/wert.h"
 #include "laufsteuerung/laufleiste.h"
 #include "mainwindow/hauptfenster.h"
@@ -17,10 +18,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -221,6 +224,70 @@ private slots:
         } catch (const basis::Laufzeitfehler& e) {
             QVERIFY2(e.meldung().startsWith(QStringLiteral("Die Datenbank konnte nicht geöffnet werden.\n\n")),
                      qPrintable(e.meldung()));
+        }
+    }
+
+    // A quit without the question (as the tray's "Beenden") while a reading waits for a store
+    // another program holds: where the store comes free, the reading is stored on the way out;
+    // where it stays held, the quit ends within its bound, and the next start names the reading.
+    void beenden_mit_wartender_lesung_data() {
+        QTest::addColumn<bool>("frei");
+        QTest::newRow("Datenbank wieder frei") << true;
+        QTest::newRow("Datenbank bleibt belegt") << false;
+    }
+    void beenden_mit_wartender_lesung() {
+        QFETCH(bool, frei);
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        QString pfad;
+        std::optional<db::Verbindung> halter;
+        {
+            Hauptfenster fenster(false);
+            fenster.beenden_erzwungen = true;
+            pfad = fenster.db->pfad;
+            const qint64 id = quelle_anlegen(fenster);
+            fenster.db->con.ausfuehren(u"INSERT INTO feld (artikel_id, name, selektor, ist_preis, letzte_zahl, letzter_wert, "
+                                       u"letzter_status) VALUES (?, 'Preis', '.p', 1, 2.0, '2', 'ok')",
+                                       {id});
+            const qint64 feld = fenster.db->con.letzte_id();
+            fenster.db->con.commit();
+            testbib::Scheinlauffabrik fabrik;
+            fabrik.installieren(*fenster.laufsteuerung());
+            fenster.abfragen();
+            QVERIFY(fabrik.letzter);
+            halter.emplace(pfad);
+            halter->ausfuehren(u"BEGIN IMMEDIATE");
+            fenster.db->con.wartezeit_setzen(100);
+            basis::Json wert = basis::Json::object();
+            wert["feld_id"] = feld;
+            wert["wert"] = "2.5";
+            wert["zahl"] = 2.5;
+            wert["waehrung"] = "EUR";
+            wert["status"] = "ok";
+            wert["ausweichweg"] = "";
+            emit fabrik.letzter->ergebnis(id, basis::Json::array({wert}));
+            QCOMPARE(fenster.laufsteuerung()->ungespeicherte_nummern(), QStringList{QStringLiteral("A-1")});
+            if (frei) halter->rollback();
+            fenster.close();
+            QVERIFY(!fenster.db->con.offen());
+            QVERIFY(antworten.gefragt().isEmpty());
+        }
+        if (!frei) halter->rollback();
+        halter.reset();
+        {
+            db::Datenbank danach(pfad);
+            QCOMPARE(db::als_ganz(danach.con.wert(u"SELECT COUNT(*) FROM verlauf")).value_or(-1), frei ? 1 : 0);
+        }
+        // The next start names what the quit lost, once.
+        for (int start = 0; start < 2; ++start) {
+            Hauptfenster fenster(false);
+            auto* meldung = fenster.findChild<QLabel*>(QStringLiteral("meldung"));
+            QVERIFY(meldung);
+            const QString text = meldung->text();
+            const bool genannt = text.contains(QStringLiteral("wartete ein gelesenes Ergebnis auf die Datenbank und wurde nicht gespeichert: A-1"));
+            QVERIFY2(genannt == (!frei && start == 0), qPrintable(text));
+            fenster.beenden_erzwungen = true;
+            fenster.close();
         }
     }
 
