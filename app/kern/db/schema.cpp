@@ -190,6 +190,13 @@ CREATE TABLE IF NOT EXISTS abruf_ruecksetzung (
     daten BLOB NOT NULL
 );
 
+CREATE TABLE IF NOT EXISTS abruf_vorher (
+    kennung TEXT NOT NULL,
+    artikel_id INTEGER NOT NULL,
+    daten BLOB NOT NULL,
+    PRIMARY KEY (kennung, artikel_id)
+);
+
 CREATE TABLE IF NOT EXISTS vk_verlauf (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     eigene_nummer TEXT NOT NULL,

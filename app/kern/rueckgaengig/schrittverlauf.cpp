@@ -114,17 +114,58 @@ bool aufsteigend(const Json& e, const char* schluessel) {
     return true;
 }
 
+// Whether a run's step keeps what it notes per source in the store (abruf_vorher, under its
+// reset point's identifier) rather than in its own stored form.
+bool satzweise(const Json& e) {
+    if (!e.is_object()) return false;
+    const auto a = e.find("abruf");
+    if (a == e.end() || !a->is_object()) return false;
+    const auto f = a->find("satzweise");
+    const auto k = e.find("abruf_kennung");
+    return f != a->end() && f->is_boolean() && f->get<bool>() && k != e.end() && k->is_string() && !k->empty();
+}
+
+bool ist_notiz(std::string_view schluessel) {
+    for (const Abruftabelle& t : ABRUFTABELLEN)
+        if (schluessel == t.schluessel) return true;
+    return false;
+}
+
 // The stored form as compact JSON text. An entry of merken() is in that form already, up to
-// a missing "nachher_neu": written as it is, without a copy of what can be gigabytes.
+// a missing "nachher_neu": written as it is, without a copy of what can be gigabytes. The
+// notes of a step that keeps them per source are left empty: the store holds them.
 std::string speichertext(const Json& e) {
+    if (!e.is_object()) return basis::json_text(e, basis::JsonStil::kompakt);
     const bool neu_fehlt = !e.contains("nachher_neu");
     if (!aufsteigend(e, "vorher_ids") || !aufsteigend(e, "bestand_vorher") || (!neu_fehlt && !aufsteigend(e, "nachher_neu")))
-        return basis::json_text(Schrittverlauf::_eintrag_fuer_speicher(e), basis::JsonStil::kompakt);
-    std::string text = basis::json_text(e, basis::JsonStil::kompakt);
-    if (neu_fehlt) {
-        text.pop_back();  // the closing brace
-        text += R"(,"nachher_neu":[]})";
-    }
+        return speichertext(Schrittverlauf::_eintrag_fuer_speicher(e));
+    const bool ohne_notizen = satzweise(e);
+    std::string text;
+    const auto objekt = [&](const Json& o, const auto& wert_anhaengen) {
+        text.push_back('{');
+        bool erst = true;
+        for (const auto& [schluessel, wert] : o.get_ref<const Json::object_t&>()) {
+            if (!erst) text.push_back(',');
+            erst = false;
+            basis::json_zeichenkette_anhaengen(text, schluessel, basis::JsonStil::kompakt);
+            text.push_back(':');
+            wert_anhaengen(schluessel, wert);
+        }
+        return erst;
+    };
+    const bool leer = objekt(e, [&](const std::string& schluessel, const Json& wert) {
+        if (ohne_notizen && schluessel == "abruf" && wert.is_object()) {
+            objekt(wert, [&](const std::string& s, const Json& w) {
+                if (ist_notiz(s)) text += "{}";
+                else basis::json_anhaengen(text, w, basis::JsonStil::kompakt);
+            });
+            text.push_back('}');
+        } else {
+            basis::json_anhaengen(text, wert, basis::JsonStil::kompakt);
+        }
+    });
+    if (neu_fehlt) text += leer ? R"("nachher_neu":[])" : R"(,"nachher_neu":[])";
+    text.push_back('}');
     return text;
 }
 
@@ -389,21 +430,41 @@ Json abruf_teil(db::Datenbank& datenbank) {
     return abruf;
 }
 
-// What vor_ergebnis() notes, for any caller that holds the store.
+// What vor_ergebnis() notes, for any caller that holds the store; true when the source is one
+// the step covers. With `notiz`, that gets the source's note: its list of each note map
+// (history only where trimming took rows).
+bool vor_ergebnis_notieren(db::Datenbank& datenbank, const Eintrag& eintrag, qint64 artikel_id, qint64 verlauf_max,
+                           Json* notiz);
+
 void vor_ergebnis_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, qint64 artikel_id, qint64 verlauf_max) {
-    if (!eintrag || !eintrag->is_object()) return;
+    const bool speichern = eintrag && satzweise(*eintrag);
+    Json notiz = Json::object();
+    if (!vor_ergebnis_notieren(datenbank, eintrag, artikel_id, verlauf_max, speichern ? &notiz : nullptr) || !speichern)
+        return;
+    // Written in the result's own transaction: whatever the process meets afterwards, the
+    // store holds the source's old rows exactly when it holds what the result changed. Written
+    // at every result, also a repeated one: a result that rolled back took its note along.
+    datenbank.con.ausfuehren(
+        u"INSERT OR REPLACE INTO abruf_vorher (kennung, artikel_id, daten) VALUES (?, ?, ?)",
+        {QString::fromStdString((*eintrag)["abruf_kennung"].get<std::string>()), artikel_id,
+         qCompress(QByteArray::fromStdString(basis::json_text(notiz, basis::JsonStil::kompakt)), 6).mid(4)});
+}
+
+bool vor_ergebnis_notieren(db::Datenbank& datenbank, const Eintrag& eintrag, qint64 artikel_id, qint64 verlauf_max,
+                           Json* notiz) {
+    if (!eintrag || !eintrag->is_object()) return false;
     Json& e = *eintrag;
     const auto a = e.find("abruf");
     const auto artikel = e.find("artikel");
-    if (a == e.end() || !a->is_object() || artikel == e.end() || !artikel->is_object()) return;
+    if (a == e.end() || !a->is_object() || artikel == e.end() || !artikel->is_object()) return false;
     const std::string schluessel = kopie::id_text(artikel_id);
-    if (!artikel->contains(schluessel)) return;
+    if (!artikel->contains(schluessel)) return false;
     Json& abruf = *a;
     // Every key first: adding one to the ordered object may move the others' values.
     for (const Abruftabelle& t : ABRUFTABELLEN)
         if (!abruf[t.schluessel].is_object()) abruf[t.schluessel] = Json::object();
     const auto mk = abruf.find("marken");
-    if (mk == abruf.end() || !mk->is_object()) return;
+    if (mk == abruf.end() || !mk->is_object()) return false;
     const Json& marken = *mk;
     auto karte_von = [&](const char* name) -> Json& { return abruf[name]; };
     auto lesen = [&](const QString& sql, const std::vector<db::Wert>& parameter) {
@@ -415,21 +476,27 @@ void vor_ergebnis_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, qi
 
     // Fields, receipts and identity rows as they were before the run's first result for the
     // source; a later result of the same run must not replace that copy.
-    if (!karte_von("felder").contains(schluessel)) {
-        for (const Abruftabelle& t : ABRUFTABELLEN) {
-            if (t.tabelle == std::u16string_view(u"verlauf")) continue;
+    const bool neu_notiert = !karte_von("felder").contains(schluessel);
+    for (const Abruftabelle& t : ABRUFTABELLEN) {
+        if (t.tabelle == std::u16string_view(u"verlauf")) continue;
+        if (neu_notiert) {
             Json liste = lesen(QStringLiteral("SELECT * FROM %1 WHERE artikel_id = ? ORDER BY id")
                                    .arg(kopie::bezeichner(QString::fromUtf16(t.tabelle))),
                                {artikel_id});
+            if (notiz) (*notiz)[t.schluessel] = liste;
             kopie::anhaengen(karte_von(t.schluessel), schluessel, std::move(liste));
+        } else if (notiz) {
+            // A later result of the source: its first note, looked up (rare, and linear).
+            const Json& karte = karte_von(t.schluessel);
+            if (const auto liste = karte.find(schluessel); liste != karte.end()) (*notiz)[t.schluessel] = *liste;
         }
     }
 
     // History rows from before the run that trimming after one more row would take: every row
     // past the newest verlauf_max - 1. Usually none or one, so a run never copies the history.
-    if (verlauf_max <= 0) return;
+    if (verlauf_max <= 0) return true;
     const auto m = marken.find("verlauf");
-    if (m == marken.end() || !m->is_number_integer()) return;
+    if (m == marken.end() || !m->is_number_integer()) return true;
     Json& verlauf = karte_von("verlauf");
     auto stelle = verlauf.find(schluessel);
     std::unordered_set<qint64> schon;
@@ -440,7 +507,7 @@ void vor_ergebnis_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, qi
                                     "ORDER BY zeitpunkt DESC, id DESC LIMIT -1 OFFSET ?) WHERE id <= ? ORDER BY id"),
                      {artikel_id, verlauf_max - 1, m->get<qint64>()});
     if (stelle == verlauf.end()) {
-        if (neu.empty()) return;
+        if (neu.empty()) return true;
         kopie::anhaengen(verlauf, schluessel, Json::array());
         stelle = verlauf.find(schluessel);
     }
@@ -449,6 +516,8 @@ void vor_ergebnis_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, qi
         if (id != r.end() && id->is_number_integer() && schon.count(id->get<qint64>())) continue;
         stelle->push_back(std::move(r));
     }
+    if (notiz) (*notiz)["verlauf"] = *stelle;
+    return true;
 }
 
 }  // namespace
@@ -524,13 +593,21 @@ Schrittverlauf::Vormerkung Schrittverlauf::abruf_vormerkung(const Eintrag& eintr
 QString Schrittverlauf::abruf_vormerken(const Eintrag& eintrag, const Vormerkung& vormerkung, qint64 artikel_anzahl,
                                         bool automatisch) {
     if (!eintrag || vormerkung.kennung.isEmpty()) return QString();
-    db->con.ausfuehren(
-        u"INSERT OR REPLACE INTO abruf_ruecksetzung (id, kennung, gestartet, beendet, status, beschreibung, "
-        u"artikel_anzahl, automatisch, daten) VALUES (1, ?, ?, '', 'laufend', ?, ?, ?, ?)",
-        {vormerkung.kennung, basis::iso_jetzt(), text_von(*eintrag, "beschreibung"), artikel_anzahl,
-         qint64(automatisch ? 1 : 0), vormerkung.daten});
-    db->con.commit();
+    {
+        db::Transaktion t(db->con);
+        // The notes of the point this one replaces go with it.
+        db->con.ausfuehren(u"DELETE FROM abruf_vorher");
+        db->con.ausfuehren(
+            u"INSERT OR REPLACE INTO abruf_ruecksetzung (id, kennung, gestartet, beendet, status, beschreibung, "
+            u"artikel_anzahl, automatisch, daten) VALUES (1, ?, ?, '', 'laufend', ?, ?, ?, ?)",
+            {vormerkung.kennung, basis::iso_jetzt(), text_von(*eintrag, "beschreibung"), artikel_anzahl,
+             qint64(automatisch ? 1 : 0), vormerkung.daten});
+        db->con.commit();
+        t.fertig();
+    }
     offene_abrufe().insert(vormerkung.kennung);
+    // From now on what the run notes per source goes into the store with the source's result.
+    if (const auto a = eintrag->find("abruf"); a != eintrag->end() && a->is_object()) (*a)["satzweise"] = true;
     return vormerkung.kennung;
 }
 
@@ -649,22 +726,88 @@ Json Schrittverlauf::_eintrag_aus_speicher(Json daten) {
     return e;
 }
 
-QString Schrittverlauf::abruf_zuruecknehmen() {
-    if (auto fertig = std::exchange(ausstehend, {})) fertig();
-    const auto zeile = db->con.erste(u"SELECT kennung, daten FROM abruf_ruecksetzung WHERE id = 1");
-    if (!zeile) return QString();
-    // The stored form is a plain zlib stream; qUncompress wants a length in front, which it
-    // takes as a first guess of the size and doubles while it is short.
-    const QByteArray gepackt = db::als_blob((*zeile)[u"daten"]);
+namespace {
+
+// A stored stream (a plain zlib stream) unpacked; empty when it is damaged. qUncompress wants
+// a length in front, which it takes as a first guess of the size and doubles while it is short.
+QByteArray entpacken(const QByteArray& gepackt) {
+    if (gepackt.isEmpty()) return QByteArray();
     QByteArray mit_laenge(4, '\0');
     const quint32 schaetzung = quint32(std::min<qint64>(qint64(gepackt.size()) * 8 + 1024, 0x7fffffff));
     for (int i = 0; i < 4; ++i) mit_laenge[i] = char((schaetzung >> (8 * (3 - i))) & 0xff);
-    const QByteArray json = gepackt.isEmpty() ? QByteArray() : qUncompress(mit_laenge + gepackt);
+    return qUncompress(mit_laenge + gepackt);
+}
+
+// Adds to a run's part the notes the store keeps per source under `kennung`, where the part
+// has none of that source yet (a point closed by an earlier version holds them itself). A note
+// that cannot be read is left out: its source then counts as not restored.
+void notizen_dazu(db::Verbindung& con, Json& abruf, const QString& kennung) {
+    for (const Abruftabelle& t : ABRUFTABELLEN)
+        if (!abruf[t.schluessel].is_object()) abruf[t.schluessel] = Json::object();
+    std::unordered_set<std::string> notiert;
+    for (const auto& [schluessel, liste] : abruf["felder"].items()) notiert.insert(schluessel);
+    kopie::zeilen_lesen(con, QStringLiteral("SELECT artikel_id, daten FROM abruf_vorher WHERE kennung = ? ORDER BY rowid"),
+                        {kennung}, "artikel_id", [&](qint64 artikel_id, Json&& satz) {
+                            const auto d = satz.find("daten");
+                            if (d == satz.end() || !d->is_binary()) return;
+                            const auto& roh = d->get_binary();
+                            const QByteArray text =
+                                entpacken(QByteArray(reinterpret_cast<const char*>(roh.data()), qsizetype(roh.size())));
+                            auto notiz = basis::json_versuchen(std::string_view(text.constData(), size_t(text.size())));
+                            if (!notiz || !notiz->is_object()) return;
+                            const auto felder = notiz->find("felder");
+                            if (felder == notiz->end() || !felder->is_array()) return;
+                            for (const Abruftabelle& t : ABRUFTABELLEN) {
+                                const auto liste = notiz->find(t.schluessel);
+                                if (liste != notiz->end() && !liste->is_array()) return;
+                            }
+                            const std::string schluessel = kopie::id_text(artikel_id);
+                            if (!notiert.insert(schluessel).second) return;
+                            for (const Abruftabelle& t : ABRUFTABELLEN)
+                                if (const auto liste = notiz->find(t.schluessel); liste != notiz->end())
+                                    kopie::anhaengen(abruf[t.schluessel], schluessel, std::move(*liste));
+                        });
+}
+
+// The covered sources that have history rows past the run's mark but no note: the run (or a
+// later command) changed their fields, receipts or identity rows in ways the point cannot
+// take back.
+qint64 ohne_notiz(db::Verbindung& con, const Json& e) {
+    const auto a = e.find("abruf");
+    if (a == e.end() || !a->is_object()) return 0;
+    const auto mk = a->find("marken");
+    if (mk == a->end() || !mk->is_object()) return 0;
+    const auto m = mk->find("verlauf");
+    if (m == mk->end() || !m->is_number_integer()) return 0;
+    std::unordered_set<qint64> notiert;
+    if (const auto f = a->find("felder"); f != a->end() && f->is_object())
+        for (const auto& [schluessel, liste] : f->items()) notiert.insert(id_von(Json(schluessel)));
+    std::unordered_set<qint64> erfasst;
+    if (const auto art = e.find("artikel"); art != e.end() && art->is_object())
+        for (const auto& [schluessel, satz] : art->items()) erfasst.insert(id_von(Json(schluessel)));
+    qint64 anzahl = 0;
+    for (const db::Zeile& z : con.abfrage(u"SELECT DISTINCT artikel_id FROM verlauf WHERE id > ?", {m->get<qint64>()})) {
+        const qint64 id = db::als_ganz(z.wert(0)).value_or(0);
+        if (erfasst.count(id) && !notiert.count(id)) ++anzahl;
+    }
+    return anzahl;
+}
+
+}  // namespace
+
+QString Schrittverlauf::abruf_zuruecknehmen(qint64* nicht_zurueckgesetzt) {
+    if (nicht_zurueckgesetzt) *nicht_zurueckgesetzt = 0;
+    if (auto fertig = std::exchange(ausstehend, {})) fertig();
+    const auto zeile = db->con.erste(u"SELECT kennung, daten FROM abruf_ruecksetzung WHERE id = 1");
+    if (!zeile) return QString();
+    const QByteArray json = entpacken(db::als_blob((*zeile)[u"daten"]));
     if (json.isEmpty()) punkt_beschaedigt(sprache::t("Die gespeicherten Daten sind beschädigt."));
     auto gelesen = basis::json_versuchen(std::string_view(json.constData(), size_t(json.size())));
     if (!gelesen || !gelesen->is_object()) punkt_beschaedigt(sprache::t("Die gespeicherten Daten sind kein lesbarer Schritt."));
     auto eintrag = std::make_shared<Json>(_eintrag_aus_speicher(std::move(*gelesen)));
     const QString kennung = db::als_text((*zeile)[u"kennung"]);
+    if (const auto a = eintrag->find("abruf"); a != eintrag->end() && a->is_object()) notizen_dazu(db->con, *a, kennung);
+    const qint64 offen = ohne_notiz(db->con, *eintrag);
     // The run's own step, when still held, must not be taken back a second time later.
     stapel.erase(std::remove_if(stapel.begin(), stapel.end(),
                                 [&](const Eintrag& e) { return e && text_von(*e, "abruf_kennung") == kennung; }),
@@ -672,7 +815,9 @@ QString Schrittverlauf::abruf_zuruecknehmen() {
     // Taking it back also deletes the reset point (the entry carries its identifier).
     (*eintrag)["abruf_kennung"] = kennung.toStdString();
     stapel.push_back(std::move(eintrag));
-    return zuruecknehmen();
+    const QString beschreibung = zuruecknehmen();
+    if (nicht_zurueckgesetzt) *nicht_zurueckgesetzt = offen;
+    return beschreibung;
 }
 
 void staffel_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, const QStringList& nummern) {

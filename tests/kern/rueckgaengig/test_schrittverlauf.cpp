@@ -595,14 +595,193 @@ private slots:
         QVERIFY(!(*eintrag)["abruf"]["felder"].contains(std::to_string(b)));
         schritte->abschliessen(eintrag);
         QVERIFY(schritte->abruf_abschliessen(kennung, s("abgeschlossen"), eintrag));
-        // The closed reset point holds what the run noted on its way.
+        // What the run noted on its way lies beside the closed reset point, one note per source
+        // read, and not a second time in the point itself.
         const Json gespeichert = basis::json_lesen(entpacken(db::als_blob((*punkt())["daten"])).toStdString());
-        QCOMPARE(gespeichert["abruf"]["felder"].size(), std::size_t(1));
+        QCOMPARE(gespeichert["abruf"]["felder"], Json::object());
+        QCOMPARE(db->con.wert(u"SELECT group_concat(artikel_id) FROM abruf_vorher WHERE kennung = ?", {kennung}),
+                 Wert(QString::number(a)));
 
         QCOMPARE(undo(), s("Abfrage von 2 Artikeln (ohne Bild von 1 gelöschten Preisbeleg)"));
         QVERIFY(!db->con.in_transaktion());
         QCOMPARE(abzug(), vorher);
         QVERIFY(!QFileInfo::exists(QDir(Datenbank::_preisbeleg_ordner()).filePath(s("preisbeleg-3.jpg"))));
+    }
+
+    // Three sources as a run finds them: a price field read "12,09 €" and a name field "ok",
+    // three history rows each; the first with a receipt and an identity row.
+    QList<qint64> laufquellen() {
+        QList<qint64> ids;
+        for (const char* nummer : {"A-1", "B-2", "C-3"}) {
+            const qint64 id = anlegen(s(nummer));
+            db->felder_ersetzen(id, Json::array({{{"name", "Preis"}, {"selektor", ".p"}, {"ist_preis", true}},
+                                                 {{"name", "Name"}, {"selektor", "h1"}, {"ist_preis", false}}}));
+            const std::vector<db::Zeile> felder = db->felder(id);
+            db->feldwert_speichern(db::als_ganz(felder[0]["id"]).value_or(0), s("12,09 €"), 12.09, s("ok"));
+            db->feldwert_speichern(db::als_ganz(felder[1]["id"]).value_or(0), s("Ware"), std::nullopt, s("ok"));
+            for (int i = 0; i < 3; ++i) verlauf_dazu(id, 12.0 + i);
+            ids << id;
+        }
+        beleg_dazu(ids[0], "JPEG-A");
+        kennzeichen_dazu(ids[0]);
+        return ids;
+    }
+    // One result of a run as the run control stores it, in one unit of work: noted first, then
+    // the reading, new field values (a changed price, a field not found, tier fields), a
+    // receipt that trims the older one, and the history cut to two rows. `scheitern` throws
+    // before the unit commits, as a failed write does.
+    void laufergebnis(rueckgaengig::Schrittverlauf& verlauf, const rueckgaengig::Eintrag& eintrag, qint64 id,
+                      bool scheitern = false) {
+        uhr->vorspulen(60'000);
+        try {
+            db::Arbeitseinheit einheit(db->con);
+            verlauf.vor_ergebnis(eintrag, id, 2);
+            db::Datenbank::Lesung lesung;
+            lesung.artikel_id = id;
+            lesung.preis = 13.5;
+            lesung.status = s("ok");
+            db->ergebnis_speichern(lesung);
+            const std::vector<db::Zeile> felder = db->felder(id);
+            db->feldwert_speichern(db::als_ganz(felder[0]["id"]).value_or(0), s("12.09"), 12.09, s("ok"));
+            db->feldwert_speichern(db::als_ganz(felder[1]["id"]).value_or(0), QString(), std::nullopt,
+                                   s("auf der Seite nicht gefunden"));
+            db->staffelwerte_automatisch_speichern(id, s("1,99 €; 1,79 €"), s("1; 10"));
+            db->con.ausfuehren(u"UPDATE produkt_snapshot SET ean = '4002' WHERE artikel_id = ?", {id});
+            const Json beleg = {{"alter_preis", 12.09}, {"neuer_preis", 13.5}, {"aenderung_prozent", 11.7}, {"titel", "Ware"}};
+            db->preisbeleg_speichern(id, beleg, "JPEG-NEU", 1, 250);
+            db->verlauf_kuerzen(id, 2);
+            if (scheitern) throw basis::Laufzeitfehler(s("Schreibfehler"));
+            einheit.abschliessen();
+        } catch (const basis::Laufzeitfehler&) {
+            if (!scheitern) throw;
+        }
+    }
+
+    // A run whose process ends at any moment (only the store is left: the step in memory is
+    // gone) is discarded whole at the next start: sources, fields, receipts, identity rows and
+    // history exactly as before the run, and the notes go with the point. The steps: a, b, c a
+    // result of that source, x a result of the first source that fails, E the run's end.
+    void abruf_nach_prozessende_data() {
+        QTest::addColumn<QString>("schritte");
+        QTest::newRow("vor dem ersten Ergebnis") << s("");
+        QTest::newRow("nach einem Ergebnis") << s("a");
+        QTest::newRow("nach zwei Ergebnissen") << s("ab");
+        QTest::newRow("eine Quelle zweimal") << s("aba");
+        QTest::newRow("nach einem gescheiterten Ergebnis") << s("xa");
+        QTest::newRow("nach allen Ergebnissen") << s("abc");
+        QTest::newRow("nach dem Ende") << s("abcE");
+        QTest::newRow("nach dem Ende eines Teils") << s("bE");
+    }
+    void abruf_nach_prozessende() {
+        QFETCH(QString, schritte);
+        const QString schritte_text = schritte;
+        const QList<qint64> ids = laufquellen();
+        const QStringList vorher = abzug();
+        {
+            rueckgaengig::Schrittverlauf lauf(*db);
+            const auto eintrag = lauf.abruf_merken(s("Abfrage von 3 Artikeln"), ids);
+            const QString kennung = lauf.abruf_vormerken(eintrag, 3, false);
+            for (const QChar c : schritte_text) {
+                if (c == u'E') {
+                    lauf.abschliessen(eintrag);
+                    QVERIFY(lauf.abruf_abschliessen(kennung, s("abgeschlossen"), eintrag));
+                } else if (c == u'x') {
+                    laufergebnis(lauf, eintrag, ids[0], true);
+                } else {
+                    laufergebnis(lauf, eintrag, ids[c.unicode() - u'a']);
+                }
+            }
+            if (!schritte_text.isEmpty()) QVERIFY(abzug() != vorher);
+        }
+        QVERIFY(!db->con.in_transaktion());
+
+        rueckgaengig::Schrittverlauf neu(*db);
+        qint64 offen = -1;
+        // A receipt the run trimmed comes back without its picture, and the description says so.
+        QVERIFY(neu.abruf_zuruecknehmen(&offen).startsWith(s("Abfrage von 3 Artikeln")));
+        QCOMPARE(offen, qint64(0));
+        QCOMPARE(abzug(), vorher);
+        QCOMPARE(db->con.wert(u"SELECT COUNT(*) FROM abruf_vorher"), Wert(qint64(0)));
+        QVERIFY(!neu.abruf_info());
+    }
+
+    // A reset point as the previous version left it: one whose run ended holds its notes
+    // itself and comes back whole; one whose process ended mid-run holds none, so the sources
+    // the run read get their rows back and lose the run's history rows, but keep the run's
+    // field values (and the rows its trimming took), and are counted. A note that cannot be
+    // read counts the same, the others still come back.
+    void abruf_ohne_notizen_data() {
+        QTest::addColumn<bool>("beendet");
+        QTest::addColumn<bool>("beschaedigt");
+        QTest::addColumn<qint64>("offen");
+        QTest::newRow("frühere Version, beendet") << true << false << qint64(0);
+        QTest::newRow("frühere Version, unterbrochen") << false << false << qint64(2);
+        QTest::newRow("eine Notiz beschädigt") << false << true << qint64(1);
+    }
+    void abruf_ohne_notizen() {
+        QFETCH(bool, beendet);
+        QFETCH(bool, beschaedigt);
+        QFETCH(qint64, offen);
+        const QList<qint64> ids = laufquellen();
+        const QStringList vorher = abzug();
+        const auto tabelle = [&](const QString& sql) {
+            QStringList zeilen;
+            for (const db::Zeile& z : db->con.abfrage(sql)) {
+                QStringList werte;
+                for (const Wert& w : z.werte()) werte.append(db::beschreibung(w));
+                zeilen.append(werte.join(u'|'));
+            }
+            return zeilen;
+        };
+        const QStringList artikel_vorher = tabelle(s("SELECT * FROM artikel ORDER BY id"));
+        const QStringList verlauf_c = tabelle(s("SELECT * FROM verlauf WHERE artikel_id = %1 ORDER BY id").arg(ids[2]));
+        const Wert letzte_zeile = db->con.wert(u"SELECT MAX(id) FROM verlauf");
+        const QStringList felder_c = tabelle(s("SELECT * FROM feld WHERE artikel_id = %1 ORDER BY id").arg(ids[2]));
+        {
+            rueckgaengig::Schrittverlauf lauf(*db);
+            const auto eintrag = lauf.abruf_merken(s("Abfrage von 3 Artikeln"), ids);
+            const QString kennung = lauf.abruf_vormerken(eintrag, 3, false);
+            // The previous version kept the notes in memory only.
+            if (!beschaedigt) (*eintrag)["abruf"].erase("satzweise");
+            laufergebnis(lauf, eintrag, ids[0]);
+            laufergebnis(lauf, eintrag, ids[1]);
+            if (beschaedigt) {
+                db->con.ausfuehren(u"UPDATE abruf_vorher SET daten = x'789c00' WHERE artikel_id = ?", {ids[1]});
+                db->con.commit();
+            }
+            if (beendet) QVERIFY(lauf.abruf_abschliessen(kennung, s("abgeschlossen"), eintrag));
+        }
+        rueckgaengig::Schrittverlauf neu(*db);
+        qint64 gezaehlt = -1;
+        QVERIFY(neu.abruf_zuruecknehmen(&gezaehlt).startsWith(s("Abfrage von 3 Artikeln")));
+        QCOMPARE(gezaehlt, offen);
+        if (offen == 0) {
+            QCOMPARE(abzug(), vorher);
+            return;
+        }
+        QCOMPARE(tabelle(s("SELECT * FROM artikel ORDER BY id")), artikel_vorher);
+        QCOMPARE(tabelle(s("SELECT * FROM verlauf WHERE artikel_id = %1 ORDER BY id").arg(ids[2])), verlauf_c);
+        QCOMPARE(db->con.wert(u"SELECT MAX(id) FROM verlauf"), letzte_zeile);
+        QCOMPARE(tabelle(s("SELECT * FROM feld WHERE artikel_id = %1 ORDER BY id").arg(ids[2])), felder_c);
+        QCOMPARE(db->con.wert(u"SELECT letzter_wert FROM feld WHERE artikel_id = ? AND name = 'Preis'", {ids[1]}),
+                 Wert(s("12.09")));
+        QCOMPARE(db->con.wert(u"SELECT letzter_wert FROM feld WHERE artikel_id = ? AND name = 'Preis'", {ids[0]}),
+                 Wert(beschaedigt ? s("12,09 €") : s("12.09")));
+    }
+
+    // A new reset point drops the notes of the one it replaces.
+    void neuer_punkt_verwirft_notizen() {
+        const QList<qint64> ids = laufquellen();
+        const auto erster = schritte->abruf_merken(s("Abfrage von 3 Artikeln"), ids);
+        schritte->abruf_vormerken(erster, 3, false);
+        laufergebnis(*schritte, erster, ids[0]);
+        QCOMPARE(db->con.wert(u"SELECT COUNT(*) FROM abruf_vorher"), Wert(qint64(1)));
+        const auto zweiter = schritte->abruf_merken(s("Abfrage von 1 Artikeln"), {ids[1]});
+        const QString kennung = schritte->abruf_vormerken(zweiter, 1, false);
+        QCOMPARE(db->con.wert(u"SELECT COUNT(*) FROM abruf_vorher"), Wert(qint64(0)));
+        laufergebnis(*schritte, zweiter, ids[1]);
+        QCOMPARE(db->con.wert(u"SELECT kennung || ':' || artikel_id FROM abruf_vorher"),
+                 Wert(kennung + u':' + QString::number(ids[1])));
     }
 
     // A step over the article rows only that notes the sources whose readings are cleared:
