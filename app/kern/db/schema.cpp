@@ -191,10 +191,9 @@ CREATE TABLE IF NOT EXISTS abruf_ruecksetzung (
 );
 
 CREATE TABLE IF NOT EXISTS abruf_vorher (
+    artikel_id INTEGER PRIMARY KEY,
     kennung TEXT NOT NULL,
-    artikel_id INTEGER NOT NULL,
-    daten BLOB NOT NULL,
-    PRIMARY KEY (kennung, artikel_id)
+    daten BLOB NOT NULL
 );
 
 CREATE TABLE IF NOT EXISTS vk_verlauf (

@@ -444,9 +444,12 @@ void vor_ergebnis_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, qi
     // Written in the result's own transaction: whatever the process meets afterwards, the
     // store holds the source's old rows exactly when it holds what the result changed. Written
     // at every result, also a repeated one: a result that rolled back took its note along.
+    // One row per source: it replaces the note an earlier point left, so notes are never
+    // deleted in bulk (300,000 of them take over a second), and one of another point is
+    // never read.
     datenbank.con.ausfuehren(
-        u"INSERT OR REPLACE INTO abruf_vorher (kennung, artikel_id, daten) VALUES (?, ?, ?)",
-        {QString::fromStdString((*eintrag)["abruf_kennung"].get<std::string>()), artikel_id,
+        u"INSERT OR REPLACE INTO abruf_vorher (artikel_id, kennung, daten) VALUES (?, ?, ?)",
+        {artikel_id, QString::fromStdString((*eintrag)["abruf_kennung"].get<std::string>()),
          qCompress(QByteArray::fromStdString(basis::json_text(notiz, basis::JsonStil::kompakt)), 6).mid(4)});
 }
 
@@ -593,18 +596,12 @@ Schrittverlauf::Vormerkung Schrittverlauf::abruf_vormerkung(const Eintrag& eintr
 QString Schrittverlauf::abruf_vormerken(const Eintrag& eintrag, const Vormerkung& vormerkung, qint64 artikel_anzahl,
                                         bool automatisch) {
     if (!eintrag || vormerkung.kennung.isEmpty()) return QString();
-    {
-        db::Transaktion t(db->con);
-        // The notes of the point this one replaces go with it.
-        db->con.ausfuehren(u"DELETE FROM abruf_vorher");
-        db->con.ausfuehren(
-            u"INSERT OR REPLACE INTO abruf_ruecksetzung (id, kennung, gestartet, beendet, status, beschreibung, "
-            u"artikel_anzahl, automatisch, daten) VALUES (1, ?, ?, '', 'laufend', ?, ?, ?, ?)",
-            {vormerkung.kennung, basis::iso_jetzt(), text_von(*eintrag, "beschreibung"), artikel_anzahl,
-             qint64(automatisch ? 1 : 0), vormerkung.daten});
-        db->con.commit();
-        t.fertig();
-    }
+    db->con.ausfuehren(
+        u"INSERT OR REPLACE INTO abruf_ruecksetzung (id, kennung, gestartet, beendet, status, beschreibung, "
+        u"artikel_anzahl, automatisch, daten) VALUES (1, ?, ?, '', 'laufend', ?, ?, ?, ?)",
+        {vormerkung.kennung, basis::iso_jetzt(), text_von(*eintrag, "beschreibung"), artikel_anzahl,
+         qint64(automatisch ? 1 : 0), vormerkung.daten});
+    db->con.commit();
     offene_abrufe().insert(vormerkung.kennung);
     // From now on what the run notes per source goes into the store with the source's result.
     if (const auto a = eintrag->find("abruf"); a != eintrag->end() && a->is_object()) (*a)["satzweise"] = true;
@@ -746,7 +743,7 @@ void notizen_dazu(db::Verbindung& con, Json& abruf, const QString& kennung) {
         if (!abruf[t.schluessel].is_object()) abruf[t.schluessel] = Json::object();
     std::unordered_set<std::string> notiert;
     for (const auto& [schluessel, liste] : abruf["felder"].items()) notiert.insert(schluessel);
-    kopie::zeilen_lesen(con, QStringLiteral("SELECT artikel_id, daten FROM abruf_vorher WHERE kennung = ? ORDER BY rowid"),
+    kopie::zeilen_lesen(con, QStringLiteral("SELECT artikel_id, daten FROM abruf_vorher WHERE kennung = ? ORDER BY artikel_id"),
                         {kennung}, "artikel_id", [&](qint64 artikel_id, Json&& satz) {
                             const auto d = satz.find("daten");
                             if (d == satz.end() || !d->is_binary()) return;

@@ -61,8 +61,9 @@ public:
     // rows may take. Nothing for an absent entry, one without the run's marks, or a source
     // the step does not cover. Once the step's reset point is stored (abruf_vormerken), the
     // source's note is also written into the store (table abruf_vorher, under the point's
-    // identifier) in the caller's transaction, so it is durable exactly when the result is;
-    // without a reset point it only reads. Errors reach the caller.
+    // identifier, one row per source that replaces an earlier point's) in the caller's
+    // transaction, so it is durable exactly when the result is; without a reset point it
+    // only reads. Errors reach the caller.
     void vor_ergebnis(const Eintrag& eintrag, qint64 artikel_id, qint64 verlauf_max);
     // Notes the articles the command added ("nachher_neu"); nothing for an absent entry.
     void abschliessen(const Eintrag& eintrag);
@@ -84,8 +85,7 @@ public:
     // abruf_ruecksetzung, row 1): a new identifier (32 lower-case hex digits, also written
     // into the entry under `abruf_kennung`), start time, status "laufend", the entry's
     // description, the number of sources, `automatisch`, and the entry's stored form as
-    // compact JSON compressed with zlib at level 6. The notes of the point it replaces go.
-    // A run's entry is then marked (`satzweise` in its run part): vor_ergebnis() stores its
+    // compact JSON compressed with zlib at level 6. A run's entry is then marked (`satzweise` in its run part): vor_ergebnis() stores its
     // notes per source, and its stored form at the end leaves them out. Commits; returns the
     // identifier, or the empty text without an entry. Errors reach the caller.
     QString abruf_vormerken(const Eintrag& eintrag, qint64 artikel_anzahl, bool automatisch = false);
@@ -122,7 +122,7 @@ public:
     // The compressed data are not read.
     std::optional<db::Zeile> abruf_info();
     // Restores the data as they were before the last started run and removes the reset
-    // point with its notes: the stored step with the notes the store keeps per source,
+    // point: the stored step with the notes the store keeps per source under its identifier,
     // rebuilt, replaces every step of that run on the stack and is taken back at once. So a
     // run ended by a quit, a crash or a kill at any moment comes back whole. Returns its
     // description; the empty text without a reset point. `nicht_zurueckgesetzt`, where given,

@@ -186,7 +186,6 @@ private slots:
             QVERIFY2(vorher[i] == nachher[i], qPrintable(s("vorher:  %1\nnachher: %2").arg(vorher[i], nachher[i])));
         QCOMPARE(nachher.size(), vorher.size());
         QCOMPARE(offen, qint64(0));
-        QCOMPARE(datenbank.con.wert(u"SELECT COUNT(*) FROM abruf_vorher"), db::Wert(qint64(0)));
         QVERIFY(!schritte.abruf_info());
     }
 

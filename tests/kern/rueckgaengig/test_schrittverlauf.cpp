@@ -659,7 +659,7 @@ private slots:
 
     // A run whose process ends at any moment (only the store is left: the step in memory is
     // gone) is discarded whole at the next start: sources, fields, receipts, identity rows and
-    // history exactly as before the run, and the notes go with the point. The steps: a, b, c a
+    // history exactly as before the run. The steps: a, b, c a
     // result of that source, x a result of the first source that fails, E the run's end.
     void abruf_nach_prozessende_data() {
         QTest::addColumn<QString>("schritte");
@@ -701,7 +701,6 @@ private slots:
         QVERIFY(neu.abruf_zuruecknehmen(&offen).startsWith(s("Abfrage von 3 Artikeln")));
         QCOMPARE(offen, qint64(0));
         QCOMPARE(abzug(), vorher);
-        QCOMPARE(db->con.wert(u"SELECT COUNT(*) FROM abruf_vorher"), Wert(qint64(0)));
         QVERIFY(!neu.abruf_info());
     }
 
@@ -769,19 +768,28 @@ private slots:
                  Wert(beschaedigt ? s("12,09 €") : s("12.09")));
     }
 
-    // A new reset point drops the notes of the one it replaces.
-    void neuer_punkt_verwirft_notizen() {
+    // The notes of an earlier point are never read for a later one: a discard of the later
+    // run leaves a source it did not read as the earlier run left it. A note written again
+    // for a source replaces the earlier point's.
+    void fruehere_notizen_bleiben_aussen_vor() {
         const QList<qint64> ids = laufquellen();
         const auto erster = schritte->abruf_merken(s("Abfrage von 3 Artikeln"), ids);
         schritte->abruf_vormerken(erster, 3, false);
         laufergebnis(*schritte, erster, ids[0]);
-        QCOMPARE(db->con.wert(u"SELECT COUNT(*) FROM abruf_vorher"), Wert(qint64(1)));
-        const auto zweiter = schritte->abruf_merken(s("Abfrage von 1 Artikeln"), {ids[1]});
-        const QString kennung = schritte->abruf_vormerken(zweiter, 1, false);
-        QCOMPARE(db->con.wert(u"SELECT COUNT(*) FROM abruf_vorher"), Wert(qint64(0)));
+        laufergebnis(*schritte, erster, ids[1]);
+        schritte->abschliessen(erster);
+        schritte->leeren();
+        const QStringList nach_erstem = abzug();
+        const auto zweiter = schritte->abruf_merken(s("Abfrage von 2 Artikeln"), {ids[0], ids[1]});
+        const QString kennung = schritte->abruf_vormerken(zweiter, 2, false);
         laufergebnis(*schritte, zweiter, ids[1]);
-        QCOMPARE(db->con.wert(u"SELECT kennung || ':' || artikel_id FROM abruf_vorher"),
-                 Wert(kennung + u':' + QString::number(ids[1])));
+        QCOMPARE(db->con.wert(u"SELECT group_concat(artikel_id || ':' || (kennung = ?)) FROM abruf_vorher", {kennung}),
+                 Wert(s("%1:0,%2:1").arg(ids[0]).arg(ids[1])));
+        rueckgaengig::Schrittverlauf neu(*db);
+        qint64 offen = -1;
+        QVERIFY(neu.abruf_zuruecknehmen(&offen).startsWith(s("Abfrage von 2 Artikeln")));
+        QCOMPARE(offen, qint64(0));
+        QCOMPARE(abzug(), nach_erstem);
     }
 
     // A step over the article rows only that notes the sources whose readings are cleared:
