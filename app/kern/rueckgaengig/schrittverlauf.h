@@ -85,9 +85,10 @@ public:
     // abruf_ruecksetzung, row 1): a new identifier (32 lower-case hex digits, also written
     // into the entry under `abruf_kennung`), start time, status "laufend", the entry's
     // description, the number of sources, `automatisch`, and the entry's stored form as
-    // compact JSON compressed with zlib at level 6. A run's entry is then marked (`satzweise` in its run part): vor_ergebnis() stores its
-    // notes per source, and its stored form at the end leaves them out. Commits; returns the
-    // identifier, or the empty text without an entry. Errors reach the caller.
+    // compact JSON compressed with zlib at level 6. A run's entry is then marked (`satzweise`
+    // in its run part): vor_ergebnis() stores its notes per source, and its stored form at the
+    // end leaves them out. Commits; returns the identifier, or the empty text without an
+    // entry. Errors reach the caller.
     QString abruf_vormerken(const Eintrag& eintrag, qint64 artikel_anzahl, bool automatisch = false);
     // That reset point made ready: the new identifier, already written into the entry, and the
     // entry's stored form. Touches nothing but the entry, so a worker may make it while the
@@ -101,7 +102,8 @@ public:
                             bool automatisch = false);
     // Ends the reset point `kennung`: end time now, status `status` ("abgeschlossen" when
     // empty); with `eintrag` (the run's step, made into this reset point) its stored form
-    // replaces the one of the start, so the point also holds what the run noted on its way.
+    // replaces the one of the start, so the point also holds what the run noted on its way
+    // (a step that stores its notes per source holds them there).
     // Commits. False for an empty identifier or when no row has it. Errors reach the caller.
     bool abruf_abschliessen(const QString& kennung, const QString& status = QStringLiteral("abgeschlossen"),
                             const Eintrag& eintrag = nullptr);
