@@ -2,7 +2,8 @@
 // or of its end: a real run over pages of the test web in a child process, on a store that an
 // earlier child's run filled (fields read "12,09 €" and "ok", history, identity rows); the
 // child ends itself with SIGKILL at the moment the row names, which the program's own steps
-// mark (a statement beginning, a result handed on, the end's packer, the end's signal). At
+// mark (a statement beginning, a result handed on, the end's packer, the end's signal), also
+// for a run cancelled on its way. At
 // the next start the run shows as interrupted (or as ended, where it was), and discarding it
 // brings sources, fields, history, receipts and identity rows back exactly as before the run.
 
@@ -152,6 +153,9 @@ private slots:
         QTest::newRow("das Ende packt den Schritt") << s("packen:1") << s("unterbrochen");
         QTest::newRow("das Ende schreibt den Punkt") << s("befehl=UPDATE abruf_ruecksetzung:1") << s("unterbrochen");
         QTest::newRow("nach dem Ende") << s("ende:1") << s("abgeschlossen");
+        // Cancelled after the second result: the cancel's end packs and writes the same way.
+        QTest::newRow("abgebrochen, das Ende packt") << s("abbruch_packen:2") << s("unterbrochen");
+        QTest::newRow("abgebrochen, nach dem Ende") << s("abbruch_ende:2") << s("abgebrochen");
     }
     void verwerfen_nach_abbruch() {
         QFETCH(QString, halt);
@@ -236,21 +240,24 @@ private slots:
         if (!vorlauf) {
             sqlite3_trace_v2(datenbank.con.roh(), SQLITE_TRACE_STMT, beim_befehl, nullptr);
             steuerung.schrittpacker_setzen([](const Json& eintrag) {
-                if (haltpunkt.art == u"packen") toeten("packen");
+                if (haltpunkt.art == u"packen" || haltpunkt.art == u"abbruch_packen") toeten("packen");
                 return rueckgaengig::Schrittverlauf::abschlussdaten(eintrag);
             });
         }
         bool beendet = false;
         connect(&steuerung, &laufsteuerung::Laufsteuerung::lauf_beendet, this, [&] {
             beendet = true;
-            if (haltpunkt.art == u"ende") toeten("ende");
+            if (haltpunkt.art == u"ende" || haltpunkt.art == u"abbruch_ende") toeten("ende");
         });
         steuerung.abfragen(true, false, std::nullopt, true);
         QVERIFY(testbib::pumpen(uhr, [&] { return steuerung.laeuft() || beendet; }, 60000, 100));
         // After the run control's own handler: the result is stored when this one sees it.
         if (lauf::Abfragelauf* l = steuerung.lauf())
-            connect(l, &lauf::Abfragelauf::ergebnis, this, [] {
+            connect(l, &lauf::Abfragelauf::ergebnis, this, [&steuerung] {
                 if (haltpunkt.art == u"ergebnis" && ++gesehen == haltpunkt.n) toeten("ergebnis");
+                // A cancel as the button gives it, after the run control has stored the result.
+                if (haltpunkt.art.startsWith(u"abbruch_") && ++gesehen == haltpunkt.n)
+                    QMetaObject::invokeMethod(&steuerung, [&steuerung] { steuerung.abfrage_abbrechen(); }, Qt::QueuedConnection);
             });
         QVERIFY(testbib::pumpen(uhr, [&] { return beendet && !steuerung.laeuft() && !steuerung.endet(); }, 180000, 100));
         QCOMPARE(steuerung.stand()._lauf_gespeichert, QUELLEN);

@@ -768,6 +768,33 @@ private slots:
                  Wert(beschaedigt ? s("12,09 €") : s("12.09")));
     }
 
+    // Ten runs in a row over the same sources, each a fresh process (a new history) that reads
+    // a different number of them, ends or is killed; every other run is discarded at the next
+    // start and gives back exactly the state before it, whatever earlier points left.
+    void zehn_laeufe_nacheinander() {
+        const QList<qint64> ids = laufquellen();
+        for (int lauf = 0; lauf < 10; ++lauf) {
+            const QStringList vorher = abzug();
+            {
+                rueckgaengig::Schrittverlauf verlauf(*db);
+                const auto eintrag = verlauf.abruf_merken(s("Abfrage von 3 Artikeln"), ids);
+                const QString kennung = verlauf.abruf_vormerken(eintrag, 3, false);
+                for (int i = 0; i < (lauf * 7) % 4; ++i) laufergebnis(verlauf, eintrag, ids[(lauf + i) % 3]);
+                if (lauf % 3 == 0) {
+                    verlauf.abschliessen(eintrag);
+                    QVERIFY(verlauf.abruf_abschliessen(kennung, s("abgeschlossen"), eintrag));
+                }
+            }
+            if (lauf % 2 == 1) continue;
+            rueckgaengig::Schrittverlauf neu(*db);
+            neu.unterbrochene_abrufe_schliessen();
+            qint64 offen = -1;
+            QVERIFY(neu.abruf_zuruecknehmen(&offen).startsWith(s("Abfrage von 3 Artikeln")));
+            QCOMPARE(offen, qint64(0));
+            QVERIFY2(abzug() == vorher, qPrintable(s("Lauf %1").arg(lauf)));
+        }
+    }
+
     // The notes of an earlier point are never read for a later one: a discard of the later
     // run leaves a source it did not read as the earlier run left it. A note written again
     // for a source replaces the earlier point's.
