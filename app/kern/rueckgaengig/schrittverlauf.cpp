@@ -6,11 +6,13 @@
 #include "basis/json_puffer.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
+#include "plattform/laufsperre.h"
 #include "rueckgaengig/beschreibung.h"
 #include "rueckgaengig/kopie.h"
 #include "sprache/sprache.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <zlib.h>
@@ -46,6 +48,17 @@ QString neue_kennung() {
 std::set<QString>& offene_abrufe() {
     static std::set<QString> kennungen;
     return kennungen;
+}
+
+// Whether a price run of another process reads pages on this store now: it holds the run lock
+// in the database's folder. Its reset point is its own to close; a take-back of it would meet
+// its next results.
+bool fremder_lauf(const db::Datenbank& datenbank) {
+    if (datenbank.pfad.isEmpty() || !QFileInfo(datenbank.pfad).isFile()) return false;
+    plattform::Laufsperre probe(QFileInfo(datenbank.pfad).absolutePath());
+    if (!probe.nehmen()) return QFileInfo::exists(probe.datei());
+    probe.freigeben();
+    return false;
 }
 
 // The child tables whose newest id a run's step notes, with the key of their map in the
@@ -639,6 +652,8 @@ bool Schrittverlauf::abruf_daten_abschliessen(const QString& kennung, const QStr
 }
 
 bool Schrittverlauf::unterbrochene_abrufe_schliessen() {
+    // The point of a run that goes on in another process is not interrupted.
+    if (fremder_lauf(*db)) return false;
     Json offen = Json::array();
     for (const QString& k : offene_abrufe()) offen.push_back(k.toStdString());
     db->con.ausfuehren(u"UPDATE abruf_ruecksetzung SET beendet = ?, status = 'unterbrochen' "
@@ -795,14 +810,17 @@ qint64 ohne_notiz(db::Verbindung& con, const Json& e) {
 QString Schrittverlauf::abruf_zuruecknehmen(qint64* nicht_zurueckgesetzt) {
     if (nicht_zurueckgesetzt) *nicht_zurueckgesetzt = 0;
     if (auto fertig = std::exchange(ausstehend, {})) fertig();
-    const auto zeile = db->con.erste(u"SELECT kennung, daten FROM abruf_ruecksetzung WHERE id = 1");
+    const auto zeile = db->con.erste(u"SELECT kennung, status, daten FROM abruf_ruecksetzung WHERE id = 1");
     if (!zeile) return QString();
+    const QString kennung = db::als_text((*zeile)[u"kennung"]);
+    if (db::als_text((*zeile)[u"status"]) == u"laufend" && !offene_abrufe().count(kennung) && fremder_lauf(*db))
+        throw basis::Eingabefehler(sprache::t("Der letzte Abruf läuft noch in einem anderen Kelvaro-Fenster. Er lässt "
+                                              "sich verwerfen, sobald er dort beendet ist."));
     const QByteArray json = entpacken(db::als_blob((*zeile)[u"daten"]));
     if (json.isEmpty()) punkt_beschaedigt(sprache::t("Die gespeicherten Daten sind beschädigt."));
     auto gelesen = basis::json_versuchen(std::string_view(json.constData(), size_t(json.size())));
     if (!gelesen || !gelesen->is_object()) punkt_beschaedigt(sprache::t("Die gespeicherten Daten sind kein lesbarer Schritt."));
     auto eintrag = std::make_shared<Json>(_eintrag_aus_speicher(std::move(*gelesen)));
-    const QString kennung = db::als_text((*zeile)[u"kennung"]);
     if (const auto a = eintrag->find("abruf"); a != eintrag->end() && a->is_object()) notizen_dazu(db->con, *a, kennung);
     const qint64 offen = ohne_notiz(db->con, *eintrag);
     // The run's own step, when still held, must not be taken back a second time later.

@@ -116,7 +116,8 @@ public:
     // before a step is taken back or the reset point is read, so that neither meets it half done.
     std::function<void()> ausstehend;
     // Closes a reset point left "laufend" by a process that ended during its run: end time
-    // now, status "unterbrochen". A point that a run of this process keeps open stays.
+    // now, status "unterbrochen". A point that a run of this process keeps open stays, and so
+    // does every point while another process holds the data folder's run lock.
     // Commits; returns whether a point was closed. Errors reach the caller.
     bool unterbrochene_abrufe_schliessen();
     // The header of the reset point: `kennung`, `gestartet`, `beendet`, `status`,
@@ -130,7 +131,9 @@ public:
     // description; the empty text without a reset point. `nicht_zurueckgesetzt`, where given,
     // gets the number of covered sources with history past the run's start but no note (a
     // point an earlier version left open, a note that cannot be read): their fields, receipts
-    // and identity rows keep what was written after the start. Damaged data of the point
+    // and identity rows keep what was written after the start. A point still "laufend" while
+    // another process holds the data folder's run lock is that run's: refused with
+    // basis::Eingabefehler before anything changed. Damaged data of the point
     // (compression, UTF-8, JSON, an id that is no integer) fail before the stack or the
     // database changed; errors of the take-back reach the caller as zuruecknehmen()'s do.
     QString abruf_zuruecknehmen(qint64* nicht_zurueckgesetzt = nullptr);

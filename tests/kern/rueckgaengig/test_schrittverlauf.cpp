@@ -10,6 +10,7 @@
 #include "basis/uhr.h"
 #include "db/datenbank.h"
 #include "db/zeilen.h"
+#include "plattform/laufsperre.h"
 #include "rueckgaengig/beschreibung.h"
 #include "rueckgaengig/schrittverlauf.h"
 #include "sprache/sprache.h"
@@ -20,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
@@ -900,6 +902,30 @@ private slots:
             db->con.commit();
             QVERIFY(schritte->unterbrochene_abrufe_schliessen());
         }
+    }
+
+    // While another process holds the data folder's run lock, its point is its run's: not
+    // closed as interrupted, and not discarded (refused before anything changes); once the
+    // lock is free, it is closed.
+    void fremder_laufender_punkt_bleibt() {
+        db->con.ausfuehren(u"INSERT INTO abruf_ruecksetzung (id, kennung, gestartet, beendet, status, daten) "
+                           u"VALUES (1, 'fremd', '2026-02-28T10:00:00', '', 'laufend', x'00')");
+        db->con.commit();
+        auto halter = std::make_unique<plattform::Laufsperre>(QFileInfo(db->pfad).absolutePath());
+        QVERIFY(halter->nehmen());
+        QVERIFY(!schritte->unterbrochene_abrufe_schliessen());
+        QCOMPARE((*punkt())["status"], Wert(s("laufend")));
+        try {
+            schritte->abruf_zuruecknehmen();
+            QFAIL("verworfen");
+        } catch (const basis::Eingabefehler& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(s("anderen Kelvaro-Fenster")), e.what());
+        }
+        QVERIFY(!db->con.in_transaktion());
+        QCOMPARE(anzahl(), qint64(1));
+        halter.reset();
+        QVERIFY(schritte->unterbrochene_abrufe_schliessen());
+        QCOMPARE((*punkt())["status"], Wert(s("unterbrochen")));
     }
 
     void vormerken_speichert_ruecksetzpunkt_data() {
