@@ -3,9 +3,9 @@
 // earlier child's run filled (fields read "12,09 €" and "ok", history, identity rows); the
 // child ends itself with SIGKILL at the moment the row names, which the program's own steps
 // mark (a statement beginning, a result handed on, the end's packer, the end's signal), also
-// for a run cancelled on its way. At
-// the next start the run shows as interrupted (or as ended, where it was), and discarding it
-// brings sources, fields, history, receipts and identity rows back exactly as before the run.
+// for a run cancelled on its way. At the next start the run shows as interrupted (or as ended,
+// where it was), and discarding it brings sources, fields, history and identity rows back
+// exactly as before the run, with nothing it could not restore.
 
 #include "basis/uhr.h"
 #include "bib/kindprozess.h"
