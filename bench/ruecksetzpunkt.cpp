@@ -42,36 +42,38 @@ void zuruecknehmen_ueber(Messlauf& lauf, qint64 hoechstens, const char* name, bo
     };
     const QString felder_vorher = felder();
 
-    // The run, not timed.
-    rueckgaengig::Schrittverlauf laufschritte(db);
+    // The run, not timed; its process's history is gone before the discard, as after a restart.
     const QString beschreibung = rueckgaengig::beschreibung(rueckgaengig::ABFRAGE, ids.size());
-    const auto eintrag = laufschritte.abruf_merken(beschreibung, ids);
-    const QString kennung = laufschritte.abruf_vormerken(eintrag, ids.size());
-    // What noting costs a result (the note of its source, written beside the reset point).
     qint64 notieren_ns = 0;
     {
-        db::Arbeitseinheit einheit(db.con);
-        QElapsedTimer uhr;
-        for (const qint64 id : ids) {
-            uhr.start();
-            laufschritte.vor_ergebnis(eintrag, id, 200);
-            notieren_ns += uhr.nsecsElapsed();
-            db::Datenbank::Lesung lesung;
-            lesung.artikel_id = id;
-            lesung.preis = 1.23;
-            lesung.status = QStringLiteral("ok");
-            db.ergebnis_speichern(lesung);
-            db.con.ausfuehren(u"UPDATE feld SET letzter_wert = '1.23', letzter_status = 'ok' WHERE id = "
-                              u"(SELECT MIN(id) FROM feld WHERE artikel_id = ?)",
-                              {id});
-            db.verlauf_kuerzen(id, 200);
+        rueckgaengig::Schrittverlauf laufschritte(db);
+        const auto eintrag = laufschritte.abruf_merken(beschreibung, ids);
+        const QString kennung = laufschritte.abruf_vormerken(eintrag, ids.size());
+        // What noting costs a result (the note of its source, written beside the reset point).
+        {
+            db::Arbeitseinheit einheit(db.con);
+            QElapsedTimer uhr;
+            for (const qint64 id : ids) {
+                uhr.start();
+                laufschritte.vor_ergebnis(eintrag, id, 200);
+                notieren_ns += uhr.nsecsElapsed();
+                db::Datenbank::Lesung lesung;
+                lesung.artikel_id = id;
+                lesung.preis = 1.23;
+                lesung.status = QStringLiteral("ok");
+                db.ergebnis_speichern(lesung);
+                db.con.ausfuehren(u"UPDATE feld SET letzter_wert = '1.23', letzter_status = 'ok' WHERE id = "
+                                  u"(SELECT MIN(id) FROM feld WHERE artikel_id = ?)",
+                                  {id});
+                db.verlauf_kuerzen(id, 200);
+            }
+            einheit.abschliessen();
         }
-        einheit.abschliessen();
-    }
-    if (felder() == felder_vorher) throw basis::Laufzeitfehler(QStringLiteral("Der Lauf hat keine Felder geändert."));
-    if (beendet) {
-        laufschritte.abschliessen(eintrag);
-        laufschritte.abruf_abschliessen(kennung, QStringLiteral("abgeschlossen"), eintrag);
+        if (felder() == felder_vorher) throw basis::Laufzeitfehler(QStringLiteral("Der Lauf hat keine Felder geändert."));
+        if (beendet) {
+            laufschritte.abschliessen(eintrag);
+            laufschritte.abruf_abschliessen(kennung, QStringLiteral("abgeschlossen"), eintrag);
+        }
     }
 
     QString zurueck;
