@@ -19,7 +19,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -443,16 +446,49 @@ Json abruf_teil(db::Datenbank& datenbank) {
     return abruf;
 }
 
+}  // namespace
+
+// The ids of a step's article copies and of its run notes, for the lookups of every result:
+// an ordered object is searched linearly, which at 300,000 sources cost half a millisecond a
+// result. Kept for the last step noted (one run at a time) and made anew whenever one of the
+// maps has another size than it counted (another step, a map changed elsewhere).
+struct Notizindex {
+    std::weak_ptr<Json> eintrag;
+    std::size_t artikel_n = 0, felder_n = 0, verlauf_n = 0;
+    std::unordered_set<qint64> erfasst, notiert, verlauf;
+
+    static void ids_von(const Json& karte, std::unordered_set<qint64>& ids) {
+        ids.clear();
+        ids.reserve(karte.size());
+        for (const auto& [schluessel, wert] : karte.items()) ids.insert(std::strtoll(schluessel.c_str(), nullptr, 10));
+    }
+    void sichern(const Eintrag& e, const Json& artikel, const Json& felder, const Json& verlaeufe) {
+        if (eintrag.lock() == e && artikel_n == artikel.size() && felder_n == felder.size() && verlauf_n == verlaeufe.size())
+            return;
+        eintrag = e;
+        ids_von(artikel, erfasst);
+        ids_von(felder, notiert);
+        ids_von(verlaeufe, verlauf);
+        artikel_n = artikel.size();
+        felder_n = felder.size();
+        verlauf_n = verlaeufe.size();
+    }
+};
+
+namespace {
+
 // What vor_ergebnis() notes, for any caller that holds the store; true when the source is one
 // the step covers. With `notiz`, that gets the source's note: its list of each note map
 // (history only where trimming took rows).
 bool vor_ergebnis_notieren(db::Datenbank& datenbank, const Eintrag& eintrag, qint64 artikel_id, qint64 verlauf_max,
-                           Json* notiz);
+                           Json* notiz, Notizindex* index);
 
-void vor_ergebnis_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, qint64 artikel_id, qint64 verlauf_max) {
+void vor_ergebnis_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, qint64 artikel_id, qint64 verlauf_max,
+                            Notizindex* index = nullptr) {
     const bool speichern = eintrag && satzweise(*eintrag);
     Json notiz = Json::object();
-    if (!vor_ergebnis_notieren(datenbank, eintrag, artikel_id, verlauf_max, speichern ? &notiz : nullptr) || !speichern)
+    if (!vor_ergebnis_notieren(datenbank, eintrag, artikel_id, verlauf_max, speichern ? &notiz : nullptr, index) ||
+        !speichern)
         return;
     // Written in the result's own transaction: whatever the process meets afterwards, the
     // store holds the source's old rows exactly when it holds what the result changed. Written
@@ -467,18 +503,19 @@ void vor_ergebnis_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, qi
 }
 
 bool vor_ergebnis_notieren(db::Datenbank& datenbank, const Eintrag& eintrag, qint64 artikel_id, qint64 verlauf_max,
-                           Json* notiz) {
+                           Json* notiz, Notizindex* index) {
     if (!eintrag || !eintrag->is_object()) return false;
     Json& e = *eintrag;
     const auto a = e.find("abruf");
     const auto artikel = e.find("artikel");
     if (a == e.end() || !a->is_object() || artikel == e.end() || !artikel->is_object()) return false;
     const std::string schluessel = kopie::id_text(artikel_id);
-    if (!artikel->contains(schluessel)) return false;
     Json& abruf = *a;
     // Every key first: adding one to the ordered object may move the others' values.
     for (const Abruftabelle& t : ABRUFTABELLEN)
         if (!abruf[t.schluessel].is_object()) abruf[t.schluessel] = Json::object();
+    if (index) index->sichern(eintrag, *artikel, abruf["felder"], abruf["verlauf"]);
+    if (index ? !index->erfasst.count(artikel_id) : !artikel->contains(schluessel)) return false;
     const auto mk = abruf.find("marken");
     if (mk == abruf.end() || !mk->is_object()) return false;
     const Json& marken = *mk;
@@ -492,7 +529,7 @@ bool vor_ergebnis_notieren(db::Datenbank& datenbank, const Eintrag& eintrag, qin
 
     // Fields, receipts and identity rows as they were before the run's first result for the
     // source; a later result of the same run must not replace that copy.
-    const bool neu_notiert = !karte_von("felder").contains(schluessel);
+    const bool neu_notiert = index ? !index->notiert.count(artikel_id) : !karte_von("felder").contains(schluessel);
     for (const Abruftabelle& t : ABRUFTABELLEN) {
         if (t.tabelle == std::u16string_view(u"verlauf")) continue;
         if (neu_notiert) {
@@ -501,6 +538,10 @@ bool vor_ergebnis_notieren(db::Datenbank& datenbank, const Eintrag& eintrag, qin
                                {artikel_id});
             if (notiz) (*notiz)[t.schluessel] = liste;
             kopie::anhaengen(karte_von(t.schluessel), schluessel, std::move(liste));
+            if (index && t.tabelle == std::u16string_view(u"feld")) {
+                index->notiert.insert(artikel_id);
+                index->felder_n = karte_von("felder").size();
+            }
         } else if (notiz) {
             // A later result of the source: its first note, looked up (rare, and linear).
             const Json& karte = karte_von(t.schluessel);
@@ -514,7 +555,7 @@ bool vor_ergebnis_notieren(db::Datenbank& datenbank, const Eintrag& eintrag, qin
     const auto m = marken.find("verlauf");
     if (m == marken.end() || !m->is_number_integer()) return true;
     Json& verlauf = karte_von("verlauf");
-    auto stelle = verlauf.find(schluessel);
+    auto stelle = !index || index->verlauf.count(artikel_id) ? verlauf.find(schluessel) : verlauf.end();
     std::unordered_set<qint64> schon;
     if (stelle != verlauf.end())
         for (const Json& r : *stelle)
@@ -525,7 +566,11 @@ bool vor_ergebnis_notieren(db::Datenbank& datenbank, const Eintrag& eintrag, qin
     if (stelle == verlauf.end()) {
         if (neu.empty()) return true;
         kopie::anhaengen(verlauf, schluessel, Json::array());
-        stelle = verlauf.find(schluessel);
+        stelle = std::prev(verlauf.end());
+        if (index) {
+            index->verlauf.insert(artikel_id);
+            index->verlauf_n = verlauf.size();
+        }
     }
     for (Json& r : neu) {
         const auto id = r.find("id");
@@ -547,7 +592,8 @@ Eintrag Schrittverlauf::abruf_merken(const QString& beschreibung, const QList<qi
 }
 
 void Schrittverlauf::vor_ergebnis(const Eintrag& eintrag, qint64 artikel_id, qint64 verlauf_max) {
-    vor_ergebnis_vormerken(*db, eintrag, artikel_id, verlauf_max);
+    if (!notizindex_) notizindex_ = std::make_shared<Notizindex>();
+    vor_ergebnis_vormerken(*db, eintrag, artikel_id, verlauf_max, notizindex_.get());
 }
 
 void zuruecksetzen_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, const QList<qint64>& artikel_ids) {

@@ -31,6 +31,8 @@ inline constexpr int TIEFE = 15;
 
 using Eintrag = std::shared_ptr<basis::Json>;
 
+struct Notizindex;
+
 // The copy of one result row: every column by name in the row's order, values in their
 // stored types (a BLOB as JSON binary, so it is written back as a BLOB).
 basis::Json _zeile_zu_dict(const db::Zeile& zeile);
@@ -149,6 +151,10 @@ public:
     db::Datenbank* db;
     // Oldest first, newest last.
     std::vector<Eintrag> stapel;
+
+private:
+    // vor_ergebnis()'s lookups into the step of the run under way.
+    std::shared_ptr<Notizindex> notizindex_;
 };
 
 // The step merken() makes, read through `datenbank` without putting it on any history: a
