@@ -329,6 +329,7 @@ void paket_einlesen_voll(Messlauf& lauf);
 // history is as before the run and the reset point gone.
 void abruf_zuruecknehmen(Messlauf& lauf);
 void abruf_zuruecknehmen_alle(Messlauf& lauf);
+void abruf_zuruecknehmen_unterbrochen(Messlauf& lauf);
 void aenderungen_quittieren(Messlauf& lauf);
 
 // The diagnostics record of the support package over the whole store (support.cpp); checks

@@ -640,6 +640,8 @@ const std::vector<Operation>& operationen() {
         // The reset point of the last run.
         {QStringLiteral("abruf_zuruecknehmen"), abruf_zuruecknehmen},
         {QStringLiteral("abruf_zuruecknehmen_alle"), abruf_zuruecknehmen_alle},
+        // The same after a run whose process was killed before its end.
+        {QStringLiteral("abruf_zuruecknehmen_unterbrochen"), abruf_zuruecknehmen_unterbrochen},
         // Acknowledging every change as one step.
         {QStringLiteral("aenderungen_quittieren"), aenderungen_quittieren},
         // The diagnostics record of the support package.

@@ -74,11 +74,12 @@ void Schrittbefehle::letzten_abruf_verwerfen() {
 
     QString pfad;
     QString beschreibung;
+    qint64 nicht_zurueckgesetzt = 0;
     try {
         // The backup comes first: when it cannot be written nothing is restored.
         if (!a_.sicherung_anlegen) throw basis::Laufzeitfehler(t("Die Sicherheitskopie kann nicht erstellt werden."));
         pfad = a_.sicherung_anlegen(a_.eltern);
-        beschreibung = schritte_.abruf_zuruecknehmen();
+        beschreibung = schritte_.abruf_zuruecknehmen(&nicht_zurueckgesetzt);
     } catch (const std::exception& e) {
         try {
             if (a_.db) a_.db->con.rollback();
@@ -98,9 +99,29 @@ void Schrittbefehle::letzten_abruf_verwerfen() {
     _zurueck_anzeigen();
     if (a_.auswertungen_neu_laden) a_.auswertungen_neu_laden();
     if (a_.melden) a_.melden(t("Der letzte Abruf wurde verworfen."));
-    rueckfrage::information(a_.eltern, t("Abruf verworfen"),
-                            t("Der Datenstand vor „{beschreibung}“ wurde wiederhergestellt.\n\nSicherheitskopie:\n{pfad}",
-                              {{u"beschreibung", beschreibung}, {u"pfad", pfad}}));
+    if (nicht_zurueckgesetzt == 0) {
+        rueckfrage::information(a_.eltern, t("Abruf verworfen"),
+                                t("Der Datenstand vor „{beschreibung}“ wurde wiederhergestellt.\n\nSicherheitskopie:\n{pfad}",
+                                  {{u"beschreibung", beschreibung}, {u"pfad", pfad}}));
+        return;
+    }
+    // A reset point that holds no note of some sources the run read (one an earlier version
+    // left when its process ended mid-run) cannot give their fields back: said as it is.
+    rueckfrage::warnung(
+        a_.eltern, t("Abruf nur teilweise verworfen"),
+        t("Die Artikelquellen wurden auf den Stand vor „{beschreibung}“ zurückgesetzt und die "
+          "Verlaufszeilen dieses Abrufs entfernt.\n\n{felder}\n\nSicherheitskopie:\n{pfad}",
+          {{u"beschreibung", beschreibung},
+           {u"felder", sprache::t_n("Felder, Preisnachweise und Produktzuordnung von {n} Artikelquelle ließen sich nicht "
+                                    "zurücksetzen, ebenso die älteren Verlaufszeilen, die der Abruf gekürzt hat: Der "
+                                    "Rücksetzpunkt enthält ihren Stand vor dem Abruf nicht, etwa weil eine frühere Version ihn "
+                                    "anlegte und ihr Abruf nicht zu Ende kam. Sie zeigen weiter die Werte danach.",
+                                    "Felder, Preisnachweise und Produktzuordnung von {n} Artikelquellen ließen sich nicht "
+                                    "zurücksetzen, ebenso die älteren Verlaufszeilen, die der Abruf gekürzt hat: Der "
+                                    "Rücksetzpunkt enthält ihren Stand vor dem Abruf nicht, etwa weil eine frühere Version ihn "
+                                    "anlegte und ihr Abruf nicht zu Ende kam. Sie zeigen weiter die Werte danach.",
+                                    nicht_zurueckgesetzt)},
+           {u"pfad", pfad}}));
 }
 
 }  // namespace schrittbefehle

@@ -304,6 +304,7 @@ QMap<QString, qint64> Datenbank::alles_loeschen(bool auch_einstellungen) {
         con.ausfuehren(u"DELETE FROM eigene_staffel");
         con.ausfuehren(u"DELETE FROM vk_verlauf");
         con.ausfuehren(u"DELETE FROM abruf_ruecksetzung");
+        con.ausfuehren(u"DELETE FROM abruf_vorher");
 
         anzahl[QStringLiteral("abkuerzung")] = zaehlen(QStringLiteral("SELECT COUNT(*) AS n FROM abkuerzung WHERE eigen = 1"));
         con.ausfuehren(u"DELETE FROM abkuerzung WHERE eigen = 1");

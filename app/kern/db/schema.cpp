@@ -190,6 +190,12 @@ CREATE TABLE IF NOT EXISTS abruf_ruecksetzung (
     daten BLOB NOT NULL
 );
 
+CREATE TABLE IF NOT EXISTS abruf_vorher (
+    artikel_id INTEGER PRIMARY KEY,
+    kennung TEXT NOT NULL,
+    daten BLOB NOT NULL
+);
+
 CREATE TABLE IF NOT EXISTS vk_verlauf (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     eigene_nummer TEXT NOT NULL,

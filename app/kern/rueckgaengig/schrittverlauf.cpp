@@ -6,18 +6,23 @@
 #include "basis/json_puffer.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
+#include "plattform/laufsperre.h"
 #include "rueckgaengig/beschreibung.h"
 #include "rueckgaengig/kopie.h"
 #include "sprache/sprache.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -46,6 +51,17 @@ QString neue_kennung() {
 std::set<QString>& offene_abrufe() {
     static std::set<QString> kennungen;
     return kennungen;
+}
+
+// Whether a price run of another process reads pages on this store now: it holds the run lock
+// in the database's folder. Its reset point is its own to close; a take-back of it would meet
+// its next results.
+bool fremder_lauf(const db::Datenbank& datenbank) {
+    if (datenbank.pfad.isEmpty() || !QFileInfo(datenbank.pfad).isFile()) return false;
+    plattform::Laufsperre probe(QFileInfo(datenbank.pfad).absolutePath());
+    if (!probe.nehmen()) return QFileInfo::exists(probe.datei());
+    probe.freigeben();
+    return false;
 }
 
 // The child tables whose newest id a run's step notes, with the key of their map in the
@@ -114,17 +130,58 @@ bool aufsteigend(const Json& e, const char* schluessel) {
     return true;
 }
 
+// Whether a run's step keeps what it notes per source in the store (abruf_vorher, under its
+// reset point's identifier) rather than in its own stored form.
+bool satzweise(const Json& e) {
+    if (!e.is_object()) return false;
+    const auto a = e.find("abruf");
+    if (a == e.end() || !a->is_object()) return false;
+    const auto f = a->find("satzweise");
+    const auto k = e.find("abruf_kennung");
+    return f != a->end() && f->is_boolean() && f->get<bool>() && k != e.end() && k->is_string() && !k->empty();
+}
+
+bool ist_notiz(std::string_view schluessel) {
+    for (const Abruftabelle& t : ABRUFTABELLEN)
+        if (schluessel == t.schluessel) return true;
+    return false;
+}
+
 // The stored form as compact JSON text. An entry of merken() is in that form already, up to
-// a missing "nachher_neu": written as it is, without a copy of what can be gigabytes.
+// a missing "nachher_neu": written as it is, without a copy of what can be gigabytes. The
+// notes of a step that keeps them per source are left empty: the store holds them.
 std::string speichertext(const Json& e) {
+    if (!e.is_object()) return basis::json_text(e, basis::JsonStil::kompakt);
     const bool neu_fehlt = !e.contains("nachher_neu");
     if (!aufsteigend(e, "vorher_ids") || !aufsteigend(e, "bestand_vorher") || (!neu_fehlt && !aufsteigend(e, "nachher_neu")))
-        return basis::json_text(Schrittverlauf::_eintrag_fuer_speicher(e), basis::JsonStil::kompakt);
-    std::string text = basis::json_text(e, basis::JsonStil::kompakt);
-    if (neu_fehlt) {
-        text.pop_back();  // the closing brace
-        text += R"(,"nachher_neu":[]})";
-    }
+        return speichertext(Schrittverlauf::_eintrag_fuer_speicher(e));
+    const bool ohne_notizen = satzweise(e);
+    std::string text;
+    const auto objekt = [&](const Json& o, const auto& wert_anhaengen) {
+        text.push_back('{');
+        bool erst = true;
+        for (const auto& [schluessel, wert] : o.get_ref<const Json::object_t&>()) {
+            if (!erst) text.push_back(',');
+            erst = false;
+            basis::json_zeichenkette_anhaengen(text, schluessel, basis::JsonStil::kompakt);
+            text.push_back(':');
+            wert_anhaengen(schluessel, wert);
+        }
+        return erst;
+    };
+    const bool leer = objekt(e, [&](const std::string& schluessel, const Json& wert) {
+        if (ohne_notizen && schluessel == "abruf" && wert.is_object()) {
+            objekt(wert, [&](const std::string& s, const Json& w) {
+                if (ist_notiz(s)) text += "{}";
+                else basis::json_anhaengen(text, w, basis::JsonStil::kompakt);
+            });
+            text.push_back('}');
+        } else {
+            basis::json_anhaengen(text, wert, basis::JsonStil::kompakt);
+        }
+    });
+    if (neu_fehlt) text += leer ? R"("nachher_neu":[])" : R"(,"nachher_neu":[])";
+    text.push_back('}');
     return text;
 }
 
@@ -389,21 +446,78 @@ Json abruf_teil(db::Datenbank& datenbank) {
     return abruf;
 }
 
-// What vor_ergebnis() notes, for any caller that holds the store.
-void vor_ergebnis_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, qint64 artikel_id, qint64 verlauf_max) {
-    if (!eintrag || !eintrag->is_object()) return;
+}  // namespace
+
+// The ids of a step's article copies and of its run notes, for the lookups of every result:
+// an ordered object is searched linearly, which at 300,000 sources cost half a millisecond a
+// result. Kept for the last step noted (one run at a time) and made anew whenever one of the
+// maps has another size than it counted (another step, a map changed elsewhere).
+struct Notizindex {
+    std::weak_ptr<Json> eintrag;
+    std::size_t artikel_n = 0, felder_n = 0, verlauf_n = 0;
+    std::unordered_set<qint64> erfasst, notiert, verlauf;
+
+    static void ids_von(const Json& karte, std::unordered_set<qint64>& ids) {
+        ids.clear();
+        ids.reserve(karte.size());
+        for (const auto& [schluessel, wert] : karte.items()) ids.insert(std::strtoll(schluessel.c_str(), nullptr, 10));
+    }
+    void sichern(const Eintrag& e, const Json& artikel, const Json& felder, const Json& verlaeufe) {
+        if (eintrag.lock() == e && artikel_n == artikel.size() && felder_n == felder.size() && verlauf_n == verlaeufe.size())
+            return;
+        eintrag = e;
+        ids_von(artikel, erfasst);
+        ids_von(felder, notiert);
+        ids_von(verlaeufe, verlauf);
+        artikel_n = artikel.size();
+        felder_n = felder.size();
+        verlauf_n = verlaeufe.size();
+    }
+};
+
+namespace {
+
+// What vor_ergebnis() notes, for any caller that holds the store; true when the source is one
+// the step covers. With `notiz`, that gets the source's note: its list of each note map
+// (history only where trimming took rows).
+bool vor_ergebnis_notieren(db::Datenbank& datenbank, const Eintrag& eintrag, qint64 artikel_id, qint64 verlauf_max,
+                           Json* notiz, Notizindex* index);
+
+void vor_ergebnis_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, qint64 artikel_id, qint64 verlauf_max,
+                            Notizindex* index = nullptr) {
+    const bool speichern = eintrag && satzweise(*eintrag);
+    Json notiz = Json::object();
+    if (!vor_ergebnis_notieren(datenbank, eintrag, artikel_id, verlauf_max, speichern ? &notiz : nullptr, index) ||
+        !speichern)
+        return;
+    // Written in the result's own transaction: whatever the process meets afterwards, the
+    // store holds the source's old rows exactly when it holds what the result changed. Written
+    // at every result, also a repeated one: a result that rolled back took its note along.
+    // One row per source: it replaces the note an earlier point left, so notes are never
+    // deleted in bulk (300,000 of them take over a second), and one of another point is
+    // never read.
+    datenbank.con.ausfuehren(
+        u"INSERT OR REPLACE INTO abruf_vorher (artikel_id, kennung, daten) VALUES (?, ?, ?)",
+        {artikel_id, QString::fromStdString((*eintrag)["abruf_kennung"].get<std::string>()),
+         qCompress(QByteArray::fromStdString(basis::json_text(notiz, basis::JsonStil::kompakt)), 6).mid(4)});
+}
+
+bool vor_ergebnis_notieren(db::Datenbank& datenbank, const Eintrag& eintrag, qint64 artikel_id, qint64 verlauf_max,
+                           Json* notiz, Notizindex* index) {
+    if (!eintrag || !eintrag->is_object()) return false;
     Json& e = *eintrag;
     const auto a = e.find("abruf");
     const auto artikel = e.find("artikel");
-    if (a == e.end() || !a->is_object() || artikel == e.end() || !artikel->is_object()) return;
+    if (a == e.end() || !a->is_object() || artikel == e.end() || !artikel->is_object()) return false;
     const std::string schluessel = kopie::id_text(artikel_id);
-    if (!artikel->contains(schluessel)) return;
     Json& abruf = *a;
     // Every key first: adding one to the ordered object may move the others' values.
     for (const Abruftabelle& t : ABRUFTABELLEN)
         if (!abruf[t.schluessel].is_object()) abruf[t.schluessel] = Json::object();
+    if (index) index->sichern(eintrag, *artikel, abruf["felder"], abruf["verlauf"]);
+    if (index ? !index->erfasst.count(artikel_id) : !artikel->contains(schluessel)) return false;
     const auto mk = abruf.find("marken");
-    if (mk == abruf.end() || !mk->is_object()) return;
+    if (mk == abruf.end() || !mk->is_object()) return false;
     const Json& marken = *mk;
     auto karte_von = [&](const char* name) -> Json& { return abruf[name]; };
     auto lesen = [&](const QString& sql, const std::vector<db::Wert>& parameter) {
@@ -415,23 +529,33 @@ void vor_ergebnis_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, qi
 
     // Fields, receipts and identity rows as they were before the run's first result for the
     // source; a later result of the same run must not replace that copy.
-    if (!karte_von("felder").contains(schluessel)) {
-        for (const Abruftabelle& t : ABRUFTABELLEN) {
-            if (t.tabelle == std::u16string_view(u"verlauf")) continue;
+    const bool neu_notiert = index ? !index->notiert.count(artikel_id) : !karte_von("felder").contains(schluessel);
+    for (const Abruftabelle& t : ABRUFTABELLEN) {
+        if (t.tabelle == std::u16string_view(u"verlauf")) continue;
+        if (neu_notiert) {
             Json liste = lesen(QStringLiteral("SELECT * FROM %1 WHERE artikel_id = ? ORDER BY id")
                                    .arg(kopie::bezeichner(QString::fromUtf16(t.tabelle))),
                                {artikel_id});
+            if (notiz) (*notiz)[t.schluessel] = liste;
             kopie::anhaengen(karte_von(t.schluessel), schluessel, std::move(liste));
+            if (index && t.tabelle == std::u16string_view(u"feld")) {
+                index->notiert.insert(artikel_id);
+                index->felder_n = karte_von("felder").size();
+            }
+        } else if (notiz) {
+            // A later result of the source: its first note, looked up (rare, and linear).
+            const Json& karte = karte_von(t.schluessel);
+            if (const auto liste = karte.find(schluessel); liste != karte.end()) (*notiz)[t.schluessel] = *liste;
         }
     }
 
     // History rows from before the run that trimming after one more row would take: every row
     // past the newest verlauf_max - 1. Usually none or one, so a run never copies the history.
-    if (verlauf_max <= 0) return;
+    if (verlauf_max <= 0) return true;
     const auto m = marken.find("verlauf");
-    if (m == marken.end() || !m->is_number_integer()) return;
+    if (m == marken.end() || !m->is_number_integer()) return true;
     Json& verlauf = karte_von("verlauf");
-    auto stelle = verlauf.find(schluessel);
+    auto stelle = !index || index->verlauf.count(artikel_id) ? verlauf.find(schluessel) : verlauf.end();
     std::unordered_set<qint64> schon;
     if (stelle != verlauf.end())
         for (const Json& r : *stelle)
@@ -440,15 +564,21 @@ void vor_ergebnis_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, qi
                                     "ORDER BY zeitpunkt DESC, id DESC LIMIT -1 OFFSET ?) WHERE id <= ? ORDER BY id"),
                      {artikel_id, verlauf_max - 1, m->get<qint64>()});
     if (stelle == verlauf.end()) {
-        if (neu.empty()) return;
+        if (neu.empty()) return true;
         kopie::anhaengen(verlauf, schluessel, Json::array());
-        stelle = verlauf.find(schluessel);
+        stelle = std::prev(verlauf.end());
+        if (index) {
+            index->verlauf.insert(artikel_id);
+            index->verlauf_n = verlauf.size();
+        }
     }
     for (Json& r : neu) {
         const auto id = r.find("id");
         if (id != r.end() && id->is_number_integer() && schon.count(id->get<qint64>())) continue;
         stelle->push_back(std::move(r));
     }
+    if (notiz) (*notiz)["verlauf"] = *stelle;
+    return true;
 }
 
 }  // namespace
@@ -462,7 +592,8 @@ Eintrag Schrittverlauf::abruf_merken(const QString& beschreibung, const QList<qi
 }
 
 void Schrittverlauf::vor_ergebnis(const Eintrag& eintrag, qint64 artikel_id, qint64 verlauf_max) {
-    vor_ergebnis_vormerken(*db, eintrag, artikel_id, verlauf_max);
+    if (!notizindex_) notizindex_ = std::make_shared<Notizindex>();
+    vor_ergebnis_vormerken(*db, eintrag, artikel_id, verlauf_max, notizindex_.get());
 }
 
 void zuruecksetzen_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, const QList<qint64>& artikel_ids) {
@@ -531,6 +662,8 @@ QString Schrittverlauf::abruf_vormerken(const Eintrag& eintrag, const Vormerkung
          qint64(automatisch ? 1 : 0), vormerkung.daten});
     db->con.commit();
     offene_abrufe().insert(vormerkung.kennung);
+    // From now on what the run notes per source goes into the store with the source's result.
+    if (const auto a = eintrag->find("abruf"); a != eintrag->end() && a->is_object()) (*a)["satzweise"] = true;
     return vormerkung.kennung;
 }
 
@@ -565,6 +698,8 @@ bool Schrittverlauf::abruf_daten_abschliessen(const QString& kennung, const QStr
 }
 
 bool Schrittverlauf::unterbrochene_abrufe_schliessen() {
+    // The point of a run that goes on in another process is not interrupted.
+    if (fremder_lauf(*db)) return false;
     Json offen = Json::array();
     for (const QString& k : offene_abrufe()) offen.push_back(k.toStdString());
     db->con.ausfuehren(u"UPDATE abruf_ruecksetzung SET beendet = ?, status = 'unterbrochen' "
@@ -649,22 +784,91 @@ Json Schrittverlauf::_eintrag_aus_speicher(Json daten) {
     return e;
 }
 
-QString Schrittverlauf::abruf_zuruecknehmen() {
-    if (auto fertig = std::exchange(ausstehend, {})) fertig();
-    const auto zeile = db->con.erste(u"SELECT kennung, daten FROM abruf_ruecksetzung WHERE id = 1");
-    if (!zeile) return QString();
-    // The stored form is a plain zlib stream; qUncompress wants a length in front, which it
-    // takes as a first guess of the size and doubles while it is short.
-    const QByteArray gepackt = db::als_blob((*zeile)[u"daten"]);
+namespace {
+
+// A stored stream (a plain zlib stream) unpacked; empty when it is damaged. qUncompress wants
+// a length in front, which it takes as a first guess of the size and doubles while it is short.
+QByteArray entpacken(const QByteArray& gepackt) {
+    if (gepackt.isEmpty()) return QByteArray();
     QByteArray mit_laenge(4, '\0');
     const quint32 schaetzung = quint32(std::min<qint64>(qint64(gepackt.size()) * 8 + 1024, 0x7fffffff));
     for (int i = 0; i < 4; ++i) mit_laenge[i] = char((schaetzung >> (8 * (3 - i))) & 0xff);
-    const QByteArray json = gepackt.isEmpty() ? QByteArray() : qUncompress(mit_laenge + gepackt);
+    return qUncompress(mit_laenge + gepackt);
+}
+
+// Adds to a run's part the notes the store keeps per source under `kennung`, where the part
+// has none of that source yet (a point closed by an earlier version holds them itself). A note
+// that cannot be read is left out: its source then counts as not restored.
+void notizen_dazu(db::Verbindung& con, Json& abruf, const QString& kennung) {
+    for (const Abruftabelle& t : ABRUFTABELLEN)
+        if (!abruf[t.schluessel].is_object()) abruf[t.schluessel] = Json::object();
+    std::unordered_set<std::string> notiert;
+    for (const auto& [schluessel, liste] : abruf["felder"].items()) notiert.insert(schluessel);
+    kopie::zeilen_lesen(con, QStringLiteral("SELECT artikel_id, daten FROM abruf_vorher WHERE kennung = ? ORDER BY artikel_id"),
+                        {kennung}, "artikel_id", [&](qint64 artikel_id, Json&& satz) {
+                            const auto d = satz.find("daten");
+                            if (d == satz.end() || !d->is_binary()) return;
+                            const auto& roh = d->get_binary();
+                            const QByteArray text =
+                                entpacken(QByteArray(reinterpret_cast<const char*>(roh.data()), qsizetype(roh.size())));
+                            auto notiz = basis::json_versuchen(std::string_view(text.constData(), size_t(text.size())));
+                            if (!notiz || !notiz->is_object()) return;
+                            const auto felder = notiz->find("felder");
+                            if (felder == notiz->end() || !felder->is_array()) return;
+                            for (const Abruftabelle& t : ABRUFTABELLEN) {
+                                const auto liste = notiz->find(t.schluessel);
+                                if (liste != notiz->end() && !liste->is_array()) return;
+                            }
+                            const std::string schluessel = kopie::id_text(artikel_id);
+                            if (!notiert.insert(schluessel).second) return;
+                            for (const Abruftabelle& t : ABRUFTABELLEN)
+                                if (const auto liste = notiz->find(t.schluessel); liste != notiz->end())
+                                    kopie::anhaengen(abruf[t.schluessel], schluessel, std::move(*liste));
+                        });
+}
+
+// The covered sources that have history rows past the run's mark but no note: the run (or a
+// later command) changed their fields, receipts or identity rows in ways the point cannot
+// take back.
+qint64 ohne_notiz(db::Verbindung& con, const Json& e) {
+    const auto a = e.find("abruf");
+    if (a == e.end() || !a->is_object()) return 0;
+    const auto mk = a->find("marken");
+    if (mk == a->end() || !mk->is_object()) return 0;
+    const auto m = mk->find("verlauf");
+    if (m == mk->end() || !m->is_number_integer()) return 0;
+    std::unordered_set<qint64> notiert;
+    if (const auto f = a->find("felder"); f != a->end() && f->is_object())
+        for (const auto& [schluessel, liste] : f->items()) notiert.insert(id_von(Json(schluessel)));
+    std::unordered_set<qint64> erfasst;
+    if (const auto art = e.find("artikel"); art != e.end() && art->is_object())
+        for (const auto& [schluessel, satz] : art->items()) erfasst.insert(id_von(Json(schluessel)));
+    qint64 anzahl = 0;
+    for (const db::Zeile& z : con.abfrage(u"SELECT DISTINCT artikel_id FROM verlauf WHERE id > ?", {m->get<qint64>()})) {
+        const qint64 id = db::als_ganz(z.wert(0)).value_or(0);
+        if (erfasst.count(id) && !notiert.count(id)) ++anzahl;
+    }
+    return anzahl;
+}
+
+}  // namespace
+
+QString Schrittverlauf::abruf_zuruecknehmen(qint64* nicht_zurueckgesetzt) {
+    if (nicht_zurueckgesetzt) *nicht_zurueckgesetzt = 0;
+    if (auto fertig = std::exchange(ausstehend, {})) fertig();
+    const auto zeile = db->con.erste(u"SELECT kennung, status, daten FROM abruf_ruecksetzung WHERE id = 1");
+    if (!zeile) return QString();
+    const QString kennung = db::als_text((*zeile)[u"kennung"]);
+    if (db::als_text((*zeile)[u"status"]) == u"laufend" && !offene_abrufe().count(kennung) && fremder_lauf(*db))
+        throw basis::Eingabefehler(sprache::t("Der letzte Abruf läuft noch in einem anderen Kelvaro-Fenster. Er lässt "
+                                              "sich verwerfen, sobald er dort beendet ist."));
+    const QByteArray json = entpacken(db::als_blob((*zeile)[u"daten"]));
     if (json.isEmpty()) punkt_beschaedigt(sprache::t("Die gespeicherten Daten sind beschädigt."));
     auto gelesen = basis::json_versuchen(std::string_view(json.constData(), size_t(json.size())));
     if (!gelesen || !gelesen->is_object()) punkt_beschaedigt(sprache::t("Die gespeicherten Daten sind kein lesbarer Schritt."));
     auto eintrag = std::make_shared<Json>(_eintrag_aus_speicher(std::move(*gelesen)));
-    const QString kennung = db::als_text((*zeile)[u"kennung"]);
+    if (const auto a = eintrag->find("abruf"); a != eintrag->end() && a->is_object()) notizen_dazu(db->con, *a, kennung);
+    const qint64 offen = ohne_notiz(db->con, *eintrag);
     // The run's own step, when still held, must not be taken back a second time later.
     stapel.erase(std::remove_if(stapel.begin(), stapel.end(),
                                 [&](const Eintrag& e) { return e && text_von(*e, "abruf_kennung") == kennung; }),
@@ -672,7 +876,9 @@ QString Schrittverlauf::abruf_zuruecknehmen() {
     // Taking it back also deletes the reset point (the entry carries its identifier).
     (*eintrag)["abruf_kennung"] = kennung.toStdString();
     stapel.push_back(std::move(eintrag));
-    return zuruecknehmen();
+    const QString beschreibung = zuruecknehmen();
+    if (nicht_zurueckgesetzt) *nicht_zurueckgesetzt = offen;
+    return beschreibung;
 }
 
 void staffel_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, const QStringList& nummern) {

@@ -31,6 +31,8 @@ inline constexpr int TIEFE = 15;
 
 using Eintrag = std::shared_ptr<basis::Json>;
 
+struct Notizindex;
+
 // The copy of one result row: every column by name in the row's order, values in their
 // stored types (a BLOB as JSON binary, so it is written back as a BLOB).
 basis::Json _zeile_zu_dict(const db::Zeile& zeile);
@@ -59,7 +61,11 @@ public:
     // Before a run's result for `artikel_id` is written: notes the source's fields, receipts
     // and identity rows once per run, and the history rows that trimming to `verlauf_max`
     // rows may take. Nothing for an absent entry, one without the run's marks, or a source
-    // the step does not cover. Only reads; errors reach the caller.
+    // the step does not cover. Once the step's reset point is stored (abruf_vormerken), the
+    // source's note is also written into the store (table abruf_vorher, under the point's
+    // identifier, one row per source that replaces an earlier point's) in the caller's
+    // transaction, so it is durable exactly when the result is; without a reset point it
+    // only reads. Errors reach the caller.
     void vor_ergebnis(const Eintrag& eintrag, qint64 artikel_id, qint64 verlauf_max);
     // Notes the articles the command added ("nachher_neu"); nothing for an absent entry.
     void abschliessen(const Eintrag& eintrag);
@@ -81,8 +87,10 @@ public:
     // abruf_ruecksetzung, row 1): a new identifier (32 lower-case hex digits, also written
     // into the entry under `abruf_kennung`), start time, status "laufend", the entry's
     // description, the number of sources, `automatisch`, and the entry's stored form as
-    // compact JSON compressed with zlib at level 6. Commits; returns the identifier, or
-    // the empty text without an entry. Errors reach the caller.
+    // compact JSON compressed with zlib at level 6. A run's entry is then marked (`satzweise`
+    // in its run part): vor_ergebnis() stores its notes per source, and its stored form at the
+    // end leaves them out. Commits; returns the identifier, or the empty text without an
+    // entry. Errors reach the caller.
     QString abruf_vormerken(const Eintrag& eintrag, qint64 artikel_anzahl, bool automatisch = false);
     // That reset point made ready: the new identifier, already written into the entry, and the
     // entry's stored form. Touches nothing but the entry, so a worker may make it while the
@@ -96,7 +104,8 @@ public:
                             bool automatisch = false);
     // Ends the reset point `kennung`: end time now, status `status` ("abgeschlossen" when
     // empty); with `eintrag` (the run's step, made into this reset point) its stored form
-    // replaces the one of the start, so the point also holds what the run noted on its way.
+    // replaces the one of the start, so the point also holds what the run noted on its way
+    // (a step that stores its notes per source holds them there).
     // Commits. False for an empty identifier or when no row has it. Errors reach the caller.
     bool abruf_abschliessen(const QString& kennung, const QString& status = QStringLiteral("abgeschlossen"),
                             const Eintrag& eintrag = nullptr);
@@ -109,7 +118,8 @@ public:
     // before a step is taken back or the reset point is read, so that neither meets it half done.
     std::function<void()> ausstehend;
     // Closes a reset point left "laufend" by a process that ended during its run: end time
-    // now, status "unterbrochen". A point that a run of this process keeps open stays.
+    // now, status "unterbrochen". A point that a run of this process keeps open stays, and so
+    // does every point while another process holds the data folder's run lock.
     // Commits; returns whether a point was closed. Errors reach the caller.
     bool unterbrochene_abrufe_schliessen();
     // The header of the reset point: `kennung`, `gestartet`, `beendet`, `status`,
@@ -117,11 +127,18 @@ public:
     // The compressed data are not read.
     std::optional<db::Zeile> abruf_info();
     // Restores the data as they were before the last started run and removes the reset
-    // point: the stored step, rebuilt, replaces every step of that run on the stack and is
-    // taken back at once. Returns its description; the empty text without a reset point.
-    // Damaged data (compression, UTF-8, JSON, an id that is no integer) fail before the stack
-    // or the database changed; errors of the take-back reach the caller as zuruecknehmen()'s do.
-    QString abruf_zuruecknehmen();
+    // point: the stored step with the notes the store keeps per source under its identifier,
+    // rebuilt, replaces every step of that run on the stack and is taken back at once. So a
+    // run ended by a quit, a crash or a kill at any moment comes back whole. Returns its
+    // description; the empty text without a reset point. `nicht_zurueckgesetzt`, where given,
+    // gets the number of covered sources with history past the run's start but no note (a
+    // point an earlier version left open, a note that cannot be read): their fields, receipts
+    // and identity rows keep what was written after the start. A point still "laufend" while
+    // another process holds the data folder's run lock is that run's: refused with
+    // basis::Eingabefehler before anything changed. Damaged data of the point
+    // (compression, UTF-8, JSON, an id that is no integer) fail before the stack or the
+    // database changed; errors of the take-back reach the caller as zuruecknehmen()'s do.
+    QString abruf_zuruecknehmen(qint64* nicht_zurueckgesetzt = nullptr);
 
     // The stored form of an entry: a copy that always carries the three id arrays.
     static basis::Json _eintrag_fuer_speicher(const basis::Json& eintrag);
@@ -134,6 +151,10 @@ public:
     db::Datenbank* db;
     // Oldest first, newest last.
     std::vector<Eintrag> stapel;
+
+private:
+    // vor_ergebnis()'s lookups into the step of the run under way.
+    std::shared_ptr<Notizindex> notizindex_;
 };
 
 // The step merken() makes, read through `datenbank` without putting it on any history: a

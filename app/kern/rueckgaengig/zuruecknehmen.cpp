@@ -447,7 +447,8 @@ QString Schrittverlauf::zuruecknehmen() {
     for (const auto& [domain, liste] : vorlagen.items())
         db->vorlage_speichern(QString::fromStdString(domain), liste);
 
-    // 7. The reset point goes only while it is the one made from this step.
+    // 7. The reset point goes only while it is the one made from this step (its notes per
+    // source stay until a later run's replace them: none is read without its point).
     if (const QString kennung = text_aus(e, "abruf_kennung"); !kennung.isEmpty())
         con.ausfuehren(u"DELETE FROM abruf_ruecksetzung WHERE id = 1 AND kennung = ?", {kennung});
 

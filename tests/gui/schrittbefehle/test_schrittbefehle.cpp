@@ -276,6 +276,43 @@ private slots:
         QCOMPARE(antworten.gefragt().at(2).titel, s("Kein Rücksetzpunkt"));
     }
 
+    // A reset point that an earlier version left when its process ended mid-run holds no note
+    // of the source the run read: the discard says so instead of claiming the fields back.
+    void verwerfen_ohne_notizen() {
+        db->felder_ersetzen(id, basis::Json::array({{{"name", "Preis"}, {"selektor", ".p"}, {"ist_preis", true}}}));
+        const qint64 feld = db::als_ganz(db->felder(id).front()["id"]).value_or(0);
+        db->feldwert_speichern(feld, s("12,09 €"), 12.09, s("ok"));
+        {
+            rueckgaengig::Schrittverlauf lauf(*db);
+            const auto eintrag = lauf.abruf_merken(s("Abfrage von 1 Artikeln"), QList<qint64>{id});
+            lauf.abruf_vormerken(eintrag, 1);
+            (*eintrag)["abruf"].erase("satzweise");
+            lauf.vor_ergebnis(eintrag, id, 200);
+            db::Datenbank::Lesung lesung;
+            lesung.artikel_id = id;
+            lesung.preis = 13.5;
+            lesung.status = s("ok");
+            db->ergebnis_speichern(lesung);
+            db->feldwert_speichern(feld, s("12.09"), 12.09, s("ok"));
+            db->con.commit();
+        }
+        testbib::Antworten antworten;
+        antworten.knopf_nummer(0);
+        befehle->letzten_abruf_verwerfen();
+        QCOMPARE(antworten.gefragt().size(), 2);
+        QCOMPARE(antworten.gefragt().at(1).titel, s("Abruf nur teilweise verworfen"));
+        QCOMPARE(antworten.gefragt().at(1).text,
+                 s("Die Artikelquellen wurden auf den Stand vor „Abfrage von 1 Artikel“ zurückgesetzt und die "
+                   "Verlaufszeilen dieses Abrufs entfernt.\n\nFelder, Preisnachweise und Produktzuordnung von 1 "
+                   "Artikelquelle ließen sich nicht zurücksetzen, ebenso die älteren Verlaufszeilen, die der Abruf "
+                   "gekürzt hat: Der Rücksetzpunkt enthält ihren Stand vor dem Abruf nicht, etwa weil eine frühere "
+                   "Version ihn anlegte und ihr Abruf nicht zu Ende kam. Sie zeigen weiter die Werte danach.\n\n"
+                   "Sicherheitskopie:\n/sicher/kelvaro-manuell.db"));
+        QCOMPARE(db->con.wert(u"SELECT letzter_wert FROM feld WHERE id = ?", {feld}), db::Wert(s("12.09")));
+        QCOMPARE(db->con.wert(u"SELECT COUNT(*) FROM verlauf"), db::Wert(qint64(0)));
+        QVERIFY(!schritte->abruf_info());
+    }
+
     // A backup that cannot be written restores nothing and keeps the history.
     void verwerfen_ohne_sicherung() {
         const auto lauf = schritte->abruf_merken(s("Abfrage von 1 Artikeln"), QList<qint64>{id});

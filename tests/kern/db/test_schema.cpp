@@ -55,6 +55,7 @@ const std::map<QString, QStringList>& erwartete_spalten() {
         {s("abruf_ruecksetzung"),
          {"id", "kennung", "gestartet", "beendet", "status", "beschreibung", "artikel_anzahl", "automatisch",
           "daten"}},
+        {s("abruf_vorher"), {"artikel_id", "kennung", "daten"}},
         {s("vk_verlauf"), {"id", "eigene_nummer", "zeitpunkt", "vk", "basis"}},
         {s("eigene_staffel"), {"id", "eigene_nummer", "ab_menge", "preis", "nummer_schluessel"}},
         {s("preisbeleg"),

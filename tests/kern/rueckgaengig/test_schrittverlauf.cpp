@@ -10,6 +10,7 @@
 #include "basis/uhr.h"
 #include "db/datenbank.h"
 #include "db/zeilen.h"
+#include "plattform/laufsperre.h"
 #include "rueckgaengig/beschreibung.h"
 #include "rueckgaengig/schrittverlauf.h"
 #include "sprache/sprache.h"
@@ -20,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
@@ -595,14 +597,228 @@ private slots:
         QVERIFY(!(*eintrag)["abruf"]["felder"].contains(std::to_string(b)));
         schritte->abschliessen(eintrag);
         QVERIFY(schritte->abruf_abschliessen(kennung, s("abgeschlossen"), eintrag));
-        // The closed reset point holds what the run noted on its way.
+        // What the run noted on its way lies beside the closed reset point, one note per source
+        // read, and not a second time in the point itself.
         const Json gespeichert = basis::json_lesen(entpacken(db::als_blob((*punkt())["daten"])).toStdString());
-        QCOMPARE(gespeichert["abruf"]["felder"].size(), std::size_t(1));
+        QCOMPARE(gespeichert["abruf"]["felder"], Json::object());
+        QCOMPARE(db->con.wert(u"SELECT group_concat(artikel_id) FROM abruf_vorher WHERE kennung = ?", {kennung}),
+                 Wert(QString::number(a)));
 
         QCOMPARE(undo(), s("Abfrage von 2 Artikeln (ohne Bild von 1 gelöschten Preisbeleg)"));
         QVERIFY(!db->con.in_transaktion());
         QCOMPARE(abzug(), vorher);
         QVERIFY(!QFileInfo::exists(QDir(Datenbank::_preisbeleg_ordner()).filePath(s("preisbeleg-3.jpg"))));
+    }
+
+    // Three sources as a run finds them: a price field read "12,09 €" and a name field "ok",
+    // three history rows each; the first with a receipt and an identity row.
+    QList<qint64> laufquellen() {
+        QList<qint64> ids;
+        for (const char* nummer : {"A-1", "B-2", "C-3"}) {
+            const qint64 id = anlegen(s(nummer));
+            db->felder_ersetzen(id, Json::array({{{"name", "Preis"}, {"selektor", ".p"}, {"ist_preis", true}},
+                                                 {{"name", "Name"}, {"selektor", "h1"}, {"ist_preis", false}}}));
+            const std::vector<db::Zeile> felder = db->felder(id);
+            db->feldwert_speichern(db::als_ganz(felder[0]["id"]).value_or(0), s("12,09 €"), 12.09, s("ok"));
+            db->feldwert_speichern(db::als_ganz(felder[1]["id"]).value_or(0), s("Ware"), std::nullopt, s("ok"));
+            for (int i = 0; i < 3; ++i) verlauf_dazu(id, 12.0 + i);
+            ids << id;
+        }
+        beleg_dazu(ids[0], "JPEG-A");
+        kennzeichen_dazu(ids[0]);
+        return ids;
+    }
+    // One result of a run as the run control stores it, in one unit of work: noted first, then
+    // the reading, new field values (a changed price, a field not found, tier fields), a
+    // receipt that trims the older one, and the history cut to two rows. `scheitern` throws
+    // before the unit commits, as a failed write does.
+    void laufergebnis(rueckgaengig::Schrittverlauf& verlauf, const rueckgaengig::Eintrag& eintrag, qint64 id,
+                      bool scheitern = false) {
+        uhr->vorspulen(60'000);
+        try {
+            db::Arbeitseinheit einheit(db->con);
+            verlauf.vor_ergebnis(eintrag, id, 2);
+            db::Datenbank::Lesung lesung;
+            lesung.artikel_id = id;
+            lesung.preis = 13.5;
+            lesung.status = s("ok");
+            db->ergebnis_speichern(lesung);
+            const std::vector<db::Zeile> felder = db->felder(id);
+            db->feldwert_speichern(db::als_ganz(felder[0]["id"]).value_or(0), s("12.09"), 12.09, s("ok"));
+            db->feldwert_speichern(db::als_ganz(felder[1]["id"]).value_or(0), QString(), std::nullopt,
+                                   s("auf der Seite nicht gefunden"));
+            db->staffelwerte_automatisch_speichern(id, s("1,99 €; 1,79 €"), s("1; 10"));
+            db->con.ausfuehren(u"UPDATE produkt_snapshot SET ean = '4002' WHERE artikel_id = ?", {id});
+            const Json beleg = {{"alter_preis", 12.09}, {"neuer_preis", 13.5}, {"aenderung_prozent", 11.7}, {"titel", "Ware"}};
+            db->preisbeleg_speichern(id, beleg, "JPEG-NEU", 1, 250);
+            db->verlauf_kuerzen(id, 2);
+            if (scheitern) throw basis::Laufzeitfehler(s("Schreibfehler"));
+            einheit.abschliessen();
+        } catch (const basis::Laufzeitfehler&) {
+            if (!scheitern) throw;
+        }
+    }
+
+    // A run whose process ends at any moment (only the store is left: the step in memory is
+    // gone) is discarded whole at the next start: sources, fields, receipts, identity rows and
+    // history exactly as before the run. The steps: a, b, c a
+    // result of that source, x a result of the first source that fails, E the run's end.
+    void abruf_nach_prozessende_data() {
+        QTest::addColumn<QString>("schritte");
+        QTest::newRow("vor dem ersten Ergebnis") << s("");
+        QTest::newRow("nach einem Ergebnis") << s("a");
+        QTest::newRow("nach zwei Ergebnissen") << s("ab");
+        QTest::newRow("eine Quelle zweimal") << s("aba");
+        QTest::newRow("nach einem gescheiterten Ergebnis") << s("xa");
+        QTest::newRow("nach allen Ergebnissen") << s("abc");
+        QTest::newRow("nach dem Ende") << s("abcE");
+        QTest::newRow("nach dem Ende eines Teils") << s("bE");
+    }
+    void abruf_nach_prozessende() {
+        QFETCH(QString, schritte);
+        const QString schritte_text = schritte;
+        const QList<qint64> ids = laufquellen();
+        const QStringList vorher = abzug();
+        {
+            rueckgaengig::Schrittverlauf lauf(*db);
+            const auto eintrag = lauf.abruf_merken(s("Abfrage von 3 Artikeln"), ids);
+            const QString kennung = lauf.abruf_vormerken(eintrag, 3, false);
+            for (const QChar c : schritte_text) {
+                if (c == u'E') {
+                    lauf.abschliessen(eintrag);
+                    QVERIFY(lauf.abruf_abschliessen(kennung, s("abgeschlossen"), eintrag));
+                } else if (c == u'x') {
+                    laufergebnis(lauf, eintrag, ids[0], true);
+                } else {
+                    laufergebnis(lauf, eintrag, ids[c.unicode() - u'a']);
+                }
+            }
+            if (!schritte_text.isEmpty()) QVERIFY(abzug() != vorher);
+        }
+        QVERIFY(!db->con.in_transaktion());
+
+        rueckgaengig::Schrittverlauf neu(*db);
+        qint64 offen = -1;
+        // A receipt the run trimmed comes back without its picture, and the description says so.
+        QVERIFY(neu.abruf_zuruecknehmen(&offen).startsWith(s("Abfrage von 3 Artikeln")));
+        QCOMPARE(offen, qint64(0));
+        QCOMPARE(abzug(), vorher);
+        QVERIFY(!neu.abruf_info());
+    }
+
+    // A reset point as the previous version left it: one whose run ended holds its notes
+    // itself and comes back whole; one whose process ended mid-run holds none, so the sources
+    // the run read get their rows back and lose the run's history rows, but keep the run's
+    // field values (and the rows its trimming took), and are counted. A note that cannot be
+    // read counts the same, the others still come back.
+    void abruf_ohne_notizen_data() {
+        QTest::addColumn<bool>("beendet");
+        QTest::addColumn<bool>("beschaedigt");
+        QTest::addColumn<qint64>("offen");
+        QTest::newRow("frühere Version, beendet") << true << false << qint64(0);
+        QTest::newRow("frühere Version, unterbrochen") << false << false << qint64(2);
+        QTest::newRow("eine Notiz beschädigt") << false << true << qint64(1);
+    }
+    void abruf_ohne_notizen() {
+        QFETCH(bool, beendet);
+        QFETCH(bool, beschaedigt);
+        QFETCH(qint64, offen);
+        const QList<qint64> ids = laufquellen();
+        const QStringList vorher = abzug();
+        const auto tabelle = [&](const QString& sql) {
+            QStringList zeilen;
+            for (const db::Zeile& z : db->con.abfrage(sql)) {
+                QStringList werte;
+                for (const Wert& w : z.werte()) werte.append(db::beschreibung(w));
+                zeilen.append(werte.join(u'|'));
+            }
+            return zeilen;
+        };
+        const QStringList artikel_vorher = tabelle(s("SELECT * FROM artikel ORDER BY id"));
+        const QStringList verlauf_c = tabelle(s("SELECT * FROM verlauf WHERE artikel_id = %1 ORDER BY id").arg(ids[2]));
+        const Wert letzte_zeile = db->con.wert(u"SELECT MAX(id) FROM verlauf");
+        const QStringList felder_c = tabelle(s("SELECT * FROM feld WHERE artikel_id = %1 ORDER BY id").arg(ids[2]));
+        {
+            rueckgaengig::Schrittverlauf lauf(*db);
+            const auto eintrag = lauf.abruf_merken(s("Abfrage von 3 Artikeln"), ids);
+            const QString kennung = lauf.abruf_vormerken(eintrag, 3, false);
+            // The previous version kept the notes in memory only.
+            if (!beschaedigt) (*eintrag)["abruf"].erase("satzweise");
+            laufergebnis(lauf, eintrag, ids[0]);
+            laufergebnis(lauf, eintrag, ids[1]);
+            if (beschaedigt) {
+                db->con.ausfuehren(u"UPDATE abruf_vorher SET daten = x'789c00' WHERE artikel_id = ?", {ids[1]});
+                db->con.commit();
+            }
+            if (beendet) QVERIFY(lauf.abruf_abschliessen(kennung, s("abgeschlossen"), eintrag));
+        }
+        rueckgaengig::Schrittverlauf neu(*db);
+        qint64 gezaehlt = -1;
+        QVERIFY(neu.abruf_zuruecknehmen(&gezaehlt).startsWith(s("Abfrage von 3 Artikeln")));
+        QCOMPARE(gezaehlt, offen);
+        if (offen == 0) {
+            QCOMPARE(abzug(), vorher);
+            return;
+        }
+        QCOMPARE(tabelle(s("SELECT * FROM artikel ORDER BY id")), artikel_vorher);
+        QCOMPARE(tabelle(s("SELECT * FROM verlauf WHERE artikel_id = %1 ORDER BY id").arg(ids[2])), verlauf_c);
+        QCOMPARE(db->con.wert(u"SELECT MAX(id) FROM verlauf"), letzte_zeile);
+        QCOMPARE(tabelle(s("SELECT * FROM feld WHERE artikel_id = %1 ORDER BY id").arg(ids[2])), felder_c);
+        QCOMPARE(db->con.wert(u"SELECT letzter_wert FROM feld WHERE artikel_id = ? AND name = 'Preis'", {ids[1]}),
+                 Wert(s("12.09")));
+        QCOMPARE(db->con.wert(u"SELECT letzter_wert FROM feld WHERE artikel_id = ? AND name = 'Preis'", {ids[0]}),
+                 Wert(beschaedigt ? s("12,09 €") : s("12.09")));
+    }
+
+    // Ten runs in a row over the same sources, each a fresh process (a new history) that reads
+    // a different number of them, ends or is killed; every other run is discarded at the next
+    // start and gives back exactly the state before it, whatever earlier points left.
+    void zehn_laeufe_nacheinander() {
+        const QList<qint64> ids = laufquellen();
+        for (int lauf = 0; lauf < 10; ++lauf) {
+            const QStringList vorher = abzug();
+            {
+                rueckgaengig::Schrittverlauf verlauf(*db);
+                const auto eintrag = verlauf.abruf_merken(s("Abfrage von 3 Artikeln"), ids);
+                const QString kennung = verlauf.abruf_vormerken(eintrag, 3, false);
+                for (int i = 0; i < (lauf * 7) % 4; ++i) laufergebnis(verlauf, eintrag, ids[(lauf + i) % 3]);
+                if (lauf % 3 == 0) {
+                    verlauf.abschliessen(eintrag);
+                    QVERIFY(verlauf.abruf_abschliessen(kennung, s("abgeschlossen"), eintrag));
+                }
+            }
+            if (lauf % 2 == 1) continue;
+            rueckgaengig::Schrittverlauf neu(*db);
+            neu.unterbrochene_abrufe_schliessen();
+            qint64 offen = -1;
+            QVERIFY(neu.abruf_zuruecknehmen(&offen).startsWith(s("Abfrage von 3 Artikeln")));
+            QCOMPARE(offen, qint64(0));
+            QVERIFY2(abzug() == vorher, qPrintable(s("Lauf %1").arg(lauf)));
+        }
+    }
+
+    // The notes of an earlier point are never read for a later one: a discard of the later
+    // run leaves a source it did not read as the earlier run left it. A note written again
+    // for a source replaces the earlier point's.
+    void fruehere_notizen_bleiben_aussen_vor() {
+        const QList<qint64> ids = laufquellen();
+        const auto erster = schritte->abruf_merken(s("Abfrage von 3 Artikeln"), ids);
+        schritte->abruf_vormerken(erster, 3, false);
+        laufergebnis(*schritte, erster, ids[0]);
+        laufergebnis(*schritte, erster, ids[1]);
+        schritte->abschliessen(erster);
+        schritte->leeren();
+        const QStringList nach_erstem = abzug();
+        const auto zweiter = schritte->abruf_merken(s("Abfrage von 2 Artikeln"), {ids[0], ids[1]});
+        const QString kennung = schritte->abruf_vormerken(zweiter, 2, false);
+        laufergebnis(*schritte, zweiter, ids[1]);
+        QCOMPARE(db->con.wert(u"SELECT group_concat(artikel_id || ':' || (kennung = ?)) FROM abruf_vorher", {kennung}),
+                 Wert(s("%1:0,%2:1").arg(ids[0]).arg(ids[1])));
+        rueckgaengig::Schrittverlauf neu(*db);
+        qint64 offen = -1;
+        QVERIFY(neu.abruf_zuruecknehmen(&offen).startsWith(s("Abfrage von 2 Artikeln")));
+        QCOMPARE(offen, qint64(0));
+        QCOMPARE(abzug(), nach_erstem);
     }
 
     // A step over the article rows only that notes the sources whose readings are cleared:
@@ -686,6 +902,30 @@ private slots:
             db->con.commit();
             QVERIFY(schritte->unterbrochene_abrufe_schliessen());
         }
+    }
+
+    // While another process holds the data folder's run lock, its point is its run's: not
+    // closed as interrupted, and not discarded (refused before anything changes); once the
+    // lock is free, it is closed.
+    void fremder_laufender_punkt_bleibt() {
+        db->con.ausfuehren(u"INSERT INTO abruf_ruecksetzung (id, kennung, gestartet, beendet, status, daten) "
+                           u"VALUES (1, 'fremd', '2026-02-28T10:00:00', '', 'laufend', x'00')");
+        db->con.commit();
+        auto halter = std::make_unique<plattform::Laufsperre>(QFileInfo(db->pfad).absolutePath());
+        QVERIFY(halter->nehmen());
+        QVERIFY(!schritte->unterbrochene_abrufe_schliessen());
+        QCOMPARE((*punkt())["status"], Wert(s("laufend")));
+        try {
+            schritte->abruf_zuruecknehmen();
+            QFAIL("verworfen");
+        } catch (const basis::Eingabefehler& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(s("anderen Kelvaro-Fenster")), e.what());
+        }
+        QVERIFY(!db->con.in_transaktion());
+        QCOMPARE(anzahl(), qint64(1));
+        halter.reset();
+        QVERIFY(schritte->unterbrochene_abrufe_schliessen());
+        QCOMPARE((*punkt())["status"], Wert(s("unterbrochen")));
     }
 
     void vormerken_speichert_ruecksetzpunkt_data() {
