@@ -197,8 +197,10 @@ void fenster(Messlauf& lauf) {
 
 // One full reload of the main window's article list in the given view ("gruppe" or
 // "einzeln") on the measured data. The window is built and the view chosen before the timed
-// part (choosing it reloads once, untimed); the figure is the reload entry alone: its guard
-// flags, the list loader, the check summary and the ribbon states. The list and its view
+// part (choosing it reloads once, untimed, and its fill is let end); the figure is the reload
+// up to the last slice of its fill, the event loop turning between them, with the window's
+// longest stall printed beside it: its guard flags, the list loader, the check summary and
+// the ribbon states. Exactly one end of a reload must come of it. The list and its view
 // choice are reached as the window's children, by their object names.
 // Without `nach_aenderung` no source has changed since the window's own fill, as when the
 // user types, filters, sorts or folds; with it, one source's price is written first, as a
@@ -220,10 +222,17 @@ void tabelle_laden_in(Messlauf& lauf, const QString& ansicht, bool nach_aenderun
             u"UPDATE artikel SET letzter_preis = letzter_preis + 0.01 WHERE id = (SELECT min(id) FROM artikel)");
         fenster->db->con.commit();
     }
+    // The view's choice reloaded the list in slices: its end is its own, not the measured one's.
+    laengster_stillstand([] {}, [&] { return !liste->fuellt(); });
     int geladen = 0;
     QObject::connect(liste, &artikelliste::Artikelliste::liste_geladen, [&geladen] { ++geladen; });
-    lauf.messen([&] { fenster->tabelle_laden(); });
-    if (geladen != 1) throw basis::Laufzeitfehler(QStringLiteral("Die Liste wurde nicht geladen."));
+    qint64 laengste = 0;
+    // Up to the fill's last slice, as the user waits for it.
+    lauf.messen([&] { laengste = laengster_stillstand([&] { fenster->tabelle_laden(); }, [&] { return !liste->fuellt(); }); });
+    std::printf("tabelle_laden_%s%s: längste Pause des Fensters %lld ms\n", ansicht == u"gruppe" ? "gruppen" : "einzeln",
+                nach_aenderung ? "_nach_aenderung" : "", static_cast<long long>(laengste));
+    if (geladen != 1)
+        throw basis::Laufzeitfehler(QStringLiteral("Die Liste wurde nicht geladen (%1 Enden statt einem).").arg(geladen));
 
     // The reload really filled the table: with nothing filtered, one row per own article
     // (no group unfolded) in the grouped view, one per source in the other.

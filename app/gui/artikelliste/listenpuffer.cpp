@@ -181,11 +181,8 @@ void Listenpuffer::entsorgen() {
     abgelegt_.clear();
 }
 
-namespace {
-
-// The source ids of `quellen` in their order (0 for a row without one): what the kept groups
-// were built from.
-std::vector<qint64> ids_von(const std::vector<db::Zeile>& quellen) {
+// What the kept groups were built from.
+std::vector<qint64> Listenpuffer::ids_von(const std::vector<db::Zeile>& quellen) {
     std::vector<qint64> ids;
     ids.reserve(quellen.size());
     int stelle = -1;
@@ -200,7 +197,18 @@ std::vector<qint64> ids_von(const std::vector<db::Zeile>& quellen) {
     return ids;
 }
 
-}  // namespace
+std::optional<Listenpuffer::GehalteneGruppen> Listenpuffer::gehaltene_gruppen() const {
+    if (!gruppen_ || !gruppen_offen_.empty()) return std::nullopt;
+    return GehalteneGruppen{gruppen_ids_, gruppen_};
+}
+
+void Listenpuffer::gruppen_merken(const std::shared_ptr<const std::vector<db::Zeile>>& aus, std::vector<qint64> ids,
+                                  std::shared_ptr<const std::vector<db::Gruppe>> gruppen) {
+    if (!gruppen || aus != quellen_ || (gruppen_ && ids == gruppen_ids_ && gruppen_offen_.empty())) return;
+    ablegen(std::exchange(gruppen_, std::move(gruppen)));
+    gruppen_ids_ = std::move(ids);
+    gruppen_offen_.clear();
+}
 
 std::shared_ptr<const std::vector<db::Zeile>> Listenpuffer::quellen() {
     abgleichen();

@@ -93,7 +93,8 @@ void Artikelliste::_laden_mit_auswahl() {
         tabelle_laden();
         return;
     }
-    _fuellung_abschliessen();
+    // The rows shown: those of a fill begun, or those a work beside the window will replace.
+    _begonnene_fuellung_abschliessen();
     const int spalte = std::max(tabelle_->currentColumn(), 0);
     const QString aktuell = kennung(tabelle_->item(tabelle_->currentRow(), SPALTE_HAKEN));
     QSet<QString> gewaehlt;
