@@ -217,6 +217,19 @@ void spalten_zahl_setzen(QTableWidget& tabelle, int anzahl) {
     tabelle.setColumnCount(anzahl);
 }
 
+// Rows the table takes or gives back in one turn of the event loop at most: Qt makes or
+// deletes every cell of a row on the window's thread, and a hundred thousand rows of cells
+// take longer than a turn may.
+constexpr int ZEILEN_JE_TAKT = 40000;
+
+// Sets the row count where the step is small; otherwise the fill adds the rows as it reaches
+// them (Artikelliste::_begonnene_fuellung_bis), and a large cut was made a share per turn
+// before the work beside the window was taken over.
+void zeilenzahl_setzen(QTableWidget& tabelle, int zeilen) {
+    const int jetzt = tabelle.rowCount();
+    tabelle.setRowCount(zeilen <= jetzt || zeilen - jetzt <= ZEILEN_JE_TAKT ? zeilen : jetzt + ZEILEN_JE_TAKT);
+}
+
 // Announces the cells of rows [von, bis) written with the model's signals blocked.
 void fuellung_melden(QTableWidget& tabelle, int von, int bis) {
     QAbstractItemModel* modell = tabelle.model();
@@ -264,6 +277,9 @@ void Artikelliste::_begonnene_fuellung_bis(int bis) const {
     if (!fuellung_) return;
     if (bis < 0 || bis > fuell_ende_) bis = fuell_ende_;
     if (bis > fuell_stand_ || fuell_ende_ == 0) {
+        // Rows beyond those asked for, for a group that comes with its unfolded sources.
+        if (tabelle_ && tabelle_->rowCount() < fuell_ende_)
+            tabelle_->setRowCount(std::min(fuell_ende_, std::max(bis, tabelle_->rowCount()) + ZEILEN_JE_TAKT));
         const int von = fuell_stand_;
         fuell_stand_ = std::max(bis, fuellung_(von, bis));
         ++fuellscheiben_;
@@ -448,8 +464,24 @@ void Artikelliste::_ermittlung_uebernehmen(bool warten) const {
         if (!e->fertig && !warten) return;
         e->fertig_signal.wait(halt, [&] { return e->fertig; });
     }
-    ermittlung_.reset();
     auto* selbst = const_cast<Artikelliste*>(this);
+    if (!warten && tabelle_) {
+        // Many rows fewer, or another view's columns (the rows go before the columns change):
+        // a share of the rows goes per turn, the list answering between.
+        const int spalten = static_cast<int>((e->gruppiert ? GRUPPEN_SPALTEN() : SPALTEN()).size());
+        const int ziel = tabelle_->columnCount() != spalten ? 0
+                         : e->gruppiert ? (e->gruppen ? static_cast<int>(e->gruppen->size()) : 0)
+                                        : static_cast<int>(e->gezeigt.size());
+        if (tabelle_->rowCount() - ziel > ZEILEN_JE_TAKT) {
+            tabelle_->setRowCount(tabelle_->rowCount() - ZEILEN_JE_TAKT);
+            QTimer::singleShot(0, selbst, [selbst, e] {
+                if (selbst->ermittlung_ == e)
+                    basis::geschuetzt("Artikelliste.ermitteln", [&] { selbst->_ermittlung_uebernehmen(false); });
+            });
+            return;
+        }
+    }
+    ermittlung_.reset();
     try {
         if (e->fehler) std::rethrow_exception(e->fehler);
         if (e->gruppiert) {
@@ -675,7 +707,7 @@ void Artikelliste::_einzeln_zeigen(std::vector<db::Zeile> daten) {
     tabelle_->setHorizontalHeaderLabels(spalten);
     tabelle_->haendlerspalten_setzen({SPALTE_SHOP});
     tabellen::haendlernamen_setzen(tabelle_->model(), SPALTE_SHOP, haendlernamen_);
-    tabelle_->setRowCount(static_cast<int>(daten.size()));
+    zeilenzahl_setzen(*tabelle_, static_cast<int>(daten.size()));
 
     auto fuellung = std::make_shared<Einzelfuellung>();
     fuellung->vorlagen.resize(static_cast<std::size_t>(anzahl));
@@ -831,7 +863,7 @@ void Artikelliste::_gruppen_zeigen(std::shared_ptr<const std::vector<db::Gruppe>
         if (stelle < 0) continue;
         if (QTableWidgetItem* kopf = tabelle_->horizontalHeaderItem(stelle)) kopf->setText(anzeige);
     }
-    tabelle_->setRowCount(zeilen);
+    zeilenzahl_setzen(*tabelle_, zeilen);
 
     auto fuellung = std::make_shared<Gruppenfuellung>(tabelle_->font(), *farben_);
     // Digits are equally wide in the own-price column, so its widest text is that of the
