@@ -293,8 +293,10 @@ void tabelle_laden_nach_fremdem_schreiben(Messlauf& lauf) {
 }
 
 // What the user does to the list at the measured size, each step with the window's longest
-// stall beside it: the grouped view, a retailer filter, a search typed letter by letter, the
-// single view, sorting by a column. The figure is all steps together; each step checks the
+// stall beside it and its goal (a quarter of a second): the grouped view, a retailer filter, a
+// search typed letter by letter, the single view, sorting by a column, back to the grouped
+// view, a retailer and a search reset together, the retailer page and back, and a page switch
+// after another connection wrote. The figure is all steps together; each step checks the
 // rows it leaves in the list before its stall is printed. A file of 300,000 sources
 // (`erzeugen --quellen 300000`) gives the figures of a large store.
 void liste_bedienen(Messlauf& lauf) {
@@ -333,6 +335,31 @@ void liste_bedienen(Messlauf& lauf) {
         {"suche_weg", [&] { suche->clear(); }, [&] { return zeilen() == quellen; }},
         {"sortieren", [&] { liste->_sortieren_setzen(QStringLiteral("Preis"), true); },
          [&] { return zeilen() == quellen && liste->sortierung() && liste->sortierung()->ab; }},
+        // Back to the grouped view, then a retailer and a search set and all of it reset at once.
+        {"gruppiert_zurueck", [&] { layouthilfe::_auswahl_setzen(wahl, QStringLiteral("gruppe")); },
+         [&] { return zeilen() == fenster->db->anzahl_gruppen(); }},
+        {"haendler_und_suche", [&] {
+             shop->setCurrentIndex(1);
+             suche->setText(nummer.left(2));
+         },
+         [&] { return zeilen() > 0 && zeilen() < fenster->db->anzahl_gruppen(); }},
+        {"zuruecksetzen", [&] { liste->filter_zuruecksetzen(); }, [&] { return zeilen() == fenster->db->anzahl_gruppen(); }},
+        // The retailer page and back to the articles.
+        {"haendlerseite", [&] { fenster->reiter_waehlen(QStringLiteral("shops")); }, [&] { return true; }},
+        {"artikelseite", [&] { fenster->reiter_waehlen(QStringLiteral("artikel")); },
+         [&] { return zeilen() == fenster->db->anzahl_gruppen(); }},
+        // Another connection wrote (another window, an import): a page switch before the watch
+        // reads beside the window.
+        {"seitenwechsel_nach_fremdem_schreiben", [&] {
+             {
+                 db::Verbindung andere(db::Datenbank::_datenbankpfad());
+                 andere.ausfuehren(u"UPDATE artikel SET bezeichnung = 'Anderswo' WHERE id = (SELECT min(id) FROM artikel)");
+                 andere.commit();
+             }
+             fenster->reiter_waehlen(QStringLiteral("shops"));
+             fenster->reiter_waehlen(QStringLiteral("artikel"));
+         },
+         [&] { return zeilen() == fenster->db->anzahl_gruppen(); }},
     };
     std::vector<qint64> pausen;
     lauf.messen([&] {
@@ -347,9 +374,11 @@ void liste_bedienen(Messlauf& lauf) {
             pausen.push_back(pause);
         }
     });
+    // The goal of every step: the window answers within a quarter of a second.
+    constexpr qint64 ZIEL_MS = 250;
     for (std::size_t i = 0; i < schritte.size(); ++i)
-        std::printf("liste_bedienen %s: längste Pause des Fensters %lld ms\n", schritte[i].name,
-                    static_cast<long long>(pausen[i]));
+        std::printf("liste_bedienen %s: längste Pause des Fensters %lld ms (Ziel höchstens %lld ms: %s)\n", schritte[i].name,
+                    static_cast<long long>(pausen[i]), static_cast<long long>(ZIEL_MS), pausen[i] <= ZIEL_MS ? "erreicht" : "verfehlt");
     fenster.reset();
 }
 

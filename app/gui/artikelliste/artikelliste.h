@@ -228,8 +228,12 @@ public:
     QString _heim_waehrung() const;
     // Every source in list order and the fields of every source, as the reloads read them:
     // kept while the data stays unchanged, read anew after a change.
-    std::shared_ptr<const std::vector<db::Zeile>> alle_quellen() { return puffer_.quellen(); }
-    std::shared_ptr<const Felderkarte> alle_felder() { return puffer_.felder(); }
+    // In a large store, while another connection's write is read beside the window, the rows as
+    // held (the read started where the watch has not yet): its reload then tells every part.
+    std::shared_ptr<const std::vector<db::Zeile>> alle_quellen() {
+        return _gehaltenes_geben() ? puffer_.gehaltene_quellen() : puffer_.quellen();
+    }
+    std::shared_ptr<const Felderkarte> alle_felder() { return _gehaltenes_geben() ? puffer_.gehaltene_felder() : puffer_.felder(); }
     // Worked out of alle_quellen() and alle_felder() beside the list's read (Listenpuffer).
     template <class T>
     std::size_t auswertung_anmelden(std::function<T(const std::vector<db::Zeile>&, const Felderkarte&)> rechnen) {
@@ -239,8 +243,13 @@ public:
     }
     template <class T>
     std::shared_ptr<const T> auswertung(std::size_t nummer) {
+        if (_gehaltenes_geben())
+            if (auto gehalten = puffer_.gehaltene_auswertung(nummer)) return std::static_pointer_cast<const T>(gehalten);
         return std::static_pointer_cast<const T>(puffer_.auswertung(nummer));
     }
+    // True where the rows as held are given out for now (see alle_quellen()): a large store,
+    // another connection wrote, and a second connection can read beside the window.
+    bool _gehaltenes_geben();
     // --- Search chips and saved views
     // What the search chips ask of the list. Each operation works on the normalised groups,
     // stores the normalised result and reloads; the last three change nothing and do not

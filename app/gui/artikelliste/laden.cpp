@@ -383,7 +383,10 @@ void Artikelliste::_tabelle_laden() {
     // first: its selection and its end belong to it.
     if (ermittlung_) std::exchange(ermittlung_, nullptr)->abgesagt = true;
     _begonnene_fuellung_abschliessen();
-    const auto alle = puffer_.quellen();
+    // Another connection's write in a large store is read beside the window: meanwhile the
+    // rows as held.
+    const bool gehalten = _gehaltenes_geben();
+    const auto alle = gehalten ? puffer_.gehaltene_quellen() : puffer_.quellen();
 
     // A typed but not yet committed text takes part as one more group.
     const QString suchtext = suche_ ? basis::klein(basis::trimmen(suche_->text())) : QString();
@@ -399,7 +402,7 @@ void Artikelliste::_tabelle_laden() {
     e->alle = alle;
     // One query for the fields of every source; the filter, the rows and the unfolded group
     // rows take them from here.
-    e->karte = puffer_.felder();
+    e->karte = gehalten ? puffer_.gehaltene_felder() : puffer_.felder();
     e->suche.emplace(gruppen);
     e->wahl = _filterwahl();
     e->lauf_ids = lauf_filter_ids_;
@@ -514,7 +517,7 @@ void Artikelliste::_ermittelt_zeigen(Ermittlung& e) {
     if (!tabelle_) return;
     // Of every source, not only of those shown: kept with the read, and a filter changes
     // neither a retailer's cut nor a column's bound.
-    const auto spaltenumfang = puffer_.umfang();
+    const auto spaltenumfang = e.alle == puffer_.gehaltene_quellen() ? puffer_.gehaltener_umfang() : puffer_.umfang();
     haendlernamen_ = spaltenumfang->haendler;
     bereich_woerter_ = spaltenumfang->bereichswoerter;
     laengste_nummern_ = spaltenumfang->laengste_nummern;

@@ -329,6 +329,21 @@ std::shared_ptr<const Listenpuffer::Umfang> Listenpuffer::umfang() {
     return umfang_;
 }
 
+std::shared_ptr<const Listenpuffer::Umfang> Listenpuffer::gehaltener_umfang() {
+    if (!quellen_) return umfang();
+    if (!umfang_ || umfang_quellen_.lock() != quellen_) {
+        umfang_quellen_ = quellen_;
+        umfang_ = umfang_aus(*quellen_);
+    }
+    return umfang_;
+}
+
+std::shared_ptr<const void> Listenpuffer::gehaltene_auswertung(std::size_t nummer) const {
+    if (nummer >= auswertungen_.size()) return nullptr;
+    const Ausgewertet& a = auswertungen_[nummer];
+    return a.ergebnis && quellen_ && a.quellen.lock() == quellen_ && a.felder.lock() == felder_ ? a.ergebnis : nullptr;
+}
+
 std::size_t Listenpuffer::auswertung_anmelden(Auswertung rechnen) {
     auswertungen_.push_back({std::move(rechnen), nullptr, {}, {}});
     return auswertungen_.size() - 1;

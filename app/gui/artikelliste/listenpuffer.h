@@ -107,6 +107,15 @@ public:
     // connection has committed since (to any table). False before the first read.
     bool fremd_geschrieben();
 
+    // What is held, brought up to the store's stand or not: the sources, the fields, the columns'
+    // bounds and the result numbered `nummer` of them (null where none is held for them). For
+    // a part of the window that asks while another connection's write waits to be read beside
+    // the window.
+    std::shared_ptr<const std::vector<db::Zeile>> gehaltene_quellen() const { return quellen_; }
+    std::shared_ptr<const Felderkarte> gehaltene_felder() const { return felder_; }
+    std::shared_ptr<const Umfang> gehaltener_umfang();
+    std::shared_ptr<const void> gehaltene_auswertung(std::size_t nummer) const;
+
     // Frees what was read before the last change on a worker thread, once a fill has let go
     // of it: tens of thousands of records take a while to free, and the window need not wait.
     void entsorgen();

@@ -10,6 +10,7 @@
 #include "vokabular/vokabular.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -53,6 +54,14 @@ void Artikelliste::tabelle_laden_nebenher(std::function<void()> danach) {
             });
         if (selbst && danach) basis::geschuetzt("Artikelliste.tabelle_laden_nebenher", danach);
     }, _ansicht() == u"gruppe");
+}
+
+bool Artikelliste::_gehaltenes_geben() {
+    const auto gehalten = puffer_.gehaltene_quellen();
+    if (!gehalten || !puffer_.gehaltene_felder() || qint64(gehalten->size()) < erstes_laden_nebenher_ab) return false;
+    if (db_.con.in_transaktion() || !QFileInfo(db_.pfad).isFile() || !puffer_.fremd_geschrieben()) return false;
+    if (!puffer_.liest()) tabelle_laden_nebenher();
+    return true;
 }
 
 void Artikelliste::erstes_laden_nebenher() {
