@@ -191,6 +191,9 @@ void fenster(Messlauf& lauf) {
         throw basis::Laufzeitfehler(QStringLiteral("Die Liste zeigt keine der %1 Quellen.").arg(quellen));
     std::printf("fenster: Liste %lld ms nach dem Fenster, längste Pause des Fensters bis dahin %lld ms\n",
                 static_cast<long long>(liste_ms), static_cast<long long>(laengste));
+    // The process's peak up to the filled list, and what it holds then.
+    std::printf("fenster: Speicherspitze des Prozesses %lld MB, danach %lld MB\n", speicher_kb("VmHWM") / 1024,
+                speicher_kb("VmRSS") / 1024);
     fenster.reset();
 }
 
@@ -282,7 +285,12 @@ void tabelle_laden_nach_fremdem_schreiben(Messlauf& lauf) {
         andere.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('ZZZ-ANDERSWO', 'https://anderswo.test/1')");
         andere.commit();
     }
+    const qint64 vorher_kb = speicher_kb("VmRSS");
+    speicherspitze_zuruecksetzen();
     nebenher_laden_messen(lauf, *liste, "tabelle_laden_nach_fremdem_schreiben");
+    // The list's read beside the window and its fill: the peak above what the window held before.
+    std::printf("tabelle_laden_nach_fremdem_schreiben: Speicher vorher %lld MB, Spitze %lld MB\n", vorher_kb / 1024,
+                speicher_kb("VmHWM") / 1024);
     const qint64 zeilen = liste->tabelle() ? liste->tabelle()->rowCount() : -1;
     if (zeilen != gruppen_vorher + 1)
         throw basis::Laufzeitfehler(QStringLiteral("Die Tabelle hat %1 statt %2 Zeilen: die Änderung der anderen "
