@@ -512,9 +512,11 @@ private slots:
         const int anzahl = gruppiert ? 14 : 24;
         QCOMPARE(a.tabelle->rowCount(), anzahl);
         const QStringList in_einem = zellen();
-        // A row beyond the first slice highlighted.
-        a.tabelle->setCurrentCell(anzahl - 3, 2);
-        const QString aktuell = kennung(anzahl - 3);
+        // A row beyond the first slice highlighted; for the second reload during the fill one
+        // inside it, whose row the first slice writes with another article.
+        const int hervor = abschluss == u"nebenher_neu" ? 2 : anzahl - 3;
+        a.tabelle->setCurrentCell(hervor, 2);
+        const QString aktuell = kennung(hervor);
 
         a.liste->_scheibengroesse_setzen(4);
         // A new source at the top moves every row one down.
@@ -566,7 +568,7 @@ private slots:
         QCOMPARE(geladen.count(), abschluss == u"neu_laden" || abschluss == u"nebenher_neu" ? 2 : 1);
         // The highlighted article moved one row down with the new one.
         QCOMPARE(kennung(a.tabelle->currentRow()), aktuell);
-        QCOMPARE(a.tabelle->currentRow(), anzahl - 2);
+        QCOMPARE(a.tabelle->currentRow(), hervor + 1);
         // The key went to the new row, after the fill.
         QCOMPARE(a.tabelle->currentColumn(), abschluss == u"taste" ? 3 : 2);
         const QStringList in_scheiben = zellen();
