@@ -388,6 +388,55 @@ bool gleich(const Felderkarte& a, const Felderkarte& b) {
     return true;
 }
 
+// What a new read keeps of itself: its rows equal to the held ones (by id) become the held
+// ones, which share their values; the others are copied out of the read's value blocks, so
+// the blocks go as the read is let go of and the store's rows are held once, not twice. True
+// where every row was held, at the same place.
+class Entdoppler {
+public:
+    db::Zeile zeile(const db::Zeile& neu, const db::Zeile* alt) {
+        if (alt && gleich(neu, *alt)) return *alt;
+        if (!spalten_ || *spalten_ != neu.spalten()) spalten_ = std::make_shared<const QStringList>(neu.spalten());
+        return db::Zeile(spalten_, std::vector<db::Wert>(neu.werte()));
+    }
+
+private:
+    std::shared_ptr<const QStringList> spalten_;
+};
+
+bool gehaltene_nehmen(std::vector<db::Zeile>& neu, const std::vector<db::Zeile>& alt) {
+    std::unordered_map<qint64, std::size_t> stelle;
+    stelle.reserve(alt.size());
+    const std::vector<qint64> alte_ids = Listenpuffer::ids_von(alt);
+    for (std::size_t i = 0; i < alte_ids.size(); ++i) stelle.emplace(alte_ids[i], i);
+    const std::vector<qint64> ids = Listenpuffer::ids_von(neu);
+    bool alle = neu.size() == alt.size();
+    Entdoppler entdoppler;
+    for (std::size_t i = 0; i < neu.size(); ++i) {
+        const auto it = stelle.find(ids[i]);
+        const db::Zeile* gehalten = it == stelle.end() ? nullptr : &alt[it->second];
+        db::Zeile genommen = entdoppler.zeile(neu[i], gehalten);
+        alle = alle && gehalten && it->second == i && &genommen.werte() == &gehalten->werte();
+        neu[i] = std::move(genommen);
+    }
+    return alle;
+}
+
+bool gehaltene_nehmen(Felderkarte& neu, const Felderkarte& alt) {
+    bool alle = neu.size() == alt.size();
+    Entdoppler entdoppler;
+    for (auto& [id, felder] : neu) {
+        const auto gehalten = alt.find(id);
+        if (gehalten != alt.end() && gleich(felder, gehalten->second)) {
+            felder = gehalten->second;
+            continue;
+        }
+        alle = false;
+        for (db::Zeile& feld : felder) feld = entdoppler.zeile(feld, nullptr);
+    }
+    return alle;
+}
+
 }  // namespace
 
 void Listenpuffer::vorab_lesen(std::function<void(bool)> fertig, bool mit_gruppen) {
@@ -497,10 +546,13 @@ void Listenpuffer::_vorab_lesen(bool mit_gruppen, int versuch) {
                                           mit_gruppen, rechnungen = std::move(rechnungen), haken = nach_dem_lesen_] {
         try {
             db::Verbindung leser = db::Verbindung::nur_lesen(pfad);
+            // Each part made to share what is held before the next is read: the store's rows are
+            // not held twice at once.
             gelesen->quellen = leser.abfrage(QStringLiteral("SELECT * FROM artikel ") + db::Datenbank::ARTIKELFOLGE);
+            const bool quellen_gehalten = alt_quellen && gehaltene_nehmen(gelesen->quellen, *alt_quellen);
             gelesen->felder = db::Datenbank::felder_je_quelle(leser);
-            gelesen->gleich = alt_quellen && alt_felder && gleich(gelesen->quellen, *alt_quellen) &&
-                              gleich(gelesen->felder, *alt_felder);
+            const bool felder_gehalten = alt_felder && gehaltene_nehmen(gelesen->felder, *alt_felder);
+            gelesen->gleich = quellen_gehalten && felder_gehalten;
             if (!gelesen->gleich) {
                 gelesen->umfang = umfang_aus(gelesen->quellen);
                 for (const Auswertung& rechnen : rechnungen)

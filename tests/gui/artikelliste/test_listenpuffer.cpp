@@ -409,7 +409,8 @@ private slots:
                                  {erste});
         datenbank.con.commit();
         Listenpuffer puffer(datenbank);
-        QCOMPARE(puffer.quellen()->size(), std::size_t(2));
+        const auto vorher = puffer.quellen();
+        QCOMPARE(vorher->size(), std::size_t(2));
         QCOMPARE(verfuegbarkeit(puffer.felder()->at(erste)), s("lieferbar"));
         {
             db::Verbindung andere(datenbank.pfad);
@@ -444,6 +445,8 @@ private slots:
         QCOMPARE(zeilen_text(*puffer.quellen()), zeilen_text(datenbank.alle_artikel()));
         QCOMPARE(felder_text(*puffer.felder()), felder_text(datenbank.felder_je_quelle()));
         if (fremd == u"feld") QCOMPARE(verfuegbarkeit(puffer.felder()->at(erste)), s("ausverkauft"));
+        // A source the read found unchanged is the one held: its values are not held twice.
+        QCOMPARE(&puffer.quellen()->back().werte(), &vorher->back().werte());
     }
 
     // After a write of the own connection in a store of many sources, what the window works
