@@ -390,8 +390,8 @@ bool gleich(const Felderkarte& a, const Felderkarte& b) {
 
 // What a new read keeps of itself: its rows equal to the held ones (by id) become the held
 // ones, which share their values; the others are copied out of the read's value blocks, so
-// the blocks go as the read is let go of and the store's rows are held once, not twice. True
-// where every row was held, at the same place.
+// the blocks go as the read is let go of and the unchanged rows are held once. True where
+// every row was held, at the same place.
 class Entdoppler {
 public:
     db::Zeile zeile(const db::Zeile& neu, const db::Zeile* alt) {
@@ -546,8 +546,8 @@ void Listenpuffer::_vorab_lesen(bool mit_gruppen, int versuch) {
                                           mit_gruppen, rechnungen = std::move(rechnungen), haken = nach_dem_lesen_] {
         try {
             db::Verbindung leser = db::Verbindung::nur_lesen(pfad);
-            // Each part made to share what is held before the next is read: the store's rows are
-            // not held twice at once.
+            // Each part made to share what is held before the next is read: a part is held twice
+            // only while it is read.
             gelesen->quellen = leser.abfrage(QStringLiteral("SELECT * FROM artikel ") + db::Datenbank::ARTIKELFOLGE);
             const bool quellen_gehalten = alt_quellen && gehaltene_nehmen(gelesen->quellen, *alt_quellen);
             gelesen->felder = db::Datenbank::felder_je_quelle(leser);
