@@ -13,6 +13,7 @@
 #include "marktlauf/marktlauf.h"
 #include "plattform/instanz.h"
 #include "plattform/signale.h"
+#include "plattform/speicher.h"
 #include "plattform/taskleiste.h"
 #include "rueckfrage/rueckfrage.h"
 #include "shopeinrichtung/assistent.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
 
     // Before anything writes a file: a file-size limit gives a write error with its reason.
     plattform::dateigrenze_als_fehler();
+    plattform::freigaben_sofort_zusammenlegen();
     start::programmpfad_festlegen(argumente.value(0));
     start::umgebung_vorbereiten();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -11,6 +11,7 @@
 
 #include "auftraege/ausgang.h"
 #include "browser/profile.h"
+#include "plattform/speicher.h"
 
 #include <QApplication>
 #include <QDir>
@@ -144,6 +145,8 @@ int messen_befehl(const QStringList& argumente) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program frees memory.
+    plattform::freigaben_sofort_zusammenlegen();
     // The window operations build widgets: they need the widget application, always
     // offscreen, so the bench runs without a display and never shows a window.
     qputenv("QT_QPA_PLATFORM", "offscreen");

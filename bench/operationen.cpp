@@ -191,14 +191,19 @@ void fenster(Messlauf& lauf) {
         throw basis::Laufzeitfehler(QStringLiteral("Die Liste zeigt keine der %1 Quellen.").arg(quellen));
     std::printf("fenster: Liste %lld ms nach dem Fenster, längste Pause des Fensters bis dahin %lld ms\n",
                 static_cast<long long>(liste_ms), static_cast<long long>(laengste));
+    // The process's peak up to the filled list, and what it holds then.
+    std::printf("fenster: Speicherspitze des Prozesses %lld MB, danach %lld MB\n", speicher_kb("VmHWM") / 1024,
+                speicher_kb("VmRSS") / 1024);
     fenster.reset();
 }
 
 
 // One full reload of the main window's article list in the given view ("gruppe" or
 // "einzeln") on the measured data. The window is built and the view chosen before the timed
-// part (choosing it reloads once, untimed); the figure is the reload entry alone: its guard
-// flags, the list loader, the check summary and the ribbon states. The list and its view
+// part (choosing it reloads once, untimed, and its fill is let end); the figure is the reload
+// up to the last slice of its fill, the event loop turning between them, with the window's
+// longest stall printed beside it: its guard flags, the list loader, the check summary and
+// the ribbon states. Exactly one end of a reload must come of it. The list and its view
 // choice are reached as the window's children, by their object names.
 // Without `nach_aenderung` no source has changed since the window's own fill, as when the
 // user types, filters, sorts or folds; with it, one source's price is written first, as a
@@ -220,10 +225,17 @@ void tabelle_laden_in(Messlauf& lauf, const QString& ansicht, bool nach_aenderun
             u"UPDATE artikel SET letzter_preis = letzter_preis + 0.01 WHERE id = (SELECT min(id) FROM artikel)");
         fenster->db->con.commit();
     }
+    // The view's choice reloaded the list in slices: its end is its own, not the measured one's.
+    laengster_stillstand([] {}, [&] { return !liste->fuellt(); });
     int geladen = 0;
     QObject::connect(liste, &artikelliste::Artikelliste::liste_geladen, [&geladen] { ++geladen; });
-    lauf.messen([&] { fenster->tabelle_laden(); });
-    if (geladen != 1) throw basis::Laufzeitfehler(QStringLiteral("Die Liste wurde nicht geladen."));
+    qint64 laengste = 0;
+    // Up to the fill's last slice, as the user waits for it.
+    lauf.messen([&] { laengste = laengster_stillstand([&] { fenster->tabelle_laden(); }, [&] { return !liste->fuellt(); }); });
+    std::printf("tabelle_laden_%s%s: längste Pause des Fensters %lld ms\n", ansicht == u"gruppe" ? "gruppen" : "einzeln",
+                nach_aenderung ? "_nach_aenderung" : "", static_cast<long long>(laengste));
+    if (geladen != 1)
+        throw basis::Laufzeitfehler(QStringLiteral("Die Liste wurde nicht geladen (%1 Enden statt einem).").arg(geladen));
 
     // The reload really filled the table: with nothing filtered, one row per own article
     // (no group unfolded) in the grouped view, one per source in the other.
@@ -273,7 +285,12 @@ void tabelle_laden_nach_fremdem_schreiben(Messlauf& lauf) {
         andere.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('ZZZ-ANDERSWO', 'https://anderswo.test/1')");
         andere.commit();
     }
+    const qint64 vorher_kb = speicher_kb("VmRSS");
+    speicherspitze_zuruecksetzen();
     nebenher_laden_messen(lauf, *liste, "tabelle_laden_nach_fremdem_schreiben");
+    // The list's read beside the window and its fill: the peak above what the window held before.
+    std::printf("tabelle_laden_nach_fremdem_schreiben: Speicher vorher %lld MB, Spitze %lld MB\n", vorher_kb / 1024,
+                speicher_kb("VmHWM") / 1024);
     const qint64 zeilen = liste->tabelle() ? liste->tabelle()->rowCount() : -1;
     if (zeilen != gruppen_vorher + 1)
         throw basis::Laufzeitfehler(QStringLiteral("Die Tabelle hat %1 statt %2 Zeilen: die Änderung der anderen "
@@ -284,8 +301,10 @@ void tabelle_laden_nach_fremdem_schreiben(Messlauf& lauf) {
 }
 
 // What the user does to the list at the measured size, each step with the window's longest
-// stall beside it: the grouped view, a retailer filter, a search typed letter by letter, the
-// single view, sorting by a column. The figure is all steps together; each step checks the
+// stall beside it and its goal (a quarter of a second): the grouped view, a retailer filter, a
+// search typed letter by letter, the single view, sorting by a column, back to the grouped
+// view, a retailer and a search reset together, the retailer page and back, and a page switch
+// after another connection wrote. The figure is all steps together; each step checks the
 // rows it leaves in the list before its stall is printed. A file of 300,000 sources
 // (`erzeugen --quellen 300000`) gives the figures of a large store.
 void liste_bedienen(Messlauf& lauf) {
@@ -324,6 +343,31 @@ void liste_bedienen(Messlauf& lauf) {
         {"suche_weg", [&] { suche->clear(); }, [&] { return zeilen() == quellen; }},
         {"sortieren", [&] { liste->_sortieren_setzen(QStringLiteral("Preis"), true); },
          [&] { return zeilen() == quellen && liste->sortierung() && liste->sortierung()->ab; }},
+        // Back to the grouped view, then a retailer and a search set and all of it reset at once.
+        {"gruppiert_zurueck", [&] { layouthilfe::_auswahl_setzen(wahl, QStringLiteral("gruppe")); },
+         [&] { return zeilen() == fenster->db->anzahl_gruppen(); }},
+        {"haendler_und_suche", [&] {
+             shop->setCurrentIndex(1);
+             suche->setText(nummer.left(2));
+         },
+         [&] { return zeilen() > 0 && zeilen() < fenster->db->anzahl_gruppen(); }},
+        {"zuruecksetzen", [&] { liste->filter_zuruecksetzen(); }, [&] { return zeilen() == fenster->db->anzahl_gruppen(); }},
+        // The retailer page and back to the articles.
+        {"haendlerseite", [&] { fenster->reiter_waehlen(QStringLiteral("shops")); }, [&] { return true; }},
+        {"artikelseite", [&] { fenster->reiter_waehlen(QStringLiteral("artikel")); },
+         [&] { return zeilen() == fenster->db->anzahl_gruppen(); }},
+        // Another connection wrote (another window, an import): a page switch before the watch
+        // reads beside the window.
+        {"seitenwechsel_nach_fremdem_schreiben", [&] {
+             {
+                 db::Verbindung andere(db::Datenbank::_datenbankpfad());
+                 andere.ausfuehren(u"UPDATE artikel SET bezeichnung = 'Anderswo' WHERE id = (SELECT min(id) FROM artikel)");
+                 andere.commit();
+             }
+             fenster->reiter_waehlen(QStringLiteral("shops"));
+             fenster->reiter_waehlen(QStringLiteral("artikel"));
+         },
+         [&] { return zeilen() == fenster->db->anzahl_gruppen(); }},
     };
     std::vector<qint64> pausen;
     lauf.messen([&] {
@@ -338,9 +382,11 @@ void liste_bedienen(Messlauf& lauf) {
             pausen.push_back(pause);
         }
     });
+    // The goal of every step: the window answers within a quarter of a second.
+    constexpr qint64 ZIEL_MS = 250;
     for (std::size_t i = 0; i < schritte.size(); ++i)
-        std::printf("liste_bedienen %s: längste Pause des Fensters %lld ms\n", schritte[i].name,
-                    static_cast<long long>(pausen[i]));
+        std::printf("liste_bedienen %s: längste Pause des Fensters %lld ms (Ziel höchstens %lld ms: %s)\n", schritte[i].name,
+                    static_cast<long long>(pausen[i]), static_cast<long long>(ZIEL_MS), pausen[i] <= ZIEL_MS ? "erreicht" : "verfehlt");
     fenster.reset();
 }
 

@@ -208,8 +208,6 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
             basis::geschuetzt_ohne_argumente("Suchbegriff", [this] { _such_begriff_festschreiben(); }));
 }
 
-Artikelliste::~Artikelliste() = default;
-
 void Artikelliste::zeichen_setzen(const theme::Palette& farben) {
     const QString leise = farben.at(QStringLiteral("schrift_leise"));
     filterzeichen_->setPixmap(symbole::symbol(QStringLiteral("filter"), leise, 17).pixmap(17, 17));

@@ -18,6 +18,7 @@
 #include "theme/farben.h"
 
 #include <QObject>
+#include <QThreadPool>
 #include <QPoint>
 #include <QPointer>
 #include <QSet>
@@ -95,7 +96,10 @@ public:
     // the user sees first, the others at the next turns of the event loop. A reload, a press
     // or key into the table and every reader of the rows write the rest first; the reload's
     // end (the selection kept, liste_geladen) follows the last slice.
-    bool fuellt() const { return bool(fuellung_); }
+    // A reload of many sources works out beside the window which rows it shows (filter,
+    // counts, order, groups) before its first slice; fuellt() holds from its start, and every
+    // reader of the rows waits for that work where it still runs.
+    bool fuellt() const { return bool(fuellung_) || bool(ermittlung_); }
     // Writes the fill's rows up to `bis` (exclusive), all of them with -1.
     void _fuellen_bis(int bis) const;
     void _fuellung_abschliessen() const { _fuellen_bis(-1); }
@@ -141,6 +145,8 @@ public:
     bool laedt_erstmals() const { return erstes_laden_; }
     // From this many sources on the window's first fill is read beside it (erstes_laden_nebenher).
     static inline qint64 erstes_laden_nebenher_ab = 20000;
+    // From this many sources on a reload works out its rows beside the window (see fuellt()).
+    static inline std::size_t nebenher_ermitteln_ab = 20000;
     std::size_t _gruppenbauten() const { return puffer_.gruppenbauten(); }
     // Refills the retailer, profile and area choices, keeping what is chosen; loads nothing.
     // Where the reloads' read of every source is current (after a read beside the window, as
@@ -222,8 +228,12 @@ public:
     QString _heim_waehrung() const;
     // Every source in list order and the fields of every source, as the reloads read them:
     // kept while the data stays unchanged, read anew after a change.
-    std::shared_ptr<const std::vector<db::Zeile>> alle_quellen() { return puffer_.quellen(); }
-    std::shared_ptr<const Felderkarte> alle_felder() { return puffer_.felder(); }
+    // In a large store, while another connection's write is read beside the window, the rows as
+    // held (the read started where the watch has not yet): its reload then tells every part.
+    std::shared_ptr<const std::vector<db::Zeile>> alle_quellen() {
+        return _gehaltenes_geben() ? puffer_.gehaltene_quellen() : puffer_.quellen();
+    }
+    std::shared_ptr<const Felderkarte> alle_felder() { return _gehaltenes_geben() ? puffer_.gehaltene_felder() : puffer_.felder(); }
     // Worked out of alle_quellen() and alle_felder() beside the list's read (Listenpuffer).
     template <class T>
     std::size_t auswertung_anmelden(std::function<T(const std::vector<db::Zeile>&, const Felderkarte&)> rechnen) {
@@ -233,8 +243,13 @@ public:
     }
     template <class T>
     std::shared_ptr<const T> auswertung(std::size_t nummer) {
+        if (_gehaltenes_geben())
+            if (auto gehalten = puffer_.gehaltene_auswertung(nummer)) return std::static_pointer_cast<const T>(gehalten);
         return std::static_pointer_cast<const T>(puffer_.auswertung(nummer));
     }
+    // True where the rows as held are given out for now (see alle_quellen()): a large store,
+    // another connection wrote, and a second connection can read beside the window.
+    bool _gehaltenes_geben();
     // --- Search chips and saved views
     // What the search chips ask of the list. Each operation works on the normalised groups,
     // stores the normalised result and reloads; the last three change nothing and do not
@@ -395,6 +410,17 @@ private:
     // The loader behind tabelle_laden. Virtual so that a list over other rows (a test's)
     // can bring its own.
     virtual void _tabelle_laden();
+    // The reload's work beside the window: what it reads, what it works out, and whether it
+    // is in. Handed to the worker whole; the window takes the result once (see fuellt()).
+    struct Ermittlung;
+    // Takes the work under way over and fills from it once it is in, waiting for it with
+    // `warten`; nothing without one, or while it runs and `warten` is false.
+    void _ermittlung_uebernehmen(bool warten) const;
+    // Fills the table from a finished work as the reload would have done in one go.
+    void _ermittelt_zeigen(Ermittlung& e);
+    // Writes the rest of a fill under way, without waiting for a work beside the window.
+    void _begonnene_fuellung_abschliessen() const;
+    void _begonnene_fuellung_bis(int bis) const;
     // The guarded frame of tabelle_laden around `lader`: tabelle_baut() while it runs (reset
     // also when it throws), then the check summary marked stale and liste_geladen() emitted;
     // none of these after a failure.
@@ -441,11 +467,15 @@ private:
     void _filterlisten_anmelden();
     std::size_t filterlisten_nr_ = 0;
     // The source passes the search (prepared once per reload) and the four filter choices.
-    bool _passt_zum_filter(const db::Zeile& eintrag, const std::vector<db::Zeile>& felder,
-                           const suchgruppen::Suchpruefung& suche, const Filterwahl& wahl) const;
+    // Reads nothing but its arguments (the store's rule for a source's set-up among them), so
+    // the reload's workers may ask it.
+    static bool passt_zum_filter(db::Datenbank& datenbank, const db::Zeile& eintrag, const std::vector<db::Zeile>& felder,
+                                 const suchgruppen::Suchpruefung& suche, const Filterwahl& wahl);
     // The fills of the two views from the filtered sources.
-    void _einzeln_zeigen(const std::vector<db::Zeile>& daten);
-    void _gruppen_zeigen(const std::vector<db::Zeile>& daten);
+    // `daten` in their order; the groups (shared with the cells, which make their tooltips
+    // from the records when shown) in the order `folge` gives.
+    void _einzeln_zeigen(std::vector<db::Zeile> daten);
+    void _gruppen_zeigen(std::shared_ptr<const std::vector<db::Gruppe>> gruppen, std::vector<std::size_t> folge);
     // Font, alignment and colour of a cell of the one-row-per-source view by its column.
     void _zelle_betonen(QTableWidgetItem* zelle, int spalte) const;
     // The fields of a source: from the reload's map while one runs, else from the database.
@@ -540,6 +570,8 @@ private:
     mutable std::vector<std::function<void()>> nach_fuellung_;
     int scheibe_ = 2000;
     QTimer* fuelltakt_ = nullptr;
+    // The work of the last reload while it runs beside the window.
+    mutable std::shared_ptr<Ermittlung> ermittlung_;
     // While set, column resizes and moves are not stored: the program applies a layout.
     bool spalten_sperre_ = false;
     // See fuell_spalte(); fuell_basis_ is its content width at zoom 100.
@@ -576,6 +608,9 @@ private:
     // position in its viewport. The fold handler measures the arrow zone on it.
     QPointer<QAbstractItemView> klick_ansicht_;
     QPoint klick_ort_;
+    // Runs the reloads' work beside the window; the last member, so it is gone (every work
+    // ended) before anything that work might call back into.
+    QThreadPool ermittler_;
 };
 
 }  // namespace artikelliste

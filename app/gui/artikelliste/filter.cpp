@@ -85,8 +85,8 @@ Artikelliste::Filterwahl Artikelliste::_filterwahl() const {
     return {wahl(filter_shop_), wahl(filter_bereich_), wahl(filter_profil_), wahl(filter_zustand_)};
 }
 
-bool Artikelliste::_passt_zum_filter(const db::Zeile& eintrag, const std::vector<db::Zeile>& felder,
-                                     const suchgruppen::Suchpruefung& suche, const Filterwahl& filter) const {
+bool Artikelliste::passt_zum_filter(db::Datenbank& datenbank, const db::Zeile& eintrag, const std::vector<db::Zeile>& felder,
+                                    const suchgruppen::Suchpruefung& suche, const Filterwahl& filter) {
     static const QLatin1String NAME("name"), WERT("letzter_wert");
     const QString url = text_von(eintrag, QLatin1String("url"));
     const QString bereich = text_von(eintrag, QLatin1String("bereich"));
@@ -114,7 +114,7 @@ bool Artikelliste::_passt_zum_filter(const db::Zeile& eintrag, const std::vector
     const QString status = text_von(eintrag, QLatin1String("letzter_status"));
     if (zustand == u"pruefen") return status == u"prüfen";
     if (zustand == u"fehler") return vokabular::status_mit_problem(status);
-    if (zustand == u"unmarkiert") return db_.artikel_einrichtung_offen(eintrag, &felder);
+    if (zustand == u"unmarkiert") return datenbank.artikel_einrichtung_offen(eintrag, &felder);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "artikelliste/betonung.h"
 #include "artikelliste/gruppenansicht.h"
+#include "artikelliste/sperre.h"
 #include "artikelliste/zaehler.h"
 #include "basis/anzeige.h"
 #include "basis/fehler.h"
@@ -30,6 +31,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QDate>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +43,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 using sprache::t;
@@ -212,6 +217,19 @@ void spalten_zahl_setzen(QTableWidget& tabelle, int anzahl) {
     tabelle.setColumnCount(anzahl);
 }
 
+// Rows the table takes or gives back in one turn of the event loop at most: Qt makes or
+// deletes every cell of a row on the window's thread, and a hundred thousand rows of cells
+// take longer than a turn may.
+constexpr int ZEILEN_JE_TAKT = 40000;
+
+// Sets the row count where the step is small; otherwise the fill adds the rows as it reaches
+// them (Artikelliste::_begonnene_fuellung_bis), and a large cut was made a share per turn
+// before the work beside the window was taken over.
+void zeilenzahl_setzen(QTableWidget& tabelle, int zeilen) {
+    const int jetzt = tabelle.rowCount();
+    tabelle.setRowCount(zeilen <= jetzt || zeilen - jetzt <= ZEILEN_JE_TAKT ? zeilen : jetzt + ZEILEN_JE_TAKT);
+}
+
 // Announces the cells of rows [von, bis) written with the model's signals blocked.
 void fuellung_melden(QTableWidget& tabelle, int von, int bis) {
     QAbstractItemModel* modell = tabelle.model();
@@ -248,9 +266,20 @@ void Artikelliste::_fuellung_beginnen(int zeilen, std::function<int(int, int)> s
 }
 
 void Artikelliste::_fuellen_bis(int bis) const {
+    // The rows come out of the work beside the window first.
+    _ermittlung_uebernehmen(true);
+    _begonnene_fuellung_bis(bis);
+}
+
+void Artikelliste::_begonnene_fuellung_abschliessen() const { _begonnene_fuellung_bis(-1); }
+
+void Artikelliste::_begonnene_fuellung_bis(int bis) const {
     if (!fuellung_) return;
     if (bis < 0 || bis > fuell_ende_) bis = fuell_ende_;
     if (bis > fuell_stand_ || fuell_ende_ == 0) {
+        // Rows beyond those asked for, for a group that comes with its unfolded sources.
+        if (tabelle_ && tabelle_->rowCount() < fuell_ende_)
+            tabelle_->setRowCount(std::min(fuell_ende_, std::max(bis, tabelle_->rowCount()) + ZEILEN_JE_TAKT));
         const int von = fuell_stand_;
         fuell_stand_ = std::max(bis, fuellung_(von, bis));
         ++fuellscheiben_;
@@ -262,17 +291,102 @@ void Artikelliste::_fuellen_bis(int bis) const {
 }
 
 void Artikelliste::_nach_der_fuellung(std::function<void()> danach) {
-    if (fuellung_)
+    if (fuellung_ || ermittlung_)
         nach_fuellung_.push_back(std::move(danach));
     else
         danach();
 }
 
+// What a reload works out of the rows before it writes one: read on the window's thread,
+// worked out there or on a worker, taken over on the window's thread.
+struct Artikelliste::Ermittlung {
+    // What it reads.
+    db::Datenbank* db = nullptr;
+    std::shared_ptr<const std::vector<db::Zeile>> alle;
+    std::shared_ptr<const Felderkarte> karte;
+    std::optional<suchgruppen::Suchpruefung> suche;
+    Filterwahl wahl;
+    std::optional<QSet<qint64>> lauf_ids;
+    bool gruppiert = false;
+    std::optional<Sortierung> sortierung;
+    // The groups the buffer keeps (grouped view), and the store a worker builds others from.
+    std::optional<Listenpuffer::GehalteneGruppen> gehalten;
+    QString pfad;
+
+    // What it works out: the counts, the rows shown (the single view's in their order), the
+    // grouped view's groups with the ids they were built from and their order.
+    Zaehlstand stand;
+    std::vector<db::Zeile> gezeigt;
+    std::shared_ptr<const std::vector<db::Gruppe>> gruppen;
+    std::vector<qint64> gruppen_ids;
+    std::vector<std::size_t> folge;
+    std::exception_ptr fehler;
+
+    // A later reload has taken its place: a worker not yet at it does nothing.
+    std::atomic<bool> abgesagt = false;
+    std::mutex sperre;
+    std::condition_variable fertig_signal;
+    bool fertig = false;
+
+    // Which sources pass and the counts, the shown rows in order; the groups where
+    // `gruppen_bauen` builds them (else the caller does).
+    void rechnen(const std::function<std::shared_ptr<const std::vector<db::Gruppe>>(const std::vector<db::Zeile>&)>&
+                     gruppen_bauen);
+};
+
+void Artikelliste::Ermittlung::rechnen(
+    const std::function<std::shared_ptr<const std::vector<db::Gruppe>>(const std::vector<db::Zeile>&)>& gruppen_bauen) {
+    // Each source's number key and whether it passes, worked out on up to four threads: the
+    // test reads only the row, its fields and the choices read on the window's thread.
+    const std::size_t anzahl = alle->size();
+    std::vector<QString> schluessel(anzahl);
+    std::vector<char> passt(anzahl, 0);
+    basis::in_bloecken(anzahl, [&](std::size_t, std::size_t von, std::size_t bis) {
+        Quellstellen st;
+        for (std::size_t i = von; i < bis; ++i) {
+            const db::Zeile& quelle = (*alle)[i];
+            st.fuer(quelle);
+            schluessel[i] = db::nummer_schluessel(text_an(quelle, st.nummer));
+            const qint64 id = id_von(quelle, st.id);
+            const auto felder = karte->find(id);
+            passt[i] = passt_zum_filter(*db, quelle, felder == karte->end() ? KEINE_FELDER : felder->second, *suche, wahl) &&
+                       (!lauf_ids || lauf_ids->contains(id));
+        }
+    });
+    Quellstellen stellen;
+    gezeigt.reserve(anzahl);
+    for (std::size_t i = 0; i < anzahl; ++i) {
+        const db::Zeile& quelle = (*alle)[i];
+        stellen.fuer(quelle);
+        stand.zaehlen(schluessel[i], stellen.geaendert >= 0 && db::ist_gesetzt(quelle.wert(stellen.geaendert)));
+        if (!passt[i]) continue;
+        stand.zeigen(schluessel[i]);
+        gezeigt.push_back(quelle);
+    }
+    if (!gruppiert) {
+        gezeigt = daten_sortieren(std::move(gezeigt), sortierung);
+        return;
+    }
+    if (!gruppen_bauen) return;
+    gruppen = gruppen_bauen(gezeigt);
+    if (gruppen) folge = listen_folge(*gruppen, sortierung);
+}
+
+Artikelliste::~Artikelliste() {
+    // A work beside the window still under way ends without calling back (the pool waits).
+    if (ermittlung_) ermittlung_->abgesagt = true;
+}
+
 void Artikelliste::_tabelle_laden() {
-    // The rows of the reload before are all written first: their selection and their end
-    // belong to them.
-    _fuellung_abschliessen();
-    const auto alle = puffer_.quellen();
+    // A work beside the window for the reload before is dropped: this one's rows are the ones
+    // to show, and that reload's end follows this one's fill. A fill already begun is written
+    // first: its selection and its end belong to it.
+    if (ermittlung_) std::exchange(ermittlung_, nullptr)->abgesagt = true;
+    _begonnene_fuellung_abschliessen();
+    // Another connection's write in a large store is read beside the window: meanwhile the
+    // rows as held.
+    const bool gehalten = _gehaltenes_geben();
+    const auto alle = gehalten ? puffer_.gehaltene_quellen() : puffer_.quellen();
 
     // A typed but not yet committed text takes part as one more group.
     const QString suchtext = suche_ ? basis::klein(basis::trimmen(suche_->text())) : QString();
@@ -283,61 +397,135 @@ void Artikelliste::_tabelle_laden() {
     if (btn_filter_weg_) btn_filter_weg_->setEnabled(filter_aktiv);
     _filterchips_aktualisieren();
 
+    auto e = std::make_shared<Ermittlung>();
+    e->db = &db_;
+    e->alle = alle;
     // One query for the fields of every source; the filter, the rows and the unfolded group
     // rows take them from here.
+    e->karte = gehalten ? puffer_.gehaltene_felder() : puffer_.felder();
+    e->suche.emplace(gruppen);
+    e->wahl = _filterwahl();
+    e->lauf_ids = lauf_filter_ids_;
+    e->gruppiert = _ansicht() == u"gruppe";
+    e->sortierung = sortierung_;
+
+    // Many sources are worked out beside the window, where a second connection sees what the
+    // own one holds (its groups read from the store). The list keeps its rows meanwhile.
+    const bool daneben = tabelle_ && alle->size() >= nebenher_ermitteln_ab &&
+                         (!e->gruppiert || (!db_.con.in_transaktion() && QFileInfo(db_.pfad).isFile()));
+    if (!daneben) {
+        e->rechnen({});
+        if (e->gruppiert && tabelle_) {
+            e->gruppen = puffer_.gruppen(e->gezeigt);
+            e->folge = _liste_sortieren(*e->gruppen);
+        }
+        _ermittelt_zeigen(*e);
+        return;
+    }
+    if (e->gruppiert) {
+        e->gehalten = puffer_.gehaltene_gruppen();
+        e->pfad = db_.pfad;
+    }
+    if (zaehler_) zaehler_->setText(t("Artikelliste wird geladen …"));
+    ermittlung_ = e;
+    ermittler_.start([this, e] {
+        if (!e->abgesagt) {
+            try {
+                e->rechnen([&e](const std::vector<db::Zeile>& auswahl) -> std::shared_ptr<const std::vector<db::Gruppe>> {
+                    std::vector<qint64> ids = Listenpuffer::ids_von(auswahl);
+                    if (e->gehalten && e->gehalten->ids == ids) return e->gehalten->gruppen;
+                    if (e->abgesagt) return nullptr;
+                    db::Verbindung leser = db::Verbindung::nur_lesen(e->pfad);
+                    auto gebaut = std::make_shared<const std::vector<db::Gruppe>>(
+                        db::Datenbank::gruppen_uebersicht(leser, auswahl, *e->karte));
+                    e->gruppen_ids = std::move(ids);
+                    return gebaut;
+                });
+            } catch (...) {
+                e->fehler = std::current_exception();
+            }
+        }
+        {
+            const std::lock_guard<std::mutex> halt(e->sperre);
+            e->fertig = true;
+        }
+        e->fertig_signal.notify_all();
+        // The list outlives this work (its pool waits for it), and a call queued to it that
+        // it no longer takes is dropped with it.
+        if (!e->abgesagt)
+            QMetaObject::invokeMethod(this, [this, e] {
+                if (ermittlung_ == e) basis::geschuetzt("Artikelliste.ermitteln", [&] { _ermittlung_uebernehmen(false); });
+            }, Qt::QueuedConnection);
+    });
+}
+
+void Artikelliste::_ermittlung_uebernehmen(bool warten) const {
+    if (!ermittlung_) return;
+    const std::shared_ptr<Ermittlung> e = ermittlung_;
+    {
+        std::unique_lock<std::mutex> halt(e->sperre);
+        if (!e->fertig && !warten) return;
+        e->fertig_signal.wait(halt, [&] { return e->fertig; });
+    }
+    auto* selbst = const_cast<Artikelliste*>(this);
+    if (!warten && tabelle_) {
+        // Many rows fewer, or another view's columns (the rows go before the columns change):
+        // a share of the rows goes per turn, the list answering between.
+        const int spalten = static_cast<int>((e->gruppiert ? GRUPPEN_SPALTEN() : SPALTEN()).size());
+        const int ziel = tabelle_->columnCount() != spalten ? 0
+                         : e->gruppiert ? (e->gruppen ? static_cast<int>(e->gruppen->size()) : 0)
+                                        : static_cast<int>(e->gezeigt.size());
+        if (tabelle_->rowCount() - ziel > ZEILEN_JE_TAKT) {
+            tabelle_->setRowCount(tabelle_->rowCount() - ZEILEN_JE_TAKT);
+            QTimer::singleShot(0, selbst, [selbst, e] {
+                if (selbst->ermittlung_ == e)
+                    basis::geschuetzt("Artikelliste.ermitteln", [&] { selbst->_ermittlung_uebernehmen(false); });
+            });
+            return;
+        }
+    }
+    ermittlung_.reset();
+    try {
+        if (e->fehler) std::rethrow_exception(e->fehler);
+        if (e->gruppiert) {
+            if (e->gruppen) {
+                if (!e->gruppen_ids.empty()) selbst->puffer_.gruppen_merken(e->alle, e->gruppen_ids, e->gruppen);
+            } else {
+                // The worker could not build them (its read failed): built here, as without it.
+                e->gruppen = selbst->puffer_.gruppen(e->gezeigt);
+                e->folge = selbst->_liste_sortieren(*e->gruppen);
+            }
+        }
+        Sperre baut(selbst->tabelle_baut_);
+        selbst->_ermittelt_zeigen(*e);
+    } catch (...) {
+        // No end follows a failed reload, nor those that waited for it.
+        nach_fuellung_.clear();
+        throw;
+    }
+}
+
+void Artikelliste::_ermittelt_zeigen(Ermittlung& e) {
     Ladeumfang umfang{felder_karte_, heim_waehrung_lauf_};
     heim_waehrung_lauf_.reset();
     heim_waehrung_lauf_ = _heim_waehrung();
     // Kept here too: the rows below refer into this map whatever a nested reload does.
-    const auto karte = puffer_.felder();
-    felder_karte_ = karte;
-
-    const suchgruppen::Suchpruefung suche(gruppen);
-    const Filterwahl wahl = _filterwahl();
-    // Each source's number key and whether it passes, worked out on up to four threads: the
-    // test reads only the row, its fields and the choices read above.
-    const std::size_t anzahl = alle->size();
-    std::vector<QString> schluessel(anzahl);
-    std::vector<char> gezeigt(anzahl, 0);
-    basis::in_bloecken(anzahl, [&](std::size_t, std::size_t von, std::size_t bis) {
-        Quellstellen st;
-        for (std::size_t i = von; i < bis; ++i) {
-            const db::Zeile& quelle = (*alle)[i];
-            st.fuer(quelle);
-            schluessel[i] = db::nummer_schluessel(text_an(quelle, st.nummer));
-            const qint64 id = id_von(quelle, st.id);
-            const auto felder = karte->find(id);
-            gezeigt[i] = _passt_zum_filter(quelle, felder == karte->end() ? KEINE_FELDER : felder->second, suche, wahl) &&
-                         (!lauf_filter_ids_ || lauf_filter_ids_->contains(id));
-        }
-    });
-    Quellstellen stellen;
-    Zaehlstand stand;
-    std::vector<db::Zeile> gefiltert;
-    gefiltert.reserve(anzahl);
-    for (std::size_t i = 0; i < anzahl; ++i) {
-        const db::Zeile& quelle = (*alle)[i];
-        stellen.fuer(quelle);
-        stand.zaehlen(schluessel[i], stellen.geaendert >= 0 && db::ist_gesetzt(quelle.wert(stellen.geaendert)));
-        if (!gezeigt[i]) continue;
-        stand.zeigen(schluessel[i]);
-        gefiltert.push_back(quelle);
-    }
-    geaenderte_quellen_ = stand.geaendert;
-    if (zaehler_) zaehler_->setText(zaehler_text(stand, _ansicht()));
+    felder_karte_ = e.karte;
+    geaenderte_quellen_ = e.stand.geaendert;
+    if (zaehler_) zaehler_->setText(zaehler_text(e.stand, _ansicht()));
 
     if (!tabelle_) return;
     // Of every source, not only of those shown: kept with the read, and a filter changes
     // neither a retailer's cut nor a column's bound.
-    const auto spaltenumfang = puffer_.umfang();
+    const auto spaltenumfang = e.alle == puffer_.gehaltene_quellen() ? puffer_.gehaltener_umfang() : puffer_.umfang();
     haendlernamen_ = spaltenumfang->haendler;
     bereich_woerter_ = spaltenumfang->bereichswoerter;
     laengste_nummern_ = spaltenumfang->laengste_nummern;
-    if (_ansicht() == u"gruppe") {
-        _gruppen_zeigen(gefiltert);
+    if (e.gruppiert) {
+        _gruppen_zeigen(std::move(e.gruppen), std::move(e.folge));
         return;
     }
-    _einzeln_zeigen(_daten_sortieren(gefiltert));
+    _einzeln_zeigen(std::move(e.gezeigt));
 }
 
 namespace {
@@ -515,14 +703,14 @@ using Einzelzelle = Spaetzelle<Einzelzeile, QTableWidgetItem::UserType + 2>;
 
 }  // namespace
 
-void Artikelliste::_einzeln_zeigen(const std::vector<db::Zeile>& daten) {
+void Artikelliste::_einzeln_zeigen(std::vector<db::Zeile> daten) {
     const QStringList& spalten = SPALTEN();
     const int anzahl = static_cast<int>(spalten.size());
     spalten_zahl_setzen(*tabelle_, anzahl);
     tabelle_->setHorizontalHeaderLabels(spalten);
     tabelle_->haendlerspalten_setzen({SPALTE_SHOP});
     tabellen::haendlernamen_setzen(tabelle_->model(), SPALTE_SHOP, haendlernamen_);
-    tabelle_->setRowCount(static_cast<int>(daten.size()));
+    zeilenzahl_setzen(*tabelle_, static_cast<int>(daten.size()));
 
     auto fuellung = std::make_shared<Einzelfuellung>();
     fuellung->vorlagen.resize(static_cast<std::size_t>(anzahl));
@@ -556,8 +744,9 @@ void Artikelliste::_einzeln_zeigen(const std::vector<db::Zeile>& daten) {
         QString schluessel_davor;
     };
     auto stand = std::make_shared<Stand>();
-    stand->daten = daten;
-    _fuellung_beginnen(static_cast<int>(daten.size()), [this, stand, fuellung, anzahl](int von, int bis) {
+    const int zeilen = static_cast<int>(daten.size());
+    stand->daten = std::move(daten);
+    _fuellung_beginnen(zeilen, [this, stand, fuellung, anzahl](int von, int bis) {
         const QSignalBlocker sperre(tabelle_->model());
         for (int r = von; r < bis; ++r) {
             const db::Zeile& s = stand->daten[static_cast<std::size_t>(r)];
@@ -661,10 +850,7 @@ using Gruppenzelle = Spaetzelle<Gruppensatz, QTableWidgetItem::UserType + 3>;
 
 }  // namespace
 
-void Artikelliste::_gruppen_zeigen(const std::vector<db::Zeile>& daten) {
-    // Shared with the cells, which make their tooltips from the records when shown.
-    const std::shared_ptr<const std::vector<db::Gruppe>> gruppen = puffer_.gruppen(daten);
-    const std::vector<std::size_t> folge = _liste_sortieren(*gruppen);
+void Artikelliste::_gruppen_zeigen(std::shared_ptr<const std::vector<db::Gruppe>> gruppen, std::vector<std::size_t> folge) {
     int zeilen = 0;
     for (const db::Gruppe& g : *gruppen) {
         ++zeilen;
@@ -680,7 +866,7 @@ void Artikelliste::_gruppen_zeigen(const std::vector<db::Zeile>& daten) {
         if (stelle < 0) continue;
         if (QTableWidgetItem* kopf = tabelle_->horizontalHeaderItem(stelle)) kopf->setText(anzeige);
     }
-    tabelle_->setRowCount(zeilen);
+    zeilenzahl_setzen(*tabelle_, zeilen);
 
     auto fuellung = std::make_shared<Gruppenfuellung>(tabelle_->font(), *farben_);
     // Digits are equally wide in the own-price column, so its widest text is that of the

@@ -182,11 +182,8 @@ void Listenpuffer::entsorgen() {
     abgelegt_.clear();
 }
 
-namespace {
-
-// The source ids of `quellen` in their order (0 for a row without one): what the kept groups
-// were built from.
-std::vector<qint64> ids_von(const std::vector<db::Zeile>& quellen) {
+// What the kept groups were built from.
+std::vector<qint64> Listenpuffer::ids_von(const std::vector<db::Zeile>& quellen) {
     std::vector<qint64> ids;
     ids.reserve(quellen.size());
     int stelle = -1;
@@ -201,7 +198,18 @@ std::vector<qint64> ids_von(const std::vector<db::Zeile>& quellen) {
     return ids;
 }
 
-}  // namespace
+std::optional<Listenpuffer::GehalteneGruppen> Listenpuffer::gehaltene_gruppen() const {
+    if (!gruppen_ || !gruppen_offen_.empty()) return std::nullopt;
+    return GehalteneGruppen{gruppen_ids_, gruppen_};
+}
+
+void Listenpuffer::gruppen_merken(const std::shared_ptr<const std::vector<db::Zeile>>& aus, std::vector<qint64> ids,
+                                  std::shared_ptr<const std::vector<db::Gruppe>> gruppen) {
+    if (!gruppen || aus != quellen_ || (gruppen_ && ids == gruppen_ids_ && gruppen_offen_.empty())) return;
+    ablegen(std::exchange(gruppen_, std::move(gruppen)));
+    gruppen_ids_ = std::move(ids);
+    gruppen_offen_.clear();
+}
 
 std::shared_ptr<const std::vector<db::Zeile>> Listenpuffer::quellen() {
     abgleichen();
@@ -322,6 +330,21 @@ std::shared_ptr<const Listenpuffer::Umfang> Listenpuffer::umfang() {
     return umfang_;
 }
 
+std::shared_ptr<const Listenpuffer::Umfang> Listenpuffer::gehaltener_umfang() {
+    if (!quellen_) return umfang();
+    if (!umfang_ || umfang_quellen_.lock() != quellen_) {
+        umfang_quellen_ = quellen_;
+        umfang_ = umfang_aus(*quellen_);
+    }
+    return umfang_;
+}
+
+std::shared_ptr<const void> Listenpuffer::gehaltene_auswertung(std::size_t nummer) const {
+    if (nummer >= auswertungen_.size()) return nullptr;
+    const Ausgewertet& a = auswertungen_[nummer];
+    return a.ergebnis && quellen_ && a.quellen.lock() == quellen_ && a.felder.lock() == felder_ ? a.ergebnis : nullptr;
+}
+
 std::size_t Listenpuffer::auswertung_anmelden(Auswertung rechnen) {
     auswertungen_.push_back({std::move(rechnen), nullptr, {}, {}});
     return auswertungen_.size() - 1;
@@ -364,6 +387,55 @@ bool gleich(const Felderkarte& a, const Felderkarte& b) {
         if (anderes == b.end() || !gleich(felder, anderes->second)) return false;
     }
     return true;
+}
+
+// What a new read keeps of itself: its rows equal to the held ones (by id) become the held
+// ones, which share their values; the others are copied out of the read's value blocks, so
+// the blocks go as the read is let go of and the unchanged rows are held once. True where
+// every row was held, at the same place.
+class Entdoppler {
+public:
+    db::Zeile zeile(const db::Zeile& neu, const db::Zeile* alt) {
+        if (alt && gleich(neu, *alt)) return *alt;
+        if (!spalten_ || *spalten_ != neu.spalten()) spalten_ = std::make_shared<const QStringList>(neu.spalten());
+        return db::Zeile(spalten_, std::vector<db::Wert>(neu.werte()));
+    }
+
+private:
+    std::shared_ptr<const QStringList> spalten_;
+};
+
+bool gehaltene_nehmen(std::vector<db::Zeile>& neu, const std::vector<db::Zeile>& alt) {
+    std::unordered_map<qint64, std::size_t> stelle;
+    stelle.reserve(alt.size());
+    const std::vector<qint64> alte_ids = Listenpuffer::ids_von(alt);
+    for (std::size_t i = 0; i < alte_ids.size(); ++i) stelle.emplace(alte_ids[i], i);
+    const std::vector<qint64> ids = Listenpuffer::ids_von(neu);
+    bool alle = neu.size() == alt.size();
+    Entdoppler entdoppler;
+    for (std::size_t i = 0; i < neu.size(); ++i) {
+        const auto it = stelle.find(ids[i]);
+        const db::Zeile* gehalten = it == stelle.end() ? nullptr : &alt[it->second];
+        db::Zeile genommen = entdoppler.zeile(neu[i], gehalten);
+        alle = alle && gehalten && it->second == i && &genommen.werte() == &gehalten->werte();
+        neu[i] = std::move(genommen);
+    }
+    return alle;
+}
+
+bool gehaltene_nehmen(Felderkarte& neu, const Felderkarte& alt) {
+    bool alle = neu.size() == alt.size();
+    Entdoppler entdoppler;
+    for (auto& [id, felder] : neu) {
+        const auto gehalten = alt.find(id);
+        if (gehalten != alt.end() && gleich(felder, gehalten->second)) {
+            felder = gehalten->second;
+            continue;
+        }
+        alle = false;
+        for (db::Zeile& feld : felder) feld = entdoppler.zeile(feld, nullptr);
+    }
+    return alle;
 }
 
 }  // namespace
@@ -482,10 +554,13 @@ void Listenpuffer::_vorab_lesen(bool mit_gruppen, int versuch) {
                                           mit_gruppen, rechnungen = std::move(rechnungen), haken = nach_dem_lesen_] {
         try {
             db::Verbindung leser = db::Verbindung::nur_lesen(pfad);
+            // Each part made to share what is held before the next is read: a part is held twice
+            // only while it is read.
             gelesen->quellen = leser.abfrage(QStringLiteral("SELECT * FROM artikel ") + db::Datenbank::ARTIKELFOLGE);
+            const bool quellen_gehalten = alt_quellen && gehaltene_nehmen(gelesen->quellen, *alt_quellen);
             gelesen->felder = db::Datenbank::felder_je_quelle(leser);
-            gelesen->gleich = alt_quellen && alt_felder && gleich(gelesen->quellen, *alt_quellen) &&
-                              gleich(gelesen->felder, *alt_felder);
+            const bool felder_gehalten = alt_felder && gehaltene_nehmen(gelesen->felder, *alt_felder);
+            gelesen->gleich = quellen_gehalten && felder_gehalten;
             if (!gelesen->gleich) {
                 gelesen->umfang = umfang_aus(gelesen->quellen);
                 for (const Auswertung& rechnen : rechnungen)

@@ -45,6 +45,21 @@ public:
     // same order.
     std::shared_ptr<const std::vector<db::Gruppe>> gruppen(const std::vector<db::Zeile>& auswahl);
 
+    // The groups kept and the source ids they were built from, where they stand as built (no
+    // source written since waits to have its group built again); none otherwise. A worker
+    // that works out the groups of a choice of sources takes them where the choice is the same.
+    struct GehalteneGruppen {
+        std::vector<qint64> ids;
+        std::shared_ptr<const std::vector<db::Gruppe>> gruppen;
+    };
+    std::optional<GehalteneGruppen> gehaltene_gruppen() const;
+    // Groups built elsewhere (a worker) out of the sources `ids` of the read `aus`: kept as
+    // gruppen() keeps its own, where `aus` is still the read held.
+    void gruppen_merken(const std::shared_ptr<const std::vector<db::Zeile>>& aus, std::vector<qint64> ids,
+                        std::shared_ptr<const std::vector<db::Gruppe>> gruppen);
+    // The source ids of `quellen` in their order (0 for a row without one).
+    static std::vector<qint64> ids_von(const std::vector<db::Zeile>& quellen);
+
     // What the columns' bounds need of every source: the retailers (the retailer column's cut
     // keeps them apart), the first word of each area, and a few of the own numbers with the
     // most characters (the widest number is one of them). Worked out once per read of the
@@ -91,6 +106,15 @@ public:
     // PRAGMA data_version of the own connection differs from the one of the last read: another
     // connection has committed since (to any table). False before the first read.
     bool fremd_geschrieben();
+
+    // What is held, brought up to the store's stand or not: the sources, the fields, the columns'
+    // bounds and the result numbered `nummer` of them (null where none is held for them). For
+    // a part of the window that asks while another connection's write waits to be read beside
+    // the window.
+    std::shared_ptr<const std::vector<db::Zeile>> gehaltene_quellen() const { return quellen_; }
+    std::shared_ptr<const Felderkarte> gehaltene_felder() const { return felder_; }
+    std::shared_ptr<const Umfang> gehaltener_umfang();
+    std::shared_ptr<const void> gehaltene_auswertung(std::size_t nummer) const;
 
     // Frees what was read before the last change on a worker thread, once a fill has let go
     // of it: tens of thousands of records take a while to free, and the window need not wait.

@@ -10,6 +10,7 @@
 #include "vokabular/vokabular.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -55,6 +56,14 @@ void Artikelliste::tabelle_laden_nebenher(std::function<void()> danach) {
     }, _ansicht() == u"gruppe");
 }
 
+bool Artikelliste::_gehaltenes_geben() {
+    const auto gehalten = puffer_.gehaltene_quellen();
+    if (!gehalten || !puffer_.gehaltene_felder() || qint64(gehalten->size()) < erstes_laden_nebenher_ab) return false;
+    if (db_.con.in_transaktion() || !QFileInfo(db_.pfad).isFile() || !puffer_.fremd_geschrieben()) return false;
+    if (!puffer_.liest()) tabelle_laden_nebenher();
+    return true;
+}
+
 void Artikelliste::erstes_laden_nebenher() {
     erstes_laden_ = true;
     const QString hinweis = t("Artikelliste wird geladen …");
@@ -93,7 +102,8 @@ void Artikelliste::_laden_mit_auswahl() {
         tabelle_laden();
         return;
     }
-    _fuellung_abschliessen();
+    // The rows shown: those of a fill begun, or those a work beside the window will replace.
+    _begonnene_fuellung_abschliessen();
     const int spalte = std::max(tabelle_->currentColumn(), 0);
     const QString aktuell = kennung(tabelle_->item(tabelle_->currentRow(), SPALTE_HAKEN));
     QSet<QString> gewaehlt;

@@ -187,7 +187,7 @@ tabellen::ZoomTabelle* Artikelliste::tabelle_bauen(QWidget* eltern) {
     if (tabelle_->fixieransicht) tabelle_->fixieransicht->viewport()->installEventFilter(wache);
     // Rows scrolled into sight are written at once.
     connect(tabelle_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (fuellt()) _fuellen_bis(tabelle_->rowAt(tabelle_->viewport()->height() - 1) + 1);
+        if (fuellung_) _begonnene_fuellung_bis(tabelle_->rowAt(tabelle_->viewport()->height() - 1) + 1);
     });
     connect(tabelle_, &QTableWidget::cellClicked, this, [this](int zeile, int spalte) {
         basis::geschuetzt("Gruppe umklappen", [&] { gruppe_umklappen(zeile, spalte); });

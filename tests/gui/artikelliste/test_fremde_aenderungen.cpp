@@ -12,6 +12,8 @@
 #include "vokabular/vokabular.h"
 
 #include <QComboBox>
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTableWidgetItem>
@@ -283,6 +285,36 @@ private slots:
             QCOMPARE(geladen.count(), 0);
         }
         QCOMPARE(a.tabelle->rowCount(), 1);
+    }
+
+    // Under an open dialog (which may act on a row of the list) the watch reads nothing; its
+    // first look after the dialog closed reads and reloads.
+    void nicht_unter_dialog() {
+        Aufbau a;
+        db::Datenbank::NeuerArtikel neu;
+        neu.eigene_nummer = s("B-1");
+        neu.url = s("https://www.shop-a.test/b1");
+        neu.bezeichnung = s("Alt");
+        a.datenbank->artikel_anlegen(neu);
+        layouthilfe::_auswahl_setzen(a.halter.findChild<QComboBox*>(s("ansichtswahl")), s("einzeln"));
+        a.liste->tabelle_laden();
+        a.liste->fremde_aenderungen_beobachten(60000);
+        QSignalSpy geladen(a.liste, &Artikelliste::liste_geladen);
+        im_zweiten_prozess(a, "umbenennen");
+        {
+            QDialog dialog;
+            dialog.setModal(true);
+            dialog.show();
+            QVERIFY(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 30000));
+            for (int i = 0; i < 3; ++i) a.wecken();
+            QVERIFY(!a.liste->liest_nebenher());
+            QCoreApplication::processEvents();
+            QCOMPARE(geladen.count(), 0);
+            QCOMPARE(a.designation(a.kennung(0)), s("Alt"));
+        }
+        QVERIFY(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+        QVERIFY(a.nachsehen(0, geladen));
+        QCOMPARE(a.designation(a.kennung(0)), s("Umbenannt"));
     }
 
     // What the own connection has not committed yet, a second connection would not see: the

@@ -471,7 +471,7 @@ private slots:
         QTest::addColumn<QString>("ansicht");
         QTest::addColumn<QString>("abschluss");
         for (const char* ansicht : {"einzeln", "gruppe"})
-            for (const char* abschluss : {"takt", "tabelle", "ids", "kopieren", "taste", "neu_laden"})
+            for (const char* abschluss : {"takt", "tabelle", "ids", "kopieren", "taste", "neu_laden", "nebenher_neu"})
                 QTest::newRow(qPrintable(s(ansicht) + u'_' + s(abschluss))) << s(ansicht) << s(abschluss);
     }
     void in_scheiben_gefuellt() {
@@ -512,9 +512,11 @@ private slots:
         const int anzahl = gruppiert ? 14 : 24;
         QCOMPARE(a.tabelle->rowCount(), anzahl);
         const QStringList in_einem = zellen();
-        // A row beyond the first slice highlighted.
-        a.tabelle->setCurrentCell(anzahl - 3, 2);
-        const QString aktuell = kennung(anzahl - 3);
+        // A row beyond the first slice highlighted; for the second reload during the fill one
+        // inside it, whose row the first slice writes with another article.
+        const int hervor = abschluss == u"nebenher_neu" ? 2 : anzahl - 3;
+        a.tabelle->setCurrentCell(hervor, 2);
+        const QString aktuell = kennung(hervor);
 
         a.liste->_scheibengroesse_setzen(4);
         // A new source at the top moves every row one down.
@@ -546,6 +548,14 @@ private slots:
         } else if (abschluss == u"taste") {
             a.tabelle->setFocus();
             QTest::keyClick(a.tabelle, Qt::Key_Right);
+        } else if (abschluss == u"nebenher_neu") {
+            // A second reload after a write, during the first one's fill: the highlight it keeps
+            // is the one the first fill put back, not a row not yet written.
+            a.datenbank.con.ausfuehren(u"UPDATE artikel SET letzter_preis = 99 WHERE eigene_nummer = 'A-00'");
+            a.datenbank.con.commit();
+            a.liste->tabelle_laden_nebenher();
+            QCOMPARE(geladen.count(), 1);
+            QVERIFY(QTest::qWaitFor([&] { return !a.liste->fuellt(); }, 30000));
         } else {
             // A reload during the fill (a letter typed) ends the one before first, then fills
             // in slices itself.
@@ -555,19 +565,83 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return !a.liste->fuellt(); }, 30000));
         }
         QVERIFY(!a.liste->fuellt());
-        QCOMPARE(geladen.count(), abschluss == u"neu_laden" ? 2 : 1);
+        QCOMPARE(geladen.count(), abschluss == u"neu_laden" || abschluss == u"nebenher_neu" ? 2 : 1);
         // The highlighted article moved one row down with the new one.
         QCOMPARE(kennung(a.tabelle->currentRow()), aktuell);
-        QCOMPARE(a.tabelle->currentRow(), anzahl - 2);
+        QCOMPARE(a.tabelle->currentRow(), hervor + 1);
         // The key went to the new row, after the fill.
         QCOMPARE(a.tabelle->currentColumn(), abschluss == u"taste" ? 3 : 2);
         const QStringList in_scheiben = zellen();
-        QCOMPARE(in_scheiben.mid(1), in_einem);
+        if (abschluss != u"nebenher_neu") QCOMPARE(in_scheiben.mid(1), in_einem);
         // The same rows as a fill in one go writes.
         a.liste->_scheibengroesse_setzen(1000);
         a.liste->tabelle_laden();
         QVERIFY(!a.liste->fuellt());
         QCOMPARE(zellen(), in_scheiben);
+    }
+
+    // A reload of many sources works out its rows beside the window: until they are in, the
+    // list keeps its rows and says it fills; then the same rows as a reload on the window's
+    // thread. A second reload meanwhile takes the first one's place (both ends follow its fill),
+    // and a reader of the rows waits for them.
+    void nebenher_ermittelt_data() {
+        QTest::addColumn<QString>("ansicht");
+        QTest::addColumn<QString>("abschluss");
+        for (const char* ansicht : {"einzeln", "gruppe"})
+            for (const char* abschluss : {"takt", "tabelle", "zweite"})
+                QTest::newRow(qPrintable(s(ansicht) + u'_' + s(abschluss))) << s(ansicht) << s(abschluss);
+    }
+    void nebenher_ermittelt() {
+        QFETCH(QString, ansicht);
+        QFETCH(QString, abschluss);
+        Aufbau a;
+        a.ansicht(qPrintable(ansicht));
+        for (int i = 0; i < 30; ++i)
+            a.quelle(QStringLiteral("A-%1").arg(i / 2, 2, 10, QChar(u'0')), QStringLiteral("https://www.shop-%1.test/%2").arg(i % 3).arg(i),
+                     {{"letzter_preis", 1.0 + i}});
+        const auto zellen = [&] {
+            QStringList texte;
+            for (int r = 0; r < a.tabelle->rowCount(); ++r) {
+                QStringList zeile;
+                for (int c = 0; c < a.tabelle->columnCount(); ++c)
+                    zeile << (a.tabelle->item(r, c) ? a.tabelle->item(r, c)->text() : s("<leer>"));
+                texte << zeile.join(u'|');
+            }
+            return texte;
+        };
+        a.liste->tabelle_laden();
+        const QStringList alle = zellen();
+        a.teil<QLineEdit>("suche")->setText(s("shop-1"));
+        const QStringList gesucht = zellen();
+        QVERIFY(gesucht.size() < alle.size());
+        a.teil<QLineEdit>("suche")->clear();
+        QCOMPARE(zellen(), alle);
+
+        // Given back also when a check fails.
+        struct Schwelle {
+            std::size_t vorher = Artikelliste::nebenher_ermitteln_ab;
+            ~Schwelle() { Artikelliste::nebenher_ermitteln_ab = vorher; }
+        } schwelle;
+        Artikelliste::nebenher_ermitteln_ab = 30;
+        QSignalSpy geladen(a.liste, &Artikelliste::liste_geladen);
+        a.teil<QLineEdit>("suche")->setText(s("shop-1"));
+        QVERIFY(a.liste->fuellt());
+        QCOMPARE(geladen.count(), 0);
+        if (abschluss == u"takt") {
+            QVERIFY(QTest::qWaitFor([&] { return !a.liste->fuellt(); }, 30000));
+            QCOMPARE(geladen.count(), 1);
+            QCOMPARE(zellen(), gesucht);
+        } else if (abschluss == u"tabelle") {
+            QVERIFY(a.liste->tabelle());
+            QVERIFY(!a.liste->fuellt());
+            QCOMPARE(geladen.count(), 1);
+            QCOMPARE(zellen(), gesucht);
+        } else {
+            a.teil<QLineEdit>("suche")->clear();
+            QVERIFY(QTest::qWaitFor([&] { return !a.liste->fuellt(); }, 30000));
+            QCOMPARE(geladen.count(), 2);
+            QCOMPARE(zellen(), alle);
+        }
     }
 
     // --- List filter ---------------------------------------------------------------------

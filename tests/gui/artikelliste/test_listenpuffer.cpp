@@ -408,6 +408,71 @@ private slots:
         if (eigen) QCOMPARE(db::als_zahl(quellen->front()[u"letzter_preis"]), std::optional<double>(99.0));
     }
 
+    // Another connection wrote: the read beside the window finds the rows as held only where
+    // sources and fields are both as held; a field changed alone is a change too. And where the
+    // rows are as held but the own connection wrote while the read ran, those who wait are told
+    // of a change, and the own write is what the buffer then hands out.
+    void wie_gehalten_data() {
+        QTest::addColumn<QString>("fremd");
+        QTest::addColumn<bool>("eigen_dazwischen");
+        QTest::addColumn<bool>("geaendert");
+        QTest::newRow("nur eine Einstellung") << s("einstellung") << false << false;
+        QTest::newRow("nur ein Feldwert") << s("feld") << false << true;
+        QTest::newRow("eine Quelle") << s("quelle") << false << true;
+        QTest::newRow("Einstellung, eigener Preis dazwischen") << s("einstellung") << true << true;
+    }
+    void wie_gehalten() {
+        QFETCH(QString, fremd);
+        QFETCH(bool, eigen_dazwischen);
+        QFETCH(bool, geaendert);
+        testbib::Datenordner ordner;
+        db::Datenbank datenbank;
+        const qint64 erste = quelle(datenbank, "A-1", 10.0);
+        quelle(datenbank, "B-2", 12.0);
+        datenbank.con.ausfuehren(u"INSERT INTO feld (artikel_id, name, letzter_wert) VALUES (?, 'Verfügbarkeit', 'lieferbar')",
+                                 {erste});
+        datenbank.con.commit();
+        Listenpuffer puffer(datenbank);
+        const auto vorher = puffer.quellen();
+        QCOMPARE(vorher->size(), std::size_t(2));
+        QCOMPARE(verfuegbarkeit(puffer.felder()->at(erste)), s("lieferbar"));
+        {
+            db::Verbindung andere(datenbank.pfad);
+            if (fremd == u"einstellung")
+                andere.ausfuehren(u"INSERT OR REPLACE INTO einstellungen (schluessel, wert) VALUES ('x', 'y')");
+            else if (fremd == u"feld")
+                andere.ausfuehren(u"UPDATE feld SET letzter_wert = 'ausverkauft' WHERE artikel_id = ?", {erste});
+            else
+                andere.ausfuehren(u"UPDATE artikel SET bezeichnung = 'anders' WHERE id = ?", {erste});
+            andere.commit();
+        }
+        QVERIFY(puffer.fremd_geschrieben());
+        QSemaphore erreicht, frei;
+        puffer._nach_dem_lesen([&] {
+            if (!eigen_dazwischen) return;
+            erreicht.release();
+            frei.acquire();
+        });
+        std::optional<bool> gemeldet;
+        puffer.vorab_lesen([&](bool g) { gemeldet = g; });
+        if (eigen_dazwischen) {
+            // Written while the worker holds its read, committed before it comes in.
+            erreicht.acquire();
+            datenbank.con.ausfuehren(u"UPDATE artikel SET letzter_preis = 99 WHERE id = ?", {erste});
+            datenbank.con.commit();
+            frei.release();
+        }
+        QVERIFY(QTest::qWaitFor([&] { return gemeldet.has_value(); }, 30000));
+        QCOMPARE(*gemeldet, geaendert);
+        QVERIFY(!puffer.fremd_geschrieben());
+        // Whatever was told, the buffer hands out the store as it stands.
+        QCOMPARE(zeilen_text(*puffer.quellen()), zeilen_text(datenbank.alle_artikel()));
+        QCOMPARE(felder_text(*puffer.felder()), felder_text(datenbank.felder_je_quelle()));
+        if (fremd == u"feld") QCOMPARE(verfuegbarkeit(puffer.felder()->at(erste)), s("ausverkauft"));
+        // A source the read found unchanged is the one held: its values are not held twice.
+        QCOMPARE(&puffer.quellen()->back().werte(), &vorher->back().werte());
+    }
+
     // After a write of the own connection in a store of many sources, what the window works
     // out of every row is worked out on the worker for the rows as written: the rows read
     // again one by one where few were written, every row read beside where many were or a

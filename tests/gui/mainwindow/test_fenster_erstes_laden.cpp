@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 
 namespace {
 
@@ -56,6 +57,19 @@ class TestFensterErstesLaden : public QObject {
 private slots:
     void init() { artikelliste::Artikelliste::erstes_laden_nebenher_ab = 6; }
     void cleanup() { artikelliste::Artikelliste::erstes_laden_nebenher_ab = schwelle_vorher_; }
+
+    // The window's list looks at the store's data version every two seconds at most, from its
+    // start on: what another window writes shows without a click.
+    void datenstand_beobachtet() {
+        testbib::Fensterordner ordner;
+        quellen_anlegen(2);
+        Hauptfenster fenster(false);
+        auto* wecker = liste_von(fenster).findChild<QTimer*>(QStringLiteral("datenstandwecker"));
+        QVERIFY(wecker);
+        QVERIFY(wecker->isActive());
+        QVERIFY(!wecker->isSingleShot());
+        QVERIFY2(wecker->interval() > 0 && wecker->interval() <= 2000, qPrintable(QString::number(wecker->interval())));
+    }
 
     // At the threshold the rows come after the window; one source fewer, they are in at once.
     void erste_fuellung_data() {
