@@ -318,7 +318,11 @@ void liste_bedienen(Messlauf& lauf) {
     auto* suche = fenster->findChild<QLineEdit*>(QStringLiteral("suche"));
     if (!liste || !wahl || !shop || !suche || !liste->tabelle())
         throw basis::Laufzeitfehler(QStringLiteral("Das Hauptfenster hat keine Artikelliste mit Filterleiste."));
+    auto* seite = fenster->findChild<haendlerseite::Haendlerseite*>(QStringLiteral("haendlerseite"));
+    if (!seite) throw basis::Laufzeitfehler(QStringLiteral("Das Hauptfenster hat keine Händlerseite."));
     const qint64 quellen = fenster->db->anzahl_artikel();
+    // The retailer page filled: one row per retailer at least, each count read.
+    const auto seite_gefuellt = [&] { return !seite->liest() && seite->tabelle()->rowCount() > 0 && !seite->shopstand().empty(); };
     const auto zeilen = [&] { return qint64(liste->tabelle()->rowCount()); };
     const QString nummer = db::als_text(
         fenster->db->con.wert(u"SELECT eigene_nummer FROM artikel WHERE id = (SELECT max(id) FROM artikel)"));
@@ -353,7 +357,11 @@ void liste_bedienen(Messlauf& lauf) {
          [&] { return zeilen() > 0 && zeilen() < fenster->db->anzahl_gruppen(); }},
         {"zuruecksetzen", [&] { liste->filter_zuruecksetzen(); }, [&] { return zeilen() == fenster->db->anzahl_gruppen(); }},
         // The retailer page and back to the articles.
-        {"haendlerseite", [&] { fenster->reiter_waehlen(QStringLiteral("shops")); }, [&] { return true; }},
+        {"haendlerseite", [&] {
+             seite->tabelle()->setRowCount(0);
+             fenster->reiter_waehlen(QStringLiteral("shops"));
+         },
+         seite_gefuellt},
         {"artikelseite", [&] { fenster->reiter_waehlen(QStringLiteral("artikel")); },
          [&] { return zeilen() == fenster->db->anzahl_gruppen(); }},
         // Another connection wrote (another window, an import): a page switch before the watch
@@ -364,17 +372,18 @@ void liste_bedienen(Messlauf& lauf) {
                  andere.ausfuehren(u"UPDATE artikel SET bezeichnung = 'Anderswo' WHERE id = (SELECT min(id) FROM artikel)");
                  andere.commit();
              }
+             seite->tabelle()->setRowCount(0);
              fenster->reiter_waehlen(QStringLiteral("shops"));
              fenster->reiter_waehlen(QStringLiteral("artikel"));
          },
-         [&] { return zeilen() == fenster->db->anzahl_gruppen(); }},
+         [&] { return zeilen() == fenster->db->anzahl_gruppen() && seite_gefuellt(); }},
     };
     std::vector<qint64> pausen;
     lauf.messen([&] {
         pausen.clear();
         for (const Schritt& schritt : schritte) {
             // Up to the last slice of the fill.
-            const qint64 pause = laengster_stillstand(schritt.tun, [&] { return !liste->fuellt(); });
+            const qint64 pause = laengster_stillstand(schritt.tun, [&] { return !liste->fuellt() && !seite->liest(); });
             if (!schritt.stimmt())
                 throw basis::Laufzeitfehler(QStringLiteral("Nach „%1“ zeigt die Liste %2 Zeilen.")
                                                 .arg(QString::fromLatin1(schritt.name))

@@ -4,11 +4,13 @@
 #include "haendlerseite/haendlerseite.h"
 
 #include "basis/anzeige.h"
+#include "basis/fehler.h"
 #include "basis/json.h"
 #include "basis/zeit.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
+#include "db/verbindung.h"
 #include "db/zeilen.h"
 #include "shopzugang/shopzugang.h"
 #include "sprache/sprache.h"
@@ -21,6 +23,9 @@
 #include <QItemSelectionModel>
 #include <QTableWidget>
 
+#include <QThreadPool>
+
+#include <memory>
 #include <set>
 
 using sprache::t;
@@ -41,9 +46,9 @@ QString profil_von(const db::Zeile& artikel) {
 
 // The distinct profiles of the bucket's sources, ascending.
 QStringList benutzte_profile(const Fach& fach) {
-    std::set<QString> namen;
-    for (const db::Zeile& artikel : fach.artikel) namen.insert(profil_von(artikel));
-    return QStringList(namen.cbegin(), namen.cend());
+    QStringList namen;
+    for (const auto& [name, anzahl] : fach.profile) namen << name;
+    return namen;
 }
 
 QStringList mit_status(const Zugaenge& zugang, const QStringList& benutzte, const QString& status) {
@@ -53,35 +58,110 @@ QStringList mit_status(const Zugaenge& zugang, const QStringList& benutzte, cons
     return namen;  // the map keeps them ascending
 }
 
-}  // namespace
-
-std::map<QString, Zugaenge> Haendlerseite::zugaenge_ermitteln(db::Datenbank& datenbank,
-                                                             const std::map<QString, Fach>& faecher) {
-    // A confirmation counts only for a profile whose folder holds browser state.
-    QMap<QString, QString> eingerichtet;
-    for (const auto& [name, ordner] : datenbank.profile_kurz())
-        if (browser::profil_eingerichtet(name)) eingerichtet.insert(ordner, name);
+shopzugang::Paarquellen paarquellen_aus(const std::map<QString, Fach>& faecher) {
     shopzugang::Paarquellen quellen;
     for (const auto& [wirt, fach] : faecher) {
         auto& je_profil = quellen[wirt];
         for (const db::Zeile& artikel : fach.artikel)
             je_profil[profil_von(artikel)].push_back(db::ganz_oder(artikel, u"id"));
     }
-    return shopzugang::zugaenge_ermitteln(datenbank, quellen, eingerichtet);
+    return quellen;
+}
+
+// A confirmation counts only for a profile whose folder holds browser state.
+QMap<QString, QString> eingerichtete_profile(db::Datenbank& datenbank) {
+    QMap<QString, QString> eingerichtet;
+    for (const auto& [name, ordner] : datenbank.profile_kurz())
+        if (browser::profil_eingerichtet(name)) eingerichtet.insert(ordner, name);
+    return eingerichtet;
+}
+
+}  // namespace
+
+Gelesen haendler_lesen(db::Verbindung& con, const QMap<QString, QString>& eingerichtet,
+                       const basis::Json& zugangsdaten) {
+    Gelesen gelesen;
+    // Only the columns the page reads: the whole rows of every source cost more than the
+    // rest of the fill.
+    std::vector<db::Zeile> quellen =
+        con.abfrage(u"SELECT id, url, letzter_status, letzte_pruefung, browserprofil FROM artikel ORDER BY id");
+    for (db::Zeile& artikel : quellen) {
+        const QString wirt = db::domain_von(db::text_oder(artikel, u"url"));
+        if (wirt.isEmpty()) continue;
+        Fach& fach = gelesen.faecher[wirt];
+        ++fach.quellen;
+        if (db::text_oder(artikel, u"letzter_status") == QLatin1String("ok")) ++fach.ok;
+        const QString zuletzt = db::text_oder(artikel, u"letzte_pruefung");
+        if (zuletzt > fach.zuletzt) fach.zuletzt = zuletzt;
+        ++fach.profile[profil_von(artikel)];
+        fach.artikel.push_back(std::move(artikel));
+    }
+    gelesen.zugaenge = shopzugang::zugaenge_ermitteln(con, paarquellen_aus(gelesen.faecher), eingerichtet, zugangsdaten);
+    // The rows have given what the page shows: they are not carried to the window.
+    for (auto& [wirt, fach] : gelesen.faecher) std::vector<db::Zeile>().swap(fach.artikel);
+    return gelesen;
+}
+
+std::map<QString, Zugaenge> Haendlerseite::zugaenge_ermitteln(db::Datenbank& datenbank,
+                                                             const std::map<QString, Fach>& faecher) {
+    return shopzugang::zugaenge_ermitteln(datenbank, paarquellen_aus(faecher), eingerichtete_profile(datenbank));
+}
+
+Gelesen Haendlerseite::_lesen() {
+    return haendler_lesen(db_.con, eingerichtete_profile(db_), shopzugang::_shopzugaenge_laden(&db_));
+}
+
+void Haendlerseite::_nebenher_lesen() {
+    _liest = true;
+    if (shoptabelle->viewport()) shoptabelle->viewport()->setCursor(Qt::BusyCursor);
+    _melden(t("Die Händlerliste wird gelesen …"));
+    // Profiles and stored confirmations are settings, read here; the sources and the
+    // history beside the window.
+    QThreadPool::globalInstance()->start([bote = bote_, pfad = db_.pfad, eingerichtet = eingerichtete_profile(db_),
+                                          daten = shopzugang::_shopzugaenge_laden(&db_), this] {
+        auto gelesen = std::make_shared<Gelesen>();
+        QString fehler;
+        try {
+            db::Verbindung leser = db::Verbindung::nur_lesen(pfad);
+            *gelesen = haendler_lesen(leser, eingerichtet, daten);
+        } catch (const std::exception& e) {
+            fehler = basis::fehlertext(e);
+            if (fehler.isEmpty()) fehler = t("unbekannter Fehler");
+        } catch (...) {
+            fehler = t("unbekannter Fehler");
+        }
+        bote.senden([this, gelesen, fehler] {
+            _liest = false;
+            if (shoptabelle->viewport()) shoptabelle->viewport()->unsetCursor();
+            _melden(QString());
+            if (!fehler.isEmpty()) {
+                shoptabelle->setRowCount(0);
+                _melden(t("Die Händlerliste konnte nicht gefüllt werden: ") + fehler);
+            } else {
+                try {
+                    _shopliste_zeigen(std::move(*gelesen));
+                } catch (const std::exception& e) {
+                    shoptabelle->setRowCount(0);
+                    _melden(t("Die Händlerliste konnte nicht gefüllt werden: ") + basis::fehlertext(e));
+                }
+            }
+            emit gefuellt();
+            if (std::exchange(_nochmal, false)) shopliste_laden();
+        });
+    });
 }
 
 QList<QVariantMap> Haendlerseite::_shopeintraege(const QString& wirt, const Fach& fach, const Zugaenge& zugaenge) {
     std::set<QString> namen;
-    for (const db::Zeile& artikel : fach.artikel) namen.insert(profil_von(artikel));
+    for (const auto& [name, anzahl] : fach.profile) namen.insert(name);
     for (const auto& [name, status] : zugaenge) namen.insert(name);
     const auto geloest = db_.geloeste_zuordnungen();
 
     QList<QVariantMap> eintraege;
     const QString trenner = QStringLiteral("  \u00b7  ");
     for (const QString& name : namen) {
-        int anzahl = 0;
-        for (const db::Zeile& artikel : fach.artikel)
-            if (profil_von(artikel) == name) ++anzahl;
+        const auto gezaehlt = fach.profile.find(name);
+        const int anzahl = gezaehlt == fach.profile.end() ? 0 : gezaehlt->second;
         if (geloest.count({wirt, name})) {
             if (anzahl == 0) continue;
             // Sources run through the profile again: the release no longer holds.
@@ -120,7 +200,7 @@ QList<QVariantMap> Haendlerseite::_shopeintraege(const QString& wirt, const Fach
                                  {QStringLiteral("name"), wirt},
                                  {QStringLiteral("wort"), t("Preisstelle")},
                                  {QStringLiteral("hinweis"), hinweis},
-                                 {QStringLiteral("artikel"), static_cast<int>(fach.artikel.size())}};
+                                 {QStringLiteral("artikel"), fach.quellen}};
     }
     if (db_.suchvorlage_holen(wirt))
         eintraege << QVariantMap{{QStringLiteral("art"), QStringLiteral("suche")},
@@ -160,30 +240,19 @@ std::pair<std::pair<QString, QString>, QString> Haendlerseite::_naechster_schrit
     return {{QStringLiteral("fertig"), t("einsatzbereit")}, f.at(QStringLiteral("gut"))};
 }
 
-void Haendlerseite::_shopliste_fuellen() {
+void Haendlerseite::_shopliste_fuellen() { _shopliste_zeigen(_lesen()); }
+
+void Haendlerseite::_shopliste_zeigen(Gelesen gelesen) {
     // 1.-2. Buckets per retailer, in code point order of the keys.
-    std::map<QString, Fach> faecher;
-    // Only the columns the page reads: the whole rows of every source cost more than the
-    // rest of the fill.
-    std::vector<db::Zeile> quellen = db_.con.abfrage(
-        u"SELECT id, url, letzter_status, letzte_pruefung, browserprofil FROM artikel ORDER BY id");
-    for (db::Zeile& artikel : quellen) {
-        const QString wirt = db::domain_von(db::text_oder(artikel, u"url"));
-        if (wirt.isEmpty()) continue;
-        Fach& fach = faecher[wirt];
-        if (db::text_oder(artikel, u"letzter_status") == QLatin1String("ok")) ++fach.ok;
-        const QString zuletzt = db::text_oder(artikel, u"letzte_pruefung");
-        if (zuletzt > fach.zuletzt) fach.zuletzt = zuletzt;
-        fach.artikel.push_back(std::move(artikel));
-    }
+    const std::map<QString, Fach>& faecher = gelesen.faecher;
 
     // 3. Until the user shapes the tree, retailers read in several profiles open by themselves.
     if (!_shopstruktur_bedient)
         for (const auto& [wirt, fach] : faecher)
-            if (benutzte_profile(fach).size() > 1) _offene_shops.insert(wirt);
+            if (fach.profile.size() > 1) _offene_shops.insert(wirt);
 
     // 4.-5. Access per retailer and profile.
-    const std::map<QString, Zugaenge> zugaenge = zugaenge_ermitteln(db_, faecher);
+    std::map<QString, Zugaenge>& zugaenge = gelesen.zugaenge;
 
     // 6. Entries of open retailers only.
     std::map<QString, QList<QVariantMap>> eintraege;
@@ -192,7 +261,7 @@ void Haendlerseite::_shopliste_fuellen() {
         ++zeilen_gesamt;
         if (!_offene_shops.contains(wirt)) continue;
         QList<QVariantMap>& liste = eintraege[wirt];
-        liste = _shopeintraege(wirt, fach, zugaenge.at(wirt));
+        liste = _shopeintraege(wirt, fach, zugaenge[wirt]);
         zeilen_gesamt += static_cast<int>(liste.size());
     }
 
@@ -207,7 +276,7 @@ void Haendlerseite::_shopliste_fuellen() {
 
     int zeile = 0;
     for (const auto& [wirt, fach] : faecher) {
-        const Zugaenge& zugang = zugaenge.at(wirt);
+        const Zugaenge& zugang = zugaenge[wirt];
         const QStringList benutzte = benutzte_profile(fach);
         QStringList fehlende;
         for (const QString& name : benutzte)
@@ -261,7 +330,7 @@ void Haendlerseite::_shopliste_fuellen() {
         }
 
         const bool offen = _offene_shops.contains(wirt);
-        const int quellen = static_cast<int>(fach.artikel.size());
+        const int quellen = fach.quellen;
         auto setzen = [&](int spalte, const QString& text) {
             auto* zelle = new QTableWidgetItem(text);
             shoptabelle->setItem(zeile, spalte, zelle);

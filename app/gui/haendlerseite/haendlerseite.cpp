@@ -31,6 +31,7 @@ const QString BAUM_OFFEN = QStringLiteral("haendler_baum_offen");
 Haendlerseite::Haendlerseite(db::Datenbank& datenbank, Anbindung anbindung, QWidget* tabellen_eltern, QObject* eltern)
     : QObject(eltern), db_(datenbank), a_(std::move(anbindung)) {
     setObjectName(QStringLiteral("haendlerseite"));
+    bote_ = basis::Bote::an(this);
     const QStringList& spalten = vokabular::SHOP_SPALTEN();
     shoptabelle = new QTableWidget(0, static_cast<int>(spalten.size()), tabellen_eltern);
     shoptabelle->setObjectName(QStringLiteral("shoptabelle"));
@@ -100,22 +101,41 @@ void Haendlerseite::_shopstruktur_speichern() {
     db_.einstellung_setzen(BAUM_OFFEN, basis::json_qtext(basis::json_liste(schluessel), basis::JsonStil::python_roh));
 }
 
-bool Haendlerseite::shopliste_laden() {
+bool Haendlerseite::shopliste_laden(Laden art) {
     if (_shopliste_laeuft) return false;
+    if (_liest && art == Laden::nebenher) {
+        // What the running read finds may be older than what this reload is asked after.
+        _nochmal = true;
+        return false;
+    }
+    if (art == Laden::nebenher) {
+        bool nebenher = false;
+        try {
+            nebenher = db_.anzahl_artikel() >= nebenher_ab;
+        } catch (const std::exception&) {
+            // The fill below meets the same and says so.
+        }
+        if (nebenher) {
+            _nebenher_lesen();
+            return false;
+        }
+    }
     _shopliste_laeuft = true;
     // The guard goes in every case, so the next reload tries again.
     struct Freigabe {
         bool& laeuft;
         ~Freigabe() { laeuft = false; }
     } freigabe{_shopliste_laeuft};
+    bool gut = true;
     try {
         _shopliste_fuellen();
-        return true;
     } catch (const std::exception& e) {
         shoptabelle->setRowCount(0);
         _melden(t("Die Händlerliste konnte nicht gefüllt werden: ") + basis::fehlertext(e));
-        return false;
+        gut = false;
     }
+    emit gefuellt();
+    return gut;
 }
 
 void Haendlerseite::_shopliste_nach_artikelaenderung(const QString& url) {

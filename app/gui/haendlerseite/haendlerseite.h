@@ -12,10 +12,13 @@
 //
 // GUI thread only. Prompts and menus go through the prompt service (rueckfrage/).
 
+#include "basis/bote.h"
+#include "basis/json.h"
 #include "db/zeile.h"
 #include "theme/farben.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPoint>
 #include <QSet>
@@ -34,20 +37,39 @@ class QWidget;
 
 namespace db {
 class Datenbank;
+class Verbindung;
 }
 
 namespace haendlerseite {
 
-// What a retailer's bucket holds for one fill: its source rows in store order, how many
-// of them read "ok" last, and the greatest last-reading text (plain text order).
+// What a retailer's bucket holds for one fill: its source rows in store order (let go once
+// the access is worked out), how many sources it has, how many of them read "ok" last, the
+// greatest last-reading text (plain text order) and the sources per profile name.
 struct Fach {
     std::vector<db::Zeile> artikel;
+    int quellen = 0;
     int ok = 0;
     QString zuletzt;
+    std::map<QString, int> profile;
 };
 
 // Profile name -> "angemeldet" or "geprueft".
 using Zugaenge = std::map<QString, QString>;
+
+// What one fill reads from the store: the buckets by retailer key (code point order) and the
+// access of each. Read on the window's connection or on a worker's read-only one, by the one
+// function `haendler_lesen`.
+struct Gelesen {
+    std::map<QString, Fach> faecher;
+    std::map<QString, Zugaenge> zugaenge;
+};
+
+// The buckets of every source with a retailer and their access by the rule of
+// shopzugang::zugaenge_ermitteln. `eingerichtet`: profile folder -> name of the profiles
+// whose folder holds browser state; `zugangsdaten`: the stored access confirmations. Touches
+// nothing but `con`, so a worker may call it. Errors pass out.
+Gelesen haendler_lesen(db::Verbindung& con, const QMap<QString, QString>& eingerichtet,
+                       const basis::Json& zugangsdaten);
 
 // The set-up state of one listed retailer, as the last fill found it.
 struct Stand {
@@ -111,11 +133,22 @@ public:
     // --- The page.
     void _shopstruktur_laden();
     void _shopstruktur_speichern();
-    // Reloads the whole page; a reload asked for while one runs is dropped. A failing fill
-    // leaves no rows and says why in the status line. True when this call filled the table.
-    bool shopliste_laden();
+    // How a reload reads: `nebenher` beside the window from `nebenher_ab` sources on (the
+    // table keeps its rows until the answer fills it; below, at once), `sofort` always on the
+    // window's thread.
+    enum class Laden { nebenher, sofort };
+    // Reloads the whole page. A reload asked for while one runs is dropped, or, while a read
+    // beside the window runs, made once more after its fill. A failing fill leaves no rows
+    // and says why in the status line. True when this call filled the table.
+    bool shopliste_laden(Laden art = Laden::nebenher);
     // Rebuilds every row; errors pass out.
     void _shopliste_fuellen();
+    // The rows out of what a fill read.
+    void _shopliste_zeigen(Gelesen gelesen);
+    // A read beside the window runs.
+    bool liest() const { return _liest; }
+    // From this many sources on a reload reads beside the window; tests set it.
+    static inline qint64 nebenher_ab = 20000;
     void _shopliste_nach_artikelaenderung(const QString& url = QString());
     void _profilstand_verwerfen();
     void _shopspalten_einpassen();
@@ -156,7 +189,13 @@ public:
     static std::map<QString, Zugaenge> zugaenge_ermitteln(db::Datenbank& datenbank,
                                                          const std::map<QString, Fach>& faecher);
 
+signals:
+    // After every fill, also a failed one, at once or by a read beside the window.
+    void gefuellt();
+
 private:
+    void _nebenher_lesen();
+    Gelesen _lesen();
     const theme::Palette& _farben() const;
     void _melden(const QString& text);
 
@@ -168,6 +207,9 @@ private:
     bool _shopstruktur_bedient = false;
     std::map<QString, Stand> _shopstand;
     bool _shopliste_laeuft = false;
+    bool _liest = false;
+    bool _nochmal = false;
+    basis::Bote bote_;
     bool _haendler_hinzu_offen = false;
     std::map<QString, QString> _profilstand_memo;
 };

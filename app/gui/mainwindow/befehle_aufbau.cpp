@@ -168,7 +168,9 @@ void Hauptfenster::_abschnitt_befehle() {
     pruefmatrix::Pruefmatrix::Anbindung p;
     p.eltern = this;
     p.meldung = [this](const QString& text) { _melden(text); };
-    p.shopliste_laden = [this] { return haendlerseite_ && haendlerseite_->shopliste_laden(); };
+    p.shopliste_laden = [this] {
+        return haendlerseite_ && haendlerseite_->shopliste_laden(haendlerseite::Haendlerseite::Laden::sofort);
+    };
     p.shoptabelle = [this] { return shoptabelle; };
     // Prompts through the program's prompt service, whichever is installed when they ask.
     pruefmatrix_ = new pruefmatrix::Pruefmatrix(*db, std::move(p), this);

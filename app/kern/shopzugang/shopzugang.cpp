@@ -174,18 +174,20 @@ Zugangsstaende _shopzugaenge_fuer(db::Datenbank* db, const QString& domain, cons
 std::map<QString, Zugangskarte> zugaenge_ermitteln(db::Datenbank& db, const Paarquellen& quellen,
                                                   const QMap<QString, QString>& eingerichtet,
                                                   const basis::Json* daten) {
-    basis::Json geladen;
-    if (!daten) {
-        geladen = _shopzugaenge_laden(&db);
-        daten = &geladen;
-    }
+    if (daten) return zugaenge_ermitteln(db.con, quellen, eingerichtet, *daten);
+    return zugaenge_ermitteln(db.con, quellen, eingerichtet, _shopzugaenge_laden(&db));
+}
+
+std::map<QString, Zugangskarte> zugaenge_ermitteln(db::Verbindung& con, const Paarquellen& quellen,
+                                                  const QMap<QString, QString>& eingerichtet,
+                                                  const basis::Json& daten) {
     std::map<QString, Zugangskarte> zugaenge;
     // (domain, profile) pairs without a stored confirmation, with the ids of their sources.
     std::vector<std::pair<QString, QString>> paare;
     basis::Json ids_je_paar = basis::Json::array();
     for (const auto& [domain, je_profil] : quellen) {
         Zugangskarte& karte = zugaenge[domain];
-        for (const auto& [name, status] : _shopzugaenge_fuer(&db, domain, daten, &eingerichtet)) karte[name] = status;
+        for (const auto& [name, status] : _shopzugaenge_fuer(nullptr, domain, &daten, &eingerichtet)) karte[name] = status;
         for (const auto& [profil, ids] : je_profil) {
             const QString name = profil.isEmpty() ? STANDARD_PROFIL : profil;
             if (karte.count(name) || ids.empty()) continue;
@@ -197,7 +199,7 @@ std::map<QString, Zugangskarte> zugaenge_ermitteln(db::Datenbank& db, const Paar
 
     // The search stops at a pair's first such source, so a confirmed pair costs one look
     // into the history, not one per source; all ids travel in one parameter.
-    const std::vector<db::Zeile> zeilen = db.con.abfrage(
+    const std::vector<db::Zeile> zeilen = con.abfrage(
         u"SELECT p.key AS stelle FROM json_each(?) p WHERE EXISTS (SELECT 1 FROM json_each(p.value) j "
         u"WHERE EXISTS (SELECT 1 FROM verlauf v WHERE v.artikel_id = j.value AND v.status = 'ok' "
         u"AND v.preis IS NOT NULL AND v.preis > 0))",

@@ -23,6 +23,7 @@
 
 namespace db {
 class Datenbank;
+class Verbindung;
 }
 
 namespace shopzugang {
@@ -91,6 +92,11 @@ using Zugangskarte = std::map<QString, QString>;
 std::map<QString, Zugangskarte> zugaenge_ermitteln(db::Datenbank& db, const Paarquellen& quellen,
                                                   const QMap<QString, QString>& eingerichtet,
                                                   const basis::Json* daten = nullptr);
+// The same over the connection `con` alone, with the loaded store `daten`: a worker's
+// read-only connection may answer it.
+std::map<QString, Zugangskarte> zugaenge_ermitteln(db::Verbindung& con, const Paarquellen& quellen,
+                                                  const QMap<QString, QString>& eingerichtet,
+                                                  const basis::Json& daten);
 
 // True when the status text names a problem that every article of the same retailer in the
 // same profile meets (login, session, access refusal, delivery address, cookie consent).

@@ -16,6 +16,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QThreadPool>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -121,6 +124,33 @@ struct Aufbau {
 };
 
 QColor rolle(const char* name) { return QColor(theme::HELL.at(s(name))); }
+
+// Every cell as the user and the page's commands see it: text, tool tip, colour, font
+// weight and both roles.
+QStringList tafel(const QTableWidget& t) {
+    QStringList zellen;
+    for (int zeile = 0; zeile < t.rowCount(); ++zeile)
+        for (int spalte = 0; spalte < t.columnCount(); ++spalte) {
+            const QTableWidgetItem* z = t.item(zeile, spalte);
+            if (!z) {
+                zellen << s("<leer>");
+                continue;
+            }
+            zellen << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                          .arg(z->text(), z->toolTip(), z->foreground().color().name(),
+                               z->font().bold() ? s("fett") : s("-"), z->data(Qt::UserRole).toString(),
+                               QString::fromUtf8(QJsonDocument::fromVariant(z->data(Qt::UserRole + 1)).toJson(
+                                   QJsonDocument::Compact)));
+        }
+    return zellen;
+}
+
+// Reads beside the window from `ab` sources on while it lives.
+struct Nebenher {
+    qint64 vorher = Haendlerseite::nebenher_ab;
+    explicit Nebenher(qint64 ab) { Haendlerseite::nebenher_ab = ab; }
+    ~Nebenher() { Haendlerseite::nebenher_ab = vorher; }
+};
 
 }  // namespace
 
@@ -494,6 +524,86 @@ private slots:
         QVERIFY(!f.datenbank.vorlage_holen(s("c.de")));
         QCOMPARE(f.t()->rowCount(), 4);
         QCOMPARE(f.text(f.zeile_von(s("c.de")), 1), s("Preisstelle festlegen"));
+    }
+
+    // The read beside the window shows what the fill on the window's thread shows, cell by
+    // cell, with every retailer open and closed; the table keeps its rows until the answer.
+    void nebenher_wie_sofort_data() {
+        QTest::addColumn<bool>("alle_offen");
+        QTest::newRow("von selbst offen") << false;
+        QTest::newRow("alle offen") << true;
+    }
+    void nebenher_wie_sofort() {
+        QFETCH(bool, alle_offen);
+        Aufbau f;
+        f.bauen();
+        QVERIFY(f.seite->shopliste_laden());
+        if (alle_offen)
+            for (const char* wirt : {"b.de", "c.de"}) f.seite->shop_umklappen(f.zeile_von(s(wirt)), 0);
+        const QStringList sofort = tafel(*f.t());
+        const auto stand = f.seite->shopstand();
+        QCOMPARE(f.t()->rowCount(), alle_offen ? 9 : 5);
+
+        Nebenher nebenher(0);
+        QSignalSpy gefuellt(f.seite.get(), &Haendlerseite::gefuellt);
+        f.t()->setRowCount(1);
+        QVERIFY(!f.seite->shopliste_laden());
+        QVERIFY(f.seite->liest());
+        QCOMPARE(f.t()->rowCount(), 1);
+        QVERIFY(gefuellt.wait(20000));
+        QVERIFY(!f.seite->liest());
+        QCOMPARE(tafel(*f.t()), sofort);
+        QCOMPARE(f.seite->shopstand().size(), stand.size());
+        for (const auto& [wirt, st] : stand) {
+            const auto& neu = f.seite->shopstand().at(wirt);
+            QCOMPARE(std::tuple(neu.angemeldet, neu.zugang, neu.felder, neu.suche, neu.schritt),
+                     std::tuple(st.angemeldet, st.zugang, st.felder, st.suche, st.schritt));
+        }
+        QCOMPARE(f.meldung, QString());
+    }
+
+    // A reload asked for while the read runs is made after its fill, with what was written
+    // meanwhile.
+    void nebenher_nochmal() {
+        Aufbau f;
+        f.bauen();
+        Nebenher nebenher(0);
+        QSignalSpy gefuellt(f.seite.get(), &Haendlerseite::gefuellt);
+        QVERIFY(!f.seite->shopliste_laden());
+        f.artikel("https://d.de/1", "Standard");
+        QVERIFY(!f.seite->shopliste_laden());
+        QVERIFY(!f.seite->shopliste_laden());
+        QTRY_COMPARE_WITH_TIMEOUT(gefuellt.size(), 2, 20000);
+        QVERIFY(!f.seite->liest());
+        QVERIFY(f.zeile_von(s("d.de")) >= 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(gefuellt.size(), 2);  // the two asked for meanwhile make one
+        // The fill on the window's thread asked for meanwhile fills at once.
+        QVERIFY(!f.seite->shopliste_laden());
+        QVERIFY(f.seite->shopliste_laden(Haendlerseite::Laden::sofort));
+        QVERIFY(gefuellt.wait(20000));
+    }
+
+    // The page goes (the window closes) while its read runs: the answer is dropped, the
+    // table it would have filled stays untouched, nothing waits.
+    void nebenher_seite_geht() {
+        Aufbau f;
+        f.bauen();
+        Nebenher nebenher(0);
+        QTableWidget* tabelle = f.t();
+        for (int i = 0; i < 10; ++i) {
+            tabelle->setRowCount(0);
+            f.seite->shopliste_laden();
+            QVERIFY(f.seite->liest());
+            // Gone at once, and once after the read's answer was posted.
+            if (i % 2) QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+            f.seite.reset();
+            QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+            QCoreApplication::processEvents();
+            QCOMPARE(tabelle->rowCount(), 0);
+            f.bauen();
+            tabelle = f.t();
+        }
     }
 
     void haendler_hinzufuegen() {
