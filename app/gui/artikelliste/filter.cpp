@@ -57,21 +57,20 @@ Filterlisten filterlisten_aus(const std::vector<db::Zeile>& quellen, const Felde
     std::set<QString, db::Datenbank::Codepunktfolge> bereiche;
     Filterlisten listen;
     const QStringList* spalten = nullptr;
-    int url = -1, profil = -1, bereich = -1;
+    int profil = -1, bereich = -1;
     for (const db::Zeile& quelle : quellen) {
         if (spalten != &quelle.spalten()) {
             spalten = &quelle.spalten();
-            url = quelle.stelle_von(u"url");
             profil = quelle.stelle_von(u"browserprofil");
             bereich = quelle.stelle_von(u"bereich");
         }
-        if (url >= 0)
-            if (const QString domain = db::domain_von(db::als_text(quelle.wert(url))); !domain.isEmpty()) ++haendler[domain];
         if (profil >= 0 && !std::holds_alternative<std::monostate>(quelle.wert(profil)))
             ++listen.profile[db::als_text(quelle.wert(profil))];
         if (bereich >= 0)
             if (const QString text = db::als_text(quelle.wert(bereich)); !text.isEmpty()) bereiche.insert(text);
     }
+    // Counted as the retailer page counts.
+    for (const auto& [wirt, anzahl] : db::quellen_je_haendler(quellen)) haendler.emplace(wirt, anzahl);
     listen.haendler.assign(haendler.begin(), haendler.end());
     listen.bereiche = QStringList(bereiche.begin(), bereiche.end());
     return listen;

@@ -85,11 +85,12 @@ Gelesen haendler_lesen(db::Verbindung& con, const QMap<QString, QString>& einger
     // rest of the fill.
     std::vector<db::Zeile> quellen =
         con.abfrage(u"SELECT id, url, letzter_status, letzte_pruefung, browserprofil FROM artikel ORDER BY id");
+    // The count the article list's retailer filter shows as well.
+    for (const auto& [wirt, anzahl] : db::quellen_je_haendler(quellen)) gelesen.faecher[wirt].quellen = int(anzahl);
     for (db::Zeile& artikel : quellen) {
         const QString wirt = db::domain_von(db::text_oder(artikel, u"url"));
         if (wirt.isEmpty()) continue;
         Fach& fach = gelesen.faecher[wirt];
-        ++fach.quellen;
         if (db::text_oder(artikel, u"letzter_status") == QLatin1String("ok")) ++fach.ok;
         const QString zuletzt = db::text_oder(artikel, u"letzte_pruefung");
         if (zuletzt > fach.zuletzt) fach.zuletzt = zuletzt;

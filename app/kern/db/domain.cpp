@@ -6,6 +6,7 @@
 
 #include "basis/text.h"
 #include "basis/url.h"
+#include "db/zeilen.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -312,6 +313,21 @@ QString domain_von(const QString& url) {
     if (!n) n = netzort(bereinigt(adresse));
     if (!n) return QStringLiteral("");
     return domain_aus_netzort(*n);
+}
+
+std::map<QString, qint64> quellen_je_haendler(const std::vector<Zeile>& quellen) {
+    std::map<QString, qint64> anzahl;
+    const QStringList* spalten = nullptr;
+    int url = -1;
+    for (const Zeile& quelle : quellen) {
+        if (spalten != &quelle.spalten()) {
+            spalten = &quelle.spalten();
+            url = quelle.stelle_von(u"url");
+        }
+        if (url < 0) continue;
+        if (const QString wirt = domain_von(als_text(quelle.wert(url))); !wirt.isEmpty()) ++anzahl[wirt];
+    }
+    return anzahl;
 }
 
 }  // namespace db

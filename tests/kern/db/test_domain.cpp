@@ -100,6 +100,29 @@ private slots:
         QCOMPARE(db::domain_von(s("https://www.haendler.") + endung + s("/p")), s("haendler.") + endung);
         QCOMPARE(db::domain_von(s("www.") + endung), s("www.") + endung);
     }
+
+    // The count both the retailer filter and the retailer page show: rows of two column
+    // layouts (one without "url"), keys joined over www. and sub-domains, rows without a key
+    // (null, empty, rejected) left out; an integer read as its text, a single-label host.
+    void quellen_je_haendler() {
+        const auto mit_url = std::make_shared<const QStringList>(QStringList{s("id"), s("url")});
+        const auto ohne_url = std::make_shared<const QStringList>(QStringList{s("id"), s("bezeichnung")});
+        std::vector<db::Zeile> quellen;
+        const auto quelle = [&](db::Wert url) { quellen.emplace_back(mit_url, std::vector<db::Wert>{qint64(1), url}); };
+        quelle(s("https://www.a.de/1"));
+        quelle(s("a.de/2"));
+        quelle(s("https://shop.a.de:8080/3"));
+        quellen.emplace_back(ohne_url, std::vector<db::Wert>{qint64(2), s("https://a.de/4")});
+        quelle(s("https://b.co.uk/x"));
+        quelle(std::monostate{});
+        quelle(s(""));
+        quelle(s("https://[zz]/"));
+        quelle(qint64(7));
+        quelle(s("http://127.0.0.1:9000/p"));
+        const std::map<QString, qint64> erwartet{{s("a.de"), 3}, {s("b.co.uk"), 1}, {s("127.0.0.1:9000"), 1}, {s("7"), 1}};
+        QCOMPARE(db::quellen_je_haendler(quellen), erwartet);
+        QVERIFY(db::quellen_je_haendler({}).empty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDomain)
