@@ -21,6 +21,7 @@
 #include <QColor>
 #include <QFont>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QTableWidget>
 
 #include <QThreadPool>
@@ -112,10 +113,29 @@ Gelesen Haendlerseite::_lesen() {
     return haendler_lesen(db_.con, eingerichtete_profile(db_), shopzugang::_shopzugaenge_laden(&db_));
 }
 
+void Haendlerseite::_lesehinweis(bool zeigen) {
+    // Over the rows, not in the status line: a command's message there stays.
+    if (!lesehinweis_) {
+        lesehinweis_ = new QLabel(t("Händlerliste wird gelesen …"), shoptabelle->viewport());
+        lesehinweis_->setObjectName(QStringLiteral("haendler_lesehinweis"));
+        lesehinweis_->setAutoFillBackground(true);
+        lesehinweis_->setMargin(6);
+        lesehinweis_->setFrameShape(QFrame::StyledPanel);
+        lesehinweis_->adjustSize();
+        lesehinweis_->move(8, 8);
+    }
+    lesehinweis_->setVisible(zeigen);
+    if (zeigen) {
+        lesehinweis_->raise();
+        shoptabelle->viewport()->setCursor(Qt::BusyCursor);
+    } else {
+        shoptabelle->viewport()->unsetCursor();
+    }
+}
+
 void Haendlerseite::_nebenher_lesen() {
     _liest = true;
-    if (shoptabelle->viewport()) shoptabelle->viewport()->setCursor(Qt::BusyCursor);
-    _melden(t("Die Händlerliste wird gelesen …"));
+    _lesehinweis(true);
     // Profiles and stored confirmations are settings, read here; the sources and the
     // history beside the window.
     QThreadPool::globalInstance()->start([bote = bote_, pfad = db_.pfad, eingerichtet = eingerichtete_profile(db_),
@@ -133,8 +153,7 @@ void Haendlerseite::_nebenher_lesen() {
         }
         bote.senden([this, gelesen, fehler] {
             _liest = false;
-            if (shoptabelle->viewport()) shoptabelle->viewport()->unsetCursor();
-            _melden(QString());
+            _lesehinweis(false);
             if (!fehler.isEmpty()) {
                 shoptabelle->setRowCount(0);
                 _melden(t("Die Händlerliste konnte nicht gefüllt werden: ") + fehler);

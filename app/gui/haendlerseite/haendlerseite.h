@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+class QLabel;
 class QPushButton;
 class QTableWidget;
 class QWidget;
@@ -195,6 +196,8 @@ signals:
 
 private:
     void _nebenher_lesen();
+    // The busy hint over the table while a read beside the window runs.
+    void _lesehinweis(bool zeigen);
     Gelesen _lesen();
     const theme::Palette& _farben() const;
     void _melden(const QString& text);
@@ -210,6 +213,7 @@ private:
     bool _liest = false;
     bool _nochmal = false;
     basis::Bote bote_;
+    QLabel* lesehinweis_ = nullptr;
     bool _haendler_hinzu_offen = false;
     std::map<QString, QString> _profilstand_memo;
 };

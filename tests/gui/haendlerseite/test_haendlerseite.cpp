@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QPushButton>
@@ -550,8 +551,11 @@ private slots:
         QVERIFY(!f.seite->shopliste_laden());
         QVERIFY(f.seite->liest());
         QCOMPARE(f.t()->rowCount(), 1);
+        auto* hinweis = f.t()->findChild<QLabel*>(s("haendler_lesehinweis"));
+        QVERIFY(hinweis && !hinweis->isHidden());
         QVERIFY(gefuellt.wait(20000));
         QVERIFY(!f.seite->liest());
+        QVERIFY(hinweis->isHidden());
         QCOMPARE(tafel(*f.t()), sofort);
         QCOMPARE(f.seite->shopstand().size(), stand.size());
         for (const auto& [wirt, st] : stand) {
