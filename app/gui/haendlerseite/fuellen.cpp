@@ -141,22 +141,22 @@ void Haendlerseite::_nebenher_lesen() {
     QThreadPool::globalInstance()->start([bote = bote_, pfad = db_.pfad, eingerichtet = eingerichtete_profile(db_),
                                           daten = shopzugang::_shopzugaenge_laden(&db_), this] {
         auto gelesen = std::make_shared<Gelesen>();
-        QString fehler;
+        std::optional<QString> fehler;
         try {
             db::Verbindung leser = db::Verbindung::nur_lesen(pfad);
             *gelesen = haendler_lesen(leser, eingerichtet, daten);
         } catch (const std::exception& e) {
             fehler = basis::fehlertext(e);
-            if (fehler.isEmpty()) fehler = t("unbekannter Fehler");
         } catch (...) {
-            fehler = t("unbekannter Fehler");
+            fehler = QString();
         }
         bote.senden([this, gelesen, fehler] {
             _liest = false;
             _lesehinweis(false);
-            if (!fehler.isEmpty()) {
+            if (fehler) {
                 shoptabelle->setRowCount(0);
-                _melden(t("Die Händlerliste konnte nicht gefüllt werden: ") + fehler);
+                _melden(t("Die Händlerliste konnte nicht gefüllt werden: ") +
+                        (fehler->isEmpty() ? t("Unbekannter Fehler.") : *fehler));
             } else {
                 try {
                     _shopliste_zeigen(std::move(*gelesen));

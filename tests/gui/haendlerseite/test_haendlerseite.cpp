@@ -588,6 +588,29 @@ private slots:
         QVERIFY(gefuellt.wait(20000));
     }
 
+    // A read beside the window that fails leaves no rows and says why, as the fill at once
+    // does; the next reload reads again.
+    void nebenher_fehler() {
+        Aufbau f;
+        f.bauen();
+        QVERIFY(f.seite->shopliste_laden());
+        Nebenher nebenher(0);
+        QSignalSpy gefuellt(f.seite.get(), &Haendlerseite::gefuellt);
+        f.datenbank.con.ausfuehren(u"ALTER TABLE artikel RENAME COLUMN letzte_pruefung TO weg");
+        f.datenbank.con.commit();
+        f.seite->shopliste_laden();
+        QVERIFY(gefuellt.wait(20000));
+        QCOMPARE(f.t()->rowCount(), 0);
+        QVERIFY(f.meldung.startsWith(s("Die Händlerliste konnte nicht gefüllt werden: ")));
+        QVERIFY(f.meldung.contains(s("letzte_pruefung")));
+        QVERIFY(!f.seite->liest());
+        f.datenbank.con.ausfuehren(u"ALTER TABLE artikel RENAME COLUMN weg TO letzte_pruefung");
+        f.datenbank.con.commit();
+        f.seite->shopliste_laden();
+        QVERIFY(gefuellt.wait(20000));
+        QCOMPARE(f.t()->rowCount(), 5);
+    }
+
     // The page goes (the window closes) while its read runs: the answer is dropped, the
     // table it would have filled stays untouched, nothing waits.
     void nebenher_seite_geht() {
