@@ -21,6 +21,7 @@
 #include <QColor>
 #include <QFont>
 #include <QItemSelectionModel>
+#include <QGridLayout>
 #include <QLabel>
 #include <QTableWidget>
 
@@ -114,23 +115,30 @@ Gelesen Haendlerseite::_lesen() {
 }
 
 void Haendlerseite::_lesehinweis(bool zeigen) {
-    // Over the rows, not in the status line: a command's message there stays.
+    // Over the rows' lower right corner, not in the status line: a command's message there
+    // stays.
     if (!lesehinweis_) {
-        lesehinweis_ = new QLabel(t("Händlerliste wird gelesen …"), shoptabelle->viewport());
+        lesehinweis_ = new QLabel(shoptabelle->viewport());
         lesehinweis_->setObjectName(QStringLiteral("haendler_lesehinweis"));
-        lesehinweis_->setAutoFillBackground(true);
-        lesehinweis_->setMargin(6);
-        lesehinweis_->setFrameShape(QFrame::StyledPanel);
-        lesehinweis_->adjustSize();
-        lesehinweis_->move(8, 8);
+        // The corner follows the viewport's size, also one laid out only after the page shows.
+        auto* ecke = new QGridLayout(shoptabelle->viewport());
+        ecke->setContentsMargins(12, 12, 12, 12);
+        ecke->addWidget(lesehinweis_, 0, 0, Qt::AlignRight | Qt::AlignBottom);
     }
-    lesehinweis_->setVisible(zeigen);
-    if (zeigen) {
-        lesehinweis_->raise();
-        shoptabelle->viewport()->setCursor(Qt::BusyCursor);
-    } else {
+    if (!zeigen) {
+        lesehinweis_->hide();
         shoptabelle->viewport()->unsetCursor();
+        return;
     }
+    const theme::Palette& f = _farben();
+    lesehinweis_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; "
+                                               "border-radius: 4px; padding: 6px 10px; }")
+                                    .arg(f.at(QStringLiteral("hinweis_grund")), f.at(QStringLiteral("schrift")),
+                                         f.at(QStringLiteral("rand_stark"))));
+    lesehinweis_->setText(t("Händlerliste wird gelesen …"));
+    lesehinweis_->show();
+    lesehinweis_->raise();
+    shoptabelle->viewport()->setCursor(Qt::BusyCursor);
 }
 
 void Haendlerseite::_nebenher_lesen() {
