@@ -20,11 +20,10 @@
 
 #include <QColor>
 #include <QFont>
-#include <QItemSelectionModel>
 #include <QGridLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QTableWidget>
-
 #include <QThreadPool>
 
 #include <memory>
@@ -143,6 +142,7 @@ void Haendlerseite::_lesehinweis(bool zeigen) {
 
 void Haendlerseite::_nebenher_lesen() {
     _liest = true;
+    _ueberholt = false;
     _lesehinweis(true);
     // Profiles and stored confirmations are settings, read here; the sources and the
     // history beside the window.
@@ -161,7 +161,9 @@ void Haendlerseite::_nebenher_lesen() {
         bote.senden([this, gelesen, fehler] {
             _liest = false;
             _lesehinweis(false);
-            if (fehler) {
+            if (std::exchange(_ueberholt, false)) {
+                // A fill at once came after this read began: its rows are newer.
+            } else if (fehler) {
                 shoptabelle->setRowCount(0);
                 _melden(t("Die Händlerliste konnte nicht gefüllt werden: ") +
                         (fehler->isEmpty() ? t("Unbekannter Fehler.") : *fehler));

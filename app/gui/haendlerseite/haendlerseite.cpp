@@ -121,6 +121,7 @@ bool Haendlerseite::shopliste_laden(Laden art) {
         }
     }
     _shopliste_laeuft = true;
+    _ueberholt = _liest;
     // The guard goes in every case, so the next reload tries again.
     struct Freigabe {
         bool& laeuft;

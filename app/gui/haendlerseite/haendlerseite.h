@@ -212,6 +212,8 @@ private:
     bool _shopliste_laeuft = false;
     bool _liest = false;
     bool _nochmal = false;
+    // A fill at once while the read ran: the read's answer is dropped.
+    bool _ueberholt = false;
     basis::Bote bote_;
     QLabel* lesehinweis_ = nullptr;
     bool _haendler_hinzu_offen = false;

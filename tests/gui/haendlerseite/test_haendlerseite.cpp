@@ -582,10 +582,16 @@ private slots:
         QVERIFY(f.zeile_von(s("d.de")) >= 0);
         QCoreApplication::processEvents();
         QCOMPARE(gefuellt.size(), 2);  // the two asked for meanwhile make one
-        // The fill on the window's thread asked for meanwhile fills at once.
+        // The fill on the window's thread asked for meanwhile fills at once, and the read
+        // begun before it does not put its older rows back.
         QVERIFY(!f.seite->shopliste_laden());
+        f.artikel("https://e.de/1", "Standard");
         QVERIFY(f.seite->shopliste_laden(Haendlerseite::Laden::sofort));
-        QVERIFY(gefuellt.wait(20000));
+        const QStringList sofort = tafel(*f.t());
+        QVERIFY(f.zeile_von(s("e.de")) >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(gefuellt.size(), 4, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.seite->liest(), 20000);
+        QCOMPARE(tafel(*f.t()), sofort);
     }
 
     // A read beside the window that fails leaves no rows and says why, as the fill at once
