@@ -24,7 +24,7 @@ namespace {
 QString s(const char* t) { return QString::fromUtf8(t); }
 
 const QString HOST = s("www.kachel-shop.test");
-QString adresse(const QString& pfad) { return s("http://") + HOST + pfad; }
+QString adresse(const QString& pfad, const QString& host = HOST) { return s("http://") + host + pfad; }
 
 QString text(const basis::Json& j) { return j.is_string() ? QString::fromStdString(j.get<std::string>()) : QString(); }
 QString betrag_text(const basis::Json& b) { return b.is_number() ? QString::number(b.get<double>(), 'f', 2) : s("-"); }
@@ -100,23 +100,23 @@ std::map<QString, QString> listenpreise(const QString& pfad) {
 
 // Per address the price of each template hit of `pfad`, its price element `preis`, as the
 // article search and the market run read it.
-std::map<QString, QString> vorlagenpreise(const QString& pfad, const char* preis) {
+std::map<QString, QString> vorlagenpreise(const QString& pfad, const char* preis, const QString& host = HOST) {
     testbib::Webseite w;
-    if (!w.laden(QUrl(adresse(pfad)))) return {};
+    if (!w.laden(QUrl(adresse(pfad, host)))) return {};
     const basis::Json vorlage{{"treffer_selektor", "li"}, {"titel_selektor", "a"}, {"preis_selektor", preis},
                               {"link_selektor", "a"}};
     const basis::Json liste = webjs::vorlagen_treffer_lesen(
         testbib::skript_in_welt(w.seite(), webjs::treffer_lesen_js(vorlage, 30), 15000), 30);
     std::map<QString, QString> preise;
     for (basis::Json t : liste) {
-        marktlauf::vervollstaendigen(t, HOST);
+        marktlauf::vervollstaendigen(t, host);
         preise[text(t["url"])] = betrag_text(t["preis"]);
     }
     return preise;
 }
 
-QString preis_von(const std::map<QString, QString>& preise, const QString& pfad) {
-    const auto it = preise.find(adresse(pfad));
+QString preis_von(const std::map<QString, QString>& preise, const QString& pfad, const QString& host = HOST) {
+    const auto it = preise.find(adresse(pfad, host));
     return it == preise.end() ? s("<kein Treffer>") : it->second;
 }
 
@@ -191,6 +191,27 @@ private slots:
         static std::map<QString, std::map<QString, QString>> gelesen;
         if (!gelesen.count(liste)) gelesen[liste] = vorlagenpreise(liste, preis.toUtf8().constData());
         QCOMPARE(preis_von(gelesen[liste], s("/p%1.html").arg(nummer)), betrag);
+    }
+
+    // Tiles whose price box holds the price beside a charge, a saving, a recommended, an old or
+    // a net amount, on lines of their own or in one: the template hits of the article search,
+    // with the box as the template's price element.
+    void nebenrolle_vorlagentreffer_data() {
+        QTest::addColumn<int>("nummer");
+        QTest::addColumn<QString>("betrag");
+        QTest::newRow("4,70 € · Versand 6,90 €") << 1 << s("4.70");
+        QTest::newRow("0,19 € Pfand 0,25 €") << 2 << s("0.19");
+        QTest::newRow("29,99 € UVP, line, 19,99 €") << 3 << s("19.99");
+        QTest::newRow("Sparen Sie 10,00 €, line, 49,99 €") << 4 << s("49.99");
+        QTest::newRow("999,00 € statt 1.299,00 €") << 6 << s("999.00");
+        QTest::newRow("100,00 € plus VAT (119,00 € inkl. MwSt.)") << 7 << s("119.00");
+    }
+    void nebenrolle_vorlagentreffer() {
+        QFETCH(int, nummer);
+        QFETCH(QString, betrag);
+        const QString host = s("www.rollen-shop.test");
+        static const std::map<QString, QString> gelesen = vorlagenpreise(s("/suche.html"), ".price", host);
+        QCOMPARE(preis_von(gelesen, s("/r%1.html").arg(nummer), host), betrag);
     }
 
     // A template whose price element is the struck-through one leaves the amount to the tile.

@@ -5,10 +5,6 @@
   var kontopflicht = __KONTOPFLICHT__;
   var eigen = Object.prototype.hasOwnProperty;
   var ws = function (t) { return String(t === undefined || t === null ? "" : t).replace(/\s+/g, " ").trim(); };
-  // A price's text keeps its line breaks: a break ends a phrase ("29,99 € UVP" / "19,99 €").
-  var zeilen = function (t) {
-    return String(t === undefined || t === null ? "" : t).replace(/[^\S\n]+/g, " ").replace(/ *\n\s*/g, "\n").trim();
-  };
   var daten = {};
   try { daten = window.__hvDaten() || {}; } catch (e) { daten = {}; }
   var WAEHRUNG = /(?:€|EUR|CHF|\$|£|USD|GBP)/i;
@@ -47,7 +43,7 @@
         ausAttribut = true;
         return ws(String(inhalt).replace(EIGENE, ""));
       }
-      var markiert = zeilen(preistext(el, 2000));
+      var markiert = preistext.zeilen(preistext(el, 2000));
       if (markiert && /[\uE000-\uE003]/.test(markiert)) return markiert;
     }
     var roh = String(inhalt || el.innerText || el.textContent || "").replace(EIGENE, "");
@@ -67,7 +63,7 @@
       var rest = m[1].trim();
       if (/\d/.test(rest) && rest.length <= 40) return rest;
     }
-    return e && e.ist_preis ? zeilen(roh) : normal;
+    return e && e.ist_preis ? preistext.zeilen(roh) : normal;
   };
 
   var sichtbar = function (el) {
