@@ -285,34 +285,37 @@ private slots:
     // The detection without a marked field proposes the element of the price the reader takes,
     // never a struck-through price or a base price set larger beside it.
     void erkennung_data() {
-        QTest::addColumn<int>("nummer");
+        QTest::addColumn<QString>("seite");
         QTest::addColumn<QString>("betrag");
-        QTest::newRow("struck by a class") << 1 << s("99.00");
-        QTest::newRow("struck by an inline style") << 2 << s("69.00");
-        QTest::newRow("struck around it") << 3 << s("39.00");
-        QTest::newRow("struck three boxes around it") << 14 << s("39.00");
-        QTest::newRow("struck by the shorthand") << 4 << s("19.99");
-        QTest::newRow("struck price element") << 13 << s("99.00");
+        QTest::newRow("struck by a class") << adresse(s("/e1.html")) << s("99.00");
+        QTest::newRow("struck by an inline style") << adresse(s("/e2.html")) << s("69.00");
+        QTest::newRow("struck around it") << adresse(s("/e3.html")) << s("39.00");
+        QTest::newRow("struck three boxes around it") << adresse(s("/e14.html")) << s("39.00");
+        QTest::newRow("struck by the shorthand") << adresse(s("/e4.html")) << s("19.99");
+        QTest::newRow("struck price element") << adresse(s("/e13.html")) << s("99.00");
         // A side amount alone set larger beside the price: never proposed, the price is.
-        QTest::newRow("financing rate set larger") << 5 << s("3559.00");
-        QTest::newRow("deposit set larger") << 6 << s("1.29");
-        QTest::newRow("price per kg in brackets set larger") << 7 << s("2.99");
-        QTest::newRow("old price word set larger") << 8 << s("9.99");
-        QTest::newRow("UVP set larger") << 9 << s("99.00");
-        QTest::newRow("member price set larger") << 10 << s("499.00");
-        QTest::newRow("net amount set larger") << 11 << s("299.00");
+        QTest::newRow("financing rate set larger") << adresse(s("/e5.html")) << s("3559.00");
+        QTest::newRow("deposit set larger") << adresse(s("/e6.html")) << s("1.29");
+        QTest::newRow("price per kg in brackets set larger") << adresse(s("/e7.html")) << s("2.99");
+        QTest::newRow("old price word set larger") << adresse(s("/e8.html")) << s("9.99");
+        QTest::newRow("UVP set larger") << adresse(s("/e9.html")) << s("99.00");
+        QTest::newRow("member price set larger") << adresse(s("/e10.html")) << s("499.00");
+        QTest::newRow("net amount set larger") << adresse(s("/e11.html")) << s("299.00");
         // A base price alone set larger: the field check refuses it, the next place is the price.
-        QTest::newRow("base price per m²") << 12 << s("14.99");
+        QTest::newRow("base price per m²") << adresse(s("/e12.html")) << s("14.99");
+        // The price on the line below a recommended price or a saving, in one box.
+        QTest::newRow("29,99 € UVP, line, 19,99 €") << s("https://www.rollen-shop.test/r3.html") << s("19.99");
+        QTest::newRow("Sparen Sie 10,00 €, line, 39,99 €") << s("https://www.rollen-shop.test/sparen.html") << s("39.99");
     }
     void erkennung() {
-        QFETCH(int, nummer);
+        QFETCH(QString, seite);
         QFETCH(QString, betrag);
         testbib::Webseite w;
         QWebEngineView ansicht;
         ansicht.setPage(&w.seite());
         ansicht.resize(1024, 768);
         ansicht.show();
-        QVERIFY(w.laden(QUrl(adresse(s("/e%1.html").arg(nummer)))));
+        QVERIFY(w.laden(QUrl(seite)));
         const basis::Json felder = basis::Json::array({{{"name", "Preis"}, {"ist_preis", true}}});
         const auto e = webjs::erkennung_pruefen(testbib::skript_in_welt(w.seite(), webjs::erkennen_js(felder), 15000),
                                                 webjs::erkennen_anfragen(felder));
