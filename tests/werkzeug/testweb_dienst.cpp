@@ -75,6 +75,9 @@ const Laden LAEDEN[] = {
     {"preisformen.test", "F Preisformen", "http://www.preisformen.test/suche.html?q={suche}"},
     // Tiles with struck, deposit, rate, member and data prices, sold-out tiles among them.
     {"kachel-shop.test", "G Kachelshop", "http://www.kachel-shop.test/suche.html?q={suche}"},
+    // Tiles and pages where a charge, a saving, a recommended or old price or a net amount stands
+    // beside the price.
+    {"rollen-shop.test", "H Rollenshop", "http://www.rollen-shop.test/suche.html?q={suche}"},
 };
 constexpr int PREISLADEN_SEITEN = 13;
 
@@ -156,6 +159,14 @@ std::atomic<int> fremdstand{1};
 bool ueber_https(const Fremdquelle& q) { return QByteArray(q.lesen) == "dienst"; }
 QString fremdseite(const Fremdquelle& q) {
     return (ueber_https(q) ? s("https://") : s("http://")) + s("www.fremd-shop.test/") + s(q.seite) + s(".html");
+}
+
+int rollen_eintragen(const QString& pfad) {
+    db::Datenbank datenbank(pfad);
+    quellen_eintragen(datenbank, "www.rollen-shop.test", "Rollenartikel ",
+                      {"r1", "r2", "r3", "r4", "r5", "r6", "r7", "sparen"}, 800);
+    std::puts("Quellen des Rollen-Shops eingetragen.");
+    return 0;
 }
 
 int fremd_eintragen(const QString& pfad) {
@@ -360,6 +371,8 @@ const char* const HILFE =
     "  kelvaro-testweb --haendler DB    die Händler der Marktsuche in die Datenbank DB eintragen\n"
     "  kelvaro-testweb --vorlagen DB    Quellen und Vorlagen des Vorlagen-Shops in DB eintragen\n"
     "  kelvaro-testweb --entdeckung DB  Quellen des Entdeckungs-Shops in DB eintragen\n"
+    "  kelvaro-testweb --rollen DB      Quellen des Shops mit Versand, Ersparnis, UVP und Nettopreis neben\n"
+    "                                   dem Preis in DB eintragen\n"
     "  kelvaro-testweb --bilder DB      Artikel mit den Bildern des Bildershops in DB eintragen\n"
     "  kelvaro-testweb --fremd DB       Quellen des Shops mit Preisen von anderen Hosts in DB eintragen;\n"
     "                                   www.fremd-shop.test/naechster-preis erhöht dort jeden Preis um 1 €\n"
@@ -380,6 +393,7 @@ int main(int argc, char** argv) {
     if (argumente.size() == 3 && argumente[1] == s("--haendler")) return haendler_eintragen(argumente[2]);
     if (argumente.size() == 3 && argumente[1] == s("--vorlagen")) return vorlagen_eintragen(argumente[2]);
     if (argumente.size() == 3 && argumente[1] == s("--entdeckung")) return entdeckung_eintragen(argumente[2]);
+    if (argumente.size() == 3 && argumente[1] == s("--rollen")) return rollen_eintragen(argumente[2]);
     if (argumente.size() == 3 && argumente[1] == s("--bilder")) return bilder_eintragen(argumente[2]);
     if (argumente.size() == 3 && argumente[1] == s("--fremd")) return fremd_eintragen(argumente[2]);
     if (argumente.size() == 3 && argumente[1] == s("--laden")) return laden(argumente[2]);

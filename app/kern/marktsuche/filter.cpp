@@ -31,7 +31,9 @@ const QRegularExpression& suchadresse_muster() {
 const QRegularExpression& kopf_ende_muster() {
     static const QRegularExpression muster = basis::suchmuster(
         QStringLiteral(R"(\s+(?:Konkreter Preis|Preis\s+abh|Standort\s*w|Im Sortiment|zzgl\.|Auf die|In den|)"
-                       R"(Nur f[üu]r|Online verf|verf[üu]gbar|\d+[.,]\d{2}\s*€|\(\s*\d))"),
+                       R"(Nur f[üu]r|Online verf|verf[üu]gbar|\d+[.,]\d{2}\s*€|\(\s*\d|)"
+                       // A saving's or an old price's words before its amount belong to the price, not the name.
+                       R"((?:Sparen Sie|Sie sparen|Ersparnis|Rabatt|UVP|[Ss]tatt)\s*:?\s*[-\x{2212}]?\s*\d+[.,]\d{2}\s*€))"),
         u"Marktsuche");
     return muster;
 }

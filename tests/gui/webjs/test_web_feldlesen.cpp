@@ -4,6 +4,7 @@
 
 #include "bib/testdaten.h"
 #include "bib/webtest.h"
+#include "lauf/auswertung.h"
 #include "webjs/feldlesen.h"
 #include "webjs/produktdaten.h"
 #include "webjs/seitentext.h"
@@ -63,6 +64,8 @@ private slots:
     void skriptbau();
     void feld_data();
     void feld();
+    void preis_neben_nebenrolle_data();
+    void preis_neben_nebenrolle();
     void ergebnisform();
     void lesecache_nach_art();
     void seitenfakten_data();
@@ -282,6 +285,34 @@ void TestWebFeldlesen::feld() {
     const QStringList wege = webjs::wege_von(f);
     const QString erwarteter_weg = !ok ? QString() : (wege.isEmpty() ? text(f["selektor"]) : wege.value(weg));
     QCOMPARE(text(r["selektor"]), erwarteter_weg);
+}
+
+// A price element whose lines hold the price and an amount in a side role: the run's field
+// result, which the article dialog's test reading shows, is the price a person reads. A line
+// break ends a phrase; the reading keeps it.
+void TestWebFeldlesen::preis_neben_nebenrolle_data() {
+    QTest::addColumn<QString>("seite");
+    QTest::addColumn<QString>("erwartet");  // "-": no price
+    QTest::newRow("versand nach punkt") << s("r1.html") << s("4.7");
+    QTest::newRow("pfand danach") << s("r2.html") << s("0.19");
+    QTest::newRow("uvp nach betrag zeile") << s("r3.html") << s("19.99");
+    QTest::newRow("sparen zeile davor") << s("r4.html") << s("49.99");
+    QTest::newRow("nur gestrichen ausverkauft") << s("r5.html") << s("-");
+    QTest::newRow("statt danach") << s("r6.html") << s("999");
+    QTest::newRow("netto plus vat") << s("r7.html") << s("119");
+}
+void TestWebFeldlesen::preis_neben_nebenrolle() {
+    QFETCH(QString, seite);
+    QFETCH(QString, erwartet);
+    testbib::Webseite w;
+    QVERIFY(w.laden(QUrl(s("https://www.rollen-shop.test/") + seite)));
+    const basis::Json f = j(R"({"id": 1, "selektor": "div.preis", "name": "Preis", "ist_preis": true})");
+    const basis::Json e = lesen(w, basis::Json::array({f}));
+    QVERIFY2(e.is_array() && e.size() == 2, e.dump().c_str());
+    const basis::Json ergebnis = lauf::_als_ergebnis(f, &e[0]);
+    const basis::Json& zahl = ergebnis["zahl"];
+    const QString ist = zahl.is_number() ? QString::number(zahl.get<double>(), 'g', 10) : s("-");
+    QVERIFY2(ist == erwartet, (text(e[0]["text"]) + s(" -> ") + ist).toUtf8().constData());
 }
 
 // The reading result's shape: one reading per field in order, ids unchanged, the facts last.

@@ -24,7 +24,7 @@ namespace {
 QString s(const char* t) { return QString::fromUtf8(t); }
 
 const QString HOST = s("www.kachel-shop.test");
-QString adresse(const QString& pfad) { return s("http://") + HOST + pfad; }
+QString adresse(const QString& pfad, const QString& host = HOST) { return s("http://") + host + pfad; }
 
 QString text(const basis::Json& j) { return j.is_string() ? QString::fromStdString(j.get<std::string>()) : QString(); }
 QString betrag_text(const basis::Json& b) { return b.is_number() ? QString::number(b.get<double>(), 'f', 2) : s("-"); }
@@ -100,23 +100,23 @@ std::map<QString, QString> listenpreise(const QString& pfad) {
 
 // Per address the price of each template hit of `pfad`, its price element `preis`, as the
 // article search and the market run read it.
-std::map<QString, QString> vorlagenpreise(const QString& pfad, const char* preis) {
+std::map<QString, QString> vorlagenpreise(const QString& pfad, const char* preis, const QString& host = HOST) {
     testbib::Webseite w;
-    if (!w.laden(QUrl(adresse(pfad)))) return {};
+    if (!w.laden(QUrl(adresse(pfad, host)))) return {};
     const basis::Json vorlage{{"treffer_selektor", "li"}, {"titel_selektor", "a"}, {"preis_selektor", preis},
                               {"link_selektor", "a"}};
     const basis::Json liste = webjs::vorlagen_treffer_lesen(
         testbib::skript_in_welt(w.seite(), webjs::treffer_lesen_js(vorlage, 30), 15000), 30);
     std::map<QString, QString> preise;
     for (basis::Json t : liste) {
-        marktlauf::vervollstaendigen(t, HOST);
+        marktlauf::vervollstaendigen(t, host);
         preise[text(t["url"])] = betrag_text(t["preis"]);
     }
     return preise;
 }
 
-QString preis_von(const std::map<QString, QString>& preise, const QString& pfad) {
-    const auto it = preise.find(adresse(pfad));
+QString preis_von(const std::map<QString, QString>& preise, const QString& pfad, const QString& host = HOST) {
+    const auto it = preise.find(adresse(pfad, host));
     return it == preise.end() ? s("<kein Treffer>") : it->second;
 }
 
@@ -193,6 +193,27 @@ private slots:
         QCOMPARE(preis_von(gelesen[liste], s("/p%1.html").arg(nummer)), betrag);
     }
 
+    // Tiles whose price box holds the price beside a charge, a saving, a recommended, an old or
+    // a net amount, on lines of their own or in one: the template hits of the article search,
+    // with the box as the template's price element.
+    void nebenrolle_vorlagentreffer_data() {
+        QTest::addColumn<int>("nummer");
+        QTest::addColumn<QString>("betrag");
+        QTest::newRow("4,70 € · Versand 6,90 €") << 1 << s("4.70");
+        QTest::newRow("0,19 € Pfand 0,25 €") << 2 << s("0.19");
+        QTest::newRow("29,99 € UVP, line, 19,99 €") << 3 << s("19.99");
+        QTest::newRow("Sparen Sie 10,00 €, line, 49,99 €") << 4 << s("49.99");
+        QTest::newRow("999,00 € statt 1.299,00 €") << 6 << s("999.00");
+        QTest::newRow("100,00 € plus VAT (119,00 € inkl. MwSt.)") << 7 << s("119.00");
+    }
+    void nebenrolle_vorlagentreffer() {
+        QFETCH(int, nummer);
+        QFETCH(QString, betrag);
+        const QString host = s("www.rollen-shop.test");
+        static const std::map<QString, QString> gelesen = vorlagenpreise(s("/suche.html"), ".price", host);
+        QCOMPARE(preis_von(gelesen, s("/r%1.html").arg(nummer), host), betrag);
+    }
+
     // A template whose price element is the struck-through one leaves the amount to the tile.
     void vorlage_mit_streichpreis() {
         const auto preise = vorlagenpreise(s("/streichfeld.html"), ".price");
@@ -264,34 +285,37 @@ private slots:
     // The detection without a marked field proposes the element of the price the reader takes,
     // never a struck-through price or a base price set larger beside it.
     void erkennung_data() {
-        QTest::addColumn<int>("nummer");
+        QTest::addColumn<QString>("seite");
         QTest::addColumn<QString>("betrag");
-        QTest::newRow("struck by a class") << 1 << s("99.00");
-        QTest::newRow("struck by an inline style") << 2 << s("69.00");
-        QTest::newRow("struck around it") << 3 << s("39.00");
-        QTest::newRow("struck three boxes around it") << 14 << s("39.00");
-        QTest::newRow("struck by the shorthand") << 4 << s("19.99");
-        QTest::newRow("struck price element") << 13 << s("99.00");
+        QTest::newRow("struck by a class") << adresse(s("/e1.html")) << s("99.00");
+        QTest::newRow("struck by an inline style") << adresse(s("/e2.html")) << s("69.00");
+        QTest::newRow("struck around it") << adresse(s("/e3.html")) << s("39.00");
+        QTest::newRow("struck three boxes around it") << adresse(s("/e14.html")) << s("39.00");
+        QTest::newRow("struck by the shorthand") << adresse(s("/e4.html")) << s("19.99");
+        QTest::newRow("struck price element") << adresse(s("/e13.html")) << s("99.00");
         // A side amount alone set larger beside the price: never proposed, the price is.
-        QTest::newRow("financing rate set larger") << 5 << s("3559.00");
-        QTest::newRow("deposit set larger") << 6 << s("1.29");
-        QTest::newRow("price per kg in brackets set larger") << 7 << s("2.99");
-        QTest::newRow("old price word set larger") << 8 << s("9.99");
-        QTest::newRow("UVP set larger") << 9 << s("99.00");
-        QTest::newRow("member price set larger") << 10 << s("499.00");
-        QTest::newRow("net amount set larger") << 11 << s("299.00");
+        QTest::newRow("financing rate set larger") << adresse(s("/e5.html")) << s("3559.00");
+        QTest::newRow("deposit set larger") << adresse(s("/e6.html")) << s("1.29");
+        QTest::newRow("price per kg in brackets set larger") << adresse(s("/e7.html")) << s("2.99");
+        QTest::newRow("old price word set larger") << adresse(s("/e8.html")) << s("9.99");
+        QTest::newRow("UVP set larger") << adresse(s("/e9.html")) << s("99.00");
+        QTest::newRow("member price set larger") << adresse(s("/e10.html")) << s("499.00");
+        QTest::newRow("net amount set larger") << adresse(s("/e11.html")) << s("299.00");
         // A base price alone set larger: the field check refuses it, the next place is the price.
-        QTest::newRow("base price per m²") << 12 << s("14.99");
+        QTest::newRow("base price per m²") << adresse(s("/e12.html")) << s("14.99");
+        // The price on the line below a recommended price or a saving, in one box.
+        QTest::newRow("29,99 € UVP, line, 19,99 €") << s("https://www.rollen-shop.test/r3.html") << s("19.99");
+        QTest::newRow("Sparen Sie 10,00 €, line, 39,99 €") << s("https://www.rollen-shop.test/sparen.html") << s("39.99");
     }
     void erkennung() {
-        QFETCH(int, nummer);
+        QFETCH(QString, seite);
         QFETCH(QString, betrag);
         testbib::Webseite w;
         QWebEngineView ansicht;
         ansicht.setPage(&w.seite());
         ansicht.resize(1024, 768);
         ansicht.show();
-        QVERIFY(w.laden(QUrl(adresse(s("/e%1.html").arg(nummer)))));
+        QVERIFY(w.laden(QUrl(seite)));
         const basis::Json felder = basis::Json::array({{{"name", "Preis"}, {"ist_preis", true}}});
         const auto e = webjs::erkennung_pruefen(testbib::skript_in_welt(w.seite(), webjs::erkennen_js(felder), 15000),
                                                 webjs::erkennen_anfragen(felder));

@@ -349,6 +349,14 @@ private slots:
         QTest::newRow("standort waehlen") << "Butter" << "Butter 250 g Standort wählen" << "Butter 250 g";
         QTest::newRow("verfuegbar") << "Butter" << "Butter 250 g nicht verfügbar" << "Butter 250 g nicht";
         QTest::newRow("phrasen gross geschrieben") << "Kaffee" << "Kaffee Bohnen in den Korb" << "Kaffee Bohnen in den Korb";
+        QTest::newRow("ersparnis vor dem preis") << "Kaffeebecher Sparen" << "Kaffeebecher Sparen Sparen Sie 10,00 € 49,99 €"
+                                                << "Kaffeebecher Sparen";
+        QTest::newRow("statt vor dem altpreis") << "Gartenzaun Holz" << "Gartenzaun Holz Statt 12,99 € jetzt 9,99 €"
+                                               << "Gartenzaun Holz";
+        QTest::newRow("uvp vor dem betrag") << "Gartenhaus" << "Gartenhaus Fjord UVP 129,00 € 99,00 €" << "Gartenhaus Fjord";
+        QTest::newRow("rabatt mit minus") << "Tasse" << "Tasse Blau Rabatt: −3,00 € 9,99 €" << "Tasse Blau";
+        QTest::newRow("rabatt im namen ohne betrag") << "Rabattmarken" << "Rabattmarken Heft 10 Stück 2,99 €"
+                                                    << "Rabattmarken Heft 10 Stück";
         QTest::newRow("umlaut klein verglichen") << "ÄPFEL" << "Äpfel rot 1 kg 2,99 €" << "Äpfel rot 1 kg";
         QTest::newRow("ohne umfeld") << "Kaffee Crema" << "" << "Kaffee Crema";
         QTest::newRow("alles leer") << "" << "" << "";

@@ -43,10 +43,11 @@
         ausAttribut = true;
         return ws(String(inhalt).replace(EIGENE, ""));
       }
-      var markiert = ws(preistext(el, 2000));
+      var markiert = preistext.zeilen(preistext(el, 2000));
       if (markiert && /[\uE000-\uE003]/.test(markiert)) return markiert;
     }
-    var normal = ws(String(inhalt || el.innerText || el.textContent || "").replace(EIGENE, ""));
+    var roh = String(inhalt || el.innerText || el.textContent || "").replace(EIGENE, "");
+    var normal = ws(roh);
     var kinder = el.children;
     if (kinder && kinder.length >= 2 && kinder.length <= 6) {
       var teile = [];
@@ -62,7 +63,7 @@
       var rest = m[1].trim();
       if (/\d/.test(rest) && rest.length <= 40) return rest;
     }
-    return normal;
+    return e && e.ist_preis ? preistext.zeilen(roh) : normal;
   };
 
   var sichtbar = function (el) {

@@ -88,10 +88,11 @@
       }
     }
     if (alsPreis) {
-      var markiert = ws(preistext(el, 400));
+      var markiert = preistext.zeilen(preistext(el, 400));
       if (/[\uE000-\uE003]/.test(markiert)) return markiert;
     }
-    var t = ws(el.innerText || el.textContent || "");
+    // A price's lines stay apart as the field's reading keeps them.
+    var t = (alsPreis ? preistext.zeilen : ws)(el.innerText || el.textContent || "");
     var k = el.children;
     if (k && k.length >= 2 && k.length <= 6) {
       var teile = [];

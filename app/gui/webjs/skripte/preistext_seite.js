@@ -159,6 +159,12 @@
     return aus.replace(/ *\n */g, "\n").replace(/^\n+|\n+$/g, "");
   };
 
+  // A price's text with its blanks joined and its line breaks kept: a break ends a phrase
+  // ("29,99 € UVP" above "19,99 €"), so the program reads the lines apart.
+  lesen.zeilen = function (t) {
+    return String(t === undefined || t === null ? "" : t).replace(/[^\S\n]+/g, " ").replace(/ *\n\s*/g, "\n").trim();
+  };
+
   // Whether a person sees `el` struck through, by itself or by a box around it (up to four
   // boxes, never the page's body): an old price as a whole.
   lesen.gestrichen = function (el) {

@@ -23,7 +23,7 @@
     if (!e) return '';
     var c = sauber(e.getAttribute ? e.getAttribute('content') : '');
     if (c) return c.replace(/[\uE000-\uE003]/g, '');
-    var t = sauber(preistext(e, 400));
+    var t = preistext.zeilen(preistext(e, 400));
     // Struck through by a box around it: its text is then an old price as a whole.
     return t && preistext.gestrichen(e) ? '\uE003' + t + '\uE001' : t;
   }
