@@ -134,11 +134,17 @@ void packen(Packen& p) {
     p.fertig_meldung.notify_all();
 }
 
-// What the worker packed, waited for; packed here when it has not begun.
-QByteArray gepackt_abwarten(Packen& p) {
+// Until the step is packed; packed on the calling thread when the worker has not begun.
+void fertig_abwarten(Packen& p) {
     if (nehmen(p)) packen(p);
     std::unique_lock<std::mutex> lock(p.sperre);
     p.fertig_meldung.wait(lock, [&p] { return p.fertig; });
+}
+
+// What the worker packed, waited for.
+QByteArray gepackt_abwarten(Packen& p) {
+    fertig_abwarten(p);
+    const std::lock_guard<std::mutex> lock(p.sperre);
     return std::move(p.gepackt);
 }
 
@@ -217,6 +223,9 @@ void Laufsteuerung::_schritt_nebenher_packen(const std::shared_ptr<Laufende>& en
     a_.schritte->ausstehend = [selbst, schwach] {
         if (const auto e = schwach.lock(); selbst && e) selbst->_schritt_fertigstellen(*e);
     };
+    // A take-back waits for the packing beside the window, so that the window's own finish
+    // then only takes the result.
+    a_.schritte->ausstehend_abwarten = [p] { fertig_abwarten(*p); };
     auto bote = std::shared_ptr<QObject>(new QObject, [](QObject* b) { b->deleteLater(); });
     QThreadPool::globalInstance()->start([p, bote, selbst, schwach] {
         if (nehmen(*p)) packen(*p);
@@ -236,7 +245,10 @@ void Laufsteuerung::_schritt_fertigstellen(Laufende& ende) {
     ende.schritt_offen = false;
     QByteArray daten;
     if (ende.packen) {
-        if (a_.schritte) a_.schritte->ausstehend = nullptr;
+        if (a_.schritte) {
+            a_.schritte->ausstehend = nullptr;
+            a_.schritte->ausstehend_abwarten = nullptr;
+        }
         daten = gepackt_abwarten(*ende.packen);
         *ende.schritt = std::move(ende.packen->daten);
         ende.packen.reset();

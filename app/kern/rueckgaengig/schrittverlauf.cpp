@@ -576,7 +576,7 @@ bool Schrittverlauf::unterbrochene_abrufe_schliessen() {
 }
 
 std::optional<db::Zeile> Schrittverlauf::abruf_info() {
-    if (auto fertig = std::exchange(ausstehend, {})) fertig();
+    ausstehendes_fertigstellen();
     return db->con.erste(u"SELECT kennung, gestartet, beendet, status, beschreibung, artikel_anzahl, automatisch "
                          u"FROM abruf_ruecksetzung WHERE id = 1");
 }
@@ -649,10 +649,9 @@ Json Schrittverlauf::_eintrag_aus_speicher(Json daten) {
     return e;
 }
 
-QString Schrittverlauf::abruf_zuruecknehmen() {
-    if (auto fertig = std::exchange(ausstehend, {})) fertig();
-    const auto zeile = db->con.erste(u"SELECT kennung, daten FROM abruf_ruecksetzung WHERE id = 1");
-    if (!zeile) return QString();
+Eintrag ruecksetzpunkt_lesen(db::Datenbank& datenbank) {
+    const auto zeile = datenbank.con.erste(u"SELECT kennung, daten FROM abruf_ruecksetzung WHERE id = 1");
+    if (!zeile) return nullptr;
     // The stored form is a plain zlib stream; qUncompress wants a length in front, which it
     // takes as a first guess of the size and doubles while it is short.
     const QByteArray gepackt = db::als_blob((*zeile)[u"daten"]);
@@ -663,16 +662,31 @@ QString Schrittverlauf::abruf_zuruecknehmen() {
     if (json.isEmpty()) punkt_beschaedigt(sprache::t("Die gespeicherten Daten sind beschädigt."));
     auto gelesen = basis::json_versuchen(std::string_view(json.constData(), size_t(json.size())));
     if (!gelesen || !gelesen->is_object()) punkt_beschaedigt(sprache::t("Die gespeicherten Daten sind kein lesbarer Schritt."));
-    auto eintrag = std::make_shared<Json>(_eintrag_aus_speicher(std::move(*gelesen)));
-    const QString kennung = db::als_text((*zeile)[u"kennung"]);
+    auto eintrag = std::make_shared<Json>(Schrittverlauf::_eintrag_aus_speicher(std::move(*gelesen)));
+    // Taking it back also deletes the reset point (the entry carries its identifier).
+    (*eintrag)["abruf_kennung"] = db::als_text((*zeile)[u"kennung"]).toStdString();
+    return eintrag;
+}
+
+QString Schrittverlauf::abruf_zuruecknehmen() {
+    ausstehendes_fertigstellen();
+    const Eintrag eintrag = ruecksetzpunkt_lesen(*db);
+    if (!eintrag) return QString();
+    const QString gezeigt = schritt_zuruecknehmen(*db, *eintrag);
+    abruf_zurueckgenommen(text_von(*eintrag, "abruf_kennung"));
+    return gezeigt;
+}
+
+void Schrittverlauf::abruf_zurueckgenommen(const QString& kennung) {
     // The run's own step, when still held, must not be taken back a second time later.
     stapel.erase(std::remove_if(stapel.begin(), stapel.end(),
                                 [&](const Eintrag& e) { return e && text_von(*e, "abruf_kennung") == kennung; }),
                  stapel.end());
-    // Taking it back also deletes the reset point (the entry carries its identifier).
-    (*eintrag)["abruf_kennung"] = kennung.toStdString();
-    stapel.push_back(std::move(eintrag));
-    return zuruecknehmen();
+}
+
+void Schrittverlauf::ausstehendes_fertigstellen() {
+    ausstehend_abwarten = nullptr;
+    if (auto fertig = std::exchange(ausstehend, {})) fertig();
 }
 
 void staffel_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, const QStringList& nummern) {

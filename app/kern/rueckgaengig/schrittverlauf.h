@@ -69,6 +69,9 @@ public:
     // come back), or the empty text with an empty history. On an error the database is left as it was, the step stays on the stack and
     // the error reaches the caller.
     QString zuruecknehmen();
+    // After the newest step was taken back elsewhere (schritt_zuruecknehmen on a worker): it
+    // leaves the history.
+    void zurueckgenommen(const Eintrag& eintrag);
     // True while a step can be taken back.
     bool moeglich() const { return !stapel.empty(); }
     // The description of the step that would be taken back next as the interface shows it
@@ -108,6 +111,13 @@ public:
     // A step whose stored form is still being made elsewhere: finished (once, then cleared)
     // before a step is taken back or the reset point is read, so that neither meets it half done.
     std::function<void()> ausstehend;
+    // Waits until that stored form is made (makes it on the calling thread when nobody has
+    // begun), touching nothing of the window's: a worker waits so, then ausstehend on the
+    // window's thread only takes the result. Empty while nothing is being made.
+    std::function<void()> ausstehend_abwarten;
+    // Finishes what `ausstehend` names (once), as every take-back and look at the reset point
+    // does first.
+    void ausstehendes_fertigstellen();
     // Closes a reset point left "laufend" by a process that ended during its run: end time
     // now, status "unterbrochen". A point that a run of this process keeps open stays.
     // Commits; returns whether a point was closed. Errors reach the caller.
@@ -122,6 +132,9 @@ public:
     // Damaged data (compression, UTF-8, JSON, an id that is no integer) fail before the stack
     // or the database changed; errors of the take-back reach the caller as zuruecknehmen()'s do.
     QString abruf_zuruecknehmen();
+    // After the reset point `kennung` was taken back elsewhere (ruecksetzpunkt_lesen and
+    // schritt_zuruecknehmen on a worker): every step of that run leaves the history.
+    void abruf_zurueckgenommen(const QString& kennung);
 
     // The stored form of an entry: a copy that always carries the three id arrays.
     static basis::Json _eintrag_fuer_speicher(const basis::Json& eintrag);
@@ -143,6 +156,19 @@ public:
 Eintrag schritt_lesen(db::Datenbank& datenbank, const QString& beschreibung,
                       const std::optional<QList<qint64>>& artikel_ids = std::nullopt, bool alle = false,
                       bool mit_vorlagen = false, bool nur_artikel = false, const std::function<bool()>& weiter = {});
+
+// Takes back the step `eintrag` through `datenbank` in one unit of work, as zuruecknehmen()
+// does, and touches no history: a worker runs it on a connection of its own (Nebenschreiber,
+// holding a Nebenarbeit AmStueck) while the window goes on. `fortschritt` hears the parts
+// done of all. Returns the description as the interface shows it; on an error the store is
+// left as it was and the error reaches the caller.
+QString schritt_zuruecknehmen(db::Datenbank& datenbank, const basis::Json& eintrag,
+                              const std::function<void(qint64 fertig, qint64 gesamt)>& fortschritt = {});
+
+// The reset point of the last run read through `datenbank` as the step abruf_zuruecknehmen()
+// takes back, its identifier under `abruf_kennung`; none without a point. Only reads; damaged
+// data fail as there.
+Eintrag ruecksetzpunkt_lesen(db::Datenbank& datenbank);
 
 // Notes in an open step the own tier prices of `nummern` (compared by their own-number key)
 // that it does not hold yet, before the command writes tiers of numbers that no covered
