@@ -159,10 +159,10 @@ void lauf_start(Messlauf& lauf);
 // stall through the run's end (laufstart.cpp).
 void lauf_abbruch(Messlauf& lauf);
 void lauf_ende(Messlauf& lauf);
-// Such a run with a few hundred results cancelled, then taken back at once with the undo
-// command, or discarded after its end with the discard command: the window's longest stall
-// through the cancel and through the take-back (goal at most 250 ms each), and every row of
-// the store as before the run (laufstart.cpp).
+// A run of the main window over every source with a few hundred results, cancelled, then taken
+// back with the undo button right after the cancel, or discarded after its end with the discard
+// command: the window's longest stall through the cancel and through the take-back (goal at
+// most 250 ms each), and every row of the store as before the run (zuruecknehmen.cpp).
 void zuruecknehmen_nach_abbruch(Messlauf& lauf);
 void abruf_verwerfen_nach_abbruch(Messlauf& lauf);
 // The start-up access check's choice of one sample source per known (domain, profile) pair, up

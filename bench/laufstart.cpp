@@ -8,13 +8,8 @@
 #include "bib/scheinlauf.h"
 #include "db/datenbank.h"
 #include "laufsteuerung/laufsteuerung.h"
-#include "bib/antworten.h"
 #include "rueckgaengig/schrittverlauf.h"
-#include "schrittbefehle/schrittbefehle.h"
 
-#include <sqlite3.h>
-
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
@@ -208,116 +203,7 @@ void lauf_beenden(Messlauf& lauf, bool abbrechen) {
 
 }  // namespace
 
-namespace {
-
-// A digest of every row of the tables a run and its take-back touch, in id order, each value
-// with its type: equal digests are equal rows.
-QByteArray datenstand(db::Datenbank& datenbank) {
-    QCryptographicHash summe(QCryptographicHash::Sha256);
-    for (const char* tabelle : {"artikel", "feld", "verlauf", "preisbeleg", "produkt_snapshot", "produkt_ereignis",
-                                "eigene_staffel", "abruf_ruecksetzung"}) {
-        summe.addData(QByteArrayView(tabelle));
-        sqlite3_stmt* st = nullptr;
-        const QByteArray sql = QByteArray("SELECT * FROM ") + tabelle + " ORDER BY id";
-        if (sqlite3_prepare_v2(datenbank.con.roh(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-            throw basis::Laufzeitfehler(QString::fromUtf8(sqlite3_errmsg(datenbank.con.roh())));
-        const int spalten = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int i = 0; i < spalten; ++i) {
-                const char typ = char('0' + sqlite3_column_type(st, i));
-                summe.addData(QByteArrayView(&typ, 1));
-                const auto* b = static_cast<const char*>(sqlite3_column_blob(st, i));
-                summe.addData(QByteArrayView(b, sqlite3_column_bytes(st, i)));
-            }
-        sqlite3_finalize(st);
-    }
-    return summe.result();
-}
-
-// The main window's undo commands over the bench's run control, answered as a user answers.
-struct Rueckbefehle {
-    testbib::Antworten antworten;
-    schrittbefehle::Schrittbefehle befehle;
-    Rueckbefehle(Laufbank& bank, db::Datenbank& datenbank)
-        : befehle(bank.schritte, nullptr, [&] {
-              schrittbefehle::Schrittbefehle::Anbindung a;
-              a.db = &datenbank;
-              a.lauf_aktiv = [&bank] { return bank.steuerung->laeuft(); };
-              // The backup before a discard is a pool job of its own; not this row's.
-              a.sicherung_anlegen = [](QWidget*) { return QStringLiteral("-"); };
-              return a;
-          }()) {
-        // As the run's postings: the smoke run's small file takes the way beside the window too.
-        schrittbefehle::Schrittbefehle::nebenher_ab = 1;
-    }
-};
-
-// A run over every source with a few hundred results, cancelled; then, right after the cancel
-// as a user presses Ctrl+Z, the run taken back (`verwerfen`: after the end, the last run
-// discarded). The window's longest stall through the cancel and through the take-back, and
-// the store exactly as before the run.
-void abbruch_zuruecknehmen(Messlauf& lauf, bool verwerfen) {
-    db::Datenbank& datenbank = lauf.datenbank();
-    const QByteArray vorher = datenstand(datenbank);
-    Laufbank bank(datenbank);
-    laufsteuerung::Laufsteuerung& steuerung = *bank.steuerung;
-    testbib::Scheinlauffabrik& fabrik = bank.fabrik;
-    laengster_stillstand([&] { steuerung.abfragen(true, true); },
-                         [&] { return steuerung.laeuft() || !steuerung.startet(); });
-    if (!fabrik.letzter || fabrik.letzter->gestartet != 1)
-        throw basis::Laufzeitfehler(QStringLiteral("Der Lauf wurde nicht gestartet."));
-    const std::size_t posten = fabrik.letzter->anzahl_posten();
-    const int ergebnisse = int(std::min<std::size_t>(300, posten));
-    int geschrieben = 0;
-    for (std::size_t i = 0; i < posten && geschrieben < ergebnisse; ++i) {
-        const basis::Json p = fabrik.letzter->posten_an(i);
-        const basis::Json& felder = p.value("felder", basis::Json());
-        if (!felder.is_array() || felder.empty()) continue;
-        basis::Json r = basis::Json::object();
-        r["feld_id"] = felder[0].value("id", basis::Json());
-        r["wert"] = "12,09 €";
-        r["zahl"] = 12.09;
-        r["waehrung"] = "EUR";
-        r["status"] = "ok";
-        r["ausweichweg"] = "";
-        emit fabrik.letzter->ergebnis(p.at("artikel").at("id").get<qint64>(), basis::Json::array({r}));
-        ++geschrieben;
-    }
-    if (geschrieben == 0 || steuerung.stand()._lauf_gespeichert != geschrieben)
-        throw basis::Laufzeitfehler(QStringLiteral("Der Lauf hat seine Ergebnisse nicht gespeichert."));
-    if (datenstand(datenbank) == vorher) throw basis::Laufzeitfehler(QStringLiteral("Der Lauf hat nichts geändert."));
-
-    bool beendet = false;
-    QObject::connect(&steuerung, &laufsteuerung::Laufsteuerung::lauf_beendet, [&] { beendet = true; });
-    Rueckbefehle rueck(bank, datenbank);
-    qint64 abbruch = 0, zurueck = 0;
-    lauf.messen([&] {
-        // The cancel up to the run object gone, which the end lets go of through the event loop.
-        QPointer<QObject> laufobjekt(fabrik.letzter.data());
-        abbruch = laengster_stillstand([&] { steuerung.abfrage_abbrechen(); },
-                                       [&] { return beendet && !steuerung.laeuft() && !laufobjekt; });
-        if (verwerfen) {
-            rueck.antworten.knopf_nummer(0);
-            zurueck = laengster_stillstand([&] { rueck.befehle.letzten_abruf_verwerfen(); }, [] { return true; });
-        } else {
-            rueck.antworten.knopf(QMessageBox::Yes);
-            zurueck = laengster_stillstand([&] { rueck.befehle.schritt_zurueck(); }, [] { return true; });
-        }
-    });
-    const char* name = verwerfen ? "abruf_verwerfen_nach_abbruch" : "zuruecknehmen_nach_abbruch";
-    if (datenstand(datenbank) != vorher)
-        throw basis::Laufzeitfehler(QStringLiteral("%1: Der Datenstand ist nicht der von vor dem Lauf.").arg(QLatin1String(name)));
-    std::printf("%s: %lld Quellen, %d Ergebnisse, Datenstand wie vorher; längste Pause des Fensters beim Abbruch %lld ms, "
-                "beim Zurücknehmen %lld ms (Ziel je höchstens 250 ms)\n",
-                name, static_cast<long long>(datenbank.anzahl_artikel()), geschrieben, static_cast<long long>(abbruch),
-                static_cast<long long>(zurueck));
-}
-
-}  // namespace
-
 void lauf_abbruch(Messlauf& lauf) { lauf_beenden(lauf, true); }
-void zuruecknehmen_nach_abbruch(Messlauf& lauf) { abbruch_zuruecknehmen(lauf, false); }
-void abruf_verwerfen_nach_abbruch(Messlauf& lauf) { abbruch_zuruecknehmen(lauf, true); }
 void lauf_ende(Messlauf& lauf) { lauf_beenden(lauf, false); }
 
 }  // namespace bench
