@@ -266,6 +266,9 @@ void Laufsteuerung::_schritt_fertigstellen(Laufende& ende) {
             a_.schritte->abruf_abschliessen(ende.kennung, ende.status, ende.schritt);
     } catch (...) {
     }
+    // The history holds the step from here: a take-back lets go of it beside the window, and
+    // this end's share must not be the last one.
+    ende.schritt.reset();
 }
 
 void Laufsteuerung::_ende_abwarten() {

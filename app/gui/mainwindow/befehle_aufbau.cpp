@@ -109,7 +109,7 @@ void Hauptfenster::_abschnitt_befehle() {
     u.melden = [this](const QString& text) { _melden(text); };
     u.filterlisten_fuellen = [this] { liste_->_filterlisten_fuellen(); };
     u.tabelle_laden = [this] { tabelle_laden(); };
-    u.tabelle_laden_nebenher = [this](std::function<void()> danach) { liste_->tabelle_laden_nebenher(std::move(danach)); };
+    u.tabelle_laden_nebenher = [this](std::function<void()> danach) { tabelle_laden_nebenher(std::move(danach)); };
     u.detail_anzeigen = [this] {
         if (detail_) detail_->detail_anzeigen();
     };

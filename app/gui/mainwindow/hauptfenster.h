@@ -142,6 +142,10 @@ public:
                               const QString& start_url = QString());
     // Rebuilds the article list (see artikelliste::Artikelliste::tabelle_laden).
     void tabelle_laden();
+    // The reload beside the window (artikelliste::Artikelliste::tabelle_laden_nebenher), and
+    // `danach` once its fill has written the last row: the detail pane and the step bar read
+    // the list's rows, and asking for them sooner writes the whole rest of a large fill at once.
+    void tabelle_laden_nebenher(std::function<void()> danach);
     // Reloads the retailer page (see haendlerseite::Haendlerseite).
     void shopliste_laden();
     // Makes the page `schluessel` current ("abfrage" means "artikel"; an unknown key gives

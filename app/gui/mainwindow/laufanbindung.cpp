@@ -54,7 +54,7 @@ void Hauptfenster::_abschnitt_laufsteuerung() {
         if (liste_) liste_->_filterlisten_fuellen();
     };
     a.tabelle_laden = [this] { tabelle_laden(); };
-    a.tabelle_laden_nebenher = [this](std::function<void()> danach) { liste_->tabelle_laden_nebenher(std::move(danach)); };
+    a.tabelle_laden_nebenher = [this](std::function<void()> danach) { tabelle_laden_nebenher(std::move(danach)); };
     a.detail_anzeigen = [this] {
         if (detail_) detail_->detail_anzeigen();
     };
@@ -97,6 +97,23 @@ void Hauptfenster::_abschnitt_laufsteuerung() {
     };
     steuerung_ = new laufsteuerung::Laufsteuerung(std::move(a), this);
     connect(steuerung_, &laufsteuerung::Laufsteuerung::lauf_beendet, this, &Hauptfenster::lauf_beendet);
+}
+
+void Hauptfenster::tabelle_laden_nebenher(std::function<void()> danach) {
+    QPointer<Hauptfenster> selbst(this);
+    liste_->tabelle_laden_nebenher([selbst, danach = std::move(danach)] {
+        if (!selbst || !danach) return;
+        if (!selbst->liste_->fuellt()) {
+            danach();
+            return;
+        }
+        // The fill's end, also that of a later reload that took its place.
+        auto verbindung = std::make_shared<QMetaObject::Connection>();
+        *verbindung = connect(selbst->liste_, &artikelliste::Artikelliste::liste_geladen, selbst, [verbindung, danach] {
+            QObject::disconnect(*verbindung);
+            basis::geschuetzt("Hauptfenster.tabelle_laden_nebenher", danach);
+        });
+    });
 }
 
 void Hauptfenster::abfragen(bool alle, bool automatisch, std::optional<QList<qint64>> ids, bool zugang_erneut_pruefen) {

@@ -149,16 +149,19 @@ void Schrittbefehle::schritt_zurueck() {
     // A failed take-back leaves the data as they were and reaches the caller's guard.
     _ausstehendes_abwarten();
     if (!schritte_.moeglich()) return;
-    const rueckgaengig::Eintrag eintrag = schritte_.stapel.back();
+    rueckgaengig::Eintrag eintrag = schritte_.stapel.back();
     const bool beiseite = _beiseite(abgedeckt(eintrag));
+    // The work sees the step through this share, which the window holds until it is done: no
+    // copy of the share may be the last one let go on the window's thread.
+    const basis::Json* schritt = eintrag.get();
     const QString name = _ausfuehren(t("„{beschreibung}“ wird zurückgenommen …", {{u"beschreibung", beschreibung}}),
                                      beiseite,
-                                     [eintrag](db::Datenbank& datenbank, const std::function<void(qint64, qint64)>& melden) {
-                                         return rueckgaengig::schritt_zuruecknehmen(datenbank, eintrag ? *eintrag : basis::Json(),
+                                     [schritt](db::Datenbank& datenbank, const std::function<void(qint64, qint64)>& melden) {
+                                         return rueckgaengig::schritt_zuruecknehmen(datenbank, schritt ? *schritt : basis::Json(),
                                                                                     melden);
                                      });
     schritte_.zurueckgenommen(eintrag);
-    entsorgen({eintrag});
+    entsorgen({std::move(eintrag)});
     _zurueck_anzeigen();
     if (a_.melden) a_.melden(t("Zurückgenommen: {name}", {{u"name", name}}));
     _ansichten_laden(beiseite, false, {});
