@@ -117,8 +117,10 @@ void Hauptfenster::_abschnitt_befehle() {
     u.db = db.get();
     u.markierte_ids = [this] { return liste_->markierte_quellen(); };
     u.sicherung_anlegen = [this](QWidget* eltern) { return datenpflege_->sicherung_vor_aenderung(eltern); };
+    // The page reloads its list when it is chosen: while another page is shown, a discard need
+    // not read every retailer's sources now.
     u.shopliste_laden = [this] {
-        if (shoptabelle) shopliste_laden();
+        if (shoptabelle && _reiter == QLatin1String("shops")) shopliste_laden();
     };
     u.schritte_anzeigen = [this] {
         if (schrittleiste_) schrittleiste_->schritte_anzeigen();
