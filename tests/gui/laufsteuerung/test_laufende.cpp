@@ -1,6 +1,7 @@
 // The end of a price run over many sources: its undo step packed on a worker, the reset point
 // closed when it is in and only then the summary; the same step and the same restore as the
-// end on the window's thread; a quit, a take-back or a new run during it; a packer that fails.
+// end on the window's thread; a quit, a take-back or a new run during it; a packer that fails;
+// the undo button and the discard taking such a step back beside the window.
 
 #include "basis/fehler.h"
 #include "basis/json.h"
@@ -9,7 +10,9 @@
 #include "lauf/abfragelauf.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "rueckgaengig/schrittverlauf.h"
+#include "schrittbefehle/schrittbefehle.h"
 
+#include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "bib/kindprozess.h"
 #include "bib/scheinlauf.h"
@@ -17,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QApplication>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -468,6 +473,115 @@ private slots:
         QVERIFY(abzug(d) != vorher);
         QCOMPARE(verlaufszeilen(d), zeilen_vorher);
     }
+    // The undo button and the discard over a large run's step take it back on a connection of
+    // their own while the window turns, under their progress dialog, also while the run's end
+    // still packs the step (a user's Ctrl+Z right after a cancel); the store is as before the
+    // run, row for row. A small step (below the threshold) is taken back on the window's own
+    // connection.
+    void zuruecknehmen_beiseite_data() {
+        QTest::addColumn<bool>("verwerfen");
+        QTest::addColumn<bool>("beim_packen");
+        QTest::addColumn<bool>("beiseite");
+        QTest::newRow("Zurück, Ende fertig") << false << false << true;
+        QTest::newRow("Zurück, während das Ende packt") << false << true << true;
+        QTest::newRow("Verwerfen, Ende fertig") << true << false << true;
+        QTest::newRow("Verwerfen, während das Ende packt") << true << true << true;
+        QTest::newRow("Zurück, kleiner Schritt") << false << false << false;
+        QTest::newRow("Verwerfen, kleiner Schritt") << true << false << false;
+    }
+    void zuruecknehmen_beiseite() {
+        QFETCH(bool, verwerfen);
+        QFETCH(bool, beim_packen);
+        QFETCH(bool, beiseite);
+        const qint64 schwelle = schrittbefehle::Schrittbefehle::nebenher_ab;
+        schrittbefehle::Schrittbefehle::nebenher_ab = beiseite ? QUELLEN : QUELLEN + 1;
+        const auto zurueck = qScopeGuard([schwelle] { schrittbefehle::Schrittbefehle::nebenher_ab = schwelle; });
+        Laufbank bank(pfad, 1);
+        const QStringList vorher = abzug(bank.db);
+        QSemaphore los;
+        if (beim_packen)
+            bank.steuerung->schrittpacker_setzen([&](const Json& e) {
+                los.acquire();
+                return rueckgaengig::Schrittverlauf::abschlussdaten(e);
+            });
+        QVERIFY(bank.starten());
+        bank.ergebnisse(40, 77.5);
+        bank.beenden(true);
+        if (!beim_packen) QVERIFY(bank.ende_abwarten());
+        QVERIFY(abzug(bank.db) != vorher);
+
+        schrittbefehle::Schrittbefehle::Anbindung a;
+        a.db = &bank.db;
+        a.lauf_aktiv = [&] { return bank.steuerung->laeuft(); };
+        a.sicherung_anlegen = [](QWidget*) { return s("sicherung.db"); };
+        schrittbefehle::Schrittbefehle befehle(bank.schritte, nullptr, a);
+        testbib::Antworten antworten;
+        if (verwerfen) antworten.knopf_nummer(0);
+        else antworten.knopf(QMessageBox::Yes);
+
+        // The window's loop meanwhile: it lets the packer go only once it has turned, and looks
+        // for the progress dialog.
+        int runden = 0;
+        bool dialog = false;
+        QTimer takt;
+        QObject::connect(&takt, &QTimer::timeout, [&] {
+            if (++runden == 3 && beim_packen) los.release();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == s("zuruecknehmen_fortschritt") && w->isVisible()) dialog = true;
+        });
+        takt.start(1);
+        const auto datenstand = [&] { return db::als_ganz(bank.db.con.wert(u"PRAGMA data_version")).value_or(-1); };
+        const qint64 stand_vorher = datenstand();
+        if (verwerfen) befehle.letzten_abruf_verwerfen();
+        else befehle.schritt_zurueck();
+        takt.stop();
+
+        QCOMPARE(abzug(bank.db), vorher);
+        QVERIFY(!bank.db.con.erste(u"SELECT 1 FROM abruf_ruecksetzung"));
+        QVERIFY(bank.schritte.stapel.empty());
+        QVERIFY(!bank.schritte.ausstehend && !bank.schritte.ausstehend_abwarten);
+        // Another connection's commit moves the window connection's data version.
+        QCOMPARE(datenstand() != stand_vorher, beiseite);
+        QCOMPARE(dialog, beiseite);
+        if (beim_packen) QVERIFY(runden >= 3);
+        QCOMPARE(antworten.gefragt().first().titel, verwerfen ? s("Letzten Abruf verwerfen") : s("Rückgängig"));
+        QVERIFY(bank.ende_abwarten());
+        QVERIFY(fehler.isEmpty());
+    }
+
+    // A take-back beside the window that fails (the reset point's data damaged) leaves the
+    // store and the history as they were and tells why.
+    void verwerfen_beiseite_scheitert() {
+        const qint64 schwelle = schrittbefehle::Schrittbefehle::nebenher_ab;
+        schrittbefehle::Schrittbefehle::nebenher_ab = 1;
+        const auto zurueck = qScopeGuard([schwelle] { schrittbefehle::Schrittbefehle::nebenher_ab = schwelle; });
+        Laufbank bank(pfad, 1);
+        QVERIFY(bank.starten());
+        bank.ergebnisse(10, 5.25);
+        bank.beenden(false);
+        QVERIFY(bank.ende_abwarten());
+        bank.db.con.ausfuehren(u"UPDATE abruf_ruecksetzung SET daten = x'0102030405'");
+        bank.db.con.commit();
+        const QStringList vorher = abzug(bank.db);
+        const std::size_t schritte = bank.schritte.stapel.size();
+
+        schrittbefehle::Schrittbefehle::Anbindung a;
+        a.db = &bank.db;
+        a.sicherung_anlegen = [](QWidget*) { return s("sicherung.db"); };
+        schrittbefehle::Schrittbefehle befehle(bank.schritte, nullptr, a);
+        testbib::Antworten antworten;
+        antworten.knopf_nummer(0);
+        befehle.letzten_abruf_verwerfen();
+        QCOMPARE(abzug(bank.db), vorher);
+        QCOMPARE(bank.schritte.stapel.size(), schritte);
+        QCOMPARE(antworten.gefragt().size(), 2);
+        QCOMPARE(antworten.gefragt().at(1).titel, s("Abruf konnte nicht verworfen werden"));
+        QVERIFY(antworten.gefragt().at(1).text.contains(s("beschädigt")));
+        // Nothing is held: the next write of the window goes through.
+        bank.db.con.ausfuehren(u"DELETE FROM abruf_ruecksetzung");
+        bank.db.con.commit();
+    }
+
     void kind_beendet_im_ende() {
         const QString schritt = qEnvironmentVariable("KELVARO_KIND_SCHRITT");
         if (schritt.isEmpty()) QSKIP("Nur als Kindprozess.");
