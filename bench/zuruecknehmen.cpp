@@ -11,11 +11,15 @@
 #include "bib/antworten.h"
 #include "bib/scheinlauf.h"
 #include "db/datenbank.h"
+#include "db/verbindung.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "mainwindow/hauptfenster.h"
 #include "schrittbefehle/schrittbefehle.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 #include <sqlite3.h>
@@ -52,9 +56,26 @@ QByteArray datenstand(db::Datenbank& datenbank) {
     return summe.result();
 }
 
+// The operation's working copy lent to the main window's standard place, as hauptfenster_datei
+// prepares it, and back when the window is gone: a store of 300,000 sources takes gigabytes,
+// and a second copy of it is not needed (the row leaves the store as it found it).
+struct Leihgabe {
+    QString von;
+    QString nach = db::Datenbank::_datenbankpfad();
+    explicit Leihgabe(QString datei) : von(std::move(datei)) {
+        QDir().mkpath(QFileInfo(nach).absolutePath());
+        for (const QString& endung : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(nach + endung);
+        if (!QFile::rename(von, nach)) throw basis::Laufzeitfehler(QStringLiteral("Die Datei lässt sich nicht verschieben."));
+        db::Verbindung ziel(nach);
+        ziel.ausfuehren(u"INSERT OR REPLACE INTO einstellungen (schluessel, wert) VALUES ('tour_gemacht', '1')");
+        ziel.commit();
+    }
+    ~Leihgabe() { QFile::rename(nach, von); }
+};
+
 void abbruch_zuruecknehmen(Messlauf& lauf, bool verwerfen) {
     const char* name = verwerfen ? "abruf_verwerfen_nach_abbruch" : "zuruecknehmen_nach_abbruch";
-    hauptfenster_datei(lauf.datei());
+    const Leihgabe leihgabe(lauf.datei());
     testbib::Antworten antworten;
     std::optional<Hauptfenster> fenster;
     fenster.emplace(false);
