@@ -16,8 +16,11 @@
 #include "mainwindow/hauptfenster.h"
 #include "schrittbefehle/schrittbefehle.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -123,6 +126,12 @@ void abbruch_zuruecknehmen(Messlauf& lauf, bool verwerfen) {
         emit fabrik.letzter->ergebnis(p.at("artikel").at("id").get<qint64>(), basis::Json::array({r}));
         ++geschrieben;
     }
+    // A reading that meets the store busy (the reset point written beside) is stored once it
+    // lets it.
+    QElapsedTimer frist;
+    frist.start();
+    while (steuerung.stand()._lauf_gespeichert < geschrieben && frist.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     if (geschrieben == 0 || steuerung.stand()._lauf_gespeichert != geschrieben)
         throw basis::Laufzeitfehler(QStringLiteral("Der Lauf hat seine Ergebnisse nicht gespeichert."));
     if (datenstand(datenbank) == vorher) throw basis::Laufzeitfehler(QStringLiteral("Der Lauf hat nichts geändert."));

@@ -549,20 +549,29 @@ bool Schrittverlauf::abruf_abschliessen(const QString& kennung, const QString& s
 
 bool Schrittverlauf::abruf_daten_abschliessen(const QString& kennung, const QString& status, const QByteArray& daten) {
     if (kennung.isEmpty()) return false;
-    const QString endstatus = status.isEmpty() ? QStringLiteral("abgeschlossen") : status;
-    if (!daten.isEmpty()) {
-        db->con.ausfuehren(
-            u"UPDATE abruf_ruecksetzung SET beendet = ?, status = ?, daten = ? WHERE id = 1 AND kennung = ?",
-            {basis::iso_jetzt(), endstatus, daten, kennung});
-    } else {
-        db->con.ausfuehren(u"UPDATE abruf_ruecksetzung SET beendet = ?, status = ? WHERE id = 1 AND kennung = ?",
-                           {basis::iso_jetzt(), endstatus, kennung});
-    }
-    const bool geaendert = db->con.geaendert() > 0;
-    db->con.commit();
-    offene_abrufe().erase(kennung);
+    const bool geaendert = abruf_daten_schreiben(*db, kennung, status, daten);
+    abruf_beendet(kennung);
     return geaendert;
 }
+
+bool Schrittverlauf::abruf_daten_schreiben(db::Datenbank& datenbank, const QString& kennung, const QString& status,
+                                           const QByteArray& daten) {
+    if (kennung.isEmpty()) return false;
+    db::Verbindung& con = datenbank.con;
+    const QString endstatus = status.isEmpty() ? QStringLiteral("abgeschlossen") : status;
+    if (!daten.isEmpty()) {
+        con.ausfuehren(u"UPDATE abruf_ruecksetzung SET beendet = ?, status = ?, daten = ? WHERE id = 1 AND kennung = ?",
+                       {basis::iso_jetzt(), endstatus, daten, kennung});
+    } else {
+        con.ausfuehren(u"UPDATE abruf_ruecksetzung SET beendet = ?, status = ? WHERE id = 1 AND kennung = ?",
+                       {basis::iso_jetzt(), endstatus, kennung});
+    }
+    const bool geaendert = con.geaendert() > 0;
+    con.commit();
+    return geaendert;
+}
+
+void Schrittverlauf::abruf_beendet(const QString& kennung) { offene_abrufe().erase(kennung); }
 
 bool Schrittverlauf::unterbrochene_abrufe_schliessen() {
     Json offen = Json::array();

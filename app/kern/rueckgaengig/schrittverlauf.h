@@ -108,6 +108,12 @@ public:
     // abruf_daten_abschliessen writes it as abruf_abschliessen would.
     static QByteArray abschlussdaten(const basis::Json& eintrag);
     bool abruf_daten_abschliessen(const QString& kennung, const QString& status, const QByteArray& daten);
+    // What abruf_daten_abschliessen writes, through `datenbank` (also a worker's connection of
+    // its own, Nebenschreiber); commits. The window's history then takes note of the closed
+    // point with abruf_beendet.
+    static bool abruf_daten_schreiben(db::Datenbank& datenbank, const QString& kennung, const QString& status,
+                                      const QByteArray& daten);
+    void abruf_beendet(const QString& kennung);
     // A step whose stored form is still being made elsewhere: finished (once, then cleared)
     // before a step is taken back or the reset point is read, so that neither meets it half done.
     std::function<void()> ausstehend;

@@ -246,6 +246,8 @@ private slots:
         bank.ergebnisse(40, 77.5);
         QSignalSpy beendet(bank.steuerung.get(), &Laufsteuerung::lauf_beendet);
         bank.protokoll.clear();
+        const auto datenstand = [&] { return db::als_ganz(bank.db.con.wert(u"PRAGMA data_version")).value_or(-1); };
+        const qint64 stand_vorher = datenstand();
         bank.beenden(abbrechen);
         // The controls are back at once; the step is being packed, the rest follows.
         QVERIFY(!bank.steuerung->laeuft());
@@ -255,8 +257,10 @@ private slots:
         QVERIFY(bank.protokoll.filter(s("tabelle")).isEmpty());
         QVERIFY(bank.ende_abwarten());
         QCOMPARE(beendet.count(), 1);
-        // The undo button first, then the reset point closed, then the summary's views.
-        QCOMPARE(bank.protokoll.mid(0, 2), (QStringList{s("zurueck:laufend"), s("tabelle:") + status}));
+        // The reset point closed by the packing worker on a connection of its own (which moves
+        // the window connection's data version), then the undo button, then the summary's views.
+        QVERIFY(datenstand() != stand_vorher);
+        QCOMPARE(bank.protokoll.mid(0, 2), (QStringList{s("zurueck:") + status, s("tabelle:") + status}));
         QCOMPARE(status_des_punkts(bank.db), status);
         QCOMPARE(gespeicherter_schritt(bank.db), auf_dem_fenster);
         QCOMPARE(eintrag_text(bank.schritte.stapel.back()), eintrag_fenster);
@@ -295,11 +299,14 @@ private slots:
     // the reset point was closed; the rest of the summary does not wait for them.
     void ansichten_nach_dem_laden_data() {
         QTest::addColumn<int>("ab");
-        QTest::newRow("Schritt auf dem Fenster") << QUELLEN + 1;
-        QTest::newRow("Schritt nebenher") << 1;
+        // The packing worker closes the point itself before the window sets the button.
+        QTest::addColumn<QString>("punkt_beim_knopf");
+        QTest::newRow("Schritt auf dem Fenster") << QUELLEN + 1 << s("laufend");
+        QTest::newRow("Schritt nebenher") << 1 << s("abgeschlossen");
     }
     void ansichten_nach_dem_laden() {
         QFETCH(int, ab);
+        QFETCH(QString, punkt_beim_knopf);
         Laufbank bank(pfad, ab, true);
         QVERIFY(bank.starten());
         bank.ergebnisse(3, 8.75);
@@ -308,7 +315,7 @@ private slots:
         bank.beenden(false);
         QVERIFY(bank.ende_abwarten());
         QCOMPARE(beendet.count(), 1);
-        QCOMPARE(bank.protokoll, (QStringList{s("zurueck:laufend"), s("nebenher:abgeschlossen")}));
+        QCOMPARE(bank.protokoll, (QStringList{s("zurueck:") + punkt_beim_knopf, s("nebenher:abgeschlossen")}));
         QVERIFY(bank.nach_dem_laden);
         bank.nach_dem_laden();
         QCOMPARE(bank.protokoll.mid(2), (QStringList{s("detail"), s("schritte")}));
