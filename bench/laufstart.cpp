@@ -17,7 +17,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <unordered_set>
@@ -29,10 +28,6 @@ qint64 laengster_stillstand(const std::function<void()>& arbeit, const std::func
     uhr.start();
     qint64 letzte = 0, laengste = 0;
     const auto schritt = [&] {
-        if (uhr.elapsed() - letzte > laengste) {
-            timespec ts; clock_gettime(CLOCK_MONOTONIC, &ts);
-            std::fprintf(stderr, "LUECKE %lld ms bis %ld.%09ld\n", (long long)(uhr.elapsed() - letzte), (long)ts.tv_sec, ts.tv_nsec);
-        }
         laengste = std::max(laengste, uhr.elapsed() - letzte);
         letzte = uhr.elapsed();
     };
