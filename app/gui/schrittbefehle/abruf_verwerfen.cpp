@@ -88,7 +88,6 @@ void Schrittbefehle::letzten_abruf_verwerfen() {
                                        if (!eintrag) return QString();
                                        return rueckgaengig::schritt_zuruecknehmen(datenbank, *eintrag, melden);
                                    });
-
     } catch (const std::exception& e) {
         try {
             if (a_.db) a_.db->con.rollback();
@@ -103,7 +102,7 @@ void Schrittbefehle::letzten_abruf_verwerfen() {
     if (a_.laufzusammenfassung_verwerfen) a_.laufzusammenfassung_verwerfen();
     QPointer<Schrittbefehle> selbst(this);
     _ansichten_laden(beiseite, true, [selbst] {
-        if (selbst->a_.schritte_anzeigen) selbst->a_.schritte_anzeigen();
+        if (selbst && selbst->a_.schritte_anzeigen) selbst->a_.schritte_anzeigen();
     });
     _zurueck_anzeigen();
     if (a_.auswertungen_neu_laden) a_.auswertungen_neu_laden();

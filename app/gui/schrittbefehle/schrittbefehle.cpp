@@ -157,8 +157,8 @@ void Schrittbefehle::schritt_zurueck() {
     const QString name = _ausfuehren(t("„{beschreibung}“ wird zurückgenommen …", {{u"beschreibung", beschreibung}}),
                                      beiseite,
                                      [schritt](db::Datenbank& datenbank, const std::function<void(qint64, qint64)>& melden) {
-                                         return rueckgaengig::schritt_zuruecknehmen(datenbank, schritt ? *schritt : basis::Json(),
-                                                                                    melden);
+                                         static const basis::Json leer;
+                                         return rueckgaengig::schritt_zuruecknehmen(datenbank, schritt ? *schritt : leer, melden);
                                      });
     schritte_.zurueckgenommen(eintrag);
     entsorgen({std::move(eintrag)});
