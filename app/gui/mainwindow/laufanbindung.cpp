@@ -102,17 +102,7 @@ void Hauptfenster::_abschnitt_laufsteuerung() {
 void Hauptfenster::tabelle_laden_nebenher(std::function<void()> danach) {
     QPointer<Hauptfenster> selbst(this);
     liste_->tabelle_laden_nebenher([selbst, danach = std::move(danach)] {
-        if (!selbst || !danach) return;
-        if (!selbst->liste_->fuellt()) {
-            danach();
-            return;
-        }
-        // The fill's end, also that of a later reload that took its place.
-        auto verbindung = std::make_shared<QMetaObject::Connection>();
-        *verbindung = connect(selbst->liste_, &artikelliste::Artikelliste::liste_geladen, selbst, [verbindung, danach] {
-            QObject::disconnect(*verbindung);
-            basis::geschuetzt("Hauptfenster.tabelle_laden_nebenher", danach);
-        });
+        if (selbst && danach) selbst->liste_->_nach_der_fuellung(danach);
     });
 }
 
