@@ -159,6 +159,12 @@ void lauf_start(Messlauf& lauf);
 // stall through the run's end (laufstart.cpp).
 void lauf_abbruch(Messlauf& lauf);
 void lauf_ende(Messlauf& lauf);
+// A run of the main window over every source with a few hundred results, cancelled, then taken
+// back with the undo button right after the cancel, or discarded after its end with the discard
+// command: the window's longest stall through the cancel and through the take-back (goal at
+// most 250 ms each), and every row of the store as before the run (zuruecknehmen.cpp).
+void zuruecknehmen_nach_abbruch(Messlauf& lauf);
+void abruf_verwerfen_nach_abbruch(Messlauf& lauf);
 // The start-up access check's choice of one sample source per known (domain, profile) pair, up
 // to its run holding the postings: the window's longest stall beside (zugangspruefung.cpp).
 void zugang_startpruefung(Messlauf& lauf);

@@ -631,6 +631,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("lauf_start"), lauf_start},
         {QStringLiteral("lauf_abbruch"), lauf_abbruch},
         {QStringLiteral("lauf_ende"), lauf_ende},
+        {QStringLiteral("zuruecknehmen_nach_abbruch"), zuruecknehmen_nach_abbruch},
+        {QStringLiteral("abruf_verwerfen_nach_abbruch"), abruf_verwerfen_nach_abbruch},
         {QStringLiteral("zugang_startpruefung"), zugang_startpruefung},
         {QStringLiteral("lauf_verarbeiten"), lauf_verarbeiten},
         {QStringLiteral("bilder_gross"), bilder_gross},

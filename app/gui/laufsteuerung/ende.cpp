@@ -10,6 +10,7 @@
 #include "basis/uhr.h"
 #include "db/bildstand.h"
 #include "db/datenbank.h"
+#include "db/verbindung.h"
 #include "db/feldliste.h"
 #include "db/nachholen.h"
 #include "lauf/abfragelauf.h"
@@ -20,6 +21,7 @@
 #include "sprache/sprache.h"
 #include "zeitplan/zeitplan.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -93,6 +95,11 @@ struct Packen {
     Json daten;
     QByteArray gepackt;
     std::function<QByteArray(const Json&)> packer;
+    // The reset point the packed step closes: beside the window it is written on a connection
+    // of the packer's own (the step of a large run is tens of megabytes, and its commit would
+    // hold the window); `geschrieben` once that is done. Without `pfad` the window writes it.
+    QString pfad, kennung, status;
+    bool geschrieben = false;
 };
 
 }  // namespace
@@ -120,26 +127,46 @@ bool nehmen(Packen& p) {
     return !std::exchange(p.genommen, true);
 }
 
-void packen(Packen& p) {
+// Packs the step and, `beiseite` of the window, writes it into the reset point.
+void packen(Packen& p, bool beiseite) {
     QByteArray gepackt;
+    bool geschrieben = false;
     try {
         gepackt = p.packer ? p.packer(p.daten) : rueckgaengig::Schrittverlauf::abschlussdaten(p.daten);
     } catch (...) {
         // The window packs the step itself then.
     }
+    if (beiseite && !gepackt.isEmpty() && !p.pfad.isEmpty()) {
+        try {
+            const db::Nebenarbeit neben;
+            db::Datenbank eigene(db::Datenbank::Nebenschreiber{}, p.pfad);
+            rueckgaengig::Schrittverlauf::abruf_daten_schreiben(eigene, p.kennung, p.status, gepackt);
+            geschrieben = true;
+        } catch (...) {
+            // The window writes it on its own connection then.
+        }
+    }
     {
         const std::lock_guard<std::mutex> lock(p.sperre);
         p.gepackt = std::move(gepackt);
+        p.geschrieben = geschrieben;
         p.fertig = true;
     }
     p.fertig_meldung.notify_all();
 }
 
-// What the worker packed, waited for; packed here when it has not begun.
-QByteArray gepackt_abwarten(Packen& p) {
-    if (nehmen(p)) packen(p);
+// Until the step is packed; packed on the calling thread when the worker has not begun, and
+// `beiseite` of the window also written.
+void fertig_abwarten(Packen& p, bool beiseite) {
+    if (nehmen(p)) packen(p, beiseite);
     std::unique_lock<std::mutex> lock(p.sperre);
     p.fertig_meldung.wait(lock, [&p] { return p.fertig; });
+}
+
+// What the worker packed, waited for, on the window's thread.
+QByteArray gepackt_abwarten(Packen& p) {
+    fertig_abwarten(p, false);
+    const std::lock_guard<std::mutex> lock(p.sperre);
     return std::move(p.gepackt);
 }
 
@@ -212,15 +239,23 @@ void Laufsteuerung::_schritt_nebenher_packen(const std::shared_ptr<Laufende>& en
     for (const char* s : {"beschreibung", "zeit", "abruf_kennung"})
         if (const auto it = eintrag.find(s); it != eintrag.end()) vertreter[s] = *it;
     p->daten = std::exchange(eintrag, std::move(vertreter));
+    // A store that is no file, or writes of the window still open, leave the reset point to
+    // the window.
+    if (a_.db && QFileInfo(a_.db->pfad).isFile() && !a_.db->con.in_transaktion()) p->pfad = a_.db->pfad;
+    p->kennung = ende->kennung;
+    p->status = ende->status;
     ende->packen = p;
     QPointer<Laufsteuerung> selbst(this);
     const std::weak_ptr<Laufende> schwach = ende;
     a_.schritte->ausstehend = [selbst, schwach] {
         if (const auto e = schwach.lock(); selbst && e) selbst->_schritt_fertigstellen(*e);
     };
+    // A take-back waits for the packing beside the window, so that the window's own finish
+    // then only takes the result.
+    a_.schritte->ausstehend_abwarten = [p] { fertig_abwarten(*p, true); };
     const basis::Bote bote = basis::Bote::an(this);
     QThreadPool::globalInstance()->start([p, bote, selbst, schwach] {
-        if (nehmen(*p)) packen(*p);
+        if (nehmen(*p)) packen(*p, true);
         bote.senden([selbst, schwach] {
             // An end that was finished meanwhile (a quit, a new run) has nothing left.
             if (const auto e = schwach.lock(); selbst && e && selbst->ende_ == e)
@@ -233,9 +268,14 @@ void Laufsteuerung::_schritt_fertigstellen(Laufende& ende) {
     if (!ende.schritt_offen) return;
     ende.schritt_offen = false;
     QByteArray daten;
+    bool geschrieben = false;
     if (ende.packen) {
-        if (a_.schritte) a_.schritte->ausstehend = nullptr;
+        if (a_.schritte) {
+            a_.schritte->ausstehend = nullptr;
+            a_.schritte->ausstehend_abwarten = nullptr;
+        }
         daten = gepackt_abwarten(*ende.packen);
+        geschrieben = ende.packen->geschrieben;
         *ende.schritt = std::move(ende.packen->daten);
         ende.packen.reset();
     }
@@ -246,12 +286,17 @@ void Laufsteuerung::_schritt_fertigstellen(Laufende& ende) {
     // The reset point only documents the run; failing to close it is not worth a word. A
     // step the worker could not pack is packed here.
     try {
-        if (!daten.isEmpty())
+        if (geschrieben)
+            a_.schritte->abruf_beendet(ende.kennung);
+        else if (!daten.isEmpty())
             a_.schritte->abruf_daten_abschliessen(ende.kennung, ende.status, daten);
         else
             a_.schritte->abruf_abschliessen(ende.kennung, ende.status, ende.schritt);
     } catch (...) {
     }
+    // The history holds the step from here: a take-back lets go of it beside the window, and
+    // this end's share must not be the last one.
+    ende.schritt.reset();
 }
 
 void Laufsteuerung::_ende_abwarten() {

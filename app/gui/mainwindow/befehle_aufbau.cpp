@@ -109,6 +109,7 @@ void Hauptfenster::_abschnitt_befehle() {
     u.melden = [this](const QString& text) { _melden(text); };
     u.filterlisten_fuellen = [this] { liste_->_filterlisten_fuellen(); };
     u.tabelle_laden = [this] { tabelle_laden(); };
+    u.tabelle_laden_nebenher = [this](std::function<void()> danach) { tabelle_laden_nebenher(std::move(danach)); };
     u.detail_anzeigen = [this] {
         if (detail_) detail_->detail_anzeigen();
     };
@@ -116,8 +117,10 @@ void Hauptfenster::_abschnitt_befehle() {
     u.db = db.get();
     u.markierte_ids = [this] { return liste_->markierte_quellen(); };
     u.sicherung_anlegen = [this](QWidget* eltern) { return datenpflege_->sicherung_vor_aenderung(eltern); };
+    // The page reloads its list when it is chosen: while another page is shown, a discard need
+    // not read every retailer's sources now.
     u.shopliste_laden = [this] {
-        if (shoptabelle) shopliste_laden();
+        if (shoptabelle && _reiter == QLatin1String("shops")) shopliste_laden();
     };
     u.schritte_anzeigen = [this] {
         if (schrittleiste_) schrittleiste_->schritte_anzeigen();

@@ -140,8 +140,9 @@ public:
     // brings the open one to the front; when it finishes, reloads what it may have changed.
     void _shop_fenster_zeigen(const QString& profilname = QStringLiteral("Standard"),
                               const QString& start_url = QString());
-    // Rebuilds the article list (see artikelliste::Artikelliste::tabelle_laden).
+    // Rebuilds the article list (see artikelliste::Artikelliste::tabelle_laden), or beside the window.
     void tabelle_laden();
+    void tabelle_laden_nebenher(std::function<void()> danach);
     // Reloads the retailer page (see haendlerseite::Haendlerseite).
     void shopliste_laden();
     // Makes the page `schluessel` current ("abfrage" means "artikel"; an unknown key gives
@@ -155,7 +156,6 @@ public:
     // --- What the evaluation windows ask of the main window: the evaluation dialogs, the
     // dashboard, the reliability cockpit's end and an article picked in the dashboard. The
     // evaluation commands carry them out (see auswertungsbefehle::Auswertungsbefehle).
-
     void bericht_zeigen();
     void zuverlaessigkeit_zeigen();
     void marktposition_zeigen();

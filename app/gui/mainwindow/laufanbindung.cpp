@@ -54,7 +54,7 @@ void Hauptfenster::_abschnitt_laufsteuerung() {
         if (liste_) liste_->_filterlisten_fuellen();
     };
     a.tabelle_laden = [this] { tabelle_laden(); };
-    a.tabelle_laden_nebenher = [this](std::function<void()> danach) { liste_->tabelle_laden_nebenher(std::move(danach)); };
+    a.tabelle_laden_nebenher = [this](std::function<void()> danach) { tabelle_laden_nebenher(std::move(danach)); };
     a.detail_anzeigen = [this] {
         if (detail_) detail_->detail_anzeigen();
     };
@@ -97,6 +97,16 @@ void Hauptfenster::_abschnitt_laufsteuerung() {
     };
     steuerung_ = new laufsteuerung::Laufsteuerung(std::move(a), this);
     connect(steuerung_, &laufsteuerung::Laufsteuerung::lauf_beendet, this, &Hauptfenster::lauf_beendet);
+}
+
+// The reload beside the window (artikelliste::Artikelliste::tabelle_laden_nebenher), and
+// `danach` once its fill has written the last row: the detail pane and the step bar read the
+// list's rows, and asking for them sooner writes the whole rest of a large fill at once.
+void Hauptfenster::tabelle_laden_nebenher(std::function<void()> danach) {
+    QPointer<Hauptfenster> selbst(this);
+    liste_->tabelle_laden_nebenher([selbst, danach = std::move(danach)] {
+        if (selbst && danach) selbst->liste_->_nach_der_fuellung(danach);
+    });
 }
 
 void Hauptfenster::abfragen(bool alle, bool automatisch, std::optional<QList<qint64>> ids, bool zugang_erneut_pruefen) {

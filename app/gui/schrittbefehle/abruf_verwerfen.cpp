@@ -10,6 +10,7 @@
 #include "sprache/sprache.h"
 
 #include <cmath>
+#include <utility>
 
 using sprache::t;
 
@@ -44,6 +45,7 @@ void Schrittbefehle::letzten_abruf_verwerfen() {
         rueckfrage::information(a_.eltern, t("Abruf läuft"), t("Ein laufender Abruf kann noch nicht verworfen werden."));
         return;
     }
+    _ausstehendes_abwarten();
     const std::optional<db::Zeile> info = schritte_.abruf_info();
     if (!info) {
         rueckfrage::information(a_.eltern, t("Kein Rücksetzpunkt"),
@@ -74,12 +76,27 @@ void Schrittbefehle::letzten_abruf_verwerfen() {
 
     QString pfad;
     QString beschreibung;
-    qint64 nicht_zurueckgesetzt = 0;
+    // Shared with the work: it may outlast this call at a quit.
+    const auto nicht_zurueckgesetzt = std::make_shared<qint64>(0);
+    bool beiseite = false;
     try {
         // The backup comes first: when it cannot be written nothing is restored.
         if (!a_.sicherung_anlegen) throw basis::Laufzeitfehler(t("Die Sicherheitskopie kann nicht erstellt werden."));
         pfad = a_.sicherung_anlegen(a_.eltern);
-        beschreibung = schritte_.abruf_zuruecknehmen(&nicht_zurueckgesetzt);
+        beiseite = _beiseite(zahl);
+        beschreibung = _ausfuehren(
+            t("Der Datenstand vor dem letzten Abruf wird wiederhergestellt …"), beiseite,
+            [nicht_zurueckgesetzt, eigene = rueckgaengig::Schrittverlauf::eigene_abrufe()](
+                db::Datenbank& datenbank, const std::function<void(qint64, qint64)>& melden) {
+                // The point with the notes each result left in the store: a run ended by a
+                // crash at any moment comes back whole.
+                qint64 offen = 0;
+                const rueckgaengig::Eintrag eintrag = rueckgaengig::ruecksetzpunkt_lesen(datenbank, eigene, &offen);
+                if (!eintrag) return QString();
+                const QString gezeigt = rueckgaengig::schritt_zuruecknehmen(datenbank, *eintrag, melden);
+                *nicht_zurueckgesetzt = offen;
+                return gezeigt;
+            });
     } catch (const std::exception& e) {
         try {
             if (a_.db) a_.db->con.rollback();
@@ -88,18 +105,18 @@ void Schrittbefehle::letzten_abruf_verwerfen() {
         rueckfrage::warnung(a_.eltern, t("Abruf konnte nicht verworfen werden"), basis::fehlertext(e));
         return;
     }
-    schritte_.leeren();
+    // Every step is gone with the discard, the run's own among them.
+    entsorgen(std::exchange(schritte_.stapel, {}));
     // The summary told of the run that is gone.
     if (a_.laufzusammenfassung_verwerfen) a_.laufzusammenfassung_verwerfen();
-    if (a_.filterlisten_fuellen) a_.filterlisten_fuellen();
-    if (a_.tabelle_laden) a_.tabelle_laden();
-    if (a_.shopliste_laden) a_.shopliste_laden();
-    if (a_.detail_anzeigen) a_.detail_anzeigen();
-    if (a_.schritte_anzeigen) a_.schritte_anzeigen();
+    QPointer<Schrittbefehle> selbst(this);
+    _ansichten_laden(beiseite, true, [selbst] {
+        if (selbst && selbst->a_.schritte_anzeigen) selbst->a_.schritte_anzeigen();
+    });
     _zurueck_anzeigen();
     if (a_.auswertungen_neu_laden) a_.auswertungen_neu_laden();
     if (a_.melden) a_.melden(t("Der letzte Abruf wurde verworfen."));
-    if (nicht_zurueckgesetzt == 0) {
+    if (*nicht_zurueckgesetzt == 0) {
         rueckfrage::information(a_.eltern, t("Abruf verworfen"),
                                 t("Der Datenstand vor „{beschreibung}“ wurde wiederhergestellt.\n\nSicherheitskopie:\n{pfad}",
                                   {{u"beschreibung", beschreibung}, {u"pfad", pfad}}));
@@ -120,7 +137,7 @@ void Schrittbefehle::letzten_abruf_verwerfen() {
                                     "zurücksetzen, ebenso die älteren Verlaufszeilen, die der Abruf gekürzt hat: Der "
                                     "Rücksetzpunkt enthält ihren Stand vor dem Abruf nicht, etwa weil eine frühere Version ihn "
                                     "anlegte und ihr Abruf nicht zu Ende kam. Sie zeigen weiter die Werte danach.",
-                                    nicht_zurueckgesetzt)},
+                                    *nicht_zurueckgesetzt)},
            {u"pfad", pfad}}));
 }
 

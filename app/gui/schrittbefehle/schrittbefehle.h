@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QPushButton;
 class QWidget;
@@ -31,6 +32,9 @@ public:
         std::function<void(const QString&)> melden;
         std::function<void()> filterlisten_fuellen;
         std::function<void()> tabelle_laden;
+        // The reload beside the window (it refills the filter choices itself), then `danach`;
+        // taken over tabelle_laden after a take-back beside the window.
+        std::function<void(std::function<void()> danach)> tabelle_laden_nebenher;
         std::function<void()> detail_anzeigen;
         // While a price run is going on nothing is taken back: the run writes into the same
         // rows, and its own end sets the button again.
@@ -73,8 +77,31 @@ public:
     void letzten_abruf_verwerfen();
     // The reset point's stored status as the discard question shows it.
     static QString status_anzeige(const QString& status);
+    // From this many covered sources on a take-back runs beside the window (the smaller ones
+    // take moments).
+    static inline qint64 nebenher_ab = 2000;
+
+    // Lets go of `schritte` on a worker, where the last share of each is freed.
+    static void entsorgen(std::vector<rueckgaengig::Eintrag> schritte);
+
+    // The take-back's work over the store, with a report of the parts done; its description.
+    using Arbeit = std::function<QString(db::Datenbank& datenbank, const std::function<void(qint64, qint64)>& fortschritt)>;
 
 private:
+    // Whether a take-back over `quellen` covered sources runs beside the window: over a store
+    // file from nebenher_ab sources on, while the window's connection holds no transaction.
+    bool _beiseite(qint64 quellen) const;
+    // With `beiseite`, `arbeit` runs on a worker with a connection of its own, which holds the
+    // store's write lock to its one commit as an import does: the window answers under a
+    // progress dialog `text` meanwhile and takes no input. Otherwise it runs here. Errors reach
+    // the caller as arbeit's.
+    QString _ausfuehren(const QString& text, bool beiseite, const Arbeit& arbeit);
+    // A run's end that still packs its step: waited for beside the window, then finished here.
+    void _ausstehendes_abwarten();
+    // The views after a take-back (with `beiseite` the list read beside the window; with
+    // `mit_shopliste` the retailers' list too), then `danach`.
+    void _ansichten_laden(bool beiseite, bool mit_shopliste, std::function<void()> danach);
+
     rueckgaengig::Schrittverlauf& schritte_;
     QPointer<QPushButton> knopf_;
     Anbindung a_;

@@ -682,20 +682,29 @@ bool Schrittverlauf::abruf_abschliessen(const QString& kennung, const QString& s
 
 bool Schrittverlauf::abruf_daten_abschliessen(const QString& kennung, const QString& status, const QByteArray& daten) {
     if (kennung.isEmpty()) return false;
-    const QString endstatus = status.isEmpty() ? QStringLiteral("abgeschlossen") : status;
-    if (!daten.isEmpty()) {
-        db->con.ausfuehren(
-            u"UPDATE abruf_ruecksetzung SET beendet = ?, status = ?, daten = ? WHERE id = 1 AND kennung = ?",
-            {basis::iso_jetzt(), endstatus, daten, kennung});
-    } else {
-        db->con.ausfuehren(u"UPDATE abruf_ruecksetzung SET beendet = ?, status = ? WHERE id = 1 AND kennung = ?",
-                           {basis::iso_jetzt(), endstatus, kennung});
-    }
-    const bool geaendert = db->con.geaendert() > 0;
-    db->con.commit();
-    offene_abrufe().erase(kennung);
+    const bool geaendert = abruf_daten_schreiben(*db, kennung, status, daten);
+    abruf_beendet(kennung);
     return geaendert;
 }
+
+bool Schrittverlauf::abruf_daten_schreiben(db::Datenbank& datenbank, const QString& kennung, const QString& status,
+                                           const QByteArray& daten) {
+    if (kennung.isEmpty()) return false;
+    db::Verbindung& con = datenbank.con;
+    const QString endstatus = status.isEmpty() ? QStringLiteral("abgeschlossen") : status;
+    if (!daten.isEmpty()) {
+        con.ausfuehren(u"UPDATE abruf_ruecksetzung SET beendet = ?, status = ?, daten = ? WHERE id = 1 AND kennung = ?",
+                       {basis::iso_jetzt(), endstatus, daten, kennung});
+    } else {
+        con.ausfuehren(u"UPDATE abruf_ruecksetzung SET beendet = ?, status = ? WHERE id = 1 AND kennung = ?",
+                       {basis::iso_jetzt(), endstatus, kennung});
+    }
+    const bool geaendert = con.geaendert() > 0;
+    con.commit();
+    return geaendert;
+}
+
+void Schrittverlauf::abruf_beendet(const QString& kennung) { offene_abrufe().erase(kennung); }
 
 bool Schrittverlauf::unterbrochene_abrufe_schliessen() {
     // The point of a run that goes on in another process is not interrupted.
@@ -711,7 +720,7 @@ bool Schrittverlauf::unterbrochene_abrufe_schliessen() {
 }
 
 std::optional<db::Zeile> Schrittverlauf::abruf_info() {
-    if (auto fertig = std::exchange(ausstehend, {})) fertig();
+    ausstehendes_fertigstellen();
     return db->con.erste(u"SELECT kennung, gestartet, beendet, status, beschreibung, artikel_anzahl, automatisch "
                          u"FROM abruf_ruecksetzung WHERE id = 1");
 }
@@ -853,32 +862,52 @@ qint64 ohne_notiz(db::Verbindung& con, const Json& e) {
 
 }  // namespace
 
-QString Schrittverlauf::abruf_zuruecknehmen(qint64* nicht_zurueckgesetzt) {
+std::set<QString> Schrittverlauf::eigene_abrufe() { return offene_abrufe(); }
+
+Eintrag ruecksetzpunkt_lesen(db::Datenbank& datenbank, const std::set<QString>& eigene, qint64* nicht_zurueckgesetzt) {
     if (nicht_zurueckgesetzt) *nicht_zurueckgesetzt = 0;
-    if (auto fertig = std::exchange(ausstehend, {})) fertig();
-    const auto zeile = db->con.erste(u"SELECT kennung, status, daten FROM abruf_ruecksetzung WHERE id = 1");
-    if (!zeile) return QString();
+    const auto zeile = datenbank.con.erste(u"SELECT kennung, status, daten FROM abruf_ruecksetzung WHERE id = 1");
+    if (!zeile) return nullptr;
     const QString kennung = db::als_text((*zeile)[u"kennung"]);
-    if (db::als_text((*zeile)[u"status"]) == u"laufend" && !offene_abrufe().count(kennung) && fremder_lauf(*db))
+    if (db::als_text((*zeile)[u"status"]) == u"laufend" && !eigene.count(kennung) && fremder_lauf(datenbank))
         throw basis::Eingabefehler(sprache::t("Der letzte Abruf läuft noch in einem anderen Kelvaro-Fenster. Er lässt "
                                               "sich verwerfen, sobald er dort beendet ist."));
     const QByteArray json = entpacken(db::als_blob((*zeile)[u"daten"]));
     if (json.isEmpty()) punkt_beschaedigt(sprache::t("Die gespeicherten Daten sind beschädigt."));
     auto gelesen = basis::json_versuchen(std::string_view(json.constData(), size_t(json.size())));
     if (!gelesen || !gelesen->is_object()) punkt_beschaedigt(sprache::t("Die gespeicherten Daten sind kein lesbarer Schritt."));
-    auto eintrag = std::make_shared<Json>(_eintrag_aus_speicher(std::move(*gelesen)));
-    if (const auto a = eintrag->find("abruf"); a != eintrag->end() && a->is_object()) notizen_dazu(db->con, *a, kennung);
-    const qint64 offen = ohne_notiz(db->con, *eintrag);
+    auto eintrag = std::make_shared<Json>(Schrittverlauf::_eintrag_aus_speicher(std::move(*gelesen)));
+    if (const auto a = eintrag->find("abruf"); a != eintrag->end() && a->is_object())
+        notizen_dazu(datenbank.con, *a, kennung);
+    // Counted before the take-back, which removes the history rows it looks at.
+    if (nicht_zurueckgesetzt) *nicht_zurueckgesetzt = ohne_notiz(datenbank.con, *eintrag);
+    // Taking it back also deletes the reset point (the entry carries its identifier).
+    (*eintrag)["abruf_kennung"] = kennung.toStdString();
+    return eintrag;
+}
+
+QString Schrittverlauf::abruf_zuruecknehmen(qint64* nicht_zurueckgesetzt) {
+    if (nicht_zurueckgesetzt) *nicht_zurueckgesetzt = 0;
+    ausstehendes_fertigstellen();
+    qint64 offen = 0;
+    const Eintrag eintrag = ruecksetzpunkt_lesen(*db, offene_abrufe(), &offen);
+    if (!eintrag) return QString();
+    const QString gezeigt = schritt_zuruecknehmen(*db, *eintrag);
+    abruf_zurueckgenommen(text_von(*eintrag, "abruf_kennung"));
+    if (nicht_zurueckgesetzt) *nicht_zurueckgesetzt = offen;
+    return gezeigt;
+}
+
+void Schrittverlauf::abruf_zurueckgenommen(const QString& kennung) {
     // The run's own step, when still held, must not be taken back a second time later.
     stapel.erase(std::remove_if(stapel.begin(), stapel.end(),
                                 [&](const Eintrag& e) { return e && text_von(*e, "abruf_kennung") == kennung; }),
                  stapel.end());
-    // Taking it back also deletes the reset point (the entry carries its identifier).
-    (*eintrag)["abruf_kennung"] = kennung.toStdString();
-    stapel.push_back(std::move(eintrag));
-    const QString beschreibung = zuruecknehmen();
-    if (nicht_zurueckgesetzt) *nicht_zurueckgesetzt = offen;
-    return beschreibung;
+}
+
+void Schrittverlauf::ausstehendes_fertigstellen() {
+    ausstehend_abwarten = nullptr;
+    if (auto fertig = std::exchange(ausstehend, {})) fertig();
 }
 
 void staffel_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, const QStringList& nummern) {

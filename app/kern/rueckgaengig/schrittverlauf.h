@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace db {
@@ -75,6 +76,9 @@ public:
     // come back), or the empty text with an empty history. On an error the database is left as it was, the step stays on the stack and
     // the error reaches the caller.
     QString zuruecknehmen();
+    // After the newest step was taken back elsewhere (schritt_zuruecknehmen on a worker): it
+    // leaves the history.
+    void zurueckgenommen(const Eintrag& eintrag);
     // True while a step can be taken back.
     bool moeglich() const { return !stapel.empty(); }
     // The description of the step that would be taken back next as the interface shows it
@@ -114,9 +118,22 @@ public:
     // abruf_daten_abschliessen writes it as abruf_abschliessen would.
     static QByteArray abschlussdaten(const basis::Json& eintrag);
     bool abruf_daten_abschliessen(const QString& kennung, const QString& status, const QByteArray& daten);
+    // What abruf_daten_abschliessen writes, through `datenbank` (also a worker's connection of
+    // its own, Nebenschreiber); commits. The window's history then takes note of the closed
+    // point with abruf_beendet.
+    static bool abruf_daten_schreiben(db::Datenbank& datenbank, const QString& kennung, const QString& status,
+                                      const QByteArray& daten);
+    void abruf_beendet(const QString& kennung);
     // A step whose stored form is still being made elsewhere: finished (once, then cleared)
     // before a step is taken back or the reset point is read, so that neither meets it half done.
     std::function<void()> ausstehend;
+    // Waits until that stored form is made (makes it on the calling thread when nobody has
+    // begun), touching nothing of the window's: a worker waits so, then ausstehend on the
+    // window's thread only takes the result. Empty while nothing is being made.
+    std::function<void()> ausstehend_abwarten;
+    // Finishes what `ausstehend` names (once), as every take-back and look at the reset point
+    // does first.
+    void ausstehendes_fertigstellen();
     // Closes a reset point left "laufend" by a process that ended during its run: end time
     // now, status "unterbrochen". A point that a run of this process keeps open stays, and so
     // does every point while another process holds the data folder's run lock.
@@ -139,6 +156,12 @@ public:
     // (compression, UTF-8, JSON, an id that is no integer) fail before the stack or the
     // database changed; errors of the take-back reach the caller as zuruecknehmen()'s do.
     QString abruf_zuruecknehmen(qint64* nicht_zurueckgesetzt = nullptr);
+    // After the reset point `kennung` was taken back elsewhere (ruecksetzpunkt_lesen and
+    // schritt_zuruecknehmen on a worker): every step of that run leaves the history.
+    void abruf_zurueckgenommen(const QString& kennung);
+    // The identifiers of the reset points a run of this process keeps open, for
+    // ruecksetzpunkt_lesen on a worker.
+    static std::set<QString> eigene_abrufe();
 
     // The stored form of an entry: a copy that always carries the three id arrays.
     static basis::Json _eintrag_fuer_speicher(const basis::Json& eintrag);
@@ -164,6 +187,24 @@ private:
 Eintrag schritt_lesen(db::Datenbank& datenbank, const QString& beschreibung,
                       const std::optional<QList<qint64>>& artikel_ids = std::nullopt, bool alle = false,
                       bool mit_vorlagen = false, bool nur_artikel = false, const std::function<bool()>& weiter = {});
+
+// Takes back the step `eintrag` through `datenbank` in one unit of work, as zuruecknehmen()
+// does, and touches no history: a worker runs it on a connection of its own (Nebenschreiber,
+// holding a Nebenarbeit AmStueck) while the window goes on. `fortschritt` hears the parts
+// done of all. Returns the description as the interface shows it; on an error the store is
+// left as it was and the error reaches the caller.
+QString schritt_zuruecknehmen(db::Datenbank& datenbank, const basis::Json& eintrag,
+                              const std::function<void(qint64 fertig, qint64 gesamt)>& fortschritt = {});
+
+// The reset point of the last run read through `datenbank` (also a worker's connection of its
+// own) as the step abruf_zuruecknehmen() takes back, with the notes the store keeps per source,
+// its identifier under `abruf_kennung`; none without a point. `eigene`: the points a run of
+// this process keeps open (Schrittverlauf::eigene_abrufe()); another "laufend" point while
+// another process holds the run lock is refused as there. `nicht_zurueckgesetzt`, where given,
+// gets the number of covered sources the point cannot restore whole, counted as
+// abruf_zuruecknehmen() tells it. Only reads; damaged data fail as there.
+Eintrag ruecksetzpunkt_lesen(db::Datenbank& datenbank, const std::set<QString>& eigene,
+                             qint64* nicht_zurueckgesetzt = nullptr);
 
 // Notes in an open step the own tier prices of `nummern` (compared by their own-number key)
 // that it does not hold yet, before the command writes tiers of numbers that no covered

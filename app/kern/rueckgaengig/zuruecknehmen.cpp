@@ -110,11 +110,28 @@ QString text_aus(const Json& satz, const char* s) {
 }  // namespace
 
 QString Schrittverlauf::zuruecknehmen() {
-    if (auto fertig = std::exchange(ausstehend, {})) fertig();
+    ausstehendes_fertigstellen();
     if (stapel.empty()) return QString();
     const Eintrag eintrag = stapel.back();
-    if (!eintrag || !eintrag->is_object()) unvollstaendig();
-    const Json& e = *eintrag;
+    if (!eintrag) unvollstaendig();
+    const QString gezeigt = schritt_zuruecknehmen(*db, *eintrag);
+    zurueckgenommen(eintrag);
+    return gezeigt;
+}
+
+void Schrittverlauf::zurueckgenommen(const Eintrag& eintrag) {
+    stapel.erase(std::remove(stapel.begin(), stapel.end(), eintrag), stapel.end());
+}
+
+QString schritt_zuruecknehmen(db::Datenbank& datenbank, const Json& e, const std::function<void(qint64, qint64)>& fortschritt) {
+    if (!e.is_object()) unvollstaendig();
+    // The numbered parts below, for a progress display.
+    constexpr qint64 TEILE = 8;
+    const auto teil = [&](qint64 n) {
+        if (fortschritt) fortschritt(n, TEILE);
+    };
+    teil(0);
+    db::Datenbank* const db = &datenbank;
     const auto b = e.find("beschreibung");
     if (b == e.end()) unvollstaendig();
     const QString beschreibung =
@@ -155,6 +172,7 @@ QString Schrittverlauf::zuruecknehmen() {
         s.ausfuehren();
     }
 
+    teil(1);
     // 2. The covered articles: their ids in the map's order.
     std::vector<std::pair<qint64, const Json*>> kopien;
     kopien.reserve(artikel.size());
@@ -211,6 +229,7 @@ QString Schrittverlauf::zuruecknehmen() {
         s.ausfuehren();
     }
 
+    teil(2);
     // The other child rows: a row that is in the copy and unchanged in the database stays as
     // it is (rewriting millions of unchanged history rows would hold the window for
     // minutes); every other row of the covered articles goes, and the copy's rows that are
@@ -243,6 +262,7 @@ QString Schrittverlauf::zuruecknehmen() {
         }
     }
 
+    teil(3);
     // 3. The article rows: inserted again under their old id, or overwritten.
     std::unordered_set<qint64> bestehend;
     if (!ids.empty())
@@ -264,6 +284,7 @@ QString Schrittverlauf::zuruecknehmen() {
         }
     }
 
+    teil(4);
     // 4. The child rows with their old ids.
     int bilder_fehlen = 0;
     if (!nur) {
@@ -294,6 +315,7 @@ QString Schrittverlauf::zuruecknehmen() {
         }
     }
 
+    teil(5);
     // 4b. What a price run wrote: the rows it added go (found by the newest ids noted at its
     // start), and the sources it read get the rows noted before their first result back
     // (fields with their values and selectors, receipts, identity rows, and the history
@@ -419,6 +441,7 @@ QString Schrittverlauf::zuruecknehmen() {
         }
     }
 
+    teil(6);
     // 5. Own tier prices of the covered own numbers: the noted numbers' rows and the noted
     // rows (which a renaming may have moved to another number) make way for the copies.
     if (const auto k = e.find("staffel_schluessel"); k != e.end() && k->is_array() && !k->empty()) {
@@ -447,19 +470,19 @@ QString Schrittverlauf::zuruecknehmen() {
     for (const auto& [domain, liste] : vorlagen.items())
         db->vorlage_speichern(QString::fromStdString(domain), liste);
 
+    teil(7);
     // 7. The reset point goes only while it is the one made from this step (its notes per
     // source stay until a later run's replace them: none is read without its point).
     if (const QString kennung = text_aus(e, "abruf_kennung"); !kennung.isEmpty())
         con.ausfuehren(u"DELETE FROM abruf_ruecksetzung WHERE id = 1 AND kennung = ?", {kennung});
 
-    db::Datenbank* datenbank = db;
-    con.nach_commit([datenbank, bilder_weg] {
-        for (const QString& name : bilder_weg) datenbank->_preisbeleg_datei_entfernen(name);
+    con.nach_commit([db, bilder_weg] {
+        for (const QString& name : bilder_weg) db->_preisbeleg_datei_entfernen(name);
     });
     transaktion.fertig();
     einheit.abschliessen();
+    teil(TEILE);
 
-    stapel.erase(std::find(stapel.begin(), stapel.end(), eintrag));
     const QString gezeigt = beschreibung_gezeigt(beschreibung);
     if (bilder_fehlen > 0)
         return gezeigt + sprache::t_n(" (ohne Bild von {n} gelöschten Preisbeleg)",

@@ -1,6 +1,7 @@
 // The end of a price run over many sources: its undo step packed on a worker, the reset point
 // closed when it is in and only then the summary; the same step and the same restore as the
-// end on the window's thread; a quit, a take-back or a new run during it; a packer that fails.
+// end on the window's thread; a quit, a take-back or a new run during it; a packer that fails;
+// the undo button and the discard taking such a step back beside the window.
 
 #include "basis/fehler.h"
 #include "basis/json.h"
@@ -9,7 +10,9 @@
 #include "lauf/abfragelauf.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "rueckgaengig/schrittverlauf.h"
+#include "schrittbefehle/schrittbefehle.h"
 
+#include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "bib/kindprozess.h"
 #include "bib/scheinlauf.h"
@@ -17,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QApplication>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -241,6 +246,8 @@ private slots:
         bank.ergebnisse(40, 77.5);
         QSignalSpy beendet(bank.steuerung.get(), &Laufsteuerung::lauf_beendet);
         bank.protokoll.clear();
+        const auto datenstand = [&] { return db::als_ganz(bank.db.con.wert(u"PRAGMA data_version")).value_or(-1); };
+        const qint64 stand_vorher = datenstand();
         bank.beenden(abbrechen);
         // The controls are back at once; the step is being packed, the rest follows.
         QVERIFY(!bank.steuerung->laeuft());
@@ -250,8 +257,10 @@ private slots:
         QVERIFY(bank.protokoll.filter(s("tabelle")).isEmpty());
         QVERIFY(bank.ende_abwarten());
         QCOMPARE(beendet.count(), 1);
-        // The undo button first, then the reset point closed, then the summary's views.
-        QCOMPARE(bank.protokoll.mid(0, 2), (QStringList{s("zurueck:laufend"), s("tabelle:") + status}));
+        // The reset point closed by the packing worker on a connection of its own (which moves
+        // the window connection's data version), then the undo button, then the summary's views.
+        QVERIFY(datenstand() != stand_vorher);
+        QCOMPARE(bank.protokoll.mid(0, 2), (QStringList{s("zurueck:") + status, s("tabelle:") + status}));
         QCOMPARE(status_des_punkts(bank.db), status);
         QCOMPARE(gespeicherter_schritt(bank.db), auf_dem_fenster);
         QCOMPARE(eintrag_text(bank.schritte.stapel.back()), eintrag_fenster);
@@ -290,11 +299,14 @@ private slots:
     // the reset point was closed; the rest of the summary does not wait for them.
     void ansichten_nach_dem_laden_data() {
         QTest::addColumn<int>("ab");
-        QTest::newRow("Schritt auf dem Fenster") << QUELLEN + 1;
-        QTest::newRow("Schritt nebenher") << 1;
+        // The packing worker closes the point itself before the window sets the button.
+        QTest::addColumn<QString>("punkt_beim_knopf");
+        QTest::newRow("Schritt auf dem Fenster") << QUELLEN + 1 << s("laufend");
+        QTest::newRow("Schritt nebenher") << 1 << s("abgeschlossen");
     }
     void ansichten_nach_dem_laden() {
         QFETCH(int, ab);
+        QFETCH(QString, punkt_beim_knopf);
         Laufbank bank(pfad, ab, true);
         QVERIFY(bank.starten());
         bank.ergebnisse(3, 8.75);
@@ -303,7 +315,7 @@ private slots:
         bank.beenden(false);
         QVERIFY(bank.ende_abwarten());
         QCOMPARE(beendet.count(), 1);
-        QCOMPARE(bank.protokoll, (QStringList{s("zurueck:laufend"), s("nebenher:abgeschlossen")}));
+        QCOMPARE(bank.protokoll, (QStringList{s("zurueck:") + punkt_beim_knopf, s("nebenher:abgeschlossen")}));
         QVERIFY(bank.nach_dem_laden);
         bank.nach_dem_laden();
         QCOMPARE(bank.protokoll.mid(2), (QStringList{s("detail"), s("schritte")}));
@@ -468,6 +480,168 @@ private slots:
         QVERIFY(abzug(d) != vorher);
         QCOMPARE(verlaufszeilen(d), zeilen_vorher);
     }
+    // The undo button and the discard over a large run's step take it back on a connection of
+    // their own while the window turns, under their progress dialog, also while the run's end
+    // still packs the step (a user's Ctrl+Z right after a cancel); the store is as before the
+    // run, row for row. A small step (below the threshold) is taken back on the window's own
+    // connection.
+    void zuruecknehmen_beiseite_data() {
+        QTest::addColumn<bool>("verwerfen");
+        QTest::addColumn<bool>("beim_packen");
+        QTest::addColumn<bool>("beiseite");
+        QTest::newRow("Zurück, Ende fertig") << false << false << true;
+        QTest::newRow("Zurück, während das Ende packt") << false << true << true;
+        QTest::newRow("Verwerfen, Ende fertig") << true << false << true;
+        QTest::newRow("Verwerfen, während das Ende packt") << true << true << true;
+        QTest::newRow("Zurück, kleiner Schritt") << false << false << false;
+        QTest::newRow("Verwerfen, kleiner Schritt") << true << false << false;
+    }
+    void zuruecknehmen_beiseite() {
+        QFETCH(bool, verwerfen);
+        QFETCH(bool, beim_packen);
+        QFETCH(bool, beiseite);
+        const qint64 schwelle = schrittbefehle::Schrittbefehle::nebenher_ab;
+        schrittbefehle::Schrittbefehle::nebenher_ab = beiseite ? QUELLEN : QUELLEN + 1;
+        const auto zurueck = qScopeGuard([schwelle] { schrittbefehle::Schrittbefehle::nebenher_ab = schwelle; });
+        Laufbank bank(pfad, 1);
+        const QStringList vorher = abzug(bank.db);
+        QSemaphore los;
+        if (beim_packen)
+            bank.steuerung->schrittpacker_setzen([&](const Json& e) {
+                los.acquire();
+                return rueckgaengig::Schrittverlauf::abschlussdaten(e);
+            });
+        QVERIFY(bank.starten());
+        bank.ergebnisse(40, 77.5);
+        bank.beenden(true);
+        if (!beim_packen) QVERIFY(bank.ende_abwarten());
+        QVERIFY(abzug(bank.db) != vorher);
+
+        schrittbefehle::Schrittbefehle::Anbindung a;
+        a.db = &bank.db;
+        a.lauf_aktiv = [&] { return bank.steuerung->laeuft(); };
+        a.sicherung_anlegen = [](QWidget*) { return s("sicherung.db"); };
+        schrittbefehle::Schrittbefehle befehle(bank.schritte, nullptr, a);
+        testbib::Antworten antworten;
+        if (verwerfen) antworten.knopf_nummer(0);
+        else antworten.knopf(QMessageBox::Yes);
+
+        // The window's loop meanwhile: it lets the packer go only once it has turned, and looks
+        // for the progress dialog.
+        int runden = 0;
+        bool dialog = false;
+        QTimer takt;
+        QObject::connect(&takt, &QTimer::timeout, [&] {
+            if (++runden == 3 && beim_packen) los.release();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == s("zuruecknehmen_fortschritt") && w->isVisible()) dialog = true;
+        });
+        takt.start(1);
+        const auto datenstand = [&] { return db::als_ganz(bank.db.con.wert(u"PRAGMA data_version")).value_or(-1); };
+        const qint64 stand_vorher = datenstand();
+        if (verwerfen) befehle.letzten_abruf_verwerfen();
+        else befehle.schritt_zurueck();
+        takt.stop();
+
+        QCOMPARE(abzug(bank.db), vorher);
+        QVERIFY(!bank.db.con.erste(u"SELECT 1 FROM abruf_ruecksetzung"));
+        QVERIFY(bank.schritte.stapel.empty());
+        QVERIFY(!bank.schritte.ausstehend && !bank.schritte.ausstehend_abwarten);
+        // Another connection's commit moves the window connection's data version.
+        QCOMPARE(datenstand() != stand_vorher, beiseite);
+        QCOMPARE(dialog, beiseite);
+        if (beim_packen) QVERIFY(runden >= 3);
+        QCOMPARE(antworten.gefragt().first().titel, verwerfen ? s("Letzten Abruf verwerfen") : s("Rückgängig"));
+        QVERIFY(bank.ende_abwarten());
+        QVERIFY(fehler.isEmpty());
+    }
+
+    // A take-back beside the window that fails (the reset point's data damaged) leaves the
+    // store and the history as they were and tells why.
+    void verwerfen_beiseite_scheitert() {
+        const qint64 schwelle = schrittbefehle::Schrittbefehle::nebenher_ab;
+        schrittbefehle::Schrittbefehle::nebenher_ab = 1;
+        const auto zurueck = qScopeGuard([schwelle] { schrittbefehle::Schrittbefehle::nebenher_ab = schwelle; });
+        Laufbank bank(pfad, 1);
+        QVERIFY(bank.starten());
+        bank.ergebnisse(10, 5.25);
+        bank.beenden(false);
+        QVERIFY(bank.ende_abwarten());
+        bank.db.con.ausfuehren(u"UPDATE abruf_ruecksetzung SET daten = x'0102030405'");
+        bank.db.con.commit();
+        const QStringList vorher = abzug(bank.db);
+        const std::size_t schritte = bank.schritte.stapel.size();
+
+        schrittbefehle::Schrittbefehle::Anbindung a;
+        a.db = &bank.db;
+        a.sicherung_anlegen = [](QWidget*) { return s("sicherung.db"); };
+        schrittbefehle::Schrittbefehle befehle(bank.schritte, nullptr, a);
+        testbib::Antworten antworten;
+        antworten.knopf_nummer(0);
+        befehle.letzten_abruf_verwerfen();
+        QCOMPARE(abzug(bank.db), vorher);
+        QCOMPARE(bank.schritte.stapel.size(), schritte);
+        QCOMPARE(antworten.gefragt().size(), 2);
+        QCOMPARE(antworten.gefragt().at(1).titel, s("Abruf konnte nicht verworfen werden"));
+        QVERIFY(antworten.gefragt().at(1).text.contains(s("beschädigt")));
+        // Nothing is held: the next write of the window goes through.
+        bank.db.con.ausfuehren(u"DELETE FROM abruf_ruecksetzung");
+        bank.db.con.commit();
+    }
+
+    // A point whose notes per source are gone (as one an earlier version left) restores the
+    // sources and history but not the fields, beside the window as on it: the discard says so
+    // and names how many sources kept their values.
+    void verwerfen_ohne_notizen_data() {
+        QTest::addColumn<bool>("beiseite");
+        QTest::newRow("beiseite") << true;
+        QTest::newRow("auf dem Fenster") << false;
+    }
+    void verwerfen_ohne_notizen() {
+        QFETCH(bool, beiseite);
+        const qint64 schwelle = schrittbefehle::Schrittbefehle::nebenher_ab;
+        schrittbefehle::Schrittbefehle::nebenher_ab = beiseite ? 1 : QUELLEN + 1;
+        const auto zurueck = qScopeGuard([schwelle] { schrittbefehle::Schrittbefehle::nebenher_ab = schwelle; });
+        // A store of its own: the fields stay as the run left them.
+        const QString eigener = kopie(s("ohne_notizen.db"));
+        QVERIFY(!eigener.isEmpty());
+        Laufbank bank(eigener, 1);
+        const auto teil = [&](const QString& tabelle) {
+            const QStringList alles = abzug(bank.db);
+            const qsizetype von = alles.indexOf(s("SELECT * FROM %1 ORDER BY id").arg(tabelle));
+            qsizetype bis = von + 1;
+            while (bis < alles.size() && !alles[bis].startsWith(u"SELECT ")) ++bis;
+            return alles.mid(von, bis - von);
+        };
+        const QStringList verlauf_vorher = teil(s("verlauf")), artikel_vorher = teil(s("artikel")),
+                          felder_vorher = teil(s("feld"));
+        QVERIFY(bank.starten());
+        bank.ergebnisse(7, 4.75);
+        bank.beenden(false);
+        QVERIFY(bank.ende_abwarten());
+        bank.db.con.ausfuehren(u"DELETE FROM abruf_vorher");
+        bank.db.con.commit();
+        const QStringList felder_danach = teil(s("feld"));
+        QVERIFY(felder_danach != felder_vorher);
+
+        schrittbefehle::Schrittbefehle::Anbindung a;
+        a.db = &bank.db;
+        a.sicherung_anlegen = [](QWidget*) { return s("sicherung.db"); };
+        schrittbefehle::Schrittbefehle befehle(bank.schritte, nullptr, a);
+        testbib::Antworten antworten;
+        antworten.knopf_nummer(0);
+        befehle.letzten_abruf_verwerfen();
+        QCOMPARE(antworten.gefragt().size(), 2);
+        QCOMPARE(antworten.gefragt().at(1).titel, s("Abruf nur teilweise verworfen"));
+        QVERIFY2(antworten.gefragt().at(1).text.contains(s("von 7 Artikelquellen")), qPrintable(antworten.gefragt().at(1).text));
+        // History and sources back; the fields keep the run's values, as the message says.
+        QCOMPARE(teil(s("verlauf")), verlauf_vorher);
+        QCOMPARE(teil(s("artikel")), artikel_vorher);
+        QCOMPARE(teil(s("feld")), felder_danach);
+        QVERIFY(!bank.db.con.erste(u"SELECT 1 FROM abruf_ruecksetzung"));
+        QVERIFY(fehler.isEmpty());
+    }
+
     void kind_beendet_im_ende() {
         const QString schritt = qEnvironmentVariable("KELVARO_KIND_SCHRITT");
         if (schritt.isEmpty()) QSKIP("Nur als Kindprozess.");

@@ -5,7 +5,8 @@
 // mark (a statement beginning, a result handed on, the end's packer, the end's signal), also
 // for a run cancelled on its way. At the next start the run shows as interrupted (or as ended,
 // where it was), and discarding it brings sources, fields, history and identity rows back
-// exactly as before the run, with nothing it could not restore.
+// exactly as before the run, with nothing it could not restore; also when the discard runs as
+// the window's command does beside it, on a connection of its own.
 
 #include "basis/uhr.h"
 #include "bib/kindprozess.h"
@@ -16,15 +17,20 @@
 #include "lauf/abfragelauf.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "rueckgaengig/schrittverlauf.h"
+#include "schrittbefehle/schrittbefehle.h"
+
+#include "bib/antworten.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -60,7 +66,7 @@ struct Halt {
 };
 
 Halt haltpunkt;
-int gesehen = 0;
+std::atomic<int> gesehen{0};
 
 [[noreturn]] void toeten(const char* wo) {
     std::fprintf(stderr, "HALT %s\n", wo);
@@ -69,13 +75,20 @@ int gesehen = 0;
     std::abort();
 }
 
-// Every statement the GUI connection begins; the child ends at the n-th one that begins as
-// named, while its transaction is still open.
+// Every statement a connection of the child begins (the window's, and the end's packing
+// worker's own, which writes the step into the point); the child ends at the n-th one that
+// begins as named, while its transaction is still open.
 int beim_befehl(unsigned, void*, void*, void* text) {
     const QByteArray sql(static_cast<const char*>(text));
     if (!haltpunkt.art.startsWith(u"befehl=")) return 0;
     if (sql.startsWith(haltpunkt.art.mid(7).toUtf8()) && ++gesehen == haltpunkt.n) toeten(sql.left(40).constData());
     return 0;
+}
+
+// Run for every connection opened after it is registered.
+int verfolgen(sqlite3* verbindung, const char**, const sqlite3_api_routines*) {
+    sqlite3_trace_v2(verbindung, SQLITE_TRACE_STMT, beim_befehl, nullptr);
+    return SQLITE_OK;
 }
 
 // Every row of the tables a run may change, as readable text: equal dumps mean equal data.
@@ -140,26 +153,34 @@ private slots:
 
     // The moments: a statement of the run's results or of its end beginning (the n-th), the
     // n-th result handed on after it was stored, the end's worker packing the step, the end
-    // done. Each row gives the status the next start shows.
+    // done. Each row gives the status the next start shows; the rows "beiseite" discard as the
+    // window's command does over a large run, on a worker with a connection of its own.
     void verwerfen_nach_abbruch_data() {
         QTest::addColumn<QString>("halt");
         QTest::addColumn<QString>("status");
-        QTest::newRow("beim Laden der ersten Quelle") << s("seite:1") << s("unterbrochen");
-        QTest::newRow("erste Notiz geschrieben") << s("befehl=INSERT OR REPLACE INTO abruf_vorher:1") << s("unterbrochen");
-        QTest::newRow("mitten im zweiten Ergebnis") << s("befehl=INSERT INTO verlauf:2") << s("unterbrochen");
-        QTest::newRow("nach dem ersten Ergebnis") << s("ergebnis:1") << s("unterbrochen");
-        QTest::newRow("nach dem dritten Ergebnis") << s("ergebnis:3") << s("unterbrochen");
-        QTest::newRow("nach allen Ergebnissen") << s("ergebnis:4") << s("unterbrochen");
-        QTest::newRow("das Ende packt den Schritt") << s("packen:1") << s("unterbrochen");
-        QTest::newRow("das Ende schreibt den Punkt") << s("befehl=UPDATE abruf_ruecksetzung:1") << s("unterbrochen");
-        QTest::newRow("nach dem Ende") << s("ende:1") << s("abgeschlossen");
+        QTest::addColumn<bool>("beiseite");
+        QTest::newRow("beim Laden der ersten Quelle") << s("seite:1") << s("unterbrochen") << false;
+        QTest::newRow("erste Notiz geschrieben") << s("befehl=INSERT OR REPLACE INTO abruf_vorher:1") << s("unterbrochen") << false;
+        QTest::newRow("mitten im zweiten Ergebnis") << s("befehl=INSERT INTO verlauf:2") << s("unterbrochen") << false;
+        QTest::newRow("nach dem ersten Ergebnis") << s("ergebnis:1") << s("unterbrochen") << false;
+        QTest::newRow("nach dem dritten Ergebnis") << s("ergebnis:3") << s("unterbrochen") << false;
+        QTest::newRow("nach allen Ergebnissen") << s("ergebnis:4") << s("unterbrochen") << false;
+        QTest::newRow("das Ende packt den Schritt") << s("packen:1") << s("unterbrochen") << false;
+        QTest::newRow("das Ende schreibt den Punkt") << s("befehl=UPDATE abruf_ruecksetzung:1") << s("unterbrochen") << false;
+        QTest::newRow("nach dem Ende") << s("ende:1") << s("abgeschlossen") << false;
         // Cancelled after the second result: the cancel's end packs and writes the same way.
-        QTest::newRow("abgebrochen, das Ende packt") << s("abbruch_packen:2") << s("unterbrochen");
-        QTest::newRow("abgebrochen, nach dem Ende") << s("abbruch_ende:2") << s("abgebrochen");
+        QTest::newRow("abgebrochen, das Ende packt") << s("abbruch_packen:2") << s("unterbrochen") << false;
+        QTest::newRow("abgebrochen, nach dem Ende") << s("abbruch_ende:2") << s("abgebrochen") << false;
+        QTest::newRow("mitten im zweiten Ergebnis, beiseite") << s("befehl=INSERT INTO verlauf:2") << s("unterbrochen") << true;
+        QTest::newRow("das Ende packt den Schritt, beiseite") << s("packen:1") << s("unterbrochen") << true;
+        QTest::newRow("das Ende schreibt den Punkt, beiseite") << s("befehl=UPDATE abruf_ruecksetzung:1") << s("unterbrochen")
+                                                                << true;
+        QTest::newRow("abgebrochen, nach dem Ende, beiseite") << s("abbruch_ende:2") << s("abgebrochen") << true;
     }
     void verwerfen_nach_abbruch() {
         QFETCH(QString, halt);
         QFETCH(QString, status);
+        QFETCH(bool, beiseite);
         QTemporaryDir daten;
         for (const QString& datei : QDir(vorlage.path()).entryList({s("kelvaro.db*")}, QDir::Files))
             QVERIFY(QFile::copy(vorlage.filePath(datei), daten.filePath(datei)));
@@ -183,13 +204,32 @@ private slots:
         QVERIFY(info);
         QCOMPARE(db::als_text((*info)["status"]), status);
         QVERIFY(abzug(datenbank) != vorher || halt == u"seite:1" || halt.contains(u"abruf_vorher"));
-        qint64 offen = -1;
-        QVERIFY(!schritte.abruf_zuruecknehmen(&offen).isEmpty());
+        if (beiseite) {
+            const qint64 schwelle = schrittbefehle::Schrittbefehle::nebenher_ab;
+            schrittbefehle::Schrittbefehle::nebenher_ab = 1;
+            const auto zurueck = qScopeGuard([schwelle] { schrittbefehle::Schrittbefehle::nebenher_ab = schwelle; });
+            const auto datenstand = [&] { return db::als_ganz(datenbank.con.wert(u"PRAGMA data_version")).value_or(-1); };
+            const qint64 stand_vorher = datenstand();
+            schrittbefehle::Schrittbefehle::Anbindung a;
+            a.db = &datenbank;
+            a.sicherung_anlegen = [](QWidget*) { return s("sicherung.db"); };
+            schrittbefehle::Schrittbefehle befehle(schritte, nullptr, a);
+            testbib::Antworten antworten;
+            antworten.knopf_nummer(0);
+            befehle.letzten_abruf_verwerfen();
+            // Written by another connection, and nothing it could not restore.
+            QVERIFY(datenstand() != stand_vorher);
+            QCOMPARE(antworten.gefragt().size(), 2);
+            QCOMPARE(antworten.gefragt().at(1).titel, s("Abruf verworfen"));
+        } else {
+            qint64 offen = -1;
+            QVERIFY(!schritte.abruf_zuruecknehmen(&offen).isEmpty());
+            QCOMPARE(offen, qint64(0));
+        }
         const QStringList nachher = abzug(datenbank);
         for (qsizetype i = 0; i < std::min(vorher.size(), nachher.size()); ++i)
             QVERIFY2(vorher[i] == nachher[i], qPrintable(s("vorher:  %1\nnachher: %2").arg(vorher[i], nachher[i])));
         QCOMPARE(nachher.size(), vorher.size());
-        QCOMPARE(offen, qint64(0));
         QVERIFY(!schritte.abruf_info());
     }
 
@@ -207,6 +247,7 @@ private slots:
         if (!vorlauf) {
             haltpunkt.art = schritt.section(u':', 1, -2);
             haltpunkt.n = schritt.section(u':', -1).toInt();
+            sqlite3_auto_extension(reinterpret_cast<void (*)()>(verfolgen));
         }
         for (int i = 1; i <= QUELLEN; ++i) {
             testbib::testweb().handler(HOST, s("/quelle-%1.html").arg(i), [i, vorlauf](const testbib::Anfrage&) {
@@ -238,7 +279,6 @@ private slots:
         laufsteuerung::Laufsteuerung steuerung(std::move(a));
         steuerung.posten_nebenher_ab(1);
         if (!vorlauf) {
-            sqlite3_trace_v2(datenbank.con.roh(), SQLITE_TRACE_STMT, beim_befehl, nullptr);
             steuerung.schrittpacker_setzen([](const Json& eintrag) {
                 if (haltpunkt.art == u"packen" || haltpunkt.art == u"abbruch_packen") toeten("packen");
                 return rueckgaengig::Schrittverlauf::abschlussdaten(eintrag);
