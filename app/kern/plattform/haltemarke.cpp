@@ -5,36 +5,13 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include "plattform/dateisperre.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 #endif
 
 namespace plattform {
-
-namespace {
-
-#ifndef Q_OS_WIN
-// Locks of the open file (Linux): a mark's lock is its own, so a look through another
-// descriptor sees it also within the holding process. Elsewhere process record locks.
-#ifdef F_OFD_SETLK
-constexpr int SPERRE_SETZEN = F_OFD_SETLK;
-constexpr int SPERRE_PRUEFEN = F_OFD_GETLK;
-#else
-constexpr int SPERRE_SETZEN = F_SETLK;
-constexpr int SPERRE_PRUEFEN = F_GETLK;
-#endif
-
-struct flock bereich(short art) {
-    struct flock b {};
-    b.l_type = art;
-    b.l_whence = SEEK_SET;
-    b.l_start = 0;
-    b.l_len = 1;
-    return b;
-}
-#endif
-
-}  // namespace
 
 Haltemarke::Haltemarke(const QString& datei) {
 #ifdef Q_OS_WIN
@@ -49,14 +26,7 @@ Haltemarke::Haltemarke(const QString& datei) {
     }
     handle_ = h;
 #else
-    const int fd = ::open(QFile::encodeName(datei).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return;
-    struct flock b = bereich(F_RDLCK);
-    if (fcntl(fd, SPERRE_SETZEN, &b) != 0) {
-        ::close(fd);
-        return;
-    }
-    fd_ = fd;
+    fd_ = geteilt_sperren(datei);
 #endif
 }
 
@@ -92,8 +62,7 @@ bool Haltemarke::gehalten(const QString& datei) {
 #else
     const int fd = ::open(QFile::encodeName(datei).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
-    struct flock b = bereich(F_WRLCK);
-    const bool gehalten = fcntl(fd, SPERRE_PRUEFEN, &b) == 0 && b.l_type != F_UNLCK;
+    const bool gehalten = fremd_gesperrt(fd);
     ::close(fd);
     return gehalten;
 #endif

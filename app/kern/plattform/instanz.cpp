@@ -7,8 +7,9 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include "plattform/dateisperre.h"
+
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -28,28 +29,6 @@ namespace {
     if (sauber.isEmpty() || sauber.startsWith(u'.')) sauber.prepend(u'm');
     return sauber + QStringLiteral(".lock");
 }
-
-#ifndef Q_OS_WIN
-// Locks of the open file (Linux): each marker's lock is its own, so closing one marker never
-// drops another's, and a marker never conflicts with itself. Elsewhere process record locks.
-#ifdef F_OFD_SETLK
-constexpr int SPERRE_SETZEN = F_OFD_SETLK;
-constexpr int SPERRE_PRUEFEN = F_OFD_GETLK;
-#else
-constexpr int SPERRE_SETZEN = F_SETLK;
-constexpr int SPERRE_PRUEFEN = F_GETLK;
-#endif
-
-// Byte 0 of the lock file; every marker holds a shared lock on it.
-struct flock sperrbereich(short art) {
-    struct flock bereich {};
-    bereich.l_type = art;
-    bereich.l_whence = SEEK_SET;
-    bereich.l_start = 0;
-    bereich.l_len = 1;
-    return bereich;
-}
-#endif
 
 }  // namespace
 
@@ -83,15 +62,8 @@ Instanzmarke::Instanzmarke(const QString& name) {
     const QString ordner = laufzeitordner();
     if (ordner.isEmpty()) return;
     const QString datei = QDir(ordner).filePath(dateiname(name));
-    const int fd = ::open(QFile::encodeName(datei).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return;
-    struct flock bereich = sperrbereich(F_RDLCK);
-    if (fcntl(fd, SPERRE_SETZEN, &bereich) != 0) {
-        ::close(fd);
-        return;
-    }
-    fd_ = fd;
-    datei_ = datei;
+    fd_ = geteilt_sperren(datei);
+    if (fd_ >= 0) datei_ = datei;
 #endif
 }
 
@@ -116,11 +88,7 @@ bool Instanzmarke::andere_instanz_laeuft() const {
 #ifdef Q_OS_WIN
     return andere_;
 #else
-    if (fd_ < 0) return false;
-    // Our own shared lock never conflicts with this test: only another marker's does.
-    struct flock bereich = sperrbereich(F_WRLCK);
-    if (fcntl(fd_, SPERRE_PRUEFEN, &bereich) != 0) return false;
-    return bereich.l_type != F_UNLCK;
+    return fd_ >= 0 && fremd_gesperrt(fd_);
 #endif
 }
 
