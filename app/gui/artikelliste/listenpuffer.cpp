@@ -380,15 +380,6 @@ bool gleich(const std::vector<db::Zeile>& a, const std::vector<db::Zeile>& b) {
            });
 }
 
-bool gleich(const Felderkarte& a, const Felderkarte& b) {
-    if (a.size() != b.size()) return false;
-    for (const auto& [id, felder] : a) {
-        const auto anderes = b.find(id);
-        if (anderes == b.end() || !gleich(felder, anderes->second)) return false;
-    }
-    return true;
-}
-
 // What a new read keeps of itself: its rows equal to the held ones (by id) become the held
 // ones, which share their values; the others are copied out of the read's value blocks, so
 // the blocks go as the read is let go of and the unchanged rows are held once. True where

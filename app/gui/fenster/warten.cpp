@@ -100,6 +100,7 @@ Wartausgang mit_fortschritt_warten(const Warteanzeige& anzeige,
     takt.stop();
     fortschritt.hide();
     ausgang.abgebrochen = stand->abbruch.load();
+    ausgang.unvollendet = !fertig;
     return ausgang;
 }
 

@@ -44,6 +44,8 @@ struct Warteanzeige {
 struct Wartausgang {
     bool abgebrochen = false;
     QString fehler;  // empty on success
+    // The wait ended before the job reported: the program quits. The job may still be at work.
+    bool unvollendet = false;
 };
 
 // What the job reports of its progress: done of in all (any unit; a busy indicator while

@@ -84,7 +84,7 @@ void Schrittbefehle::letzten_abruf_verwerfen() {
         if (!a_.sicherung_anlegen) throw basis::Laufzeitfehler(t("Die Sicherheitskopie kann nicht erstellt werden."));
         pfad = a_.sicherung_anlegen(a_.eltern);
         beiseite = _beiseite(zahl);
-        beschreibung = _ausfuehren(
+        const std::optional<QString> gezeigt = _ausfuehren(
             t("Der Datenstand vor dem letzten Abruf wird wiederhergestellt …"), beiseite,
             [nicht_zurueckgesetzt, eigene = rueckgaengig::Schrittverlauf::eigene_abrufe()](
                 db::Datenbank& datenbank, const std::function<void(qint64, qint64)>& melden) {
@@ -97,6 +97,9 @@ void Schrittbefehle::letzten_abruf_verwerfen() {
                 *nicht_zurueckgesetzt = offen;
                 return gezeigt;
             });
+        // The program quits before the work beside the window is done: no word of an outcome.
+        if (!gezeigt) return;
+        beschreibung = *gezeigt;
     } catch (const std::exception& e) {
         try {
             if (a_.db) a_.db->con.rollback();

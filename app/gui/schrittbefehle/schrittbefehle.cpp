@@ -88,7 +88,7 @@ bool Schrittbefehle::_beiseite(qint64 quellen) const {
     return quellen >= nebenher_ab && QFileInfo(db.pfad).isFile() && !db.con.in_transaktion();
 }
 
-QString Schrittbefehle::_ausfuehren(const QString& text, bool beiseite, const Arbeit& arbeit) {
+std::optional<QString> Schrittbefehle::_ausfuehren(const QString& text, bool beiseite, const Arbeit& arbeit) {
     db::Datenbank& db = *schritte_.db;
     if (!beiseite) return arbeit(db, {});
     // Shared with the job: a quit may leave the dialog's loop before the job has reported.
@@ -108,6 +108,8 @@ QString Schrittbefehle::_ausfuehren(const QString& text, bool beiseite, const Ar
                 ausgang->fehler = std::current_exception();
             }
         });
+    // A quit ended the wait: nothing is known of the work yet, so nothing is told or changed.
+    if (warte.unvollendet) return std::nullopt;
     if (ausgang->fehler) std::rethrow_exception(ausgang->fehler);
     if (!warte.fehler.isEmpty()) throw basis::Laufzeitfehler(warte.fehler);
     return ausgang->beschreibung;
@@ -154,16 +156,21 @@ void Schrittbefehle::schritt_zurueck() {
     // The work sees the step through this share, which the window holds until it is done: no
     // copy of the share may be the last one let go on the window's thread.
     const basis::Json* schritt = eintrag.get();
-    const QString name = _ausfuehren(t("„{beschreibung}“ wird zurückgenommen …", {{u"beschreibung", beschreibung}}),
-                                     beiseite,
-                                     [schritt](db::Datenbank& datenbank, const std::function<void(qint64, qint64)>& melden) {
-                                         static const basis::Json leer;
-                                         return rueckgaengig::schritt_zuruecknehmen(datenbank, schritt ? *schritt : leer, melden);
-                                     });
+    const std::optional<QString> name =
+        _ausfuehren(t("„{beschreibung}“ wird zurückgenommen …", {{u"beschreibung", beschreibung}}), beiseite,
+                    [schritt](db::Datenbank& datenbank, const std::function<void(qint64, qint64)>& melden) {
+                        static const basis::Json leer;
+                        return rueckgaengig::schritt_zuruecknehmen(datenbank, schritt ? *schritt : leer, melden);
+                    });
+    if (!name) {
+        // The program quits while the work still reads the step: it stays held to the end.
+        new rueckgaengig::Eintrag(std::move(eintrag));
+        return;
+    }
     schritte_.zurueckgenommen(eintrag);
     entsorgen({std::move(eintrag)});
     _zurueck_anzeigen();
-    if (a_.melden) a_.melden(t("Zurückgenommen: {name}", {{u"name", name}}));
+    if (a_.melden) a_.melden(t("Zurückgenommen: {name}", {{u"name", *name}}));
     _ansichten_laden(beiseite, false, {});
 }
 

@@ -95,7 +95,8 @@ private:
     // store's write lock to its one commit as an import does: the window answers under a
     // progress dialog `text` meanwhile and takes no input. Otherwise it runs here. Errors reach
     // the caller as arbeit's.
-    QString _ausfuehren(const QString& text, bool beiseite, const Arbeit& arbeit);
+    // nullopt where the program quit before the work beside the window was done.
+    std::optional<QString> _ausfuehren(const QString& text, bool beiseite, const Arbeit& arbeit);
     // A run's end that still packs its step: waited for beside the window, then finished here.
     void _ausstehendes_abwarten();
     // The views after a take-back (with `beiseite` the list read beside the window; with
