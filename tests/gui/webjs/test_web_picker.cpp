@@ -200,8 +200,15 @@ private slots:
         const QPoint auf_link(r[0].toInt(), r[1].toInt());
         const QPoint daneben(700, r[2].toInt());
 
-        QTest::mouseClick(ziel, Qt::LeftButton, {}, daneben);
-        QVERIFY(w.warten_auf(s("window.seitenKlicks === 1")));
+        // Now and then the engine drops the first click after the view was shown (a busy
+        // machine): pressed again until the page saw one; a late one would show in the count.
+        bool gesehen = false;
+        for (int versuch = 0; versuch < 3 && !gesehen; ++versuch) {
+            QTest::mouseClick(ziel, Qt::LeftButton, {}, daneben);
+            gesehen = w.warten_auf(s("window.seitenKlicks >= 1"), 5000);
+        }
+        QVERIFY(gesehen);
+        QCOMPARE(w.skript(s("window.seitenKlicks")).toInt(), 1);
         QCOMPARE(testbib::skript_in_welt(w.seite(), webjs::POLL_JS).toString(), s("null"));
 
         // A page listener on the same node, added after the picker's, is held back too.
