@@ -979,13 +979,7 @@ void Abfragelauf::_geschuetzt_laden() {
     }
     if (slot_verfallen_) {
         slot_verfallen_ = false;
-        const quint64 m = neuer_stempel();
-        const qint64 warten = kontoschutz::instanz().reservieren(ladeadresse_, std::max<qint64>(1250, pause_ms_));
-        if (warten > 0) {
-            zeitanteile_.warten_ms += warten;
-            ladetakt_->start(warten, m);
-            return;
-        }
+        if (_takt_buchen()) return;
     }
     phase_ = Phase::laden;
     const quint64 m = neuer_stempel();
@@ -1220,14 +1214,17 @@ void Abfragelauf::_dienst_geprueft(bool gesteuert) {
     ++am_cache_vorbei_;
     stand_.bestes.clear();
     phase_ = Phase::slot;
+    if (_takt_buchen()) return;
+    _geschuetzt_laden();
+}
+
+bool Abfragelauf::_takt_buchen() {
     const quint64 m = neuer_stempel();
     const qint64 warten = kontoschutz::instanz().reservieren(ladeadresse_, std::max<qint64>(1250, pause_ms_));
-    if (warten > 0) {
-        zeitanteile_.warten_ms += warten;
-        ladetakt_->start(warten, m);
-        return;
-    }
-    _geschuetzt_laden();
+    if (warten <= 0) return false;
+    zeitanteile_.warten_ms += warten;
+    ladetakt_->start(warten, m);
+    return true;
 }
 
 void Abfragelauf::_lesen_beginnen() {

@@ -269,6 +269,9 @@ private:
     // The steps of one posting.
     void _naechster();
     void _geschuetzt_laden();
+    // Books the retailer's next pacing slot for the page; true where the load waits for it
+    // (the pacing timer then comes back).
+    bool _takt_buchen();
     void _geladen(QWebEnginePage* von, bool erfolg);
     void _geladen_gestartet(QWebEnginePage* von);
     void _zeitueberschreitung();
