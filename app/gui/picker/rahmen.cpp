@@ -370,6 +370,7 @@ void ArtikelDialog::_preise_und_details_aufbauen() {
     feld_inhalt->setPlaceholderText(t("z. B. 2,5 kg"));
     feld_inhalt->setMaximumWidth(110);
     feld_notiz = new QLineEdit(spalte_text(_artikel, "notiz"), kasten);
+    layouthilfe::textgrenze_setzen(feld_notiz, u"notiz");
     feld_notiz->setPlaceholderText(t("frei, z. B. „Aktionsware bis KW 12“"));
     feld_notiz->setMinimumWidth(200);
 

@@ -5,6 +5,7 @@
 #include "basis/uhr.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
+#include "db/stammdatengrenzen.h"
 #include "sprache/sprache.h"
 
 #include <QCryptographicHash>
@@ -361,7 +362,24 @@ basis::Json fallkarte(db::Datenbank& db, const QString& schluessel) {
 }
 
 void fallkarte_schreiben(db::Datenbank& db, const QString& schluessel, const basis::Json& karte) {
-    db.einstellung_setzen(schluessel, basis::json_qtext(karte, basis::JsonStil::kompakt));
+    QString text = basis::json_qtext(karte, basis::JsonStil::kompakt);
+    // A setting holds no more than a restore takes: the oldest entries go first (the map keeps
+    // the order its entries were last set in).
+    if (text.size() > db::LANGTEXT_HOECHSTENS && karte.is_object()) {
+        basis::Json kurz = karte;
+        while (text.size() > db::LANGTEXT_HOECHSTENS && !kurz.empty()) {
+            const qsizetype je_eintrag = std::max<qsizetype>(1, text.size() / qsizetype(kurz.size()));
+            const qsizetype weg = std::min<qsizetype>(qsizetype(kurz.size()),
+                                                      (text.size() - db::LANGTEXT_HOECHSTENS) / je_eintrag + 1);
+            basis::Json rest = basis::Json::object();
+            qsizetype stelle = 0;
+            for (auto it = kurz.begin(); it != kurz.end(); ++it, ++stelle)
+                if (stelle >= weg) rest[it.key()] = std::move(it.value());
+            kurz = std::move(rest);
+            text = basis::json_qtext(kurz, basis::JsonStil::kompakt);
+        }
+    }
+    db.einstellung_setzen(schluessel, text);
 }
 
 QString signatur_name(const QString& signatur) { return QString::fromStdString(signatur_name_roh(signatur)); }
@@ -551,7 +569,7 @@ Fallableitung faelle_ableiten(const db::MarktpositionErgebnis& mp, const QList<A
         Handlungsfall& f = faelle[stelle];
         const QString& schluessel = schluessel_je_fall[stelle];
         const basis::Json* q = quittiert.wert(schluessel.toStdString());
-        if (q && q->is_string() && json_als_text(*q) == f.fingerabdruck)
+        if (q && q->is_string() && quittiert_mit(json_als_text(*q), f.fingerabdruck))
             ++ergebnis.verdeckt;
         else
             offen.emplace_back(schluessel, &f);
@@ -611,9 +629,24 @@ QString gruppenstand_signatur(db::Datenbank& db, const QString& eigene_nummer) {
     return it != texte.end() ? it->second : QStringLiteral("[]");
 }
 
+QString fingerabdruck_kurz(const QString& fingerabdruck) {
+    return QString::fromStdString(signatur_name_roh(fingerabdruck).substr(0, 16));
+}
+
+bool quittiert_mit(const QString& gespeichert, const QString& fingerabdruck) {
+    // Maps of earlier versions hold the whole fingerprint.
+    if (gespeichert.size() == 16 && gespeichert != fingerabdruck) return gespeichert == fingerabdruck_kurz(fingerabdruck);
+    return gespeichert == fingerabdruck;
+}
+
 basis::Json quittierungen_setzen(basis::Json karte, const QList<Handlungsfall>& faelle) {
     if (!karte.is_object()) karte = basis::Json::object();
-    for (const Handlungsfall& f : faelle) karte[fallschluessel(f.kennung).toStdString()] = f.fingerabdruck.toStdString();
+    for (const Handlungsfall& f : faelle) {
+        // Set anew at the end: the map is cut from its oldest entries (fallkarte_schreiben).
+        const std::string schluessel = fallschluessel(f.kennung).toStdString();
+        karte.erase(schluessel);
+        karte[schluessel] = fingerabdruck_kurz(f.fingerabdruck).toStdString();
+    }
     return karte;
 }
 

@@ -77,6 +77,8 @@ QList<Auffaelligkeit> auffaelligkeiten(const db::MarktpositionErgebnis& mp, cons
 // A stored map: an empty, unreadable or non-object text gives an empty object.
 basis::Json fallkarte_lesen(const QString& gespeichert);
 basis::Json fallkarte(db::Datenbank& db, const QString& schluessel);
+// Stores the map as compact JSON, no longer than a setting holds (db::lesegrenze): beyond that
+// its first (oldest) entries go.
 void fallkarte_schreiben(db::Datenbank& db, const QString& schluessel, const basis::Json& karte);
 
 // The first-seen map's member name of a signature: SHA-256 of its UTF-8 bytes, lower-case hex.
@@ -138,8 +140,14 @@ std::map<QString, QString> gruppenstaende(db::Datenbank& db, const std::optional
 // The same text for one own article number ("[]" when it has no source).
 QString gruppenstand_signatur(db::Datenbank& db, const QString& eigene_nummer);
 
-// The map with every case's entry set to its fingerprint; a later case with the same key wins.
+// The map with every case's entry set to its fingerprint (fingerabdruck_kurz), moved to the
+// map's end; a later case with the same key wins.
 basis::Json quittierungen_setzen(basis::Json karte, const QList<Handlungsfall>& faelle);
+// The form an acknowledgement keeps a fingerprint in: 16 hexadecimal digits of its SHA-256, so
+// that the map of a large store stays within what a setting holds.
+QString fingerabdruck_kurz(const QString& fingerabdruck);
+// Whether a stored acknowledgement, short or (from an earlier version) whole, names `fingerabdruck`.
+bool quittiert_mit(const QString& gespeichert, const QString& fingerabdruck);
 
 struct Fallzahlen {
     int kritisch = 0;

@@ -194,12 +194,30 @@ QString anfang_codepunkte(const QString& text, qsizetype n) {
     return text.left(pos);
 }
 
+QString anfang_einheiten(const QString& text, qsizetype n) {
+    if (text.size() <= n) return text;
+    if (n > 0 && text[n - 1].isHighSurrogate()) --n;
+    return text.left(std::max<qsizetype>(n, 0));
+}
+
 QString ohne_steuerzeichen(QString text) {
     text.removeIf([](QChar c) {
         const char16_t z = c.unicode();
         return (z < 0x20 && z != u'\t' && z != u'\n' && z != u'\r') || (z >= 0x7f && z <= 0x9f);
     });
     return text;
+}
+
+bool hat_steuerzeichen(std::string_view utf8) {
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7f) return true;
+        // C1: U+0080 to U+009F, two bytes from 0xC2.
+        if (b == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(utf8[i + 1]) <= 0x9f)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace basis

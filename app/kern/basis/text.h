@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <string>
+#include <string_view>
 
 namespace basis {
 
@@ -43,10 +44,15 @@ QString aus_codepunkten(const std::u32string& punkte);
 qsizetype laenge_codepunkte(QStringView text);
 // The first `n` code points of `text` (a surrogate pair is never split).
 QString anfang_codepunkte(const QString& text, qsizetype n);
+// The first `n` UTF-16 units of `text` (QString::size), one less where the cut would split a
+// surrogate pair.
+QString anfang_einheiten(const QString& text, qsizetype n);
 
 // `text` without its control characters (C0 but tab, line feed and carriage return; DEL; C1):
 // a NUL or the like in a file from outside is nobody's text, and no file the program writes
 // carries one raw.
 QString ohne_steuerzeichen(QString text);
+// Whether the UTF-8 text `utf8` holds one of the characters ohne_steuerzeichen drops.
+bool hat_steuerzeichen(std::string_view utf8);
 
 }  // namespace basis

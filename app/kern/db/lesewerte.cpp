@@ -4,6 +4,7 @@
 
 #include "db/datenbank.h"
 
+#include "db/stammdatengrenzen.h"
 #include "db/zeilen.h"
 #include "basis/json.h"
 #include "basis/text.h"
@@ -20,7 +21,10 @@ namespace {
 // Two good numbers closer than this are the same price read twice (rounding on the page).
 constexpr double ZAHL_TOLERANZ = 0.0001;
 
-Wert als_wert(const std::optional<QString>& text) { return text ? Wert(*text) : Wert(); }
+// A page's value as the store keeps it: no longer than a restore takes it (db::lesegrenze).
+Wert als_wert(const std::optional<QString>& text) {
+    return text ? Wert(basis::anfang_einheiten(*text, LANGTEXT_HOECHSTENS)) : Wert();
+}
 Wert als_wert(std::optional<double> zahl) { return zahl ? Wert(*zahl) : Wert(); }
 
 }  // namespace

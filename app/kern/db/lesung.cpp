@@ -10,6 +10,7 @@
 #include "basis/text.h"
 #include "basis/zahlen.h"
 #include "basis/zeit.h"
+#include "db/stammdatengrenzen.h"
 #include "messnachweis/messnachweis.h"
 
 #include <cmath>
@@ -22,6 +23,14 @@ QString anfang(const QString& text, qsizetype n) { return basis::anfang_codepunk
 
 Wert als_wert(const std::optional<double>& zahl) { return zahl ? Wert(*zahl) : Wert(); }
 Wert als_wert(const std::optional<QString>& text) { return text ? Wert(*text) : Wert(); }
+
+// A page's text as the store keeps it: no longer than a restore takes it (db::lesegrenze).
+QString gekuerzt(const QString& text) { return basis::anfang_einheiten(text, LANGTEXT_HOECHSTENS); }
+// A record's text, or none when it is longer than that: half a record is no record.
+Wert ganz_oder_nichts(Wert text) {
+    if (const auto* t = std::get_if<QString>(&text); t && t->size() > LANGTEXT_HOECHSTENS) return Wert();
+    return text;
+}
 
 }  // namespace
 
@@ -53,9 +62,11 @@ bool Datenbank::ergebnis_speichern(const Lesung& lesung) {
     } catch (const basis::Eingabefehler&) {
         // A handed-in record JSON cannot hold: the reading is stored without it.
     }
+    nachweis_json = ganz_oder_nichts(std::move(nachweis_json));
     Wert werte_json;
     if (lesung.werte.is_object() && !lesung.werte.empty())
-        werte_json = basis::json_qtext(lesung.werte, basis::JsonStil::kompakt);
+        werte_json = ganz_oder_nichts(basis::json_qtext(lesung.werte, basis::JsonStil::kompakt));
+    const QString rohtext = gekuerzt(lesung.rohtext), status = gekuerzt(lesung.status);
 
     const std::optional<double> alter_preis = vorher ? als_zahl((*vorher)[u"letzter_preis"]) : std::nullopt;
     const bool preis_geaendert = vorher && als_text((*vorher)[u"letzter_status"]) == u"ok" &&
@@ -68,7 +79,7 @@ bool Datenbank::ergebnis_speichern(const Lesung& lesung) {
         con.ausfuehren(
             u"UPDATE artikel SET letzte_pruefung = ?, letzter_status = ?, "
             u"geaendert = CASE WHEN ? THEN 1 ELSE geaendert END WHERE id = ?",
-            {zeitpunkt, lesung.status, geaendert_setzen, id});
+            {zeitpunkt, status, geaendert_setzen, id});
     } else {
         const QString aktionsart = lesung.aktionsart.isEmpty() ? QStringLiteral("regulaer") : lesung.aktionsart;
         // One statement: SQLite reads the old values on the right-hand side, so a changed
@@ -79,15 +90,15 @@ bool Datenbank::ergebnis_speichern(const Lesung& lesung) {
             u"letzter_status = ?, letzte_aktion = ?, letzte_staffel = ?, letzter_streichpreis = ?, "
             u"letzter_aktion_text = ?, letzte_aktionsart = ?, letzte_aktionspruefung = ?, "
             u"geaendert = CASE WHEN ? THEN 1 ELSE geaendert END WHERE id = ?",
-            {qint64(preis_geaendert ? 1 : 0), *lesung.preis, als_wert(lesung.waehrung), lesung.rohtext, zeitpunkt,
-             lesung.status, qint64(lesung.aktion ? 1 : 0), qint64(lesung.staffel ? 1 : 0), als_wert(lesung.streichpreis),
+            {qint64(preis_geaendert ? 1 : 0), *lesung.preis, als_wert(lesung.waehrung), rohtext, zeitpunkt,
+             status, qint64(lesung.aktion ? 1 : 0), qint64(lesung.staffel ? 1 : 0), als_wert(lesung.streichpreis),
              anfang(lesung.aktion_text, 60), anfang(aktionsart, 24), anfang(lesung.aktionspruefung, 240),
              geaendert_setzen, id});
     }
     con.ausfuehren(
         u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, waehrung, rohtext, status, werte_json, nachweis_json, "
         u"aktion) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {id, zeitpunkt, als_wert(lesung.preis), als_wert(lesung.waehrung), lesung.rohtext, lesung.status, werte_json,
+        {id, zeitpunkt, als_wert(lesung.preis), als_wert(lesung.waehrung), rohtext, status, werte_json,
          nachweis_json, qint64(lesung.aktion ? 1 : 0)});
     t.fertig();
     con.commit();

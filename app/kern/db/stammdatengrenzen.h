@@ -5,13 +5,29 @@
 
 #include <QStringView>
 
+#include <string_view>
+
 #include <cmath>
 
 namespace db {
 
-// The longest text each text field of an own article takes from a file, in characters: numbers
-// (own number, EAN, maker's number), names (name, area, brand, content), the address and the
-// note. The import, a package and a restore hold to the same caps; 0: none of its own.
+// The one count of a text's length on every way in and out, as the messages say it in
+// characters: UTF-16 units, as a QString holds the text (QString::size, which the dialogs'
+// fields and the import count). Of the UTF-8 text `s`, whole: a NUL in it counts as one more.
+inline qsizetype textlaenge(std::string_view s) {
+    qsizetype n = 0;
+    for (const char c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b & 0xC0) != 0x80) ++n;
+        if (b >= 0xF0) ++n;  // beyond the basic plane: a surrogate pair
+    }
+    return n;
+}
+
+// The longest text each text field of an own article takes as it is typed or imported, in
+// characters (textlaenge): numbers (own number, EAN, maker's number), names (name, area,
+// brand, content), the address and the note. Every dialog field and the import hold to it;
+// 0: none of its own.
 inline int textgrenze(QStringView feld) {
     if (feld == u"eigene_nummer" || feld == u"ean" || feld == u"hersteller_nr") return 100;
     if (feld == u"bezeichnung" || feld == u"bereich" || feld == u"marke" || feld == u"inhalt") return 500;
@@ -19,12 +35,24 @@ inline int textgrenze(QStringView feld) {
     if (feld == u"notiz") return 5000;
     return 0;
 }
-// Any other text of one value from a file: a spreadsheet cell's limit.
+// Any other text of one value from a file: a spreadsheet cell's limit, and a line field's
+// (QLineEdit's default maximum).
 inline constexpr int ZELLTEXT_HOECHSTENS = 32767;
-// The program's own structured texts (a reading's values and evidence, a template's fields, a
-// setting) that a file carries: far beyond what the program writes, short of what freezes a
-// window that shows one.
+// The longest text the program shows or keeps in one value: far beyond what it writes, short
+// of what freezes a window that shows one.
 inline constexpr int LANGTEXT_HOECHSTENS = 1 << 20;
+
+// The longest text a restore, a hand-over and an article package take into column `spalte` of
+// table `tabelle`, in characters (textlaenge). Every writer of the program stays within it, so
+// that its own backup restores and its own package reads back; and so does what earlier
+// versions wrote before the typing caps: an article's typed fields as one line field holds
+// them (beyond textgrenze, which only new typing and the import keep), every other text up to
+// the long-text cap. By table and column: a column of the same name in another table (a page
+// snapshot's name, a receipt's address) holds what the page gave, not what was typed.
+inline int lesegrenze(QStringView tabelle, QStringView spalte) {
+    if (tabelle == u"artikel" && textgrenze(spalte) > 0) return ZELLTEXT_HOECHSTENS;
+    return LANGTEXT_HOECHSTENS;
+}
 
 inline constexpr double MWST_HOECHSTENS = 100.0;       // per cent; the lowest rate is 0
 inline constexpr int STAFFELMENGE_MINDESTENS = 2;      // "from 1" is the own price itself

@@ -44,37 +44,24 @@ constexpr qint64 STUECK = qint64(1) << 20;  // bytes per read
 // goes to the parser as it stands.
 constexpr size_t ZAHL_HOECHSTENS = 1024;
 
-// The UTF-16 units of the UTF-8 text `s`, as a QString of it holds them.
-qsizetype einheiten(std::string_view s) {
-    qsizetype n = 0;
-    for (const char c : s) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b & 0xC0) != 0x80) ++n;
-        if (b >= 0xF0) ++n;  // beyond the basic plane: a surrogate pair
-    }
-    return n;
-}
-
 // Whether the UTF-8 text `s` holds more than `grenze` UTF-16 units: a text of no more bytes
 // never does.
 bool laenger_als(std::string_view s, qsizetype grenze) {
-    return qsizetype(s.size()) > grenze && einheiten(s) > grenze;
+    return qsizetype(s.size()) > grenze && db::textlaenge(s) > grenze;
 }
 
 // What the texts of `s` add to the file's total: its bytes where they are all ASCII.
 qint64 textmenge(std::string_view s) {
     for (const char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return einheiten(s);
+        if (static_cast<unsigned char>(c) >= 0x80) return db::textlaenge(s);
     return qint64(s.size());
 }
 
-// The cap on a text of the package: an article record's field as the import takes it, any
-// other member of a record and any name as one spreadsheet cell; the program's structured
-// texts elsewhere (templates, settings, history rows) up to the long-text cap.
+// The cap on a text of the package: a member of an article record as the restore takes it
+// into its column of `artikel` (db::lesegrenze), anything else, names included, up to the
+// long-text cap, as the restore takes the columns it lands in.
 qsizetype textgrenze(bool im_satz, const std::string& schluessel) {
-    if (!im_satz) return db::LANGTEXT_HOECHSTENS;
-    const int grenze = db::textgrenze(QString::fromStdString(schluessel));
-    return grenze > 0 ? grenze : db::ZELLTEXT_HOECHSTENS;
+    return im_satz ? db::lesegrenze(u"artikel", QString::fromStdString(schluessel)) : db::LANGTEXT_HOECHSTENS;
 }
 
 basis::Eingabefehler zu_lang_fehler(size_t zeile, const std::string& schluessel, qsizetype grenze) {
@@ -545,7 +532,7 @@ struct Zeilenzaehler {
     bool start_object(std::size_t) { return kind() && tiefer(); }
     bool start_array(std::size_t) { return kind() && tiefer(); }
     bool key(std::string& s) {
-        if (laenger_als(s, db::ZELLTEXT_HOECHSTENS)) throw Umweg{};
+        if (laenger_als(s, db::LANGTEXT_HOECHSTENS)) throw Umweg{};
         text += textmenge(s);
         return true;
     }
@@ -672,7 +659,7 @@ public:
     bool start_object(std::size_t) { return wert(Json::object(), true); }
     bool start_array(std::size_t) { return wert(Json::array(), true); }
     bool key(std::string& s) {
-        if (laenger_als(s, db::ZELLTEXT_HOECHSTENS)) zu_lang(s, db::ZELLTEXT_HOECHSTENS);
+        if (laenger_als(s, db::LANGTEXT_HOECHSTENS)) zu_lang(s, db::LANGTEXT_HOECHSTENS);
         text_zaehlen(s);
         ebenen_.back().schluessel = std::move(s);
         return true;

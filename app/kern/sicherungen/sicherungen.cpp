@@ -3,6 +3,7 @@
 #include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/schreibfehler.h"
+#include "basis/text.h"
 #include "basis/uhr.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
@@ -320,15 +321,6 @@ QString sql_grund(const db::SqlFehler& fehler, const QString& sonst) {
     return basis::mit_technischer_angabe(grund, fehler.roh());
 }
 
-int textgrenze(const QString& tabelle, const QString& spalte) {
-    if (tabelle == u"artikel")
-        if (const int grenze = db::textgrenze(spalte)) return grenze;
-    if (spalte.endsWith(u"_json") || spalte == u"nachweis" || spalte == u"textnachweis" || spalte == u"details" ||
-        (tabelle == u"einstellungen" && spalte == u"wert"))
-        return db::LANGTEXT_HOECHSTENS;
-    return db::ZELLTEXT_HOECHSTENS;
-}
-
 namespace {
 
 // Keys up to here leave room for every row the program adds later: at SQLite's last key
@@ -414,42 +406,99 @@ const Programmschema& programmschema() {
     return schema;
 }
 
+// The SQL function ohne_steuerzeichen(x): a text without the control characters the import
+// drops (basis::ohne_steuerzeichen); any other value as it is.
+void ohne_steuerzeichen_sql(sqlite3_context* k, int, sqlite3_value** w) {
+    if (sqlite3_value_type(w[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(k, w[0]);
+        return;
+    }
+    const char* p = reinterpret_cast<const char*>(sqlite3_value_text(w[0]));
+    const QByteArray sauber = basis::ohne_steuerzeichen(QString::fromUtf8(p, sqlite3_value_bytes(w[0]))).toUtf8();
+    sqlite3_result_text(k, sauber.constData(), int(sauber.size()), SQLITE_TRANSIENT);
+}
+
+// The SQL function hat_steuerzeichen(x): 1 for a text that holds one of them.
+void hat_steuerzeichen_sql(sqlite3_context* k, int, sqlite3_value** w) {
+    const bool ja = sqlite3_value_type(w[0]) == SQLITE_TEXT &&
+                    basis::hat_steuerzeichen(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(w[0])),
+                                                              size_t(sqlite3_value_bytes(w[0]))));
+    sqlite3_result_int(k, ja ? 1 : 0);
+}
+
+void steuerzeichen_funktionen(db::Verbindung& con) {
+    for (const auto& [name, funktion] : {std::pair{"ohne_steuerzeichen", &ohne_steuerzeichen_sql},
+                                         std::pair{"hat_steuerzeichen", &hat_steuerzeichen_sql}})
+        if (sqlite3_create_function_v2(con.roh(), name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, funktion, nullptr,
+                                       nullptr, nullptr) != SQLITE_OK)
+            throw db::sql_fehler(con.roh());
+}
+
 // The characters the texts of `tabelle` (just filled in the new store `con`) hold together,
-// after a check that each of them fits its cap and that the rows stay within theirs: one pass
-// over the table. `zeilen` and `text` count on over the tables of one file.
+// after a check that each of them fits its cap (db::lesegrenze) and that the rows stay within
+// theirs: one pass over the table. Each text is counted whole, as the program holds it
+// (db::textlaenge over all its bytes): SQLite's length() stops at a NUL, and the rest of the
+// text behind it would pass uncounted. The control characters the import drops go, in the
+// columns that hold any. `zeilen` and `text` count on over the tables of one file.
 void texte_pruefen(db::Verbindung& con, const QString& tabelle, const Pruefmeldungen& meldungen, qint64& zeilen,
                    qint64& text) {
-    QStringList spalten, laengen, zu_lang;
+    QStringList spalten, auswahl{QStringLiteral("rowid")};
     std::vector<int> grenzen;
     for (const db::Zeile& sp : con.abfrage(u"SELECT name, type FROM main.pragma_table_info(?) ORDER BY cid", {tabelle})) {
         if (db::als_text(sp[1]).compare(u"TEXT", Qt::CaseInsensitive) != 0) continue;
         const QString spalte = db::als_text(sp[0]);
         spalten << spalte;
-        grenzen.push_back(textgrenze(tabelle, spalte));
-        laengen << QStringLiteral("coalesce(length(%1), 0)").arg(bezeichner(spalte));
-        zu_lang << QStringLiteral("length(%1) > %2").arg(bezeichner(spalte)).arg(grenzen.back());
+        auswahl << bezeichner(spalte);
+        grenzen.push_back(db::lesegrenze(tabelle, spalte));
     }
     const QString name = bezeichner(tabelle);
-    const db::Zeile stand = *con.erste(QStringLiteral("SELECT COUNT(*), TOTAL(%1), MIN(CASE WHEN %2 THEN rowid END) FROM main.%3")
-                                           .arg(laengen.isEmpty() ? QStringLiteral("0") : laengen.join(u" + "),
-                                                zu_lang.isEmpty() ? QStringLiteral("0") : zu_lang.join(u" OR "), name));
-    if (const auto zeile = db::als_ganz(stand[2])) {
-        const db::Zeile welche =
-            *con.erste(QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?").arg(zu_lang.join(u", "), name), {*zeile});
-        for (int i = 0; i < spalten.size(); ++i)
-            if (db::als_ganz(welche[i]).value_or(0))
+    sqlite3_stmt* roh = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT %1 FROM main.%2").arg(auswahl.join(u", "), name).toUtf8();
+    if (sqlite3_prepare_v2(con.roh(), sql.constData(), int(sql.size()), &roh, nullptr) != SQLITE_OK)
+        throw db::sql_fehler(con.roh());
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> abfrage(roh, &sqlite3_finalize);
+    std::vector<bool> mit_steuerzeichen(size_t(spalten.size()), false);
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(roh)) == SQLITE_ROW) {
+        ++zeilen;
+        for (int i = 0; i < spalten.size(); ++i) {
+            const int typ = sqlite3_column_type(roh, i + 1);
+            if (typ != SQLITE_TEXT && typ != SQLITE_BLOB) continue;
+            qint64 laenge = 0;
+            if (typ == SQLITE_TEXT) {
+                const std::string_view t(reinterpret_cast<const char*>(sqlite3_column_text(roh, i + 1)),
+                                         size_t(sqlite3_column_bytes(roh, i + 1)));
+                laenge = db::textlaenge(t);
+                if (!mit_steuerzeichen[size_t(i)] && laenge <= grenzen[size_t(i)] && basis::hat_steuerzeichen(t))
+                    mit_steuerzeichen[size_t(i)] = true;
+            } else {
+                laenge = sqlite3_column_bytes(roh, i + 1);
+            }
+            if (laenge > grenzen[size_t(i)])
                 throw basis::Eingabefehler(sprache::einsetzen(meldungen.text, {{u"tabelle", tabelle},
                                                                                {u"spalte", spalten[i]},
-                                                                               {u"zeile", basis::ganz_anzeige(*zeile)},
+                                                                               {u"zeile", basis::ganz_anzeige(sqlite3_column_int64(roh, 0))},
                                                                                {u"grenze", basis::ganz_anzeige(grenzen[size_t(i)])}}));
+            text += laenge;
+        }
     }
-    zeilen += db::als_ganz(stand[0]).value_or(0);
-    text += qint64(db::als_zahl(stand[1]).value_or(0));
+    if (rc != SQLITE_DONE) throw db::sql_fehler(con.roh());
     if (zeilen > ZEILEN_HOECHSTENS)
         throw basis::Eingabefehler(sprache::einsetzen(meldungen.zeilen, {{u"tabelle", tabelle}, {u"grenze", basis::ganz_anzeige(ZEILEN_HOECHSTENS)}}));
     if (text > GESAMTTEXT_HOECHSTENS)
         throw basis::Eingabefehler(
             sprache::einsetzen(meldungen.gesamttext, {{u"tabelle", tabelle}, {u"grenze", basis::ganz_anzeige(GESAMTTEXT_HOECHSTENS)}}));
+    for (int i = 0; i < spalten.size(); ++i) {
+        if (!mit_steuerzeichen[size_t(i)]) continue;
+        try {
+            con.ausfuehren(QStringLiteral("UPDATE main.%1 SET %2 = ohne_steuerzeichen(%2) WHERE hat_steuerzeichen(%2)")
+                               .arg(name, bezeichner(spalten[i])));
+        } catch (const db::SqlFehler& f) {
+            // Two keys that differ only in such a character.
+            if (f.grundcode() == SQLITE_CONSTRAINT) throw basis::Eingabefehler(einsetzen(meldungen.zeile, tabelle));
+            throw;
+        }
+    }
 }
 
 // Builds the store `ziel` from the rows of the checked `kopie`, whose tables have the columns
@@ -466,6 +515,7 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
     optionen.uri = true;
     db::Verbindung con(db::datei_uri(ziel), optionen);
     con.abbruch_bei(abbruch);
+    steuerzeichen_funktionen(con);
     // A temporary until it replaces the copy: a crash leaves nothing worth keeping.
     con.wert(u"PRAGMA journal_mode = MEMORY");
     con.ausfuehren(u"PRAGMA synchronous = OFF");
@@ -485,8 +535,10 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
     db::Transaktion t(con);
     for (const Tabelle& tabelle : programmschema().tabellen) {
         const auto da = vorhanden.find(tabelle.name);
-        // Missing in a file of an earlier version: the table stays empty.
-        if (da == vorhanden.end()) continue;
+        // Missing in a file of an earlier version: the table stays empty. The take-backs a
+        // run left pending belong to the machine of that run: replayed at the opening, they
+        // would write rows that no check here saw.
+        if (da == vorhanden.end() || tabelle.name == u"teilruecknahme") continue;
         const std::set<QString>& spalten = da->second;
         const QString name = bezeichner(tabelle.name);
 

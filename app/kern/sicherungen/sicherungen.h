@@ -121,14 +121,11 @@ struct Pruefmeldungen {
     QString gesamttext;
 };
 
-// What a database from outside may bring: a text field of an article as the import takes it
-// (db::textgrenze), any other text as one spreadsheet cell, the program's structured texts
-// (readings' values and evidence, templates, settings) up to db::LANGTEXT_HOECHSTENS; rows and
-// characters of all texts of the whole file.
+// What a database from outside may bring: each text up to the cap of its column
+// (db::lesegrenze), counted whole as db::textlaenge counts it; rows and characters of all texts
+// of the whole file.
 inline constexpr qint64 ZEILEN_HOECHSTENS = 50'000'000;
 inline constexpr qint64 GESAMTTEXT_HOECHSTENS = 8'000'000'000;
-// The cap on a text of column `spalte` of table `tabelle`.
-int textgrenze(const QString& tabelle, const QString& spalte);
 
 // The German reason for an error SQLite reported, with SQLite's own words after it as a
 // detail: "Auf dem Datenträger ist nicht genug Platz frei (technische Angabe: database or
@@ -147,7 +144,10 @@ QString sql_grund(const db::SqlFehler& fehler, const QString& sonst = QString())
 // parents before children, the program's columns of the copy by name, in one transaction,
 // and gets the upkeep of an opening; it replaces `kopie` afterwards, one file with no log
 // beside it. No trigger, view, index, table definition, default or foreign-key action of the
-// file acts later. A text beyond its cap (textgrenze), more rows or text than the caps allow,
+// file acts later, and no take-back a run of the file's machine left pending (teilruecknahme) is
+// taken over: it would be replayed at the opening, past the check. A text beyond its cap
+// (db::lesegrenze, the text counted whole, a NUL in it too) refuses the file; the control
+// characters the import drops go from the texts. More rows or text than the caps allow,
 // a row the schema refuses, a key the file does not hold as a whole number (NULL, a text, a
 // fraction), and a key or key counter above 2^62 (the keys as the new store holds them)
 // refuse the file; a row whose parent row is missing (history of a deleted source

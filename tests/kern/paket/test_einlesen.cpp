@@ -556,28 +556,32 @@ private slots:
                  400);
     }
 
-    // What a record brings is held to the import's caps: a field of an article as the import
-    // takes it, any other member of a record and any name as one cell, the program's
-    // structured texts (a history row, a template) to the long-text cap. A text over its cap
-    // refuses the file with its line and the cap; one at the cap comes in. The cap counts the
-    // characters as the program holds them, not the file's bytes.
+    // What a record brings is held to what the restore takes into the column it lands in: a
+    // field of an article as one line field holds it, anything else, names included, to the
+    // long-text cap. A text over its cap refuses the file with its line and the cap; one at
+    // the cap comes in. The cap counts the characters as the program holds them (UTF-16
+    // units), not the file's bytes.
     void textgrenzen_data() {
         QTest::addColumn<QString>("wo");
         QTest::addColumn<QString>("feld");
         QTest::addColumn<QString>("zeichen");
         QTest::addColumn<int>("anzahl");
         QTest::addColumn<int>("grenze");  // 0: comes in
-        QTest::newRow("name an der grenze") << "satz" << "bezeichnung" << "x" << 500 << 0;
-        QTest::newRow("name darueber") << "satz" << "bezeichnung" << "x" << 501 << 500;
-        QTest::newRow("name aus euro-zeichen an der grenze") << "satz" << "bezeichnung" << "€" << 500 << 0;
-        QTest::newRow("name aus paaren an der grenze") << "satz" << "bezeichnung" << "😀" << 250 << 0;
-        QTest::newRow("name aus paaren darueber") << "satz" << "bezeichnung" << "😀" << 251 << 500;
-        QTest::newRow("nummer darueber") << "satz" << "eigene_nummer" << "7" << 101 << 100;
-        QTest::newRow("adresse darueber") << "satz" << "url" << "a" << 4097 << 4096;
-        QTest::newRow("notiz an der grenze") << "satz" << "notiz" << "n" << 5000 << 0;
-        QTest::newRow("notiz darueber") << "satz" << "notiz" << "n" << 5001 << 5000;
-        QTest::newRow("anderes feld darueber") << "satz" << "letzter_rohtext" << "r" << 32768 << 32767;
-        QTest::newRow("feldname darueber") << "feldname" << "" << "f" << 32768 << 32767;
+        QTest::newRow("name an der grenze") << "satz" << "bezeichnung" << "x" << 32767 << 0;
+        QTest::newRow("name darueber") << "satz" << "bezeichnung" << "x" << 32768 << 32767;
+        QTest::newRow("name aus euro-zeichen an der grenze") << "satz" << "bezeichnung" << "€" << 32767 << 0;
+        QTest::newRow("name aus paaren an der grenze") << "satz" << "bezeichnung" << "😀" << 16383 << 0;
+        QTest::newRow("name aus paaren darueber") << "satz" << "bezeichnung" << "😀" << 16384 << 32767;
+        QTest::newRow("nummer darueber") << "satz" << "eigene_nummer" << "7" << 32768 << 32767;
+        QTest::newRow("adresse darueber") << "satz" << "url" << "a" << 32768 << 32767;
+        QTest::newRow("notiz einer frueheren fassung") << "satz" << "notiz" << "n" << 6000 << 0;
+        QTest::newRow("notiz darueber") << "satz" << "notiz" << "n" << 32768 << 32767;
+        QTest::newRow("anderes feld ueber einer zelle") << "satz" << "letzter_rohtext" << "r" << 40000 << 0;
+        QTest::newRow("anderes feld darueber") << "satz" << "letzter_rohtext" << "r" << (1 << 20) + 1 << (1 << 20);
+        QTest::newRow("feldwert ueber einer zelle") << "feldwert" << "" << "w" << 40000 << 0;
+        QTest::newRow("feldwert darueber") << "feldwert" << "" << "w" << (1 << 20) + 1 << (1 << 20);
+        QTest::newRow("feldname ueber einer zelle") << "feldname" << "" << "f" << 40000 << 0;
+        QTest::newRow("feldname darueber") << "feldname" << "" << "f" << (1 << 20) + 1 << (1 << 20);
         QTest::newRow("verlaufszeile an der grenze") << "verlauf" << "nachweis_json" << "v" << (1 << 20) << 0;
         QTest::newRow("verlaufszeile darueber") << "verlauf" << "nachweis_json" << "v" << (1 << 20) + 1 << (1 << 20);
     }
@@ -591,6 +595,7 @@ private slots:
         Json satz = satz_mit_verlauf("A-1", "https://shop.test/a");
         if (wo == u"satz") satz[feld.toStdString()] = text;
         if (wo == u"feldname") satz["feldwerte"][text] = {{"wert", "1"}};
+        if (wo == u"feldwert") satz["feldwerte"]["Preis"] = {{"wert", text}};
         if (wo == u"verlauf") satz["verlauf"][1][feld.toStdString()] = text;
         Json paket = {{"art", "kelvaro-artikelpaket"}, {"fassung", 1}, {"artikel", Json::array({satz_mit_verlauf("B-2", "https://shop.test/b"), satz})}};
         const QString pfad = datei(QStringLiteral("lang.kvpaket"));
@@ -623,7 +628,7 @@ private slots:
         paket = Json();
         const Ausgang a = ausgang([&] { return paket::paket_einlesen(pfad).daten; });
         QCOMPARE(a.art, s("Eingabefehler"));
-        QCOMPARE(a.meldung, s("Zeile 1 der Paketdatei: Der Text „bezeichnung“ ist länger als 500 Zeichen. Die Paketdatei "
+        QCOMPARE(a.meldung, s("Zeile 1 der Paketdatei: Der Text „bezeichnung“ ist länger als 32.767 Zeichen. Die Paketdatei "
                               "wird nicht eingelesen."));
     }
 

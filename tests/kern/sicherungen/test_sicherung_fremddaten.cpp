@@ -44,6 +44,12 @@ class TestSicherungFremddaten : public QObject {
             testbib::quelle_mit_verlauf(q, s("A-1"));
             testbib::quelle_mit_verlauf(q, s("B-2"));
             q.con.ausfuehren(u"INSERT INTO feld (artikel_id, name, selektor) SELECT id, 'Preis', '.p' FROM artikel");
+            // A page snapshot, a price receipt and an own tier price of each source, under its key.
+            q.con.ausfuehren(u"INSERT INTO produkt_snapshot (artikel_id, zeitpunkt, zuletzt_gesehen, bezeichnung) "
+                             u"SELECT id, '2026-01-01T10:00:00', '2026-01-01T10:00:00', 'Öl' FROM artikel");
+            q.con.ausfuehren(u"INSERT INTO preisbeleg (artikel_id, zeitpunkt, alter_preis, neuer_preis, aenderung_prozent, url) "
+                             u"SELECT id, '2026-01-01T10:00:00', 2, 1, -50, url FROM artikel");
+            q.con.ausfuehren(u"INSERT INTO eigene_staffel (id, eigene_nummer, ab_menge, preis) SELECT id, eigene_nummer, 10, 1.5 FROM artikel");
             if (!sql.isEmpty()) q.con.ausfuehren(sql, {db::als_ganz(q.con.wert(u"SELECT id FROM artikel WHERE eigene_nummer = 'A-1'")).value_or(0)});
             q.con.commit();
         }
@@ -72,18 +78,38 @@ private slots:
             return QStringLiteral("UPDATE %1 SET %2 = replace(hex(zeroblob(%3)), '0', 'ä') || substr('x', 1, %4) WHERE %5 = ?")
                 .arg(QLatin1String(tabelle), QLatin1String(spalte)).arg(n / 2).arg(n % 2).arg(QLatin1String(wo));
         };
-        QTest::newRow("name an der grenze") << setzen("artikel", "bezeichnung", 500) << "" << "" << 0;
-        QTest::newRow("name darueber") << setzen("artikel", "bezeichnung", 501) << "artikel" << "bezeichnung" << 500;
-        QTest::newRow("nummer darueber") << setzen("artikel", "eigene_nummer", 101) << "artikel" << "eigene_nummer" << 100;
-        QTest::newRow("adresse darueber") << setzen("artikel", "url", 4097) << "artikel" << "url" << 4096;
-        QTest::newRow("notiz an der grenze") << setzen("artikel", "notiz", 5000) << "" << "" << 0;
-        QTest::newRow("notiz darueber") << setzen("artikel", "notiz", 5001) << "artikel" << "notiz" << 5000;
-        QTest::newRow("anderer text an der grenze") << setzen("artikel", "letzter_rohtext", 32767) << "" << "" << 0;
-        QTest::newRow("anderer text darueber") << setzen("artikel", "letzter_rohtext", 32768) << "artikel" << "letzter_rohtext" << 32767;
-        QTest::newRow("feld darueber") << setzen("feld", "selektor", 32768, "artikel_id") << "feld" << "selektor" << 32767;
+        // An article's typed fields as one line field holds them: more than new typing takes
+        // (a store of an earlier version, before the typing caps, restores).
+        QTest::newRow("name an der grenze") << setzen("artikel", "bezeichnung", 32767) << "" << "" << 0;
+        QTest::newRow("name darueber") << setzen("artikel", "bezeichnung", 32768) << "artikel" << "bezeichnung" << 32767;
+        QTest::newRow("nummer darueber") << setzen("artikel", "eigene_nummer", 32768) << "artikel" << "eigene_nummer" << 32767;
+        QTest::newRow("adresse darueber") << setzen("artikel", "url", 32768) << "artikel" << "url" << 32767;
+        QTest::newRow("notiz einer frueheren fassung") << setzen("artikel", "notiz", 6000) << "" << "" << 0;
+        QTest::newRow("notiz darueber") << setzen("artikel", "notiz", 32768) << "artikel" << "notiz" << 32767;
+        // What a run or a package wrote: the long-text cap.
+        QTest::newRow("anderer text ueber einer zelle") << setzen("artikel", "letzter_rohtext", 40000) << "" << "" << 0;
+        QTest::newRow("anderer text darueber") << setzen("artikel", "letzter_rohtext", (1 << 20) + 1) << "artikel" << "letzter_rohtext" << (1 << 20);
+        QTest::newRow("feldwert ueber einer zelle") << setzen("feld", "letzter_wert", 40000, "artikel_id") << "" << "" << 0;
+        QTest::newRow("feld darueber") << setzen("feld", "selektor", (1 << 20) + 1, "artikel_id") << "feld" << "selektor" << (1 << 20);
+        // A column of an article's name in another table holds what the page or the run gave.
+        QTest::newRow("schnappschuss-name ueber einer zelle")
+            << setzen("produkt_snapshot", "bezeichnung", 40000, "artikel_id") << "" << "" << 0;
+        QTest::newRow("schnappschuss-name darueber") << setzen("produkt_snapshot", "bezeichnung", (1 << 20) + 1, "artikel_id")
+                                                     << "produkt_snapshot" << "bezeichnung" << (1 << 20);
+        QTest::newRow("schnappschuss-nachweis darueber") << setzen("produkt_snapshot", "nachweis", (1 << 20) + 1, "artikel_id")
+                                                         << "produkt_snapshot" << "nachweis" << (1 << 20);
+        QTest::newRow("beleg-adresse ueber einer zelle") << setzen("preisbeleg", "url", 40000, "artikel_id") << "" << "" << 0;
+        QTest::newRow("staffel-nummer ueber einer zelle") << setzen("eigene_staffel", "eigene_nummer", 40000) << "" << "" << 0;
         QTest::newRow("nachweis unter der langen grenze") << setzen("verlauf", "nachweis_json", 40000, "artikel_id") << "" << "" << 0;
         QTest::newRow("nachweis darueber") << setzen("verlauf", "nachweis_json", (1 << 20) + 1, "artikel_id") << "verlauf"
                                            << "nachweis_json" << (1 << 20);
+        // Counted as the program holds a text, in UTF-16 units: a character beyond the basic
+        // plane counts two.
+        QTest::newRow("name aus paaren an der grenze")
+            << QStringLiteral("UPDATE artikel SET bezeichnung = replace(hex(zeroblob(16383)), '00', '😀') || 'x' WHERE id = ?") << "" << "" << 0;
+        QTest::newRow("name aus paaren darueber")
+            << QStringLiteral("UPDATE artikel SET bezeichnung = replace(hex(zeroblob(16384)), '00', '😀') WHERE id = ?")
+            << "artikel" << "bezeichnung" << 32767;
         QTest::newRow("einstellung darueber") << "" << "einstellungen" << "wert" << (1 << 20);
     }
     void textgrenzen() {
@@ -113,7 +139,7 @@ private slots:
             tabelle == u"einstellungen"
                 ? db::als_ganz(db::Verbindung::nur_lesen(pfad).wert(u"SELECT rowid FROM einstellungen WHERE schluessel = 'lang'")).value_or(-1)
                 : db::als_ganz(db::Verbindung::nur_lesen(pfad).wert(
-                                   QStringLiteral("SELECT MIN(rowid) FROM %1 WHERE length(%2) > %3").arg(tabelle, spalte).arg(grenze)))
+                                   QStringLiteral("SELECT MIN(rowid) FROM %1 WHERE length(CAST(%2 AS BLOB)) > %3").arg(tabelle, spalte).arg(grenze)))
                       .value_or(-1);
         QCOMPARE(meldung, s("Die Sicherungsdatei enthält in der Tabelle „%1“, Zeile %2, Spalte „%3“ einen Text von mehr als %4 "
                             "Zeichen. Sie wird nicht eingespielt.")
@@ -132,7 +158,7 @@ private slots:
             testbib::quelle_mit_verlauf(d, s("LIVE-1"));
             QCOMPARE(testbib::fehler_von<basis::Eingabefehler>([&] { sicherungen::wiederherstellen(d, pfad); }),
                      s("Die Sicherungsdatei enthält in der Tabelle „artikel“, Zeile 1, Spalte „bezeichnung“ einen Text von mehr "
-                       "als 500 Zeichen. Sie wird nicht eingespielt."));
+                       "als 32.767 Zeichen. Sie wird nicht eingespielt."));
         }
         Datenbank wieder(datei);
         QCOMPARE(zahl(wieder.con, s("SELECT COUNT(*) FROM artikel")), 1);
