@@ -8,11 +8,15 @@
 #include "bib/sicherungsbestand.h"
 #include "db/datenbank.h"
 #include "db/stammdatengrenzen.h"
+#include "db/teilruecknahme.h"
+#include "uebergabe/pruefung.h"
 #include "sicherungen/sicherungen.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -165,6 +169,130 @@ private slots:
         QCOMPARE(zahl(wieder.con, s("SELECT MAX(length(bezeichnung)) FROM artikel")), 0);
         // No check copy is left in the data folder.
         QVERIFY(QDir(db::data_dir()).entryList({s("_wiederherstellung_*")}, QDir::Files).isEmpty());
+    }
+
+    // A text behind a NUL: SQLite's length() stops there, the program holds the whole text. A
+    // backup with one of 5,000,000 characters after the NUL is refused, named by its table,
+    // row, column and cap, whether the row stands in the file or only in the write-ahead log
+    // beside it; the live data stay as they were. The same file as a hand-over's database is
+    // refused as well.
+    void text_hinter_nul_data() {
+        QTest::addColumn<QString>("tabelle");
+        QTest::addColumn<QString>("spalte");
+        QTest::addColumn<int>("grenze");
+        QTest::addColumn<bool>("nur_im_log");
+        for (const bool log : {false, true}) {
+            const char* wo = log ? " nur im log" : "";
+            QTest::newRow(qPrintable(s("name%1").arg(QLatin1String(wo)))) << "artikel" << "bezeichnung" << 32767 << log;
+            QTest::newRow(qPrintable(s("notiz%1").arg(QLatin1String(wo)))) << "artikel" << "notiz" << 32767 << log;
+            QTest::newRow(qPrintable(s("nummer%1").arg(QLatin1String(wo)))) << "artikel" << "eigene_nummer" << 32767 << log;
+            QTest::newRow(qPrintable(s("einstellung%1").arg(QLatin1String(wo)))) << "einstellungen" << "wert" << (1 << 20) << log;
+            QTest::newRow(qPrintable(s("nachweis%1").arg(QLatin1String(wo)))) << "verlauf" << "nachweis_json" << (1 << 20) << log;
+        }
+    }
+    void text_hinter_nul() {
+        QFETCH(QString, tabelle);
+        QFETCH(QString, spalte);
+        QFETCH(int, grenze);
+        QFETCH(bool, nur_im_log);
+        QString pfad = sicherung_mit(QString());
+        const QString lang = s("'a' || char(0) || replace(hex(zeroblob(2500000)), '00', 'nn')");
+        const QString sql = tabelle == u"einstellungen"
+                                ? s("INSERT INTO einstellungen (schluessel, wert) VALUES ('lang', %1)").arg(lang)
+                                : s("UPDATE %1 SET %2 = %3 WHERE rowid = (SELECT MIN(rowid) FROM %1)").arg(tabelle, spalte, lang);
+        if (!nur_im_log) {
+            db::Verbindung con(pfad);
+            con.ausfuehren(sql);
+            con.commit();
+        } else {
+            // The row only in the log: the files copied while the writer still has them open.
+            db::Verbindung con(pfad);
+            QCOMPARE(db::als_text(con.wert(u"PRAGMA journal_mode = WAL")), s("wal"));
+            con.ausfuehren(u"PRAGMA wal_autocheckpoint = 0");
+            con.ausfuehren(sql);
+            con.commit();
+            const QString kopie = ordner->datei(s("nur-im-log.db"));
+            QVERIFY(QFile::copy(pfad, kopie));
+            QVERIFY(QFile::copy(pfad + s("-wal"), kopie + s("-wal")));
+        }
+        // The writer's own file holds the row once it closed; its copy has it in the log only.
+        db::Verbindung lesen = db::Verbindung::nur_lesen(pfad);
+        // SQLite's own count stops at the NUL.
+        QVERIFY(zahl(lesen, s("SELECT MAX(length(%2)) FROM %1").arg(tabelle, spalte)) < 100);
+        const qint64 zeile = zahl(lesen, s("SELECT rowid FROM %1 WHERE length(CAST(%2 AS BLOB)) > 1000").arg(tabelle, spalte));
+        QVERIFY(zeile > 0);
+        if (nur_im_log) pfad = ordner->datei(s("nur-im-log.db"));
+        const QString erwartet = s("Die Sicherungsdatei enthält in der Tabelle „%1“, Zeile %2, Spalte „%3“ einen Text von mehr als "
+                                   "%4 Zeichen. Sie wird nicht eingespielt.")
+                                     .arg(tabelle, basis::ganz_anzeige(zeile), spalte, basis::ganz_anzeige(grenze));
+        {
+            Datenbank d(datei);
+            testbib::quelle_mit_verlauf(d, s("LIVE-1"));
+            QCOMPARE(testbib::fehler_von([&] { sicherungen::wiederherstellen(d, pfad); }), erwartet);
+            QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 1);
+        }
+        // As a hand-over's database (a file nobody has open, its log gone into it).
+        const QString uebergabe = ordner->datei(s("uebergabe.db"));
+        {
+            db::Verbindung con = db::Verbindung::nur_lesen(pfad);
+            db::Verbindung ziel(uebergabe);
+            sqlite3_backup* b = sqlite3_backup_init(ziel.roh(), "main", con.roh(), "main");
+            QVERIFY(b);
+            QCOMPARE(sqlite3_backup_step(b, -1), SQLITE_DONE);
+            sqlite3_backup_finish(b);
+            ziel.wert(u"PRAGMA journal_mode = DELETE");
+        }
+        QCOMPARE(testbib::fehler_von([&] { uebergabe::datenbank_pruefen(uebergabe); }),
+                 s("Die enthaltene Datenbank enthält in der Tabelle „%1“, Zeile %2, Spalte „%3“ einen Text von mehr als %4 "
+                   "Zeichen.")
+                     .arg(tabelle, basis::ganz_anzeige(zeile), spalte, basis::ganz_anzeige(grenze)));
+    }
+
+    // The control characters the import drops go from a restored text, also a NUL; tab, line
+    // break and the rest of the text stay.
+    void steuerzeichen_gehen() {
+        const QString pfad = sicherung_mit(
+            s("UPDATE artikel SET bezeichnung = 'Ö' || char(0) || 'l' || char(1) || char(127) || char(133) || ' 5 l', "
+              "notiz = 'a' || char(9) || 'b' || char(10) || 'c' WHERE id = ?"));
+        Datenbank d(datei);
+        sicherungen::wiederherstellen(d, pfad);
+        QCOMPARE(db::als_text(d.con.wert(u"SELECT bezeichnung FROM artikel WHERE eigene_nummer = 'A-1'")), s("Öl 5 l"));
+        QCOMPARE(db::als_text(d.con.wert(u"SELECT notiz FROM artikel WHERE eigene_nummer = 'A-1'")), s("a\tb\nc"));
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 2);
+    }
+
+    // A take-back that a run of the file's machine left pending, which would put back a source
+    // with a name of 5,000,000 characters: neither a restore nor a hand-over's check applies it,
+    // and nothing of it is left to apply at a later opening.
+    void ruecknahme_der_datei_bleibt_aussen() {
+        const QString pfad = sicherung_mit(QString());
+        {
+            Datenbank q(pfad);
+            q.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, bezeichnung) "
+                             u"VALUES ('X-1', 'https://shop.test/x', replace(hex(zeroblob(2500000)), '00', 'nn'))");
+            q.con.commit();
+            db::Aufzeichnung aufzeichnung(q.con);
+            db::Transaktion t(q.con);
+            q.con.ausfuehren(u"DELETE FROM artikel WHERE eigene_nummer = 'X-1'");
+            db::teil_vormerken(q.con, aufzeichnung.ruecknahme());
+            t.fertig();
+            q.con.commit();
+            QVERIFY(db::teile_offen(q.con));
+        }
+        const QString uebergabe = ordner->datei(s("uebergabe.db"));
+        QVERIFY(QFile::copy(pfad, uebergabe));
+        {
+            Datenbank d(datei);
+            QCOMPARE(testbib::fehler_von([&] { sicherungen::wiederherstellen(d, pfad); }), s("<kein Fehler>"));
+            QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 2);
+            QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM teilruecknahme")), 0);
+        }
+        Datenbank wieder(datei);
+        QCOMPARE(zahl(wieder.con, s("SELECT MAX(length(CAST(bezeichnung AS BLOB))) FROM artikel")), 0);
+        QCOMPARE(uebergabe::datenbank_pruefen(uebergabe), 0);
+        Datenbank geprueft(uebergabe);
+        QCOMPARE(zahl(geprueft.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'X-1'")), 0);
+        QCOMPARE(zahl(geprueft.con, s("SELECT COUNT(*) FROM teilruecknahme")), 0);
     }
 
     // A backup whose settings name a folder outside the data folder and keep one copy: after
