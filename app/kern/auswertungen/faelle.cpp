@@ -372,9 +372,11 @@ void fallkarte_schreiben(db::Datenbank& db, const QString& schluessel, const bas
             const qsizetype weg = std::min<qsizetype>(qsizetype(kurz.size()),
                                                       (text.size() - db::LANGTEXT_HOECHSTENS) / je_eintrag + 1);
             basis::Json rest = basis::Json::object();
+            auto& paare = static_cast<basis::Json::object_t::Container&>(rest.get_ref<basis::Json::object_t&>());
+            paare.reserve(kurz.size() - size_t(weg));
             qsizetype stelle = 0;
             for (auto it = kurz.begin(); it != kurz.end(); ++it, ++stelle)
-                if (stelle >= weg) rest[it.key()] = std::move(it.value());
+                if (stelle >= weg) paare.emplace_back(it.key(), std::move(it.value()));
             kurz = std::move(rest);
             text = basis::json_qtext(kurz, basis::JsonStil::kompakt);
         }
@@ -641,13 +643,28 @@ bool quittiert_mit(const QString& gespeichert, const QString& fingerabdruck) {
 
 basis::Json quittierungen_setzen(basis::Json karte, const QList<Handlungsfall>& faelle) {
     if (!karte.is_object()) karte = basis::Json::object();
+    // The cases' entries go anew at the end: the map is cut from its oldest entries
+    // (fallkarte_schreiben). A later case with the same key wins.
+    std::vector<std::pair<std::string, std::string>> neu;
+    std::unordered_map<std::string, std::size_t> stelle;
+    neu.reserve(std::size_t(faelle.size()));
     for (const Handlungsfall& f : faelle) {
-        // Set anew at the end: the map is cut from its oldest entries (fallkarte_schreiben).
-        const std::string schluessel = fallschluessel(f.kennung).toStdString();
-        karte.erase(schluessel);
-        karte[schluessel] = fingerabdruck_kurz(f.fingerabdruck).toStdString();
+        std::string schluessel = fallschluessel(f.kennung).toStdString();
+        std::string wert = fingerabdruck_kurz(f.fingerabdruck).toStdString();
+        const auto [it, frisch] = stelle.try_emplace(schluessel, neu.size());
+        if (frisch)
+            neu.emplace_back(std::move(schluessel), std::move(wert));
+        else
+            neu[it->second].second = std::move(wert);
     }
-    return karte;
+    // Each name once already: appended without the map's own search, which goes through all.
+    basis::Json aus = basis::Json::object();
+    auto& paare = static_cast<basis::Json::object_t::Container&>(aus.get_ref<basis::Json::object_t&>());
+    paare.reserve(karte.size() + neu.size());
+    for (auto it = karte.begin(); it != karte.end(); ++it)
+        if (!stelle.count(it.key())) paare.emplace_back(it.key(), std::move(it.value()));
+    for (auto& [schluessel, wert] : neu) paare.emplace_back(std::move(schluessel), basis::Json(std::move(wert)));
+    return aus;
 }
 
 Fallzahlen fallzahlen(const QList<Handlungsfall>& offen) {

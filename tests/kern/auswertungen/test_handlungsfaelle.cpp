@@ -11,6 +11,8 @@
 
 #include "bib/datenordner.h"
 
+#include "db/stammdatengrenzen.h"
+
 #include <QtTest>
 
 #include <algorithm>
@@ -191,7 +193,7 @@ private slots:
         a.quittierungen["a-1"] = "alt";
         a.quittierungen = quittierungen_setzen(a.quittierungen, {erste.offen[1]});
         QCOMPARE(basis::json_qtext(a.quittierungen, basis::JsonStil::kompakt),
-                 s("{\"a-1\":\"[\\\"vk:[12.5,10.0,25.0]\\\"]\"}"));
+                 s("{\"a-1\":\"%1\"}").arg(fingerabdruck_kurz(s("[\"vk:[12.5,10.0,25.0]\"]"))));
 
         uhr->vorspulen(60'000);
         const Fallableitung zweite = a.laufen();
@@ -370,6 +372,53 @@ private slots:
         if (ids.size() == 3) QCOMPARE(liste[1].ereignis.artikel_id, qint64(1));  // equal scores keep their order
     }
 
+    // A map of an earlier version keeps the whole fingerprint: its entry still hides its case,
+    // and the next acknowledgement stores the short form.
+    void quittierung_frueherer_fassung() {
+        Ableitung a;
+        a.mp.details.push_back(darueber(s("A-1"), 12.5, 10.0));
+        const Fallableitung erste = a.laufen();
+        QCOMPARE(erste.offen.size(), qsizetype(1));
+        a.quittierungen["a-1"] = erste.offen[0].fingerabdruck.toStdString();
+        QCOMPARE(a.laufen().verdeckt, 1);
+        a.quittierungen["a-1"] = "0123456789abcdef";
+        QCOMPARE(a.laufen().verdeckt, 0);
+        QVERIFY(quittiert_mit(fingerabdruck_kurz(erste.offen[0].fingerabdruck), erste.offen[0].fingerabdruck));
+    }
+
+    // "Acknowledge all" over 100,000 sources' cases: the stored map stays within what a setting
+    // holds (a restore takes it), its newest entries kept, the oldest gone first; the cases set
+    // last stay hidden.
+    void grosse_karte_bleibt_in_der_grenze() {
+        testbib::Datenordner ordner;
+        db::Datenbank db;
+        QList<Handlungsfall> faelle;
+        for (int i = 0; i < 100'000; ++i) {
+            Handlungsfall f;
+            f.kennung = s("ART-%1").arg(i, 7, 10, QChar(u'0'));
+            f.fingerabdruck = s("[\"vk:[%1.5,10.0,25.0]\",\"fehlt:%1\"]").arg(i);
+            faelle.append(f);
+        }
+        fallkarte_schreiben(db, QUITTIERUNGEN_SCHLUESSEL, quittierungen_setzen(fallkarte(db, QUITTIERUNGEN_SCHLUESSEL), faelle));
+        const QString text = db.einstellung(QUITTIERUNGEN_SCHLUESSEL, {});
+        QVERIFY2(text.size() <= db::LANGTEXT_HOECHSTENS, qPrintable(QString::number(text.size())));
+        QVERIFY(text.size() > db::LANGTEXT_HOECHSTENS - 100);
+        const basis::Json karte = fallkarte(db, QUITTIERUNGEN_SCHLUESSEL);
+        // 100,000 entries of ~34 characters do not fit; the newest ones stay.
+        QVERIFY(karte.size() > 25'000);
+        QVERIFY(karte.size() < 100'000);
+        QVERIFY(karte.contains("art-0099999"));
+        QVERIFY(!karte.contains("art-0000000"));
+        QVERIFY(quittiert_mit(QString::fromStdString(karte["art-0099999"].get<std::string>()), faelle.back().fingerabdruck));
+        // Set again, an old case goes to the end and stays.
+        fallkarte_schreiben(db, QUITTIERUNGEN_SCHLUESSEL,
+                            quittierungen_setzen(fallkarte(db, QUITTIERUNGEN_SCHLUESSEL), {faelle.front()}));
+        const basis::Json danach = fallkarte(db, QUITTIERUNGEN_SCHLUESSEL);
+        QVERIFY(danach.contains("art-0000000"));
+        QCOMPARE(danach.back(), basis::Json(fingerabdruck_kurz(faelle.front().fingerabdruck).toStdString()));
+        QVERIFY(db.einstellung(QUITTIERUNGEN_SCHLUESSEL, {}).size() <= db::LANGTEXT_HOECHSTENS);
+    }
+
     void karte_lesen_data() {
         QTest::addColumn<QString>("gespeichert");
         QTest::addColumn<QString>("gelesen");
@@ -395,7 +444,8 @@ private slots:
         f.kennung = s("Äpfel-1");
         f.fingerabdruck = s("[\"vk:[1.0,2.0,3.0]\"]");
         fallkarte_schreiben(db, QUITTIERUNGEN_SCHLUESSEL, quittierungen_setzen(fallkarte(db, QUITTIERUNGEN_SCHLUESSEL), {f}));
-        QCOMPARE(db.einstellung(QUITTIERUNGEN_SCHLUESSEL, {}), s("{\"äpfel-1\":\"[\\\"vk:[1.0,2.0,3.0]\\\"]\"}"));
+        QCOMPARE(db.einstellung(QUITTIERUNGEN_SCHLUESSEL, {}), s("{\"äpfel-1\":\"%1\"}").arg(fingerabdruck_kurz(f.fingerabdruck)));
+        QCOMPARE(fingerabdruck_kurz(f.fingerabdruck).size(), 16);
 
         const auto einfuegen = [&](const char* nummer, const db::Wert& pruefung, const char* status, const db::Wert& preis) {
             db.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, letzte_pruefung, letzter_status, letzter_preis) "
