@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(f->_handlungs_verdeckt.value_or(0), 1);
         QCOMPARE(f->findChild<QPushButton*>(s("todo_wieder"))->text(), s("1 geprüfte wieder einblenden"));
         QCOMPARE(db->einstellung(auswertungen::QUITTIERUNGEN_SCHLUESSEL, {}),
-                 s("{\"a-1\":\"[\\\"vk:[12.5,10.0,25.0]\\\"]\"}"));
+                 s("{\"a-1\":\"%1\"}").arg(auswertungen::fingerabdruck_kurz(s("[\"vk:[12.5,10.0,25.0]\"]"))));
 
         // Still hidden after a reload without changes.
         f->neu_laden();

@@ -515,7 +515,7 @@ private slots:
         QTest::newRow("langer name")
             << "langer name"
             << anfang + s("Die enthaltene Datenbank enthält in der Tabelle „artikel“, Zeile 1, Spalte „bezeichnung“ einen "
-                          "Text von mehr als 500 Zeichen.");
+                          "Text von mehr als 32.767 Zeichen.");
         QTest::newRow("platte voll") << "platte voll"
                                      << anfang + s("Auf dem Datenträger ist nicht genug Platz frei (technische Angabe: "
                                                    "database or disk is full).");
@@ -548,7 +548,7 @@ private slots:
                            s("; INSERT INTO verlauf (id, artikel_id, zeitpunkt) VALUES (9223372036854775807, 1, '2026-02-01T10:00:00'), "
                              "('93', 1, '2026-02-02T10:00:00')"));
             else if (fall == u"langer name")
-                con.skript(s("UPDATE artikel SET bezeichnung = replace(hex(zeroblob(300)), '0', 'x') WHERE id = 1"));
+                con.skript(s("UPDATE artikel SET bezeichnung = replace(hex(zeroblob(16384)), '0', 'x') WHERE id = 1"));
             else if (fall == u"quelle ohne schluessel")
                 con.skript(testbib::artikel_ohne_typen() + s("; UPDATE artikel SET id = NULL"));
             else
