@@ -53,7 +53,7 @@ bool Datenbank::feldwert_speichern(const Zeile& feld, const std::optional<QStrin
         if (zahl && alte_zahl)
             geaendert = std::fabs(*zahl - *alte_zahl) > ZAHL_TOLERANZ;
         else
-            geaendert = wert.value_or(QString()) != text_oder(feld, u"letzter_wert", QString());
+            geaendert = als_wert(wert.value_or(QString())) != Wert(text_oder(feld, u"letzter_wert", QString()));
     }
 
     // One statement: SQLite reads the old values on the right-hand side, so the previous

@@ -1,7 +1,8 @@
 #pragma once
 // The ranges of an own article's price facts, as typing them into the master-data and
-// article dialogs allows: one place, so that an import or any other writer stores nothing the
-// dialogs would then refuse to save untouched.
+// article dialogs allows, and the caps on texts of every way in and out: one place, so that an
+// import or any other writer stores nothing the dialogs would then refuse to save untouched,
+// nor anything the program's own backup or package would then refuse.
 
 #include <QStringView>
 
