@@ -4,6 +4,8 @@
 
 #include "basis/fehler.h"
 #include "basis/text.h"
+#include "basis/anzeige.h"
+#include "db/stammdatengrenzen.h"
 #include "sprache/sprache.h"
 
 #include <algorithm>
@@ -188,6 +190,15 @@ QStringList wegliste(const basis::Json& satz, const char* schluessel) {
     for (const basis::Json& w : liste)
         if (w.is_string()) wege << QString::fromStdString(w.get<std::string>());
     return wege;
+}
+
+QString vorlagentext(const basis::Json& schlanke, const QString& domain) {
+    QString text = basis::json_qtext(schlanke, basis::JsonStil::python_roh);
+    if (text.size() > lesegrenze(u"shop_vorlage", u"felder_json"))
+        throw basis::Eingabefehler(sprache::t("Die Vorlage für {domain} ist länger als {grenze} Zeichen und wird nicht gespeichert.",
+                                              {{u"domain", domain},
+                                               {u"grenze", basis::ganz_anzeige(lesegrenze(u"shop_vorlage", u"felder_json"))}}));
+    return text;
 }
 
 }  // namespace db

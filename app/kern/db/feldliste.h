@@ -18,6 +18,11 @@
 
 namespace db {
 
+// A template's slim field list (Datenbank::_schlank) as `felder_json` stores it. Throws
+// basis::Eingabefehler, with `domain` named, when the text is longer than a restore takes
+// (db::lesegrenze): the user's own backup would be refused afterwards.
+QString vorlagentext(const basis::Json& schlanke, const QString& domain);
+
 // The ready-made fields of the field chooser: name and whether it is a price, in order.
 const std::vector<std::pair<QString, bool>>& FELD_VORSCHLAEGE();
 

@@ -105,7 +105,7 @@ QString Datenbank::variante_speichern(const QString& domain, const QString& name
     if (genutzt.isEmpty()) genutzt = QStringLiteral("Standard");
     const basis::Json schlanke = _schlank(felder);
     const QString art_genutzt = art.isEmpty() ? art_erkennen(schlanke) : art;
-    const QString felder_json = basis::json_qtext(schlanke, basis::JsonStil::python_roh);
+    const QString felder_json = vorlagentext(schlanke, domain);
     const QString jetzt = basis::iso_jetzt();
 
     Wert herkunft_id;

@@ -122,7 +122,7 @@ void Datenbank::vorlage_speichern(const QString& domain, const basis::Json& feld
     con.ausfuehren(u"INSERT INTO shop_vorlage (domain, felder_json, geaendert_am) VALUES (?, ?, ?) "
                    u"ON CONFLICT (domain) DO UPDATE SET felder_json = excluded.felder_json, "
                    u"geaendert_am = excluded.geaendert_am",
-                   {domain, basis::json_qtext(schlanke, basis::JsonStil::python_roh), basis::iso_jetzt()});
+                   {domain, vorlagentext(schlanke, domain), basis::iso_jetzt()});
     con.commit();
 }
 

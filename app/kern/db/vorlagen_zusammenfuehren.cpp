@@ -7,6 +7,7 @@
 #include "basis/json.h"
 #include "basis/text.h"
 #include "basis/zeit.h"
+#include "db/feldliste.h"
 #include "db/zeilen.h"
 #include "sprache/sprache.h"
 
@@ -197,7 +198,7 @@ Json Datenbank::varianten_zusammenfuehren(const QString& domain, const Json& gru
         const Json& art_roh = eintrag(gruppe, "art");
         const QString art = basis::json_wahr(art_roh) ? basis::json_wert_text(art_roh, basis::JsonStil::python_roh)
                                                       : art_erkennen(schlanke);
-        const QString felder_json = basis::json_qtext(schlanke, basis::JsonStil::python_roh);
+        const QString felder_json = vorlagentext(schlanke, domain);
 
         con.ausfuehren(u"UPDATE vorlage_variante SET art = ?, felder_json = ?, geaendert_am = ? WHERE domain = ? "
                        u"AND name = ?",

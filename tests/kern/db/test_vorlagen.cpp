@@ -8,6 +8,7 @@
 #include "basis/uhr.h"
 #include "db/datenbank.h"
 #include "db/feldliste.h"
+#include "db/stammdatengrenzen.h"
 #include "db/zeilen.h"
 
 #include "bib/datenordner.h"
@@ -92,6 +93,36 @@ private slots:
     }
 
     // --- The shop template and its slim form
+
+    // A template's stored text holds no more than a restore takes: one at the cap is stored,
+    // one past it is refused with its domain, as template and as variant, and what was
+    // stored before stays.
+    void vorlage_an_der_grenze() {
+        const auto felder = [](qsizetype n) {
+            return Json::array({Json{{"name", "Preis"}, {"selektor", std::string(size_t(n), 'x')}, {"ist_preis", true}}});
+        };
+        db->vorlage_speichern(s("a.test"), felder(0));
+        const qsizetype ohne = db::als_text(shopvorlage(s("a.test"))).size();
+        const qsizetype passt = db::LANGTEXT_HOECHSTENS - ohne;
+        db->vorlage_speichern(s("a.test"), felder(passt));
+        QCOMPARE(db::als_text(shopvorlage(s("a.test"))).size(), qsizetype(db::LANGTEXT_HOECHSTENS));
+        const QString meldung =
+            s("Die Vorlage für a.test ist länger als 1.048.576 Zeichen und wird nicht gespeichert.");
+        try {
+            db->vorlage_speichern(s("a.test"), felder(passt + 1));
+            QFAIL("nicht abgewiesen");
+        } catch (const basis::Eingabefehler& f) {
+            QCOMPARE(f.meldung(), meldung);
+        }
+        QCOMPARE(db::als_text(shopvorlage(s("a.test"))).size(), qsizetype(db::LANGTEXT_HOECHSTENS));
+        try {
+            db->variante_speichern(s("a.test"), s("Lang"), felder(passt + 1));
+            QFAIL("nicht abgewiesen");
+        } catch (const basis::Eingabefehler& f) {
+            QCOMPARE(f.meldung(), meldung);
+        }
+        QCOMPARE(zahl("SELECT COUNT(*) FROM vorlage_variante WHERE name = 'Lang'"), 0);
+    }
 
     // The exact stored bytes: four keys per field in their order, fall-backs decoded into a
     // list, an image field in other case renamed and no price, umlauts raw, ", " and ": ".
