@@ -1,5 +1,6 @@
 #include "sicherungen/sicherungen.h"
 
+#include "auswertungen/faelle.h"
 #include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/schreibfehler.h"
@@ -426,9 +427,23 @@ void hat_steuerzeichen_sql(sqlite3_context* k, int, sqlite3_value** w) {
     sqlite3_result_int(k, ja ? 1 : 0);
 }
 
-void steuerzeichen_funktionen(db::Verbindung& con) {
+// The SQL function textlaenge(x): a text's length as db::textlaenge counts it, whole; a
+// BLOB's bytes; NULL for anything else.
+void textlaenge_sql(sqlite3_context* k, int, sqlite3_value** w) {
+    const int typ = sqlite3_value_type(w[0]);
+    if (typ == SQLITE_TEXT)
+        sqlite3_result_int64(k, db::textlaenge(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(w[0])),
+                                                                size_t(sqlite3_value_bytes(w[0])))));
+    else if (typ == SQLITE_BLOB)
+        sqlite3_result_int64(k, sqlite3_value_bytes(w[0]));
+    else
+        sqlite3_result_null(k);
+}
+
+void textfunktionen(db::Verbindung& con) {
     for (const auto& [name, funktion] : {std::pair{"ohne_steuerzeichen", &ohne_steuerzeichen_sql},
-                                         std::pair{"hat_steuerzeichen", &hat_steuerzeichen_sql}})
+                                         std::pair{"hat_steuerzeichen", &hat_steuerzeichen_sql},
+                                         std::pair{"textlaenge", &textlaenge_sql}})
         if (sqlite3_create_function_v2(con.roh(), name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, funktion, nullptr,
                                        nullptr, nullptr) != SQLITE_OK)
             throw db::sql_fehler(con.roh());
@@ -515,7 +530,7 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
     optionen.uri = true;
     db::Verbindung con(db::datei_uri(ziel), optionen);
     con.abbruch_bei(abbruch);
-    steuerzeichen_funktionen(con);
+    textfunktionen(con);
     // A temporary until it replaces the copy: a crash leaves nothing worth keeping.
     con.wert(u"PRAGMA journal_mode = MEMORY");
     con.ausfuehren(u"PRAGMA synchronous = OFF");
@@ -601,6 +616,13 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
                 uebernommen;
         }
 
+        // The dashboard's memory of checked cases and first sightings, as an earlier version
+        // kept it without a bound: beyond its cap it goes, and the cases show again, rather than
+        // the whole backup refused.
+        if (tabelle.name == u"einstellungen")
+            con.ausfuehren(u"DELETE FROM main.einstellungen WHERE schluessel IN (?, ?) AND textlaenge(wert) > ?",
+                           {auswertungen::QUITTIERUNGEN_SCHLUESSEL, auswertungen::ENTSTEHUNGEN_SCHLUESSEL,
+                            qint64(db::lesegrenze(u"einstellungen", u"wert"))});
         texte_pruefen(con, tabelle.name, meldungen, zeilen, text);
 
         if (mit_schluessel) {

@@ -248,6 +248,27 @@ private slots:
                      .arg(tabelle, basis::ganz_anzeige(zeile), spalte, basis::ganz_anzeige(grenze)));
     }
 
+    // The dashboard's map of checked cases as an earlier version kept it, without a bound, past
+    // a setting's cap: the backup restores, without the map (its cases show again); the
+    // file's other settings come in. Any other setting past the cap still refuses the file.
+    void uebergrosse_fallkarte_einer_frueheren_fassung() {
+        const QString pfad = sicherung_mit(QString());
+        {
+            db::Verbindung con(pfad);
+            con.ausfuehren(u"INSERT INTO einstellungen (schluessel, wert) VALUES ('handlungsbedarf_geprueft', "
+                           u"'{' || replace(hex(zeroblob(524289)), '00', '\"a\":\"b\",') || '\"z\":\"b\"}')");
+            con.ausfuehren(u"INSERT OR REPLACE INTO einstellungen (schluessel, wert) VALUES ('warte_ms', '1234')");
+            con.commit();
+            QVERIFY(zahl(con, s("SELECT length(wert) FROM einstellungen WHERE schluessel = 'handlungsbedarf_geprueft'")) >
+                    db::LANGTEXT_HOECHSTENS);
+        }
+        Datenbank d(datei);
+        QCOMPARE(testbib::fehler_von([&] { sicherungen::wiederherstellen(d, pfad); }), s("<kein Fehler>"));
+        QCOMPARE(d.einstellung(s("handlungsbedarf_geprueft"), s("<fehlt>")), s("<fehlt>"));
+        QCOMPARE(d.einstellung(s("warte_ms")), s("1234"));
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 2);
+    }
+
     // The control characters the import drops go from a restored text, also a NUL; tab, line
     // break and the rest of the text stay.
     void steuerzeichen_gehen() {
