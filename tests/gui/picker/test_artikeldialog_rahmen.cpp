@@ -41,6 +41,8 @@
 #include <QToolButton>
 #include <QWebEngineView>
 #include <QWindow>
+#include "db/stammdatengrenzen.h"
+
 #include <QtTest>
 
 #include <memory>
@@ -771,6 +773,23 @@ private slots:
         c->setCompletionPrefix(s("mOL"));
         QCOMPARE(c->completionCount(), 1);
         QCOMPARE(c->currentCompletion(), s("Molkerei"));
+    }
+
+    // Every typed text field of the dialog takes its column's typing cap and no more, the note
+    // too: what is typed here the user's own backup restores.
+    void textfelder_an_der_grenze() {
+        auto d = neuer_dialog(datenbank.get());
+        const std::vector<std::pair<QLineEdit*, QString>> felder = {
+            {d->feld_nummer, s("eigene_nummer")}, {d->feld_bezeichnung, s("bezeichnung")}, {d->feld_url, s("url")},
+            {d->feld_bereich, s("bereich")},      {d->feld_ean, s("ean")},                 {d->feld_marke, s("marke")},
+            {d->feld_inhalt, s("inhalt")},        {d->feld_notiz, s("notiz")}};
+        for (const auto& [feld, spalte] : felder) {
+            const int grenze = db::textgrenze(spalte);
+            QVERIFY(grenze > 0);
+            feld->clear();
+            feld->insert(QString(grenze + 10, u'x'));
+            QCOMPARE(feld->text().size(), qsizetype(grenze));
+        }
     }
 
     // Source-only mode: the group's fields are locked with the explanation; the source's stay open.
