@@ -88,11 +88,11 @@ bool einstellung_uebernehmbar(const QString& schluessel) {
         // window state
         QStringLiteral("fenster_geometrie"), QStringLiteral("teiler_stand"),
     };
-    // Where and how much this machine writes.
+    // Where and how much this machine writes, and its mail report (else a package would route
+    // the reports, and the password, to another server).
     if (AUSGELASSEN.contains(schluessel) || sicherungen::eigene_einstellungen().contains(schluessel)) return false;
-    // The mail account (else a package would route the reports, and the password, to another
-    // server) and the consent to the terms.
-    if (schluessel.startsWith(u"mail_") || schluessel.startsWith(u"agb_zugestimmt_")) return false;
+    // The consent to the terms.
+    if (schluessel.startsWith(u"agb_zugestimmt_")) return false;
     if (schluessel.endsWith(u"_letzte_pruefung")) return false;
     if (schluessel.endsWith(u"_fenster") || schluessel.endsWith(u"_fenster_groesse") || schluessel.endsWith(u"_teiler"))
         return false;

@@ -1323,8 +1323,15 @@ QString notkopie(db::Datenbank& db, const std::optional<QDateTime>& jetzt) {
 }
 
 const QStringList& eigene_einstellungen() {
-    static const QStringList SCHLUESSEL = {QStringLiteral("sicherung_ordner"), QStringLiteral("auto_export_ordner"),
-                                           QStringLiteral("sicherung_max")};
+    static const QStringList SCHLUESSEL = {
+        // where the program writes, and how many automatic copies the folder keeps
+        QStringLiteral("sicherung_ordner"), QStringLiteral("auto_export_ordner"), QStringLiteral("sicherung_max"),
+        // the mail report: the account the stored password belongs to, its switch, and when
+        // and what this machine last sent
+        QStringLiteral("mail_aktiv"), QStringLiteral("mail_server"), QStringLiteral("mail_port"),
+        QStringLiteral("mail_sicherheit"), QStringLiteral("mail_benutzer"), QStringLiteral("mail_absender"),
+        QStringLiteral("mail_empfaenger"), QStringLiteral("mail_intervall"), QStringLiteral("mail_schwelle"),
+        QStringLiteral("mail_nur_wichtige"), QStringLiteral("mail_letzter_versand")};
     return SCHLUESSEL;
 }
 

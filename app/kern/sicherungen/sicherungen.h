@@ -207,11 +207,13 @@ void pruefen(const QString& pfad, const std::atomic<bool>* abbruch = nullptr);
 Plan notkopie_planen(db::Datenbank& db, const std::optional<QDateTime>& jetzt = std::nullopt);
 // Plan and copy at once on the calling thread; returns the copy's path.
 QString notkopie(db::Datenbank& db, const std::optional<QDateTime>& jetzt = std::nullopt);
-// The settings that belong to this machine and steer where and how much the program writes:
-// its folders (the automatic copies, the automatic export) and how many automatic copies the
-// backup folder keeps. A restore keeps this machine's own, and a package never brings them: a
-// file from outside must not send the program's writes into a folder of its choice, nor have
-// the next copy prune the folder to its count.
+// The settings that belong to this machine and steer where and how much the program writes or
+// sends: its folders (the automatic copies, the automatic export), how many automatic copies
+// the backup folder keeps, and the mail report (account, recipients, switch, last sending). A
+// restore and a hand-over keep this machine's own, and a package never brings them: a file
+// from outside must not send the program's writes into a folder of its choice, have the next
+// copy prune the folder to its count, nor have the reports log in to its server with the
+// password this machine stored for its own account.
 const QStringList& eigene_einstellungen();
 // This machine's own settings of the database file `live` written into the database file
 // `ziel` that is to replace it: as they stand in `live`, or absent (the defaults) when `live` is
