@@ -31,7 +31,7 @@ QString textwert(const Json& satz, const char* schluessel) {
         throw basis::Eingabefehler(t("Ein Artikel des Pakets hat bei „{schluessel}“ keinen Text, sondern {wert}.",
                                      {{u"schluessel", QString::fromLatin1(schluessel)},
                                       {u"wert", basis::json_qtext(*it, basis::JsonStil::kompakt)}}));
-    return basis::trimmen(QString::fromStdString(it->get<std::string>()));
+    return basis::trimmen(basis::ohne_steuerzeichen(QString::fromStdString(it->get<std::string>())));
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ Zuordnung zuordnen(db::Datenbank& db, const Json& satz, const Einspieloptionen& 
     } else {
         const auto it = satz.find("browserprofil");
         z.profil = it != satz.end() && basis::json_wahr(*it)
-                       ? basis::trimmen(basis::json_wert_text(*it, basis::JsonStil::kompakt))
+                       ? basis::trimmen(basis::ohne_steuerzeichen(basis::json_wert_text(*it, basis::JsonStil::kompakt)))
                        : QString();
     }
     if (z.profil.isEmpty() || (!profile.contains(z.profil) && !optionen.fehlende_profile_anlegen)) z.profil = STANDARD;
@@ -115,7 +115,10 @@ const Json* feld(const Json& satz, const char* schluessel) {
     return it == satz.end() ? nullptr : &*it;
 }
 
-QString text_form(const Json& wert) { return basis::json_wert_text(wert, basis::JsonStil::kompakt); }
+// A control character (a NUL above all) is nobody's text: dropped as the import drops it.
+QString text_form(const Json& wert) {
+    return basis::ohne_steuerzeichen(basis::json_wert_text(wert, basis::JsonStil::kompakt));
+}
 
 // Text columns: the text form, `standard` when absent; a present null stays empty too, since
 // the columns hold texts.
@@ -468,7 +471,7 @@ void vorlagen_uebernehmen(db::Datenbank& db, const Json& daten, Bericht& bericht
                                  {"url", gesetzt_oder(v, "herkunft_url").toStdString()}};
                 const Json* art = feld(v, "art");
                 const QString name = db.variante_speichern(
-                    QString::fromStdString(domain), text_oder(v, "name"),
+                    basis::ohne_steuerzeichen(QString::fromStdString(domain)), text_oder(v, "name"),
                     felder && basis::json_wahr(*felder) ? *felder : Json::array(),
                     art && !art->is_null() ? text_form(*art) : QString(), herkunft);
                 if (!name.isEmpty()) ++bericht.vorlagen;
@@ -480,7 +483,7 @@ void vorlagen_uebernehmen(db::Datenbank& db, const Json& daten, Bericht& bericht
     if (!vorlagen || !basis::json_wahr(*vorlagen)) return;
     if (!vorlagen->is_object()) unbrauchbar("shop_vorlagen", *vorlagen);
     for (const auto& [domain, felder] : vorlagen->items()) {
-        db.vorlage_speichern(QString::fromStdString(domain), felder);
+        db.vorlage_speichern(basis::ohne_steuerzeichen(QString::fromStdString(domain)), felder);
         ++bericht.vorlagen;
     }
 }
@@ -490,7 +493,7 @@ void einstellungen_uebernehmen(db::Datenbank& db, const Json& daten, Bericht& be
     if (!einstellungen || !basis::json_wahr(*einstellungen)) return;
     if (!einstellungen->is_object()) unbrauchbar("einstellungen", *einstellungen);
     for (const auto& [schluessel, wert] : einstellungen->items()) {
-        const QString name = QString::fromStdString(schluessel);
+        const QString name = basis::ohne_steuerzeichen(QString::fromStdString(schluessel));
         if (!einstellung_uebernehmbar(name)) {
             ++bericht.einstellungen_ausgelassen;
             continue;
