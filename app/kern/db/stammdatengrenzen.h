@@ -27,11 +27,20 @@ inline constexpr int ZELLTEXT_HOECHSTENS = 32767;
 inline constexpr int LANGTEXT_HOECHSTENS = 1 << 20;
 
 inline constexpr double MWST_HOECHSTENS = 100.0;       // per cent; the lowest rate is 0
+// Far beyond any article's price, short of where a double loses the cent.
+inline constexpr double PREIS_HOECHSTENS = 1e12;
+// The retailer's pack against the own one (grams to kilograms is 1,000).
+inline constexpr double FAKTOR_HOECHSTENS = 1e6;
 inline constexpr int STAFFELMENGE_MINDESTENS = 2;      // "from 1" is the own price itself
 inline constexpr int STAFFELMENGE_HOECHSTENS = 999999;
 
-// The own selling price: a finite number of 0 or more.
-inline bool eigener_preis_zulaessig(double preis) { return std::isfinite(preis) && preis >= 0.0; }
+// A price, the own selling price or one read: a finite number from 0 to PREIS_HOECHSTENS.
+inline bool preis_zulaessig(double preis) { return std::isfinite(preis) && preis >= 0.0 && preis <= PREIS_HOECHSTENS; }
+inline bool eigener_preis_zulaessig(double preis) { return preis_zulaessig(preis); }
+
+// A source's conversion factor: above 0, at most FAKTOR_HOECHSTENS. The store reads a stored 0
+// as 1.
+inline bool faktor_zulaessig(double faktor) { return std::isfinite(faktor) && faktor > 0.0 && faktor <= FAKTOR_HOECHSTENS; }
 
 // A VAT rate from 0 to 100 per cent.
 inline bool mwst_zulaessig(double satz) { return std::isfinite(satz) && satz >= 0.0 && satz <= MWST_HOECHSTENS; }

@@ -6,6 +6,8 @@
 #include "basis/zahlen.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
+#include "db/einstellungsgrenzen.h"
+#include "db/stammdatengrenzen.h"
 #include "db/jsonwert.h"
 #include "sicherungen/sicherungen.h"
 #include "sprache/sprache.h"
@@ -165,6 +167,70 @@ std::optional<double> als_zahl(const Json& w) {
     return std::nullopt;
 }
 
+QString wert_text(const Json& wert) { return basis::json_qtext(wert, basis::JsonStil::kompakt).left(80); }
+
+QString nummer_von(const Json& satz) {
+    const auto it = satz.find("eigene_nummer");
+    return it != satz.end() && it->is_string() ? basis::trimmen(QString::fromStdString(it->get<std::string>())).left(100)
+                                               : QString();
+}
+
+// The ranges of a record's numbers: those of the dialogs and the import.
+struct Zahlbereich {
+    bool (*zulaessig)(double);
+    double von, bis;
+    int stellen;
+};
+const Zahlbereich PREIS{db::preis_zulaessig, 0, db::PREIS_HOECHSTENS, 0};
+const Zahlbereich MWST{db::mwst_zulaessig, 0, db::MWST_HOECHSTENS, 0};
+// A stored 0 stands for 1, as the store reads it.
+const Zahlbereich FAKTOR{[](double f) { return f == 0.0 || db::faktor_zulaessig(f); }, 0, db::FAKTOR_HOECHSTENS, 0};
+
+QString ausserhalb_meldung(const Json& satz, const char* schluessel, const Json& wert, const QString& bereich) {
+    return t("Der Artikel „{nummer}“ des Pakets hat bei „{schluessel}“ den Wert {wert} außerhalb des zulässigen "
+             "Bereichs ({bereich}).",
+             {{u"nummer", nummer_von(satz)}, {u"schluessel", QString::fromLatin1(schluessel)}, {u"wert", wert_text(wert)},
+              {u"bereich", bereich}});
+}
+
+QString keine_zahl_meldung(const Json& satz, const char* schluessel, const Json& wert) {
+    return t("Der Artikel „{nummer}“ des Pakets hat bei „{schluessel}“ keine Zahl, sondern {wert}.",
+             {{u"nummer", nummer_von(satz)}, {u"schluessel", QString::fromLatin1(schluessel)}, {u"wert", wert_text(wert)}});
+}
+
+// A number of the record within `bereich`, else `fehler` says why it is refused: a number, or
+// a text holding one in machine notation as earlier packages wrote it; any other text is
+// none. nullopt for an absent or null value and for the empty text an earlier build left in
+// a number column.
+std::optional<double> zahl_in(const Json& satz, const char* schluessel, const Json* w, const Zahlbereich& bereich,
+                              QString& fehler) {
+    if (!w || w->is_null() || (w->is_string() && w->get_ref<const std::string&>().empty())) return std::nullopt;
+    const std::optional<double> gelesen =
+        w->is_string() ? basis::float_lesen(basis::trimmen(QString::fromStdString(w->get<std::string>()).left(64)))
+                       : als_zahl(*w);
+    if (!gelesen) {
+        fehler = keine_zahl_meldung(satz, schluessel, *w);
+        return std::nullopt;
+    }
+    const double zahl = *gelesen;
+    if (!bereich.zulaessig(zahl)) {
+        fehler = ausserhalb_meldung(satz, schluessel, *w, db::bereich_text(bereich.von, bereich.bis, bereich.stellen));
+        return std::nullopt;
+    }
+    return zahl;
+}
+
+// The same for a value the record must have right: its error ends the import.
+std::optional<double> zahl_in(const Json& satz, const char* schluessel, const Zahlbereich& bereich) {
+    QString fehler;
+    const auto it = satz.find(schluessel);
+    const auto zahl = zahl_in(satz, schluessel, it == satz.end() ? nullptr : &*it, bereich, fehler);
+    if (!fehler.isEmpty()) throw basis::Eingabefehler(fehler);
+    return zahl;
+}
+
+db::Wert als_wert(const std::optional<double>& zahl, const db::Wert& sonst = {}) { return zahl ? db::Wert(*zahl) : sonst; }
+
 std::optional<QString> text_oder_nichts(const Json* w) {
     if (!w || w->is_null()) return std::nullopt;
     return text_form(*w);
@@ -200,20 +266,23 @@ std::vector<std::pair<QString, db::Wert>> stammwerte(const Json& satz, const QSt
     w.emplace_back(QStringLiteral("bezeichnung"), text_oder(satz, "bezeichnung"));
     w.emplace_back(QStringLiteral("bereich"), text_oder(satz, "bereich"));
     const Json* warte = feld(satz, "warte_ms");
-    w.emplace_back(QStringLiteral("warte_ms"), warte && !warte->is_null() ? ganzzahl("warte_ms", *warte) : qint64(0));
+    const qint64 warte_ms = warte && !warte->is_null() ? ganzzahl("warte_ms", *warte) : qint64(0);
+    // A source's own wait holds the setting's range.
+    if (!db::einstellung_zulaessig(u"warte_ms", QString::number(warte_ms)))
+        throw basis::Eingabefehler(ausserhalb_meldung(satz, "warte_ms", *warte, db::einstellungsbereich_text(u"warte_ms")));
+    w.emplace_back(QStringLiteral("warte_ms"), warte_ms);
     w.emplace_back(QStringLiteral("browserprofil"), profil);
     w.emplace_back(QStringLiteral("notiz"), text_oder(satz, "notiz"));
     w.emplace_back(QStringLiteral("vk_preisbasis"), text_oder(satz, "vk_preisbasis", QStringLiteral("brutto")));
-    w.emplace_back(QStringLiteral("mwst_satz"), spaltenwert(satz, "mwst_satz", 19.0));
+    w.emplace_back(QStringLiteral("mwst_satz"), satz.contains("mwst_satz") ? als_wert(zahl_in(satz, "mwst_satz", MWST)) : 19.0);
     w.emplace_back(QStringLiteral("quell_preisbasis"), text_oder(satz, "quell_preisbasis", QStringLiteral("auto")));
-    w.emplace_back(QStringLiteral("faktor"), spaltenwert(satz, "faktor", 1.0));
+    w.emplace_back(QStringLiteral("faktor"), satz.contains("faktor") ? als_wert(zahl_in(satz, "faktor", FAKTOR)) : 1.0);
     for (const char* name : {"ean", "marke", "hersteller_nr", "inhalt"})
         w.emplace_back(QString::fromLatin1(name), text_oder(satz, name));
     w.emplace_back(QStringLiteral("bild_url"), bildadresse(satz));
     if (const Json* wichtig = feld(satz, "wichtig"))
         w.emplace_back(QStringLiteral("wichtig"), qint64(basis::json_wahr(*wichtig) ? 1 : 0));
-    if (const Json* preis = feld(satz, "eigener_preis"); preis && !preis->is_null())
-        w.emplace_back(QStringLiteral("eigener_preis"), spaltenwert(satz, "eigener_preis", {}));
+    if (const auto preis = zahl_in(satz, "eigener_preis", PREIS)) w.emplace_back(QStringLiteral("eigener_preis"), *preis);
     return w;
 }
 
@@ -267,6 +336,7 @@ db::Wert nachweis_von(const Json* w) {
 struct Verlaufsvorrat {
     bool vorhanden = false;  // the record brought a non-empty history array
     std::vector<std::vector<db::Wert>> zeilen;
+    QString fehler;          // why the record is refused: a price that is none or out of range
 };
 
 constexpr QStringView VERLAUF_EINFUEGEN =
@@ -289,11 +359,8 @@ Verlaufsvorrat verlauf_vorbereiten(const Json& satz) {
         if (!zeile.is_object()) continue;
         const QString zeitpunkt = basis::trimmen(gesetzt_oder(zeile, "zeitpunkt"));
         if (zeitpunkt.isEmpty()) continue;
-        std::optional<double> preis;
-        if (const Json* p = feld(zeile, "preis"); p && !p->is_null()) {
-            preis = als_zahl(*p);
-            if (!preis) continue;
-        }
+        const std::optional<double> preis = zahl_in(satz, "verlauf.preis", feld(zeile, "preis"), PREIS, vorrat.fehler);
+        if (!vorrat.fehler.isEmpty()) return vorrat;
         const auto waehrung = text_oder_nichts(feld(zeile, "waehrung"));
         const QString status = gesetzt_oder(zeile, "status");
         db::Wert nachweis = nachweis_von(feld(zeile, "nachweis_json"));
@@ -365,7 +432,7 @@ void feldwerte_uebernehmen(db::Datenbank& db, qint64 id, const Json& satz) {
 void letzte_werte_uebernehmen(db::Datenbank& db, qint64 id, const Json& satz, const Json& letzter_preis,
                               bool mit_verlauf) {
     feldwerte_uebernehmen(db, id, satz);
-    const auto preis = als_zahl(letzter_preis);
+    const auto preis = zahl_in(satz, "letzter_preis", PREIS);
     if (!preis) unbrauchbar("letzter_preis", letzter_preis);
     const QString status = gesetzt_oder(satz, "letzter_status", QStringLiteral("ok"));
     if (!mit_verlauf) {
@@ -386,7 +453,7 @@ void letzte_werte_uebernehmen(db::Datenbank& db, qint64 id, const Json& satz, co
         u"letzter_aktion_text = ?, letzte_aktionsart = ?, letzte_aktionspruefung = ? WHERE id = ?",
         {*preis, spaltenwert(satz, "letzte_waehrung", {}), spaltenwert(satz, "letzter_rohtext", {}),
          spaltenwert(satz, "letzte_pruefung", {}), status, qint64(aktion && basis::json_wahr(*aktion) ? 1 : 0),
-         qint64(staffel && basis::json_wahr(*staffel) ? 1 : 0), spaltenwert(satz, "letzter_streichpreis", {}),
+         qint64(staffel && basis::json_wahr(*staffel) ? 1 : 0), als_wert(zahl_in(satz, "letzter_streichpreis", PREIS)),
          gesetzt_oder(satz, "letzter_aktion_text").left(60),
          gesetzt_oder(satz, "letzte_aktionsart", QStringLiteral("regulaer")).left(24),
          gesetzt_oder(satz, "letzte_aktionspruefung").left(240), id});
@@ -396,6 +463,9 @@ void letzte_werte_uebernehmen(db::Datenbank& db, qint64 id, const Json& satz, co
 // One record; the counts go into `bericht`.
 void satz_einspielen(db::Datenbank& db, const Json& satz, Verlaufsvorrat& verlauf, const Einspieloptionen& optionen,
                      QSet<QString>& profile, Bericht& bericht) {
+    // Every number of the record holds its range, also one this import does not take.
+    if (!verlauf.fehler.isEmpty()) throw basis::Eingabefehler(verlauf.fehler);
+    for (const char* preis : {"letzter_preis", "letzter_streichpreis"}) zahl_in(satz, preis, PREIS);
     Zuordnung z = zuordnen(db, satz, optionen, profile);
     if (z.urteil == Urteil::unvollstaendig || z.urteil == Urteil::adresse_abgelehnt) {
         ++bericht.uebersprungen;
@@ -498,7 +568,13 @@ void einstellungen_uebernehmen(db::Datenbank& db, const Json& daten, Bericht& be
             ++bericht.einstellungen_ausgelassen;
             continue;
         }
-        db.einstellung_setzen(name, text_form(wert));
+        const QString text = text_form(wert);
+        if (!db::einstellung_zulaessig(name, text))
+            throw basis::Eingabefehler(t("Die Einstellung „{schluessel}“ des Pakets hat den Wert {wert} außerhalb des "
+                                         "zulässigen Bereichs ({bereich}).",
+                                         {{u"schluessel", name.left(100)}, {u"wert", wert_text(wert)},
+                                          {u"bereich", db::einstellungsbereich_text(name)}}));
+        db.einstellung_setzen(name, text);
         ++bericht.einstellungen;
     }
 }

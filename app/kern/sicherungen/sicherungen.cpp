@@ -6,6 +6,7 @@
 #include "basis/uhr.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
+#include "db/einstellungsgrenzen.h"
 #include "db/nachruestung.h"
 #include "db/stammdatengrenzen.h"
 #include "db/verbindung.h"
@@ -452,6 +453,78 @@ void texte_pruefen(db::Verbindung& con, const QString& tabelle, const Pruefmeldu
             sprache::einsetzen(meldungen.gesamttext, {{u"tabelle", tabelle}, {u"grenze", basis::ganz_anzeige(GESAMTTEXT_HOECHSTENS)}}));
 }
 
+// A value of a number column as the message names it: a number as the file holds it, a text
+// quoted and cut short.
+QString wert_text(const db::Wert& wert) {
+    if (db::ist_text(wert)) {
+        const QString text = std::get<QString>(wert);
+        return u'„' + (text.size() > 40 ? text.left(40) + u'…' : text) + u'“';
+    }
+    if (db::ist_zahl(wert)) return QString::number(std::get<double>(wert), 'g', 15);
+    return db::beschreibung(wert);
+}
+
+// The numbers of `tabelle` (just filled in the new store `con`) within the ranges of the
+// dialogs and the import: prices, VAT rates, factors and a source's wait, and the settings
+// the settings dialog offers within its. A number column holds numbers or nothing: a text
+// there (other than the empty one an earlier build may have left) refuses the file as a
+// number out of range does.
+void werte_pruefen(db::Verbindung& con, const QString& tabelle, const Pruefmeldungen& meldungen) {
+    struct Zahlspalte {
+        QStringView tabelle, spalte;
+        double von, bis;
+        bool null_erlaubt = false;  // 0 stands for the default (a factor's 1)
+    };
+    const db::Einstellungsbereich warte = db::einstellungsbereich(u"warte_ms").value();
+    const Zahlspalte SPALTEN[] = {
+        {u"artikel", u"eigener_preis", 0, db::PREIS_HOECHSTENS},
+        {u"artikel", u"letzter_preis", 0, db::PREIS_HOECHSTENS},
+        {u"artikel", u"vorheriger_preis", 0, db::PREIS_HOECHSTENS},
+        {u"artikel", u"letzter_streichpreis", 0, db::PREIS_HOECHSTENS},
+        {u"artikel", u"mwst_satz", 0, db::MWST_HOECHSTENS},
+        {u"artikel", u"faktor", 0, db::FAKTOR_HOECHSTENS, true},
+        {u"artikel", u"warte_ms", warte.min, warte.max},
+        {u"verlauf", u"preis", 0, db::PREIS_HOECHSTENS},
+        {u"vk_verlauf", u"vk", 0, db::PREIS_HOECHSTENS},
+    };
+    const auto melden = [&](const QString& spalte, const QString& zeile, const db::Wert& wert, const QString& bereich) {
+        throw basis::Eingabefehler(sprache::einsetzen(meldungen.wert, {{u"tabelle", tabelle},
+                                                                       {u"spalte", spalte},
+                                                                       {u"zeile", zeile},
+                                                                       {u"wert", wert_text(wert)},
+                                                                       {u"bereich", bereich}}));
+    };
+    const QString name = bezeichner(tabelle);
+    for (const Zahlspalte& z : SPALTEN) {
+        if (z.tabelle != tabelle) continue;
+        const QString spalte = bezeichner(z.spalte.toString());
+        // The factor's 0 lies below its range; every other range starts at its lowest value.
+        const QString im_bereich = z.null_erlaubt ? QStringLiteral("(%1 = 0 OR (%1 > ? AND %1 <= ?))")
+                                                  : QStringLiteral("(%1 >= ? AND %1 <= ?)");
+        const auto zeile = con.erste(
+            QStringLiteral("SELECT rowid, %1 FROM main.%2 WHERE (typeof(%1) IN ('text', 'blob') AND %1 <> '') OR "
+                           "(typeof(%1) IN ('integer', 'real') AND NOT %3) LIMIT 1")
+                .arg(spalte, name, im_bereich.arg(spalte)),
+            {z.von, z.bis});
+        if (zeile)
+            melden(z.spalte.toString(), basis::ganz_anzeige(db::als_ganz(zeile->wert(0)).value_or(0)), zeile->wert(1),
+                   db::bereich_text(z.von, z.bis, 0));
+    }
+    if (tabelle != u"einstellungen") return;
+    for (const db::Zeile& z : con.abfrage(u"SELECT schluessel, wert FROM main.einstellungen")) {
+        const QString schluessel = db::als_text(z[0]);
+        const db::Wert& wert = z[1];
+        // This machine's own settings replace the file's.
+        if (db::einstellungsbereich_text(schluessel).isEmpty() || db::ist_null(wert) ||
+            eigene_einstellungen().contains(schluessel))
+            continue;
+        if (db::ist_text(wert) ? db::einstellung_zulaessig(schluessel, std::get<QString>(wert))
+                               : db::einstellung_zulaessig(schluessel, db::als_text(wert)))
+            continue;
+        melden(QStringLiteral("wert"), u'„' + schluessel.left(100) + u'“', wert, db::einstellungsbereich_text(schluessel));
+    }
+}
+
 // Builds the store `ziel` from the rows of the checked `kopie`, whose tables have the columns
 // `vorhanden`: the program's schema, then table by table, parents first, the columns of that
 // schema the file has, in one transaction. A row whose parent did not come in is left out;
@@ -550,6 +623,7 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
         }
 
         texte_pruefen(con, tabelle.name, meldungen, zeilen, text);
+        werte_pruefen(con, tabelle.name, meldungen);
 
         if (mit_schluessel) {
             // Every key is a whole number here. MAX over the key alone is read from the end of
@@ -1262,7 +1336,9 @@ std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seiteng
         sprache::t("Die Sicherungsdatei enthält mehr als {grenze} Zeilen (bis zur Tabelle „{tabelle}“). Sie wird nicht "
                    "eingespielt."),
         sprache::t("Die Texte der Sicherungsdatei umfassen mehr als {grenze} Zeichen (bis zur Tabelle „{tabelle}“). Sie "
-                   "wird nicht eingespielt.")};
+                   "wird nicht eingespielt."),
+        sprache::t("Die Sicherungsdatei enthält in der Tabelle „{tabelle}“, Zeile {zeile}, Spalte „{spalte}“ den Wert "
+                   "{wert} außerhalb des zulässigen Bereichs ({bereich}). Sie wird nicht eingespielt.")};
     // Told in the program's words here: opening it would put SQLite's words in the message.
     if (!QFileInfo(echt).isFile())
         throw basis::Eingabefehler(sprache::t("Die ausgewählte Sicherungsdatei ist nicht mehr vorhanden."));

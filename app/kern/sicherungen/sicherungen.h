@@ -119,6 +119,9 @@ struct Pruefmeldungen {
     QString text;
     QString zeilen;
     QString gesamttext;
+    // A number out of its range, or a text in a number column: "{tabelle}", "{spalte}",
+    // "{zeile}" (the row's key, or the setting's name), "{wert}" and "{bereich}".
+    QString wert;
 };
 
 // What a database from outside may bring: a text field of an article as the import takes it

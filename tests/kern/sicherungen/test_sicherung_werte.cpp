@@ -11,6 +11,8 @@
 #include "plattform/geheimnisse_attrappe.h"
 #include "sicherungen/sicherungen.h"
 #include "sprache/sprache.h"
+#include "uebergabe/pruefung.h"
+#include "bib/sprache.h"
 
 #include <QDir>
 #include <QtTest>
@@ -112,6 +114,91 @@ private slots:
             QCOMPARE(d.einstellung(s("mail_aktiv")), eigenes_konto ? s("1") : s("0"));
         }
         QCOMPARE(benachrichtigungen::passwort_laden(db::data_dir()), s("geheim"));
+    }
+
+    // Numbers no dialog and no import would store, and texts in number columns, refuse a backup
+    // and a hand-over alike, with the table, the row, the column and the range named; the live
+    // data stay as they were. At the bound, and for what the program itself leaves (an empty
+    // text, a factor of 0), it comes in.
+    void zahlen_der_sicherung_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("meldung");  // the middle of the message; empty: comes in
+        const auto artikel = [](const char* spalte, const char* wert, const char* bereich) {
+            return s("in der Tabelle „artikel“, Zeile 1, Spalte „%1“ den Wert %2 außerhalb des zulässigen Bereichs (%3).")
+                .arg(s(spalte), s(wert), s(bereich));
+        };
+        const auto einstellung = [](const char* schluessel, const QString& wert, const char* bereich) {
+            return s("in der Tabelle „einstellungen“, Zeile „%1“, Spalte „wert“ den Wert %2 außerhalb des zulässigen "
+                     "Bereichs (%3).")
+                .arg(s(schluessel), wert, s(bereich));
+        };
+        const auto setzen = [](const char* spalte, const char* wert) {
+            return s("UPDATE artikel SET %1 = %2 WHERE id = ?").arg(s(spalte), s(wert));
+        };
+        const auto einstellen = [](const char* schluessel, const char* wert) {
+            return s("UPDATE einstellungen SET wert = %2 WHERE schluessel = '%1' AND ? > 0").arg(s(schluessel), s(wert));
+        };
+        const char* preis = "0 bis 1.000.000.000.000";
+        QTest::newRow("vk 1e300") << setzen("eigener_preis", "1e300") << artikel("eigener_preis", "1e+300", preis);
+        QTest::newRow("vk 1e400") << setzen("eigener_preis", "1e400") << artikel("eigener_preis", "inf", preis);
+        QTest::newRow("vk -12,50") << setzen("eigener_preis", "-12.5") << artikel("eigener_preis", "-12.5", preis);
+        QTest::newRow("vk zwoelf euro") << setzen("eigener_preis", "'zwölf Euro'") << artikel("eigener_preis", "„zwölf Euro“", preis);
+        QTest::newRow("vk text von 5 mio zeichen") << setzen("eigener_preis", "printf('%.*c', 5000000, 'x')")
+                                                  << artikel("eigener_preis", "„xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…“", preis);
+        QTest::newRow("vk leerer text") << setzen("eigener_preis", "''") << QString();
+        QTest::newRow("vk an der grenze") << setzen("eigener_preis", "1e12") << QString();
+        QTest::newRow("letzter preis -1") << setzen("letzter_preis", "-1") << artikel("letzter_preis", "-1", preis);
+        QTest::newRow("streichpreis inf") << setzen("letzter_streichpreis", "1e999") << artikel("letzter_streichpreis", "inf", preis);
+        QTest::newRow("mwst 1000") << setzen("mwst_satz", "1000") << artikel("mwst_satz", "1000", "0 bis 100");
+        QTest::newRow("mwst -50") << setzen("mwst_satz", "-50") << artikel("mwst_satz", "-50", "0 bis 100");
+        QTest::newRow("mwst 100") << setzen("mwst_satz", "100") << QString();
+        QTest::newRow("faktor 1e308") << setzen("faktor", "1e308") << artikel("faktor", "1e+308", "0 bis 1.000.000");
+        QTest::newRow("faktor -2") << setzen("faktor", "-2") << artikel("faktor", "-2", "0 bis 1.000.000");
+        QTest::newRow("faktor 0") << setzen("faktor", "0") << QString();
+        QTest::newRow("faktor an der grenze") << setzen("faktor", "1000000") << QString();
+        QTest::newRow("warte text von 5 mio zeichen") << setzen("warte_ms", "printf('%.*c', 5000000, 'w')")
+                                                     << artikel("warte_ms", "„wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww…“", "0 bis 60.000");
+        QTest::newRow("warte 60001") << setzen("warte_ms", "60001") << artikel("warte_ms", "60001", "0 bis 60.000");
+        QTest::newRow("verlauf -12,50") << s("UPDATE verlauf SET preis = -12.5 WHERE id = (SELECT MIN(id) FROM verlauf WHERE artikel_id = ?)")
+                                        << s("in der Tabelle „verlauf“, Zeile 1, Spalte „preis“ den Wert -12.5 außerhalb des "
+                                             "zulässigen Bereichs (0 bis 1.000.000.000.000).");
+        QTest::newRow("timeout 1e9") << einstellen("timeout_s", "'1e9'") << einstellung("timeout_s", s("„1e9“"), "5 bis 300");
+        QTest::newRow("timeout 300") << einstellen("timeout_s", "'300'") << QString();
+        QTest::newRow("verlauf_max -1") << einstellen("verlauf_max", "'-1'") << einstellung("verlauf_max", s("„-1“"), "0 bis 100.000");
+        QTest::newRow("user agent 40000") << einstellen("user_agent", "printf('%.*c', 40000, 'u')")
+                                          << einstellung("user_agent", s("„%1…“").arg(QString(40, u'u')), "höchstens 1.000 Zeichen");
+        QTest::newRow("user agent 1000") << einstellen("user_agent", "printf('%.*c', 1000, 'u')") << QString();
+    }
+    void zahlen_der_sicherung() {
+        QFETCH(QString, sql);
+        QFETCH(QString, meldung);
+        const QString pfad = sicherung_mit(sql);
+        {
+            Datenbank d(datei);
+            testbib::quelle_mit_verlauf(d, s("LIVE-1"));
+        }
+        // The hand-over checks a copy of its own.
+        const QString uebergabe = ordner->datei(s("uebergabe.db"));
+        QFile::remove(uebergabe);
+        QVERIFY(QFile::copy(pfad, uebergabe));
+        Datenbank d(datei);
+        if (meldung.isEmpty()) {
+            sicherungen::wiederherstellen(d, pfad);
+            QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 2);
+            uebergabe::datenbank_pruefen(uebergabe);
+            return;
+        }
+        QCOMPARE(testbib::fehler_von<basis::Eingabefehler>([&] { sicherungen::wiederherstellen(d, pfad); }),
+                 s("Die Sicherungsdatei enthält ") + meldung.chopped(1) + s(". Sie wird nicht eingespielt."));
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'LIVE-1'")), 1);
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 1);
+        QCOMPARE(testbib::fehler_von<basis::Eingabefehler>([&] { uebergabe::datenbank_pruefen(uebergabe); }),
+                 s("Die enthaltene Datenbank enthält ") + meldung);
+        // In English too.
+        testbib::Sprache englisch(s("en"));
+        const QString englische = testbib::fehler_von<basis::Eingabefehler>([&] { sicherungen::wiederherstellen(d, pfad); });
+        QVERIFY2(englische.startsWith(s("The backup file contains")) && englische.contains(s("outside the allowed range")),
+                 qPrintable(englische));
     }
 };
 
