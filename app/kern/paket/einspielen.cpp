@@ -179,12 +179,11 @@ QString nummer_von(const Json& satz) {
 struct Zahlbereich {
     bool (*zulaessig)(double);
     double von, bis;
-    int stellen;
 };
-const Zahlbereich PREIS{db::preis_zulaessig, 0, db::PREIS_HOECHSTENS, 0};
-const Zahlbereich MWST{db::mwst_zulaessig, 0, db::MWST_HOECHSTENS, 0};
+const Zahlbereich PREIS{db::preis_zulaessig, 0, db::PREIS_HOECHSTENS};
+const Zahlbereich MWST{db::mwst_zulaessig, 0, db::MWST_HOECHSTENS};
 // A stored 0 stands for 1, as the store reads it.
-const Zahlbereich FAKTOR{[](double f) { return f == 0.0 || db::faktor_zulaessig(f); }, 0, db::FAKTOR_HOECHSTENS, 0};
+const Zahlbereich FAKTOR{[](double f) { return f == 0.0 || db::faktor_zulaessig(f); }, 0, db::FAKTOR_HOECHSTENS};
 
 QString ausserhalb_meldung(const Json& satz, const char* schluessel, const Json& wert, const QString& bereich) {
     return t("Der Artikel „{nummer}“ des Pakets hat bei „{schluessel}“ den Wert {wert} außerhalb des zulässigen "
@@ -214,7 +213,7 @@ std::optional<double> zahl_in(const Json& satz, const char* schluessel, const Js
     }
     const double zahl = *gelesen;
     if (!bereich.zulaessig(zahl)) {
-        fehler = ausserhalb_meldung(satz, schluessel, *w, db::bereich_text(bereich.von, bereich.bis, bereich.stellen));
+        fehler = ausserhalb_meldung(satz, schluessel, *w, db::bereich_text(bereich.von, bereich.bis, 0));
         return std::nullopt;
     }
     return zahl;
@@ -229,7 +228,7 @@ std::optional<double> zahl_in(const Json& satz, const char* schluessel, const Za
     return zahl;
 }
 
-db::Wert als_wert(const std::optional<double>& zahl, const db::Wert& sonst = {}) { return zahl ? db::Wert(*zahl) : sonst; }
+db::Wert als_wert(const std::optional<double>& zahl) { return zahl ? db::Wert(*zahl) : db::Wert(); }
 
 std::optional<QString> text_oder_nichts(const Json* w) {
     if (!w || w->is_null()) return std::nullopt;

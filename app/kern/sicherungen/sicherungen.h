@@ -152,8 +152,9 @@ QString sql_grund(const db::SqlFehler& fehler, const QString& sonst = QString())
 // beside it. No trigger, view, index, table definition, default or foreign-key action of the
 // file acts later. A text beyond its cap (textgrenze), more rows or text than the caps allow,
 // a row the schema refuses, a key the file does not hold as a whole number (NULL, a text, a
-// fraction), and a key or key counter above 2^62 (the keys as the new store holds them)
-// refuse the file; a row whose parent row is missing (history of a deleted source
+// fraction), a key or key counter above 2^62 (the keys as the new store holds them), and a
+// price, VAT rate, factor, source's wait or setting outside the ranges of the dialogs and the
+// import, or a text in one of these number columns, refuse the file; a row whose parent row is missing (history of a deleted source
 // and the like) is left out. Each table's key counter ends above the larger of its largest key
 // and the file's counter. The new store gets planner statistics of its own, never the file's.
 // Returns the number of rows left out.
