@@ -8,6 +8,10 @@
 #include "bib/fehler_von.h"
 #include "bib/sicherungsbestand.h"
 #include "db/datenbank.h"
+#include "db/einstellungsgrenzen.h"
+#include "db/stammdatengrenzen.h"
+#include "paket/bauen.h"
+#include "paket/einspielen.h"
 #include "plattform/geheimnisse_attrappe.h"
 #include "sicherungen/sicherungen.h"
 #include "sprache/sprache.h"
@@ -15,8 +19,10 @@
 #include "bib/sprache.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using db::Datenbank;
@@ -199,6 +205,100 @@ private slots:
         const QString englische = testbib::fehler_von<basis::Eingabefehler>([&] { sicherungen::wiederherstellen(d, pfad); });
         QVERIFY2(englische.startsWith(s("The backup file contains")) && englische.contains(s("outside the allowed range")),
                  qPrintable(englische));
+    }
+
+    // Whatever the program's own writers store within the ranges comes back: a store filled
+    // through them with generated values (prices from a cent to the bound, VAT rates, factors,
+    // waits, readings, each number setting of the dialog and the browser identity at random
+    // within its range and at its ends) restores from its backup and reads back from its
+    // package, every value as it was.
+    void eigene_werte_kommen_zurueck() {
+        QRandomGenerator zufall(167);
+        const auto gleich = [&](double von, double bis) { return von + (bis - von) * zufall.generateDouble(); };
+        const auto log_gleich = [&](double von, double bis) { return std::exp(gleich(std::log(von), std::log(bis))); };
+        const auto mitte_oder_ende = [&](double von, double bis, double zufaellig) {
+            switch (zufall.bounded(6)) {
+            case 0: return von;
+            case 1: return bis;
+            default: return zufaellig;
+            }
+        };
+        constexpr int QUELLEN = 400;
+        const QString quelle = ordner->datei(s("eigen.db"));
+        Einstellungen einstellungen;
+        {
+            Datenbank d(quelle);
+            for (int i = 0; i < QUELLEN; ++i) {
+                Datenbank::NeuerArtikel neu;
+                neu.eigene_nummer = s("G-%1").arg(i);
+                neu.url = s("https://shop-%1.test/p/%2").arg(i % 7).arg(i);
+                if (zufall.bounded(5) > 0)
+                    neu.eigener_preis = std::round(mitte_oder_ende(0, db::PREIS_HOECHSTENS, log_gleich(0.01, 1e12)) * 100) / 100;
+                neu.mwst_satz = mitte_oder_ende(0, db::MWST_HOECHSTENS, std::round(gleich(0, 100) * 10) / 10);
+                neu.faktor = mitte_oder_ende(1e-6, db::FAKTOR_HOECHSTENS, log_gleich(1e-3, 1e6));
+                const db::Einstellungsbereich warte = db::einstellungsbereich(u"warte_ms").value();
+                neu.warte_ms = qint64(mitte_oder_ende(warte.min, warte.max, double(zufall.bounded(int(warte.max) + 1))));
+                const qint64 id = d.artikel_anlegen(neu);
+                for (int k = 0; k < 3; ++k) {
+                    Datenbank::Lesung lesung;
+                    lesung.artikel_id = id;
+                    lesung.preis = std::round(log_gleich(0.01, 1e9) * 100) / 100;
+                    lesung.status = s("ok");
+                    d.ergebnis_speichern(lesung);
+                }
+            }
+            for (const char* schluessel : {"warte_ms", "timeout_s", "pause_ms", "nachfassen_ms", "pruefschwelle", "verlauf_max",
+                                           "preisbeleg_schwelle", "preisbeleg_max", "preisbeleg_speicher_mb", "zeitplan_stunden"}) {
+                const db::Einstellungsbereich b = db::einstellungsbereich(QString::fromLatin1(schluessel)).value();
+                const double wert = mitte_oder_ende(b.min, b.max, gleich(b.min, b.max));
+                einstellungen.emplace_back(s(schluessel), b.stellen ? QString::number(std::round(wert * 10) / 10, 'f', 1)
+                                                                    : QString::number(qint64(std::round(wert))));
+            }
+            einstellungen.emplace_back(s("user_agent"), QString(int(zufall.bounded(1001)), u'a'));
+            for (const auto& [schluessel, wert] : einstellungen) d.einstellung_setzen(schluessel, wert);
+        }
+        const auto werte = [](Datenbank& d) {
+            QStringList zeilen;
+            for (const db::Zeile& z : d.con.abfrage(u"SELECT eigene_nummer, eigener_preis, mwst_satz, faktor, warte_ms, "
+                                                    u"letzter_preis, (SELECT COUNT(*) FROM verlauf v WHERE v.artikel_id = a.id) "
+                                                    u"FROM artikel a ORDER BY eigene_nummer"))
+                zeilen << QStringList{db::beschreibung(z[0]), db::beschreibung(z[1]), db::beschreibung(z[2]), db::beschreibung(z[3]),
+                                      db::beschreibung(z[4]), db::beschreibung(z[5]), db::beschreibung(z[6])}
+                              .join(u'|');
+            return zeilen;
+        };
+        QStringList vorher;
+        basis::Json paket;
+        {
+            Datenbank d(quelle);
+            vorher = werte(d);
+            paket::Bauoptionen optionen;
+            optionen.mit_preisen = true;
+            optionen.mit_verlauf = true;
+            optionen.mit_einstellungen = true;
+            paket = paket::paket_bauen(d, d.alle_artikel(), QString(), optionen);
+        }
+        QCOMPARE(vorher.size(), QUELLEN);
+        {
+            Datenbank d(datei);
+            sicherungen::wiederherstellen(d, quelle);
+            QCOMPARE(werte(d), vorher);
+            for (const auto& [schluessel, wert] : einstellungen) QCOMPARE(d.einstellung(schluessel), wert);
+        }
+        const QString leer = ordner->datei(s("leer.db"));
+        Datenbank d(leer);
+        paket::Paketinhalt inhalt;
+        inhalt.daten = paket;
+        paket::Einspieloptionen optionen;
+        optionen.einstellungen_uebernehmen = true;
+        QCOMPARE(int(paket::paket_einspielen(d, inhalt, optionen).neu), QUELLEN);
+        // The package merges readings of one time stamp; the numbers themselves come back.
+        const auto ohne_verlauf = [](QStringList zeilen) {
+            for (QString& z : zeilen) z = z.section(u'|', 0, -2);
+            return zeilen;
+        };
+        QCOMPARE(ohne_verlauf(werte(d)), ohne_verlauf(vorher));
+        for (const auto& [schluessel, wert] : einstellungen) QCOMPARE(d.einstellung(schluessel), wert);
     }
 };
 
