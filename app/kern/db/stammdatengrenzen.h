@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <cmath>
+#include <optional>
 
 namespace db {
 
@@ -34,9 +35,8 @@ inline constexpr double FAKTOR_HOECHSTENS = 1e6;
 inline constexpr int STAFFELMENGE_MINDESTENS = 2;      // "from 1" is the own price itself
 inline constexpr int STAFFELMENGE_HOECHSTENS = 999999;
 
-// A price, the own selling price or one read: a finite number from 0 to PREIS_HOECHSTENS.
-inline bool preis_zulaessig(double preis) { return std::isfinite(preis) && preis >= 0.0 && preis <= PREIS_HOECHSTENS; }
-inline bool eigener_preis_zulaessig(double preis) { return preis_zulaessig(preis); }
+// The own selling price: a finite number from 0 to PREIS_HOECHSTENS.
+inline bool eigener_preis_zulaessig(double preis) { return std::isfinite(preis) && preis >= 0.0 && preis <= PREIS_HOECHSTENS; }
 
 // A source's conversion factor: above 0, at most FAKTOR_HOECHSTENS. The store reads a stored 0
 // as 1.
@@ -44,6 +44,24 @@ inline bool faktor_zulaessig(double faktor) { return std::isfinite(faktor) && fa
 
 // A VAT rate from 0 to 100 per cent.
 inline bool mwst_zulaessig(double satz) { return std::isfinite(satz) && satz >= 0.0 && satz <= MWST_HOECHSTENS; }
+
+// What a file from outside may hold in a number column of a source or of its history: the
+// ranges above, a factor from 0 (which the store reads as 1).
+struct Zahlbereich {
+    double von = 0;
+    double bis = 0;
+    bool enthaelt(double x) const { return std::isfinite(x) && x >= von && x <= bis; }
+};
+// The range of the column `spalte` ("eigener_preis", "mwst_satz", "faktor", the prices of a
+// reading and of the history); nullopt for any other.
+inline std::optional<Zahlbereich> zahlbereich(QStringView spalte) {
+    if (spalte == u"eigener_preis" || spalte == u"letzter_preis" || spalte == u"vorheriger_preis" ||
+        spalte == u"letzter_streichpreis" || spalte == u"preis" || spalte == u"vk")
+        return Zahlbereich{0, PREIS_HOECHSTENS};
+    if (spalte == u"mwst_satz") return Zahlbereich{0, MWST_HOECHSTENS};
+    if (spalte == u"faktor") return Zahlbereich{0, FAKTOR_HOECHSTENS};
+    return std::nullopt;
+}
 
 // A tier quantity: a whole number from 2 to 999,999.
 inline bool staffelmenge_zulaessig(double menge) {

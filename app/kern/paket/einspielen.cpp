@@ -176,14 +176,9 @@ QString nummer_von(const Json& satz) {
 }
 
 // The ranges of a record's numbers: those of the dialogs and the import.
-struct Zahlbereich {
-    bool (*zulaessig)(double);
-    double von, bis;
-};
-const Zahlbereich PREIS{db::preis_zulaessig, 0, db::PREIS_HOECHSTENS};
-const Zahlbereich MWST{db::mwst_zulaessig, 0, db::MWST_HOECHSTENS};
-// A stored 0 stands for 1, as the store reads it.
-const Zahlbereich FAKTOR{[](double f) { return f == 0.0 || db::faktor_zulaessig(f); }, 0, db::FAKTOR_HOECHSTENS};
+const db::Zahlbereich PREIS = db::zahlbereich(u"preis").value();
+const db::Zahlbereich MWST = db::zahlbereich(u"mwst_satz").value();
+const db::Zahlbereich FAKTOR = db::zahlbereich(u"faktor").value();
 
 QString ausserhalb_meldung(const Json& satz, const char* schluessel, const Json& wert, const QString& bereich) {
     return t("Der Artikel „{nummer}“ des Pakets hat bei „{schluessel}“ den Wert {wert} außerhalb des zulässigen "
@@ -201,7 +196,7 @@ QString keine_zahl_meldung(const Json& satz, const char* schluessel, const Json&
 // a text holding one in machine notation as earlier packages wrote it; any other text is
 // none. nullopt for an absent or null value and for the empty text an earlier build left in
 // a number column.
-std::optional<double> zahl_in(const Json& satz, const char* schluessel, const Json* w, const Zahlbereich& bereich,
+std::optional<double> zahl_in(const Json& satz, const char* schluessel, const Json* w, const db::Zahlbereich& bereich,
                               QString& fehler) {
     if (!w || w->is_null() || (w->is_string() && w->get_ref<const std::string&>().empty())) return std::nullopt;
     const std::optional<double> gelesen =
@@ -212,7 +207,7 @@ std::optional<double> zahl_in(const Json& satz, const char* schluessel, const Js
         return std::nullopt;
     }
     const double zahl = *gelesen;
-    if (!bereich.zulaessig(zahl)) {
+    if (!bereich.enthaelt(zahl)) {
         fehler = ausserhalb_meldung(satz, schluessel, *w, db::bereich_text(bereich.von, bereich.bis, 0));
         return std::nullopt;
     }
@@ -220,7 +215,7 @@ std::optional<double> zahl_in(const Json& satz, const char* schluessel, const Js
 }
 
 // The same for a value the record must have right: its error ends the import.
-std::optional<double> zahl_in(const Json& satz, const char* schluessel, const Zahlbereich& bereich) {
+std::optional<double> zahl_in(const Json& satz, const char* schluessel, const db::Zahlbereich& bereich) {
     QString fehler;
     const auto it = satz.find(schluessel);
     const auto zahl = zahl_in(satz, schluessel, it == satz.end() ? nullptr : &*it, bereich, fehler);

@@ -470,22 +470,10 @@ QString wert_text(const db::Wert& wert) {
 // there (other than the empty one an earlier build may have left) refuses the file as a
 // number out of range does.
 void werte_pruefen(db::Verbindung& con, const QString& tabelle, const Pruefmeldungen& meldungen) {
-    struct Zahlspalte {
-        QStringView tabelle, spalte;
-        double von, bis;
-        bool null_erlaubt = false;  // 0 stands for the default (a factor's 1)
-    };
-    const db::Einstellungsbereich warte = db::einstellungsbereich(u"warte_ms").value();
-    const Zahlspalte SPALTEN[] = {
-        {u"artikel", u"eigener_preis", 0, db::PREIS_HOECHSTENS},
-        {u"artikel", u"letzter_preis", 0, db::PREIS_HOECHSTENS},
-        {u"artikel", u"vorheriger_preis", 0, db::PREIS_HOECHSTENS},
-        {u"artikel", u"letzter_streichpreis", 0, db::PREIS_HOECHSTENS},
-        {u"artikel", u"mwst_satz", 0, db::MWST_HOECHSTENS},
-        {u"artikel", u"faktor", 0, db::FAKTOR_HOECHSTENS, true},
-        {u"artikel", u"warte_ms", warte.min, warte.max},
-        {u"verlauf", u"preis", 0, db::PREIS_HOECHSTENS},
-        {u"vk_verlauf", u"vk", 0, db::PREIS_HOECHSTENS},
+    static const std::pair<QStringView, QStringView> SPALTEN[] = {
+        {u"artikel", u"eigener_preis"}, {u"artikel", u"letzter_preis"}, {u"artikel", u"vorheriger_preis"},
+        {u"artikel", u"letzter_streichpreis"}, {u"artikel", u"mwst_satz"}, {u"artikel", u"faktor"},
+        {u"artikel", u"warte_ms"}, {u"verlauf", u"preis"}, {u"vk_verlauf", u"vk"},
     };
     const auto melden = [&](const QString& spalte, const QString& zeile, const db::Wert& wert, const QString& bereich) {
         throw basis::Eingabefehler(sprache::einsetzen(meldungen.wert, {{u"tabelle", tabelle},
@@ -495,20 +483,21 @@ void werte_pruefen(db::Verbindung& con, const QString& tabelle, const Pruefmeldu
                                                                        {u"bereich", bereich}}));
     };
     const QString name = bezeichner(tabelle);
-    for (const Zahlspalte& z : SPALTEN) {
-        if (z.tabelle != tabelle) continue;
-        const QString spalte = bezeichner(z.spalte.toString());
-        // The factor's 0 lies below its range; every other range starts at its lowest value.
-        const QString im_bereich = z.null_erlaubt ? QStringLiteral("(%1 = 0 OR (%1 > ? AND %1 <= ?))")
-                                                  : QStringLiteral("(%1 >= ? AND %1 <= ?)");
+    for (const auto& [in_tabelle, spalte] : SPALTEN) {
+        if (in_tabelle != tabelle) continue;
+        // A source's own wait holds the setting's range.
+        const db::Zahlbereich bereich = spalte == u"warte_ms"
+                                            ? db::Zahlbereich{db::einstellungsbereich(spalte)->min, db::einstellungsbereich(spalte)->max}
+                                            : db::zahlbereich(spalte).value();
+        const QString spalte_sql = bezeichner(spalte.toString());
         const auto zeile = con.erste(
             QStringLiteral("SELECT rowid, %1 FROM main.%2 WHERE (typeof(%1) IN ('text', 'blob') AND %1 <> '') OR "
-                           "(typeof(%1) IN ('integer', 'real') AND NOT %3) LIMIT 1")
-                .arg(spalte, name, im_bereich.arg(spalte)),
-            {z.von, z.bis});
+                           "(typeof(%1) IN ('integer', 'real') AND NOT (%1 >= ? AND %1 <= ?)) LIMIT 1")
+                .arg(spalte_sql, name),
+            {bereich.von, bereich.bis});
         if (zeile)
-            melden(z.spalte.toString(), basis::ganz_anzeige(db::als_ganz(zeile->wert(0)).value_or(0)), zeile->wert(1),
-                   db::bereich_text(z.von, z.bis, 0));
+            melden(spalte.toString(), basis::ganz_anzeige(db::als_ganz(zeile->wert(0)).value_or(0)), zeile->wert(1),
+                   db::bereich_text(bereich.von, bereich.bis, 0));
     }
     if (tabelle != u"einstellungen") return;
     for (const db::Zeile& z : con.abfrage(u"SELECT schluessel, wert FROM main.einstellungen")) {
