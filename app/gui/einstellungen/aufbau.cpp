@@ -10,6 +10,7 @@
 #include "basis/zahlen.h"
 #include "benachrichtigungen/mail_passwort.h"
 #include "db/datenbank.h"
+#include "db/einstellungsgrenzen.h"
 #include "haendler/markt.h"
 #include "markt_onboarding/markt_onboarding.h"
 #include "rueckfrage/rueckfrage.h"
@@ -126,8 +127,10 @@ public:
         h->setChecked(wert(schluessel, standard) == QLatin1String("1"));
         return h;
     }
-    QSpinBox* zahl(const char* name, const char* schluessel, int standard, int min, int max,
-                   const QString& einheit = QString()) {
+    // The range is the one a package and a restore hold the setting to.
+    QSpinBox* zahl(const char* name, const char* schluessel, int standard, const QString& einheit = QString()) {
+        const db::Einstellungsbereich bereich = db::einstellungsbereich(QString::fromLatin1(schluessel)).value();
+        const int min = int(bereich.min), max = int(bereich.max);
         auto* z = new QSpinBox(d_);
         z->setObjectName(QLatin1String(name));
         z->setRange(min, max);
@@ -135,11 +138,12 @@ public:
         z->setValue(ganz_geladen(wert(schluessel, ""), standard, min, max));
         return z;
     }
-    QDoubleSpinBox* dezimal(const char* name, const char* schluessel, double standard, double min, double max,
-                            const QString& einheit) {
+    QDoubleSpinBox* dezimal(const char* name, const char* schluessel, double standard, const QString& einheit) {
+        const db::Einstellungsbereich bereich = db::einstellungsbereich(QString::fromLatin1(schluessel)).value();
+        const double min = bereich.min, max = bereich.max;
         auto* z = new QDoubleSpinBox(d_);
         z->setObjectName(QLatin1String(name));
-        z->setDecimals(1);
+        z->setDecimals(bereich.stellen);
         z->setRange(min, max);
         z->setSuffix(einheit);
         z->setValue(dezimal_geladen(wert(schluessel, ""), standard, min, max));
@@ -155,6 +159,7 @@ public:
     QLineEdit* text(const char* name, const char* schluessel, const QString& platzhalter = QString()) {
         auto* f = new QLineEdit(d_);
         f->setObjectName(QLatin1String(name));
+        if (const int grenze = db::einstellungstextgrenze(QString::fromLatin1(schluessel))) f->setMaxLength(grenze);
         f->setText(wert(schluessel, ""));
         if (!platzhalter.isEmpty()) f->setPlaceholderText(platzhalter);
         return f;
@@ -185,10 +190,10 @@ QWidget* ordnerzeile(QWidget* eltern, QLineEdit* feld, const char* name) {
 QScrollArea* EinstellungenDialog::_reiter_abfrage() {
     Bau b(this, db);
     Einstellungsblock abruf(t("Seitenaufruf"));
-    warte = b.zahl("warte", "warte_ms", 2500, 0, 60000, s(" ms"));
-    timeout = b.zahl("timeout", "timeout_s", 45, 5, 300, s(" s"));
-    pause = b.zahl("pause", "pause_ms", 800, 0, 30000, s(" ms"));
-    nachfassen = b.zahl("nachfassen", "nachfassen_ms", 9000, 0, 60000, s(" ms"));
+    warte = b.zahl("warte", "warte_ms", 2500, s(" ms"));
+    timeout = b.zahl("timeout", "timeout_s", 45, s(" s"));
+    pause = b.zahl("pause", "pause_ms", 800, s(" ms"));
+    nachfassen = b.zahl("nachfassen", "nachfassen_ms", 9000, s(" ms"));
     bilder = b.haken("bilder", t("Bilder auf Händlerseiten laden"), "bilder_laden", "0");
     abruf.feld(t("Wartezeit nach dem Laden"), warte);
     abruf.feld(t("Zeitlimit je Seite"), timeout);
@@ -198,8 +203,8 @@ QScrollArea* EinstellungenDialog::_reiter_abfrage() {
 
     Einstellungsblock pruef(t("Plausibilität"));
     pruefung = b.haken("pruefung", t("Auffällige Preissprünge zur Prüfung markieren"), "pruefung_aktiv", "1");
-    schwelle = b.zahl("schwelle", "pruefschwelle", 30, 1, 500, s(" %"));
-    verlauf_max = b.zahl("verlauf_max", "verlauf_max", 200, 0, 100000);
+    schwelle = b.zahl("schwelle", "pruefschwelle", 30, s(" %"));
+    verlauf_max = b.zahl("verlauf_max", "verlauf_max", 200);
     verlauf_max->setSpecialValueText(t("unbegrenzt"));
     pruef.voll(pruefung);
     pruef.feld(t("Sprung ab"), schwelle);
@@ -212,9 +217,9 @@ QScrollArea* EinstellungenDialog::_reiter_abfrage() {
                                {t("Nur Bild"), s("bild")},
                                {t("Text und Bild"), s("beides")}},
                               "preisbeleg_modus", "aus");
-    preisbeleg_schwelle = b.dezimal("preisbeleg_schwelle", "preisbeleg_schwelle", 5.0, 0.1, 1000.0, s(" %"));
-    preisbeleg_max = b.zahl("preisbeleg_max", "preisbeleg_max", 10, 1, 100);
-    preisbeleg_speicher = b.zahl("preisbeleg_speicher", "preisbeleg_speicher_mb", 250, 10, 2000, s(" MB"));
+    preisbeleg_schwelle = b.dezimal("preisbeleg_schwelle", "preisbeleg_schwelle", 5.0, s(" %"));
+    preisbeleg_max = b.zahl("preisbeleg_max", "preisbeleg_max", 10);
+    preisbeleg_speicher = b.zahl("preisbeleg_speicher", "preisbeleg_speicher_mb", 250, s(" MB"));
     preisbeleg_stand = statuszeile(this, "preisbeleg_stand");
     btn_preisbelege_loeschen = knopf(this, "btn_preisbelege_loeschen", t("Alle Preisnachweise löschen …"), "gefahr");
     belege.feld(t("Nachweis speichern"), preisbeleg_modus);
@@ -274,13 +279,13 @@ QScrollArea* EinstellungenDialog::_reiter_automatik() {
     Einstellungsblock mail(t("E-Mail-Bericht"));
     mail_aktiv = b.haken("mail_aktiv", t("Preisänderungen regelmäßig per E-Mail senden"), "mail_aktiv", "0");
     mail_intervall = b.wahl("mail_intervall", intervallwahl(), "mail_intervall", "taeglich");
-    mail_schwelle = b.dezimal("mail_schwelle", "mail_schwelle", 5.0, 0.0, 1000.0, s(" %"));
+    mail_schwelle = b.dezimal("mail_schwelle", "mail_schwelle", 5.0, s(" %"));
     mail_schwelle->setSingleStep(0.5);
     mail_nur_wichtige = b.haken("mail_nur_wichtige", t("Nur priorisierte Artikel in den Preisänderungen"),
                                 "mail_nur_wichtige", "0");
     mail_empfaenger = b.text("mail_empfaenger", "mail_empfaenger");
     mail_server = b.text("mail_server", "mail_server");
-    mail_port = b.zahl("mail_port", "mail_port", 587, 1, 65535);
+    mail_port = b.zahl("mail_port", "mail_port", 587);
     mail_sicherheit = b.wahl("mail_sicherheit",
                              {{s("STARTTLS"), s("starttls")},
                               {s("SSL/TLS"), s("ssl")},
@@ -340,7 +345,7 @@ QScrollArea* EinstellungenDialog::_reiter_automatik() {
     // interval.
     waehle(zeitplan_modus, zeitplan::taeglich_lesen(b.wert("zeitplan_modus", "intervall")) ? s("taeglich")
                                                                                             : s("intervall"));
-    zeitplan_stunden = b.zahl("zeitplan_stunden", "zeitplan_stunden", 24, 1, 168, t(" Std."));
+    zeitplan_stunden = b.zahl("zeitplan_stunden", "zeitplan_stunden", 24, t(" Std."));
     zeitplan_stunden->setToolTip(t("Wird bei „in festen Abständen“ verwendet."));
     zeitplan_uhrzeit = new QTimeEdit(this);
     zeitplan_uhrzeit->setObjectName(QStringLiteral("zeitplan_uhrzeit"));
@@ -420,7 +425,7 @@ QScrollArea* EinstellungenDialog::_reiter_sicherung() {
     sicherung_aktiv = b.haken("sicherung_aktiv", t("Artikel und Verlauf regelmäßig sichern"), "sicherung_aktiv", "0");
     sicherung_intervall = b.wahl("sicherung_intervall", intervallwahl(), "sicherung_intervall", "taeglich");
     sicherung_ordner = b.text("sicherung_ordner", "sicherung_ordner", t("leer = Ordner „sicherungen“ im Datenordner"));
-    sicherung_max = b.zahl("sicherung_max", "sicherung_max", 14, 2, 100);
+    sicherung_max = b.zahl("sicherung_max", "sicherung_max", 14);
     block.voll(sicherung_aktiv);
     block.feld(t("Rhythmus"), sicherung_intervall);
     block.feld(t("Ordner"), ordnerzeile(this, sicherung_ordner, "btn_sicherung_ordner"));

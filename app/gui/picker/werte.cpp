@@ -7,6 +7,7 @@
 #include "basis/url.h"
 #include "basis/zahlen.h"
 #include "db/datenbank.h"
+#include "db/stammdatengrenzen.h"
 #include "db/wert.h"
 #include "marktpruefung/marktpruefung.h"
 #include "preise/preistext.h"
@@ -56,7 +57,7 @@ std::optional<double> ArtikelDialog::_vk_lesen() const {
 }
 
 double ArtikelDialog::_faktor_lesen() const {
-    const auto brauchbar = [](std::optional<double> zahl) { return zahl && std::isfinite(*zahl) && *zahl > 0; };
+    const auto brauchbar = [](std::optional<double> zahl) { return zahl && db::faktor_zulaessig(*zahl); };
     if (!feld_faktor) return 1.0;
     // Untouched, the stored factor comes back as stored: the display has two decimals and
     // thousands points, which a plain decimal reading would not give back.

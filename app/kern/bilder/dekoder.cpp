@@ -206,7 +206,8 @@ QByteArray marken_format(const QByteArray& d) {
     const qsizetype ende = std::min<qsizetype>(d.size(), qFromBigEndian<quint32>(d.constData()));
     QList<QByteArray> marken{d.mid(8, 4)};
     for (qsizetype i = 16; i + 4 <= ende; i += 4) marken << d.mid(i, 4);
-    static const QSet<QByteArray> AVIF = {"avif", "avis"};
+    // A still picture, a sequence, and a sequence of intra frames only.
+    static const QSet<QByteArray> AVIF = {"avif", "avis", "avio"};
     static const QSet<QByteArray> HEIF = {"heic", "heix", "heim", "heis", "hevc", "hevx", "hevm", "hevs", "mif1", "msf1", "heif"};
     bool heif = false;
     for (const QByteArray& marke : marken) {
@@ -225,6 +226,8 @@ QByteArray inhalt_format(const QByteArray& d) {
     if (d.startsWith("BM")) return "bmp";
     if (d.startsWith(QByteArray("\0\0\1\0", 4))) return "ico";
     if (d.startsWith(QByteArray("II*\0", 4)) || d.startsWith(QByteArray("MM\0*", 4))) return "tiff";
+    // JPEG XL: the bare code stream, or the container's signature box.
+    if (d.startsWith("\xff\x0a") || d.startsWith(QByteArray("\0\0\0\x0cJXL \r\n\x87\n", 12))) return "jxl";
     return marken_format(d);
 }
 

@@ -162,8 +162,8 @@ std::optional<QString> maschinen_csv_schreiben(db::Datenbank&, const Grundlage& 
     basis::CsvOptionen optionen;
     optionen.trenner = u',';
     optionen.bom = false;
-    // Read by programs, not by a spreadsheet: values stay exactly as they are.
-    optionen.formeln_entschaerfen = false;
+    // Meant for programs, but a double click opens it in a spreadsheet: a text from outside
+    // that would run as a formula is neutralised as in the full CSV; numbers stay as they are.
     return basis::csv_schreiben(ziel, zeilen, optionen);
 }
 

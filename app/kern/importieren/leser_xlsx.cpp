@@ -42,6 +42,8 @@ constexpr int REFERENZ_HOECHSTENS = 32;
 // The most units one character of a text takes outside references: four bytes of UTF-8 give
 // two UTF-16 units, three bytes one.
 constexpr int EINHEITEN_JE_ZEICHEN = 3;
+// The longest escape of one UTF-16 unit in a spreadsheet's text: "_x000D_".
+constexpr qsizetype ESCAPE_LAENGE = 7;
 
 [[noreturn]] void beschaedigt() {
     throw basis::Eingabefehler(sprache::t("Die Excel-Datei ist beschädigt oder kein gültiges Excel-Dokument."));
@@ -384,9 +386,10 @@ private:
 // declaration). The part is read to its end, its checksum included.
 class Xml {
 public:
-    // Runs are cut where they hold more characters than the cell cap for certain.
+    // Runs are cut where they hold more characters than the cell cap for certain, escapes
+    // read.
     Xml(Paket& paket, const Lesegrenzen& grenzen)
-        : paket_(paket), kappe_((EINHEITEN_JE_ZEICHEN + 1) * (qint64(grenzen.zelle) + 1)) {}
+        : paket_(paket), kappe_((EINHEITEN_JE_ZEICHEN + 1) * ESCAPE_LAENGE * (qint64(grenzen.zelle) + 1)) {}
     // Next start or end element or text; false at the end of the document. Damaged on any error.
     bool weiter() {
         if (fertig_) return false;
@@ -478,20 +481,59 @@ QString beziehungsteil(const QString& teil) {
     return ordner_von(teil) + QStringLiteral("_rels/") + teil.mid(ordner_von(teil).size()) + QStringLiteral(".rels");
 }
 
+int hexziffer(QChar c) {
+    const char16_t z = c.unicode();
+    if (z >= u'0' && z <= u'9') return z - u'0';
+    if (z >= u'a' && z <= u'f') return z - u'a' + 10;
+    if (z >= u'A' && z <= u'F') return z - u'A' + 10;
+    return -1;
+}
+
+// A spreadsheet's text with its escapes read: "_xHHHH_" stands for the UTF-16 unit HHHH (a
+// character XML cannot carry, a line break written so), and "_x005F_" for the underscore
+// that would otherwise begin one.
+QString escapes_lesen(const QString& roh) {
+    if (!roh.contains(u"_x")) return roh;
+    QString text;
+    text.reserve(roh.size());
+    for (qsizetype i = 0; i < roh.size(); ++i) {
+        if (roh[i] == u'_' && i + ESCAPE_LAENGE <= roh.size() && roh[i + 1] == u'x' && roh[i + 6] == u'_') {
+            int wert = 0;
+            bool hex = true;
+            for (qsizetype k = 2; k < 6 && hex; ++k) {
+                const int ziffer = hexziffer(roh[i + k]);
+                hex = ziffer >= 0;
+                wert = wert * 16 + ziffer;
+            }
+            if (hex) {
+                text += QChar(char16_t(wert));
+                i += ESCAPE_LAENGE - 1;
+                continue;
+            }
+        }
+        text += roh[i];
+    }
+    return text;
+}
+
 // The texts of the string items (<si>) or of one inline string (<is>): every <t>, phonetic
-// runs (<rPh>) left out; kept up to one character beyond the cell cap.
+// runs (<rPh>) left out, escapes read; kept up to one character beyond the cell cap. The raw
+// text is gathered up to what escapes can make that long.
 QString text_bis(Xml& x, QStringView ende, qsizetype grenze) {
     QString text;
     bool im_t = false;
     int phonetisch = 0;
+    const qsizetype roh_grenze = ESCAPE_LAENGE * (grenze + 1);
     while (x.weiter()) {
         if (x.ende(ende)) break;
         if (x.anfang(u"rPh")) ++phonetisch;
         else if (x.ende(u"rPh")) --phonetisch;
         else if (x.anfang(u"t")) im_t = true;
         else if (x.ende(u"t")) im_t = false;
-        else if (x.zeichen() && im_t && phonetisch == 0) anfuegen(text, x.text(), grenze);
+        else if (x.zeichen() && im_t && phonetisch == 0) anfuegen(text, x.text(), roh_grenze);
     }
+    text = escapes_lesen(text);
+    if (text.size() > grenze + 1) text.truncate(grenze + 1);
     return text;
 }
 
@@ -662,7 +704,9 @@ Tabelle blatt_lesen(Paket& paket, const QStringList& texte, const std::vector<bo
                     const int i = v->trimmed().toInt(&ok);
                     if (!ok || i < 0 || i >= texte.size()) beschaedigt();
                     wert = texte[i];
-                } else if (typ == u"str" || typ == u"e") {
+                } else if (typ == u"str") {
+                    wert = escapes_lesen(*v);
+                } else if (typ == u"e") {
                     wert = *v;
                 } else if (typ == u"b") {
                     const QString b = v->trimmed();

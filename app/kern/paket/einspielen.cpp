@@ -6,6 +6,8 @@
 #include "basis/zahlen.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
+#include "db/einstellungsgrenzen.h"
+#include "db/stammdatengrenzen.h"
 #include "db/jsonwert.h"
 #include "sicherungen/sicherungen.h"
 #include "sprache/sprache.h"
@@ -31,7 +33,7 @@ QString textwert(const Json& satz, const char* schluessel) {
         throw basis::Eingabefehler(t("Ein Artikel des Pakets hat bei „{schluessel}“ keinen Text, sondern {wert}.",
                                      {{u"schluessel", QString::fromLatin1(schluessel)},
                                       {u"wert", basis::json_qtext(*it, basis::JsonStil::kompakt)}}));
-    return basis::trimmen(QString::fromStdString(it->get<std::string>()));
+    return basis::trimmen(basis::ohne_steuerzeichen(QString::fromStdString(it->get<std::string>())));
 }
 
 }  // namespace
@@ -59,7 +61,7 @@ Zuordnung zuordnen(db::Datenbank& db, const Json& satz, const Einspieloptionen& 
     } else {
         const auto it = satz.find("browserprofil");
         z.profil = it != satz.end() && basis::json_wahr(*it)
-                       ? basis::trimmen(basis::json_wert_text(*it, basis::JsonStil::kompakt))
+                       ? basis::trimmen(basis::ohne_steuerzeichen(basis::json_wert_text(*it, basis::JsonStil::kompakt)))
                        : QString();
     }
     if (z.profil.isEmpty() || (!profile.contains(z.profil) && !optionen.fehlende_profile_anlegen)) z.profil = STANDARD;
@@ -88,11 +90,11 @@ bool einstellung_uebernehmbar(const QString& schluessel) {
         // window state
         QStringLiteral("fenster_geometrie"), QStringLiteral("teiler_stand"),
     };
-    // Where and how much this machine writes.
+    // Where and how much this machine writes, and its mail report (else a package would route
+    // the reports, and the password, to another server).
     if (AUSGELASSEN.contains(schluessel) || sicherungen::eigene_einstellungen().contains(schluessel)) return false;
-    // The mail account (else a package would route the reports, and the password, to another
-    // server) and the consent to the terms.
-    if (schluessel.startsWith(u"mail_") || schluessel.startsWith(u"agb_zugestimmt_")) return false;
+    // The consent to the terms.
+    if (schluessel.startsWith(u"agb_zugestimmt_")) return false;
     if (schluessel.endsWith(u"_letzte_pruefung")) return false;
     if (schluessel.endsWith(u"_fenster") || schluessel.endsWith(u"_fenster_groesse") || schluessel.endsWith(u"_teiler"))
         return false;
@@ -115,7 +117,10 @@ const Json* feld(const Json& satz, const char* schluessel) {
     return it == satz.end() ? nullptr : &*it;
 }
 
-QString text_form(const Json& wert) { return basis::json_wert_text(wert, basis::JsonStil::kompakt); }
+// A control character (a NUL above all) is nobody's text: dropped as the import drops it.
+QString text_form(const Json& wert) {
+    return basis::ohne_steuerzeichen(basis::json_wert_text(wert, basis::JsonStil::kompakt));
+}
 
 // Text columns: the text form, `standard` when absent; a present null stays empty too, since
 // the columns hold texts.
@@ -162,6 +167,64 @@ std::optional<double> als_zahl(const Json& w) {
     return std::nullopt;
 }
 
+QString wert_text(const Json& wert) { return basis::json_qtext(wert, basis::JsonStil::kompakt).left(80); }
+
+QString nummer_von(const Json& satz) {
+    const auto it = satz.find("eigene_nummer");
+    return it != satz.end() && it->is_string() ? basis::trimmen(QString::fromStdString(it->get<std::string>())).left(100)
+                                               : QString();
+}
+
+// The ranges of a record's numbers: those of the dialogs and the import.
+const db::Zahlbereich PREIS = db::zahlbereich(u"preis").value();
+const db::Zahlbereich MWST = db::zahlbereich(u"mwst_satz").value();
+const db::Zahlbereich FAKTOR = db::zahlbereich(u"faktor").value();
+
+QString ausserhalb_meldung(const Json& satz, const char* schluessel, const Json& wert, const QString& bereich) {
+    return t("Der Artikel „{nummer}“ des Pakets hat bei „{schluessel}“ den Wert {wert} außerhalb des zulässigen "
+             "Bereichs ({bereich}).",
+             {{u"nummer", nummer_von(satz)}, {u"schluessel", QString::fromLatin1(schluessel)}, {u"wert", wert_text(wert)},
+              {u"bereich", bereich}});
+}
+
+QString keine_zahl_meldung(const Json& satz, const char* schluessel, const Json& wert) {
+    return t("Der Artikel „{nummer}“ des Pakets hat bei „{schluessel}“ keine Zahl, sondern {wert}.",
+             {{u"nummer", nummer_von(satz)}, {u"schluessel", QString::fromLatin1(schluessel)}, {u"wert", wert_text(wert)}});
+}
+
+// A number of the record within `bereich`, else `fehler` says why it is refused: a number, or
+// a text holding one in machine notation as earlier packages wrote it; any other text is
+// none. nullopt for an absent or null value and for the empty text an earlier build left in
+// a number column.
+std::optional<double> zahl_in(const Json& satz, const char* schluessel, const Json* w, const db::Zahlbereich& bereich,
+                              QString& fehler) {
+    if (!w || w->is_null() || (w->is_string() && w->get_ref<const std::string&>().empty())) return std::nullopt;
+    const std::optional<double> gelesen =
+        w->is_string() ? basis::float_lesen(basis::trimmen(QString::fromStdString(w->get<std::string>()).left(64)))
+                       : als_zahl(*w);
+    if (!gelesen) {
+        fehler = keine_zahl_meldung(satz, schluessel, *w);
+        return std::nullopt;
+    }
+    const double zahl = *gelesen;
+    if (!bereich.enthaelt(zahl)) {
+        fehler = ausserhalb_meldung(satz, schluessel, *w, db::bereich_text(bereich.von, bereich.bis, 0));
+        return std::nullopt;
+    }
+    return zahl;
+}
+
+// The same for a value the record must have right: its error ends the import.
+std::optional<double> zahl_in(const Json& satz, const char* schluessel, const db::Zahlbereich& bereich) {
+    QString fehler;
+    const auto it = satz.find(schluessel);
+    const auto zahl = zahl_in(satz, schluessel, it == satz.end() ? nullptr : &*it, bereich, fehler);
+    if (!fehler.isEmpty()) throw basis::Eingabefehler(fehler);
+    return zahl;
+}
+
+db::Wert als_wert(const std::optional<double>& zahl) { return zahl ? db::Wert(*zahl) : db::Wert(); }
+
 std::optional<QString> text_oder_nichts(const Json* w) {
     if (!w || w->is_null()) return std::nullopt;
     return text_form(*w);
@@ -197,20 +260,23 @@ std::vector<std::pair<QString, db::Wert>> stammwerte(const Json& satz, const QSt
     w.emplace_back(QStringLiteral("bezeichnung"), text_oder(satz, "bezeichnung"));
     w.emplace_back(QStringLiteral("bereich"), text_oder(satz, "bereich"));
     const Json* warte = feld(satz, "warte_ms");
-    w.emplace_back(QStringLiteral("warte_ms"), warte && !warte->is_null() ? ganzzahl("warte_ms", *warte) : qint64(0));
+    const qint64 warte_ms = warte && !warte->is_null() ? ganzzahl("warte_ms", *warte) : qint64(0);
+    // A source's own wait holds the setting's range.
+    if (!db::einstellung_zulaessig(u"warte_ms", QString::number(warte_ms)))
+        throw basis::Eingabefehler(ausserhalb_meldung(satz, "warte_ms", *warte, db::einstellungsbereich_text(u"warte_ms")));
+    w.emplace_back(QStringLiteral("warte_ms"), warte_ms);
     w.emplace_back(QStringLiteral("browserprofil"), profil);
     w.emplace_back(QStringLiteral("notiz"), text_oder(satz, "notiz"));
     w.emplace_back(QStringLiteral("vk_preisbasis"), text_oder(satz, "vk_preisbasis", QStringLiteral("brutto")));
-    w.emplace_back(QStringLiteral("mwst_satz"), spaltenwert(satz, "mwst_satz", 19.0));
+    w.emplace_back(QStringLiteral("mwst_satz"), satz.contains("mwst_satz") ? als_wert(zahl_in(satz, "mwst_satz", MWST)) : 19.0);
     w.emplace_back(QStringLiteral("quell_preisbasis"), text_oder(satz, "quell_preisbasis", QStringLiteral("auto")));
-    w.emplace_back(QStringLiteral("faktor"), spaltenwert(satz, "faktor", 1.0));
+    w.emplace_back(QStringLiteral("faktor"), satz.contains("faktor") ? als_wert(zahl_in(satz, "faktor", FAKTOR)) : 1.0);
     for (const char* name : {"ean", "marke", "hersteller_nr", "inhalt"})
         w.emplace_back(QString::fromLatin1(name), text_oder(satz, name));
     w.emplace_back(QStringLiteral("bild_url"), bildadresse(satz));
     if (const Json* wichtig = feld(satz, "wichtig"))
         w.emplace_back(QStringLiteral("wichtig"), qint64(basis::json_wahr(*wichtig) ? 1 : 0));
-    if (const Json* preis = feld(satz, "eigener_preis"); preis && !preis->is_null())
-        w.emplace_back(QStringLiteral("eigener_preis"), spaltenwert(satz, "eigener_preis", {}));
+    if (const auto preis = zahl_in(satz, "eigener_preis", PREIS)) w.emplace_back(QStringLiteral("eigener_preis"), *preis);
     return w;
 }
 
@@ -264,6 +330,7 @@ db::Wert nachweis_von(const Json* w) {
 struct Verlaufsvorrat {
     bool vorhanden = false;  // the record brought a non-empty history array
     std::vector<std::vector<db::Wert>> zeilen;
+    QString fehler;          // why the record is refused: a price that is none or out of range
 };
 
 constexpr QStringView VERLAUF_EINFUEGEN =
@@ -286,11 +353,8 @@ Verlaufsvorrat verlauf_vorbereiten(const Json& satz) {
         if (!zeile.is_object()) continue;
         const QString zeitpunkt = basis::trimmen(gesetzt_oder(zeile, "zeitpunkt"));
         if (zeitpunkt.isEmpty()) continue;
-        std::optional<double> preis;
-        if (const Json* p = feld(zeile, "preis"); p && !p->is_null()) {
-            preis = als_zahl(*p);
-            if (!preis) continue;
-        }
+        const std::optional<double> preis = zahl_in(satz, "verlauf.preis", feld(zeile, "preis"), PREIS, vorrat.fehler);
+        if (!vorrat.fehler.isEmpty()) return vorrat;
         const auto waehrung = text_oder_nichts(feld(zeile, "waehrung"));
         const QString status = gesetzt_oder(zeile, "status");
         db::Wert nachweis = nachweis_von(feld(zeile, "nachweis_json"));
@@ -362,7 +426,7 @@ void feldwerte_uebernehmen(db::Datenbank& db, qint64 id, const Json& satz) {
 void letzte_werte_uebernehmen(db::Datenbank& db, qint64 id, const Json& satz, const Json& letzter_preis,
                               bool mit_verlauf) {
     feldwerte_uebernehmen(db, id, satz);
-    const auto preis = als_zahl(letzter_preis);
+    const auto preis = zahl_in(satz, "letzter_preis", PREIS);
     if (!preis) unbrauchbar("letzter_preis", letzter_preis);
     const QString status = gesetzt_oder(satz, "letzter_status", QStringLiteral("ok"));
     if (!mit_verlauf) {
@@ -383,7 +447,7 @@ void letzte_werte_uebernehmen(db::Datenbank& db, qint64 id, const Json& satz, co
         u"letzter_aktion_text = ?, letzte_aktionsart = ?, letzte_aktionspruefung = ? WHERE id = ?",
         {*preis, spaltenwert(satz, "letzte_waehrung", {}), spaltenwert(satz, "letzter_rohtext", {}),
          spaltenwert(satz, "letzte_pruefung", {}), status, qint64(aktion && basis::json_wahr(*aktion) ? 1 : 0),
-         qint64(staffel && basis::json_wahr(*staffel) ? 1 : 0), spaltenwert(satz, "letzter_streichpreis", {}),
+         qint64(staffel && basis::json_wahr(*staffel) ? 1 : 0), als_wert(zahl_in(satz, "letzter_streichpreis", PREIS)),
          gesetzt_oder(satz, "letzter_aktion_text").left(60),
          gesetzt_oder(satz, "letzte_aktionsart", QStringLiteral("regulaer")).left(24),
          gesetzt_oder(satz, "letzte_aktionspruefung").left(240), id});
@@ -393,6 +457,9 @@ void letzte_werte_uebernehmen(db::Datenbank& db, qint64 id, const Json& satz, co
 // One record; the counts go into `bericht`.
 void satz_einspielen(db::Datenbank& db, const Json& satz, Verlaufsvorrat& verlauf, const Einspieloptionen& optionen,
                      QSet<QString>& profile, Bericht& bericht) {
+    // Every number of the record holds its range, also one this import does not take.
+    if (!verlauf.fehler.isEmpty()) throw basis::Eingabefehler(verlauf.fehler);
+    for (const char* preis : {"letzter_preis", "letzter_streichpreis"}) zahl_in(satz, preis, PREIS);
     Zuordnung z = zuordnen(db, satz, optionen, profile);
     if (z.urteil == Urteil::unvollstaendig || z.urteil == Urteil::adresse_abgelehnt) {
         ++bericht.uebersprungen;
@@ -468,7 +535,7 @@ void vorlagen_uebernehmen(db::Datenbank& db, const Json& daten, Bericht& bericht
                                  {"url", gesetzt_oder(v, "herkunft_url").toStdString()}};
                 const Json* art = feld(v, "art");
                 const QString name = db.variante_speichern(
-                    QString::fromStdString(domain), text_oder(v, "name"),
+                    basis::ohne_steuerzeichen(QString::fromStdString(domain)), text_oder(v, "name"),
                     felder && basis::json_wahr(*felder) ? *felder : Json::array(),
                     art && !art->is_null() ? text_form(*art) : QString(), herkunft);
                 if (!name.isEmpty()) ++bericht.vorlagen;
@@ -480,7 +547,7 @@ void vorlagen_uebernehmen(db::Datenbank& db, const Json& daten, Bericht& bericht
     if (!vorlagen || !basis::json_wahr(*vorlagen)) return;
     if (!vorlagen->is_object()) unbrauchbar("shop_vorlagen", *vorlagen);
     for (const auto& [domain, felder] : vorlagen->items()) {
-        db.vorlage_speichern(QString::fromStdString(domain), felder);
+        db.vorlage_speichern(basis::ohne_steuerzeichen(QString::fromStdString(domain)), felder);
         ++bericht.vorlagen;
     }
 }
@@ -490,12 +557,18 @@ void einstellungen_uebernehmen(db::Datenbank& db, const Json& daten, Bericht& be
     if (!einstellungen || !basis::json_wahr(*einstellungen)) return;
     if (!einstellungen->is_object()) unbrauchbar("einstellungen", *einstellungen);
     for (const auto& [schluessel, wert] : einstellungen->items()) {
-        const QString name = QString::fromStdString(schluessel);
+        const QString name = basis::ohne_steuerzeichen(QString::fromStdString(schluessel));
         if (!einstellung_uebernehmbar(name)) {
             ++bericht.einstellungen_ausgelassen;
             continue;
         }
-        db.einstellung_setzen(name, text_form(wert));
+        const QString text = text_form(wert);
+        if (!db::einstellung_zulaessig(name, text))
+            throw basis::Eingabefehler(t("Die Einstellung „{schluessel}“ des Pakets hat den Wert {wert} außerhalb des "
+                                         "zulässigen Bereichs ({bereich}).",
+                                         {{u"schluessel", name.left(100)}, {u"wert", wert_text(wert)},
+                                          {u"bereich", db::einstellungsbereich_text(name)}}));
+        db.einstellung_setzen(name, text);
         ++bericht.einstellungen;
     }
 }

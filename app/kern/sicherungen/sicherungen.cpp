@@ -8,6 +8,7 @@
 #include "basis/uhr.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
+#include "db/einstellungsgrenzen.h"
 #include "db/nachruestung.h"
 #include "db/stammdatengrenzen.h"
 #include "db/verbindung.h"
@@ -516,6 +517,67 @@ void texte_pruefen(db::Verbindung& con, const QString& tabelle, const Pruefmeldu
     }
 }
 
+// A value of a number column as the message names it: a number as the file holds it, a text
+// quoted and cut short.
+QString wert_text(const db::Wert& wert) {
+    if (db::ist_text(wert)) {
+        const QString text = std::get<QString>(wert);
+        return u'„' + (text.size() > 40 ? text.left(40) + u'…' : text) + u'“';
+    }
+    if (db::ist_zahl(wert)) return QString::number(std::get<double>(wert), 'g', 15);
+    return db::beschreibung(wert);
+}
+
+// The numbers of `tabelle` (just filled in the new store `con`) within the ranges of the
+// dialogs and the import: prices, VAT rates, factors and a source's wait, and the settings
+// the settings dialog offers within its. A number column holds numbers or nothing: a text
+// there (other than the empty one an earlier build may have left) refuses the file as a
+// number out of range does.
+void werte_pruefen(db::Verbindung& con, const QString& tabelle, const Pruefmeldungen& meldungen) {
+    static const std::pair<QStringView, QStringView> SPALTEN[] = {
+        {u"artikel", u"eigener_preis"}, {u"artikel", u"letzter_preis"}, {u"artikel", u"vorheriger_preis"},
+        {u"artikel", u"letzter_streichpreis"}, {u"artikel", u"mwst_satz"}, {u"artikel", u"faktor"},
+        {u"artikel", u"warte_ms"}, {u"verlauf", u"preis"}, {u"vk_verlauf", u"vk"},
+    };
+    const auto melden = [&](const QString& spalte, const QString& zeile, const db::Wert& wert, const QString& bereich) {
+        throw basis::Eingabefehler(sprache::einsetzen(meldungen.wert, {{u"tabelle", tabelle},
+                                                                       {u"spalte", spalte},
+                                                                       {u"zeile", zeile},
+                                                                       {u"wert", wert_text(wert)},
+                                                                       {u"bereich", bereich}}));
+    };
+    const QString name = bezeichner(tabelle);
+    for (const auto& [in_tabelle, spalte] : SPALTEN) {
+        if (in_tabelle != tabelle) continue;
+        // A source's own wait holds the setting's range.
+        const db::Zahlbereich bereich = spalte == u"warte_ms"
+                                            ? db::Zahlbereich{db::einstellungsbereich(spalte)->min, db::einstellungsbereich(spalte)->max}
+                                            : db::zahlbereich(spalte).value();
+        const QString spalte_sql = bezeichner(spalte.toString());
+        const auto zeile = con.erste(
+            QStringLiteral("SELECT rowid, %1 FROM main.%2 WHERE (typeof(%1) IN ('text', 'blob') AND %1 <> '') OR "
+                           "(typeof(%1) IN ('integer', 'real') AND NOT (%1 >= ? AND %1 <= ?)) LIMIT 1")
+                .arg(spalte_sql, name),
+            {bereich.von, bereich.bis});
+        if (zeile)
+            melden(spalte.toString(), basis::ganz_anzeige(db::als_ganz(zeile->wert(0)).value_or(0)), zeile->wert(1),
+                   db::bereich_text(bereich.von, bereich.bis, 0));
+    }
+    if (tabelle != u"einstellungen") return;
+    for (const db::Zeile& z : con.abfrage(u"SELECT schluessel, wert FROM main.einstellungen")) {
+        const QString schluessel = db::als_text(z[0]);
+        const db::Wert& wert = z[1];
+        // This machine's own settings replace the file's.
+        if (db::einstellungsbereich_text(schluessel).isEmpty() || db::ist_null(wert) ||
+            eigene_einstellungen().contains(schluessel))
+            continue;
+        if (db::ist_text(wert) ? db::einstellung_zulaessig(schluessel, std::get<QString>(wert))
+                               : db::einstellung_zulaessig(schluessel, db::als_text(wert)))
+            continue;
+        melden(QStringLiteral("wert"), u'„' + schluessel.left(100) + u'“', wert, db::einstellungsbereich_text(schluessel));
+    }
+}
+
 // Builds the store `ziel` from the rows of the checked `kopie`, whose tables have the columns
 // `vorhanden`: the program's schema, then table by table, parents first, the columns of that
 // schema the file has, in one transaction. A row whose parent did not come in is left out;
@@ -624,6 +686,7 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
                            {auswertungen::QUITTIERUNGEN_SCHLUESSEL, auswertungen::ENTSTEHUNGEN_SCHLUESSEL,
                             qint64(db::lesegrenze(u"einstellungen", u"wert"))});
         texte_pruefen(con, tabelle.name, meldungen, zeilen, text);
+        werte_pruefen(con, tabelle.name, meldungen);
 
         if (mit_schluessel) {
             // Every key is a whole number here. MAX over the key alone is read from the end of
@@ -1336,7 +1399,9 @@ std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seiteng
         sprache::t("Die Sicherungsdatei enthält mehr als {grenze} Zeilen (bis zur Tabelle „{tabelle}“). Sie wird nicht "
                    "eingespielt."),
         sprache::t("Die Texte der Sicherungsdatei umfassen mehr als {grenze} Zeichen (bis zur Tabelle „{tabelle}“). Sie "
-                   "wird nicht eingespielt.")};
+                   "wird nicht eingespielt."),
+        sprache::t("Die Sicherungsdatei enthält in der Tabelle „{tabelle}“, Zeile {zeile}, Spalte „{spalte}“ den Wert "
+                   "{wert} außerhalb des zulässigen Bereichs ({bereich}). Sie wird nicht eingespielt.")};
     // Told in the program's words here: opening it would put SQLite's words in the message.
     if (!QFileInfo(echt).isFile())
         throw basis::Eingabefehler(sprache::t("Die ausgewählte Sicherungsdatei ist nicht mehr vorhanden."));
@@ -1397,8 +1462,15 @@ QString notkopie(db::Datenbank& db, const std::optional<QDateTime>& jetzt) {
 }
 
 const QStringList& eigene_einstellungen() {
-    static const QStringList SCHLUESSEL = {QStringLiteral("sicherung_ordner"), QStringLiteral("auto_export_ordner"),
-                                           QStringLiteral("sicherung_max")};
+    static const QStringList SCHLUESSEL = {
+        // where the program writes, and how many automatic copies the folder keeps
+        QStringLiteral("sicherung_ordner"), QStringLiteral("auto_export_ordner"), QStringLiteral("sicherung_max"),
+        // the mail report: the account the stored password belongs to, its switch, and when
+        // and what this machine last sent
+        QStringLiteral("mail_aktiv"), QStringLiteral("mail_server"), QStringLiteral("mail_port"),
+        QStringLiteral("mail_sicherheit"), QStringLiteral("mail_benutzer"), QStringLiteral("mail_absender"),
+        QStringLiteral("mail_empfaenger"), QStringLiteral("mail_intervall"), QStringLiteral("mail_schwelle"),
+        QStringLiteral("mail_nur_wichtige"), QStringLiteral("mail_letzter_versand")};
     return SCHLUESSEL;
 }
 

@@ -119,6 +119,9 @@ struct Pruefmeldungen {
     QString text;
     QString zeilen;
     QString gesamttext;
+    // A number out of its range, or a text in a number column: "{tabelle}", "{spalte}",
+    // "{zeile}" (the row's key, or the setting's name), "{wert}" and "{bereich}".
+    QString wert;
 };
 
 // What a database from outside may bring: each text up to the cap of its column
@@ -149,8 +152,9 @@ QString sql_grund(const db::SqlFehler& fehler, const QString& sonst = QString())
 // (db::lesegrenze, the text counted whole, a NUL in it too) refuses the file; the control
 // characters the import drops go from the texts. More rows or text than the caps allow,
 // a row the schema refuses, a key the file does not hold as a whole number (NULL, a text, a
-// fraction), and a key or key counter above 2^62 (the keys as the new store holds them)
-// refuse the file; a row whose parent row is missing (history of a deleted source
+// fraction), a key or key counter above 2^62 (the keys as the new store holds them), and a
+// price, VAT rate, factor, source's wait or setting outside the ranges of the dialogs and the
+// import, or a text in one of these number columns, refuse the file; a row whose parent row is missing (history of a deleted source
 // and the like) is left out. Each table's key counter ends above the larger of its largest key
 // and the file's counter. The new store gets planner statistics of its own, never the file's.
 // Returns the number of rows left out.
@@ -207,11 +211,13 @@ void pruefen(const QString& pfad, const std::atomic<bool>* abbruch = nullptr);
 Plan notkopie_planen(db::Datenbank& db, const std::optional<QDateTime>& jetzt = std::nullopt);
 // Plan and copy at once on the calling thread; returns the copy's path.
 QString notkopie(db::Datenbank& db, const std::optional<QDateTime>& jetzt = std::nullopt);
-// The settings that belong to this machine and steer where and how much the program writes:
-// its folders (the automatic copies, the automatic export) and how many automatic copies the
-// backup folder keeps. A restore keeps this machine's own, and a package never brings them: a
-// file from outside must not send the program's writes into a folder of its choice, nor have
-// the next copy prune the folder to its count.
+// The settings that belong to this machine and steer where and how much the program writes or
+// sends: its folders (the automatic copies, the automatic export), how many automatic copies
+// the backup folder keeps, and the mail report (account, recipients, switch, last sending). A
+// restore and a hand-over keep this machine's own, and a package never brings them: a file
+// from outside must not send the program's writes into a folder of its choice, have the next
+// copy prune the folder to its count, nor have the reports log in to its server with the
+// password this machine stored for its own account.
 const QStringList& eigene_einstellungen();
 // This machine's own settings of the database file `live` written into the database file
 // `ziel` that is to replace it: as they stand in `live`, or absent (the defaults) when `live` is

@@ -58,6 +58,8 @@ const char* const DB_SCHLUESSEL = "Die enthaltene Datenbank enthält in der Tabe
 const char* const DB_TEXT = "Die enthaltene Datenbank enthält in der Tabelle „{tabelle}“, Zeile {zeile}, Spalte „{spalte}“ "
                             "einen Text von mehr als {grenze} Zeichen.";
 const char* const DB_ZEILEN = "Die enthaltene Datenbank enthält mehr als {grenze} Zeilen (bis zur Tabelle „{tabelle}“).";
+const char* const DB_WERT = "Die enthaltene Datenbank enthält in der Tabelle „{tabelle}“, Zeile {zeile}, Spalte „{spalte}“ "
+                            "den Wert {wert} außerhalb des zulässigen Bereichs ({bereich}).";
 const char* const DB_GESAMTTEXT =
     "Die Texte der enthaltenen Datenbank umfassen mehr als {grenze} Zeichen (bis zur Tabelle „{tabelle}“).";
 
@@ -248,7 +250,7 @@ void ordner_entfernen(const QString& pfad) {
 qint64 datenbank_pruefen(const QString& datei, const std::atomic<bool>* abbruch) {
     try {
         return sicherungen::kopie_pruefen(datei, {t(DB_UNVOLLSTAENDIG), t(DB_BESCHAEDIGT), t(DB_KODIERUNG), t(DB_ZEILE), t(DB_SCHLUESSEL),
-                                                   t(DB_TEXT), t(DB_ZEILEN), t(DB_GESAMTTEXT)},
+                                                   t(DB_TEXT), t(DB_ZEILEN), t(DB_GESAMTTEXT), t(DB_WERT)},
                                    abbruch);
     } catch (const db::SqlFehler& f) {
         if (f.grundcode() == SQLITE_INTERRUPT) throw basis::Abgebrochen();

@@ -83,6 +83,13 @@ QByteArray jpeg_mit_kopf(const QByteArray& jpeg, int breite, int hoehe) {
     return aus;
 }
 
+// `png` whose first data chunk claims `laenge` bytes: a file cut off within its data.
+QByteArray idat_laenge(const QByteArray& png, quint32 laenge) {
+    QByteArray aus = png;
+    qToBigEndian<quint32>(laenge, aus.data() + aus.indexOf("IDAT") - 4);
+    return aus;
+}
+
 // A picture of one colour in `format` at `breite` x `hoehe`.
 QByteArray einfarbig(const char* format, int breite, int hoehe) {
     QImage b(breite, hoehe, QImage::Format_RGB32);
@@ -261,6 +268,17 @@ private slots:
                                                                << Befund::unlesbar << nichts << nichts;
         QTest::newRow("jpeg ohne scan") << jpeg_klein.left(jpeg_klein.indexOf(QByteArray("\xff\xda", 2))) + QByteArray("\xff\xd9", 2)
                                         << ohne << Befund::unlesbar << nichts << nichts;
+        // Too big for the helper by its header, and no scan behind it at all: nothing of the
+        // picture is there. A PNG whose data chunk claims more bytes than follow holds only
+        // those that do.
+        const QByteArray jpeg_gross = jpeg_mit_kopf(jpeg_klein, 65500, 65500);
+        QTest::newRow("jpeg ohne scan, nennt 65500 x 65500")
+            << jpeg_gross.left(jpeg_gross.indexOf(QByteArray("\xff\xda", 2))) + QByteArray("\xff\xd9", 2) << ohne
+            << Befund::unlesbar << nichts << nichts;
+        QTest::newRow("png, datenblock laenger als die datei, nennt 60000 x 60000")
+            << idat_laenge(png_mit_kopf(png_klein, 60000, 60000), 0x7ffffff0) << ohne << Befund::unlesbar << nichts << nichts;
+        QTest::newRow("png, datenblock laenger als die datei, nennt 100 x 100")
+            << idat_laenge(png_mit_kopf(png_klein, 100, 100), 0x7ffffff0) << ohne << Befund::unlesbar << nichts << nichts;
         // A field of colour in a frame far larger than its scans: the fill around it, but a picture
         // to see, not one flat colour.
         QTest::newRow("rotes feld in zu grossem rahmen bleibt") << jpeg_mit_kopf(haelften("JPEG", 256, 256), 2400, 2400) << ohne
@@ -300,6 +318,7 @@ private slots:
         QTest::newRow("avif") << dateityp("avif", {"mif1", "miaf"}) << QByteArray("avif");
         QTest::newRow("mif1 mit avif") << dateityp("mif1", {"avif", "mif1", "miaf"}) << QByteArray("avif");
         QTest::newRow("avif-folge") << dateityp("avis", {"msf1"}) << QByteArray("avif");
+        QTest::newRow("avif-folge nur aus schluesselbildern") << dateityp("avio", {"avio", "miaf"}) << QByteArray("avif");
         QTest::newRow("heic") << dateityp("heic", {"mif1", "heic"}) << QByteArray("heif");
         QTest::newRow("mif1 mit heic") << dateityp("mif1", {"heic"}) << QByteArray("heif");
         QTest::newRow("mif1 allein") << dateityp("mif1", {}) << QByteArray("heif");
@@ -308,6 +327,11 @@ private slots:
         // A brand behind the box's end belongs to what follows.
         QTest::newRow("avif hinter dem ende der box") << dateityp("isom", {"avif"}, 16) << QByteArray();
         QTest::newRow("avif am ende der box") << dateityp("isom", {"avif"}, 20) << QByteArray("avif");
+        // JPEG XL, as a bare code stream and in its container.
+        QTest::newRow("jpeg xl") << QByteArray("\xff\x0a\xfa\x7f", 4) + QByteArray(400, 'q') << QByteArray("jxl");
+        QTest::newRow("jpeg xl im behaelter")
+            << QByteArray("\0\0\0\x0cJXL \r\n\x87\n\0\0\0\x14ftypjxl \0\0\0\0jxl ", 32) + QByteArray(400, 'q')
+            << QByteArray("jxl");
     }
     void marken_des_dateikopfs() {
         QFETCH(QByteArray, daten);
@@ -329,7 +353,7 @@ private slots:
         QFETCH(QByteArray, daten);
         QFETCH(QByteArray, format);
         testbib::Ersatzdekoder ersatz("leser=avif png;*=unlesbar");
-        const Befund erwartet = format == "heif" ? Befund::kein_leser : Befund::unlesbar;
+        const Befund erwartet = format == "heif" || format == "jxl" ? Befund::kein_leser : Befund::unlesbar;
         QCOMPARE(bilder::dekodieren(daten, 320).befund, erwartet);
     }
 

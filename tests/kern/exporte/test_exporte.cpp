@@ -155,7 +155,8 @@ private slots:
         QCOMPARE(lesen(ziel), QByteArray("\xEF\xBB\xBF") + kopf);
     }
 
-    // The machine-readable CSV keeps values as they are: no mark, commas, numbers by `zahl`.
+    // The machine-readable CSV keeps values as they are (no mark, commas, numbers by `zahl`),
+    // but for a formula from outside, which it neutralises as the full CSV does.
     void maschinen_csv_bytes() {
         db->einstellung_setzen(s("csv_trenner"), s(";"));
         geaendert(s("B-1"), s("https://www.shop-b.test/b"), 9.99, 10.49,
@@ -169,7 +170,7 @@ private slots:
         QCOMPARE(lesen(ziel),
                  QByteArray("item_no,description,category,shop,market,url,price,currency,previous_price,difference,"
                             "change_percent,own_price,gap_to_cheapest,factor,status,checked_at,action_type\r\n"
-                            "B-1,\"=HYPERLINK(\"\"x\"\"), gut\",,shop-b.test,Standard,https://www.shop-b.test/b,10.49,EUR,"
+                            "B-1,\"'=HYPERLINK(\"\"x\"\"), gut\",,shop-b.test,Standard,https://www.shop-b.test/b,10.49,EUR,"
                             "9.99,0.5,5.005,,,1,ok,2024-05-03T07:04:09,promotion\r\n"));
     }
 
@@ -313,6 +314,41 @@ private slots:
         const QStringList zeilen = QString::fromUtf8(lesen(ziel)).split(s("\r\n"));
         QCOMPARE(zeilen.size(), 3);
         QCOMPARE(zeilen[1].section(u',', 6), erwartet);
+    }
+
+    // Every text from outside that a spreadsheet would run as a formula gets the apostrophe,
+    // whichever column it stands in; numbers with a sign, and a text with the sign inside, stay.
+    void maschinen_formeln_data() {
+        QTest::addColumn<QString>("spalte");
+        QTest::addColumn<QString>("wert");
+        QTest::addColumn<int>("feld");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("befehl") << s("bezeichnung") << s("=cmd|' /C calc'!A0") << 1 << s("'=cmd|' /C calc'!A0");
+        QTest::newRow("verweis") << s("bezeichnung") << s("=HYPERLINK(\"http://x.test\";\"klick\")") << 1
+                                 << s("\"'=HYPERLINK(\"\"http://x.test\"\";\"\"klick\"\")\"");
+        QTest::newRow("plus") << s("bereich") << s("+1+cmd") << 2 << s("'+1+cmd");
+        QTest::newRow("minus") << s("eigene_nummer") << s("-2+3") << 0 << s("'-2+3");
+        QTest::newRow("at") << s("letzter_status") << s("@SUMME(A1)") << 14 << s("'@SUMME(A1)");
+        QTest::newRow("tabulator") << s("bezeichnung") << s("\t=1+1") << 1 << s("'\t=1+1");
+        QTest::newRow("wagenruecklauf") << s("bezeichnung") << s("\r=1+1") << 1 << s("\"'\r=1+1\"");
+        QTest::newRow("zahl mit minus bleibt") << s("eigene_nummer") << s("-12") << 0 << s("-12");
+        QTest::newRow("gleich in der mitte bleibt") << s("bezeichnung") << s("a=b") << 1 << s("a=b");
+    }
+    void maschinen_formeln() {
+        QFETCH(QString, spalte);
+        QFETCH(QString, wert);
+        QFETCH(int, feld);
+        QFETCH(QString, erwartet);
+        if (spalte == u"eigene_nummer")
+            quelle(wert, s("https://www.shop-m.test/1"));
+        else
+            quelle(s("M-1"), s("https://www.shop-m.test/1"), {{spalte, wert}});
+        const QString ziel = pfad(s("m.csv"));
+        QVERIFY(!exporte::maschinen_csv_schreiben(*db, ziel));
+        const QString text = QString::fromUtf8(lesen(ziel));
+        const QString zeile = text.mid(text.indexOf(s("\r\n")) + 2);
+        if (feld == 0) QVERIFY2(zeile.startsWith(erwartet + u','), qPrintable(zeile));
+        else QVERIFY2(zeile.contains(u',' + erwartet + u','), qPrintable(zeile));
     }
 
     // "gap_to_cheapest" of two spellings of one own number is the group's, found for both.

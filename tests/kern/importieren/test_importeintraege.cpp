@@ -367,6 +367,9 @@ private slots:
         QTest::newRow("zahl -5") << z(-5.0) << vk;
         QTest::newRow("zahl -0.01") << z(-0.01) << vk;
         QTest::newRow("zahl 0") << z(qint64(0)) << s("neu");
+        // The bound a package and a restore hold the own price to as well.
+        QTest::newRow("zahl an der grenze") << z(1e12) << s("neu");
+        QTest::newRow("zahl ueber der grenze") << z(1.5e12) << vk;
         QTest::newRow("mwst 250") << z({}, qint64(250)) << mwst;
         QTest::newRow("mwst -7") << z({}, qint64(-7)) << mwst;
         QTest::newRow("mwst text -7") << z({}, s("-7")) << mwst;

@@ -530,6 +530,24 @@ private slots:
             << "s:<si><t>" + mal("\xE2\x82\xAC", 32767) + "</t></si>" << s("€").repeated(32767);
         QTest::newRow("drei bytes darueber")
             << "<c t=\"inlineStr\"><is><t>" + mal("\xE2\x82\xAC", 32768) + "</t></is></c>" << s("!Zeile 2");
+        // A spreadsheet's escapes read as the characters they stand for, in every kind of text
+        // cell; an escaped underscore keeps the text that follows it; what is no escape stays;
+        // a control character it gives is dropped as a raw one is. The cap counts what they
+        // stand for.
+        QTest::newRow("escape zeilenende") << QByteArray("<c t=\"inlineStr\"><is><t>a_x000D__x000A_b</t></is></c>") << s("a\r\nb");
+        QTest::newRow("escape geteilt") << QByteArray("s:<si><r><t>Zeile_x000</t></r><r><t>A_zwei</t></r></si>") << s("Zeile\nzwei");
+        QTest::newRow("escape im formelwert") << QByteArray("<c t=\"str\"><f>A1</f><v>x_x0009_y</v></c>") << s("x\ty");
+        QTest::newRow("escape des unterstrichs") << QByteArray("<c t=\"inlineStr\"><is><t>_x005F_x000D_</t></is></c>") << s("_x000D_");
+        QTest::newRow("escape gross und klein") << QByteArray("<c t=\"inlineStr\"><is><t>_x00e4__x00C4_</t></is></c>") << s("äÄ");
+        QTest::newRow("escape eines paars") << QByteArray("<c t=\"inlineStr\"><is><t>_xD83D__xDE00_</t></is></c>") << s("😀");
+        QTest::newRow("kein escape") << QByteArray("<c t=\"inlineStr\"><is><t>_x00G1_ _x12_ _x0041</t></is></c>")
+                                     << s("_x00G1_ _x12_ _x0041");
+        QTest::newRow("escape nul faellt weg") << QByteArray("<c t=\"inlineStr\"><is><t>a_x0000_b_x001B_c</t></is></c>") << s("abc");
+        QTest::newRow("escapes an der grenze") << "<c t=\"inlineStr\"><is><t>" + mal("_x0041_", 32767) + "</t></is></c>"
+                                               << s("A").repeated(32767);
+        QTest::newRow("escapes geteilt an der grenze") << "s:<si><t>" + mal("_x0041_", 32767) + "</t></si>" << s("A").repeated(32767);
+        QTest::newRow("escapes darueber") << "<c t=\"inlineStr\"><is><t>" + mal("_x0041_", 32768) + "</t></is></c>"
+                                          << s("!Zeile 2");
     }
     void mappe_lange_zelle() {
         QFETCH(QByteArray, zelle);

@@ -4,6 +4,8 @@
 #include "paket/einspielen.h"
 
 #include "basis/fehler.h"
+#include "basis/text.h"
+#include "basis/zahlen.h"
 #include "basis/json.h"
 #include "db/datenbank.h"
 
@@ -264,7 +266,6 @@ private slots:
                           {"waehrung", "EUR"}, {"nachweis_json", "[1, 2]"}});  // B
         zeilen.push_back({{"zeitpunkt", "2026-02-01T10:00:00"}, {"preis", nullptr}, {"status", "fehler"},
                           {"nachweis_json", "kein JSON"}});  // A
-        zeilen.push_back({{"zeitpunkt", "2026-01-31T10:00:00"}, {"preis", "12,50"}, {"status", "ok"}});
         zeilen.push_back({{"zeitpunkt", "  "}, {"preis", 1}, {"status", "ok"}});
         zeilen.push_back("keine Zeile");
         zeilen.push_back({{"zeitpunkt", "2026-01-02T10:00:00"}, {"preis", 10.49}, {"status", "ok"}, {"waehrung", "EUR"},
@@ -418,7 +419,7 @@ private slots:
                                            << s("Das Paket hat bei „felder“ einen unbrauchbaren Wert: {\"a\":1}");
         QTest::newRow("letzter Preis ohne Zahl")
             << QByteArray("letzter_preis") << QByteArray("\"zwölf\"")
-            << s("Das Paket hat bei „letzter_preis“ einen unbrauchbaren Wert: \"zwölf\"");
+            << s("Der Artikel „N-2“ des Pakets hat bei „letzter_preis“ keine Zahl, sondern \"zwölf\".");
     }
     void fehler_laesst_nichts_zurueck() {
         QFETCH(QByteArray, schluessel);
@@ -448,6 +449,141 @@ private slots:
         QCOMPARE(einspielen(Json::array({artikel[0]}), optionen).neu, 1);
     }
 
+    // A record's numbers hold the ranges of the dialogs and the import: a price finite and from
+    // 0 to a trillion, a VAT rate from 0 to 100 %, a factor up to a million (0 is the store's
+    // 1), a wait within the setting's range; a text that holds no number is none. Refused with
+    // the record and the field named, nothing of the package written; at the bound it comes in.
+    void zahlen_eines_satzes_data() {
+        QTest::addColumn<QByteArray>("schluessel");
+        QTest::addColumn<QByteArray>("wert_json");
+        QTest::addColumn<QString>("meldung");  // empty: comes in
+        const auto ausserhalb = [](const char* feld, const char* wert, const char* bereich) {
+            return s("Der Artikel „N-2“ des Pakets hat bei „%1“ den Wert %2 außerhalb des zulässigen Bereichs (%3).")
+                .arg(s(feld), s(wert), s(bereich));
+        };
+        const auto keine_zahl = [](const char* feld, const char* wert) {
+            return s("Der Artikel „N-2“ des Pakets hat bei „%1“ keine Zahl, sondern %2.").arg(s(feld), s(wert));
+        };
+        const char* preis = "0 bis 1.000.000.000.000";
+        QTest::newRow("vk 1e300") << QByteArray("eigener_preis") << QByteArray("1e300") << ausserhalb("eigener_preis", "1e+300", preis);
+        QTest::newRow("vk 1e400") << QByteArray("eigener_preis") << QByteArray("1e400") << ausserhalb("eigener_preis", "Infinity", preis);
+        QTest::newRow("vk -12,50") << QByteArray("eigener_preis") << QByteArray("-12.50") << ausserhalb("eigener_preis", "-12.5", preis);
+        QTest::newRow("vk als text -12,50") << QByteArray("eigener_preis") << QByteArray("\"-12,50\"")
+                                            << keine_zahl("eigener_preis", "\"-12,50\"");
+        QTest::newRow("vk zwoelf euro") << QByteArray("eigener_preis") << QByteArray("\"zwölf Euro\"")
+                                        << keine_zahl("eigener_preis", "\"zwölf Euro\"");
+        QTest::newRow("vk an der grenze") << QByteArray("eigener_preis") << QByteArray("1e12") << QString();
+        QTest::newRow("vk ueber der grenze") << QByteArray("eigener_preis") << QByteArray("1.0000000001e12")
+                                             << ausserhalb("eigener_preis", "1000000000100.0", preis);
+        QTest::newRow("vk 0") << QByteArray("eigener_preis") << QByteArray("0") << QString();
+        QTest::newRow("vk als text") << QByteArray("eigener_preis") << QByteArray("\" 12.50 \"") << QString();
+        QTest::newRow("mwst 1000") << QByteArray("mwst_satz") << QByteArray("1000") << ausserhalb("mwst_satz", "1000", "0 bis 100");
+        QTest::newRow("mwst -50") << QByteArray("mwst_satz") << QByteArray("-50") << ausserhalb("mwst_satz", "-50", "0 bis 100");
+        QTest::newRow("mwst 100") << QByteArray("mwst_satz") << QByteArray("100") << QString();
+        QTest::newRow("mwst 0") << QByteArray("mwst_satz") << QByteArray("0") << QString();
+        QTest::newRow("faktor 1e308") << QByteArray("faktor") << QByteArray("1e308") << ausserhalb("faktor", "1e+308", "0 bis 1.000.000");
+        QTest::newRow("faktor -1") << QByteArray("faktor") << QByteArray("-1") << ausserhalb("faktor", "-1", "0 bis 1.000.000");
+        QTest::newRow("faktor an der grenze") << QByteArray("faktor") << QByteArray("1000000") << QString();
+        QTest::newRow("faktor 0") << QByteArray("faktor") << QByteArray("0") << QString();
+        QTest::newRow("letzter preis 1e300") << QByteArray("letzter_preis") << QByteArray("1e300")
+                                             << ausserhalb("letzter_preis", "1e+300", preis);
+        QTest::newRow("letzter preis zwoelf euro") << QByteArray("letzter_preis") << QByteArray("\"zwölf Euro\"")
+                                                   << keine_zahl("letzter_preis", "\"zwölf Euro\"");
+        QTest::newRow("streichpreis -1") << QByteArray("letzter_streichpreis") << QByteArray("-1")
+                                         << ausserhalb("letzter_streichpreis", "-1", preis);
+        QTest::newRow("verlauf -12,50") << QByteArray("verlauf") << QByteArray(R"([{"zeitpunkt":"2026-01-01T10:00:00","preis":-12.5}])")
+                                        << ausserhalb("verlauf.preis", "-12.5", preis);
+        QTest::newRow("verlauf zwoelf euro") << QByteArray("verlauf")
+                                             << QByteArray(R"([{"zeitpunkt":"2026-01-01T10:00:00","preis":"zwölf Euro"}])")
+                                             << keine_zahl("verlauf.preis", "\"zwölf Euro\"");
+        QTest::newRow("warte an der grenze") << QByteArray("warte_ms") << QByteArray("60000") << QString();
+        QTest::newRow("warte darueber") << QByteArray("warte_ms") << QByteArray("60001") << ausserhalb("warte_ms", "60001", "0 bis 60.000");
+        QTest::newRow("warte -1") << QByteArray("warte_ms") << QByteArray("-1") << ausserhalb("warte_ms", "-1", "0 bis 60.000");
+    }
+    void zahlen_eines_satzes() {
+        QFETCH(QByteArray, schluessel);
+        QFETCH(QByteArray, wert_json);
+        QFETCH(QString, meldung);
+        const qint64 quellen = zahl(u"SELECT COUNT(*) FROM artikel");
+        Json artikel = Json::array();
+        artikel.push_back({{"eigene_nummer", "N-1"}, {"url", "https://shop-c.test/1"}, {"letzter_preis", 1.0}});
+        Json satz = {{"eigene_nummer", "N-2"}, {"url", "https://shop-c.test/2"}, {"letzter_preis", 2.0}};
+        satz[schluessel.toStdString()] = basis::json_lesen(wert_json.toStdString());
+        artikel.push_back(satz);
+        if (!meldung.isEmpty()) {
+            QCOMPARE(testbib::fehler_von<basis::Eingabefehler>([&] { einspielen(artikel); }), meldung);
+            QCOMPARE(zahl(u"SELECT COUNT(*) FROM artikel"), quellen);
+            return;
+        }
+        QCOMPARE(einspielen(artikel).neu, 2);
+        const auto gespeichert = db::als_zahl(db->con.wert(
+            QStringLiteral("SELECT %1 FROM artikel WHERE eigene_nummer = 'N-2'").arg(QString::fromLatin1(schluessel))));
+        const double erwartet = schluessel == "faktor" && wert_json == "0" ? 1.0 : basis::float_lesen(basis::trimmen(
+            QString::fromUtf8(wert_json).remove(u'"'))).value();
+        QCOMPARE(gespeichert, std::optional<double>(erwartet));
+    }
+
+    // Settings hold the settings dialog's ranges; refused with the setting named.
+    void einstellungen_im_bereich_data() {
+        QTest::addColumn<QString>("schluessel");
+        QTest::addColumn<QString>("wert");
+        QTest::addColumn<QString>("bereich");  // empty: comes in
+        QTest::newRow("timeout 1e9") << s("timeout_s") << s("1e9") << s("5 bis 300");
+        QTest::newRow("timeout 300") << s("timeout_s") << s("300") << QString();
+        QTest::newRow("timeout 301") << s("timeout_s") << s("301") << s("5 bis 300");
+        QTest::newRow("timeout 5") << s("timeout_s") << s("5") << QString();
+        QTest::newRow("timeout 4") << s("timeout_s") << s("4") << s("5 bis 300");
+        QTest::newRow("timeout mit leerzeichen") << s("timeout_s") << s(" 45 ") << QString();
+        QTest::newRow("verlauf_max -1") << s("verlauf_max") << s("-1") << s("0 bis 100.000");
+        QTest::newRow("verlauf_max 0") << s("verlauf_max") << s("0") << QString();
+        QTest::newRow("pruefschwelle als text") << s("pruefschwelle") << s("dreissig") << s("1 bis 500");
+        QTest::newRow("preisbeleg_schwelle 0,1") << s("preisbeleg_schwelle") << s("0.1") << QString();
+        QTest::newRow("preisbeleg_schwelle 0,05") << s("preisbeleg_schwelle") << s("0.05") << s("0,1 bis 1.000,0");
+        QTest::newRow("user agent 40000") << s("user_agent") << QString(40000, u'u') << s("höchstens 1.000 Zeichen");
+        QTest::newRow("user agent 1001") << s("user_agent") << QString(1001, u'u') << s("höchstens 1.000 Zeichen");
+        QTest::newRow("user agent 1000") << s("user_agent") << QString(1000, u'u') << QString();
+        QTest::newRow("ohne bereich") << s("thema") << s("dunkel") << QString();
+    }
+    void einstellungen_im_bereich() {
+        QFETCH(QString, schluessel);
+        QFETCH(QString, wert);
+        QFETCH(QString, bereich);
+        const QString vorher = db->einstellung(schluessel, s("<fehlt>"));
+        const Json rest = {{"einstellungen", {{"warte_ms", "1234"}, {schluessel.toStdString(), wert.toStdString()}}}};
+        paket::Einspieloptionen optionen;
+        optionen.einstellungen_uebernehmen = true;
+        if (bereich.isEmpty()) {
+            QCOMPARE(einspielen(Json::array(), optionen, rest).einstellungen, 2);
+            QCOMPARE(db->einstellung(schluessel), wert);
+            return;
+        }
+        const QString meldung = testbib::fehler_von<basis::Eingabefehler>([&] { einspielen(Json::array(), optionen, rest); });
+        QVERIFY2(meldung.startsWith(s("Die Einstellung „%1“ des Pakets hat den Wert \"").arg(schluessel)), qPrintable(meldung));
+        QVERIFY2(meldung.endsWith(s(" außerhalb des zulässigen Bereichs (%1).").arg(bereich)), qPrintable(meldung));
+        QVERIFY(meldung.size() < 300);
+        QCOMPARE(db->einstellung(schluessel, s("<fehlt>")), vorher);
+        QCOMPARE(db->einstellung(s("warte_ms")), s("2500"));
+    }
+
+    // A package's texts lose their control characters as the import's cells do: a NUL, an
+    // escape, DEL and C1; tabs and line breaks stay.
+    void steuerzeichen_fallen_weg() {
+        const std::string mit = std::string("K\0\xc3\xa4\x1b", 5) + "se\x7f\xc2\x85\tfein\n";
+        Json satz = {{"eigene_nummer", "S-1"}, {"url", "https://shop-s.test/1"}, {"bezeichnung", mit}, {"notiz", mit},
+                     {"felder", Json::array({Json{{"name", mit}, {"selektor", mit}, {"ist_preis", true}}})}};
+        const Json rest = {{"einstellungen", {{"thema", std::string("hell\0", 5) + std::string(10, '\x01')}}}};
+        paket::Einspieloptionen optionen;
+        optionen.einstellungen_uebernehmen = true;
+        QCOMPARE(einspielen(Json::array({satz}), optionen, rest).neu, 1);
+        const QString sauber = s("Käse\tfein\n");
+        QCOMPARE(text(u"SELECT bezeichnung FROM artikel WHERE eigene_nummer = 'S-1'"), basis::trimmen(sauber));
+        QCOMPARE(text(u"SELECT notiz FROM artikel WHERE eigene_nummer = 'S-1'"), sauber);
+        QCOMPARE(text(u"SELECT f.selektor FROM feld f JOIN artikel a ON a.id = f.artikel_id WHERE a.eigene_nummer = 'S-1'"),
+                 sauber);
+        QCOMPARE(zahl(u"SELECT COUNT(*) FROM artikel WHERE instr(bezeichnung || notiz, char(0)) > 0"), 0);
+        QCOMPARE(db->einstellung(s("thema")), s("hell"));
+    }
+
     void einstellung_uebernehmbar_data() {
         QTest::addColumn<QString>("schluessel");
         QTest::addColumn<bool>("uebernehmbar");
@@ -466,6 +602,10 @@ private slots:
             {"mail_benutzer", false},
             {"mail_port", false},
             {"mail_letzter_versand", false},
+            {"mail_aktiv", false},
+            {"mail_empfaenger", false},
+            {"mail_sicherheit", false},
+            {"mail_absender", false},
             {"mail", true},
             {"agb_zugestimmt_version", false},
             {"agb_zugestimmt_am", false},

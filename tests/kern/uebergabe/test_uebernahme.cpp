@@ -577,7 +577,10 @@ private slots:
         {
             db::Datenbank lebend(b.d(s("kelvaro.db")));
             lebend.einstellung_setzen(s("sicherung_ordner"), eigener);
-            lebend.con.ausfuehren(u"DELETE FROM einstellungen WHERE schluessel IN ('auto_export_ordner', 'sicherung_max')");
+            lebend.einstellung_setzen(s("mail_server"), s("smtp.hier.test"));
+            lebend.einstellung_setzen(s("mail_benutzer"), s("ich@hier.test"));
+            lebend.con.ausfuehren(u"DELETE FROM einstellungen WHERE schluessel IN ('auto_export_ordner', 'sicherung_max', "
+                                  u"'mail_empfaenger')");
             lebend.con.commit();
         }
         b.gestuft();
@@ -589,6 +592,11 @@ private slots:
             paket.einstellung_setzen(s("auto_export_ordner"), s("/anderswo/export"));
             paket.einstellung_setzen(s("sicherung_max"), s("2"));
             paket.einstellung_setzen(s("warte_ms"), s("4321"));
+            // Another machine's mail account: this machine's stored password never goes to it.
+            paket.einstellung_setzen(s("mail_aktiv"), s("1"));
+            paket.einstellung_setzen(s("mail_server"), s("smtp.fremd.test"));
+            paket.einstellung_setzen(s("mail_benutzer"), s("jemand"));
+            paket.einstellung_setzen(s("mail_empfaenger"), s("x@fremd.test"));
         }
         QVERIFY(uebergabe::uebernahme_anwenden().first);
         db::Datenbank neu(b.d(s("kelvaro.db")));
@@ -598,6 +606,10 @@ private slots:
         QCOMPARE(neu.einstellung(s("auto_export_ordner"), s("<fehlt>")), s("<fehlt>"));
         // The opening's default, not the package's count.
         QCOMPARE(neu.einstellung(s("sicherung_max"), s("<fehlt>")), QString::number(sicherungen::STANDARD_MAXIMUM));
+        QCOMPARE(neu.einstellung(s("mail_server")), s("smtp.hier.test"));
+        QCOMPARE(neu.einstellung(s("mail_benutzer")), s("ich@hier.test"));
+        QCOMPARE(neu.einstellung(s("mail_aktiv")), s("0"));
+        QCOMPARE(neu.einstellung(s("mail_empfaenger")), QString());
     }
 
     // The package's rows of sources it does not hold are left out, as a restore leaves them
