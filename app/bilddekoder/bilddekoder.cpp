@@ -239,6 +239,11 @@ bool kann_halten(const QByteArray& d, const QByteArray& format, QSize groesse) {
             // Arithmetic coding packs a block in less than a bit.
             if (marke >= 0xc9 && marke <= 0xcf && marke != 0xcc) return true;
             if (marke == 0xd9) break;
+            // Restart and TEM markers stand alone: the reader passes over them.
+            if ((marke >= 0xd0 && marke <= 0xd7) || marke == 0x01) {
+                i += 2;
+                continue;
+            }
             const int laenge = (uchar(d[i + 2]) << 8) | uchar(d[i + 3]);
             if (laenge < 2) return true;
             if (marke == 0xda) {

@@ -285,6 +285,12 @@ private slots:
                                                                 << Befund::bild << QSize(2400, 2400) << QSize(320, 320);
         QTest::newRow("einfarbiges jpeg bleibt") << einfarbig("JPEG", 2000, 1000) << ohne << Befund::bild << QSize(2000, 1000)
                                                  << QSize(320, 160);
+        // libjpeg passes over a restart or TEM marker before the frame; such a file is a picture.
+        for (const char* marke : {"\xff\xd0", "\xff\x01"}) {
+            const QByteArray foto = bilddatei("JPEG", 1000, 500);
+            QTest::newRow(qPrintable(QStringLiteral("jpeg, alleinstehende marke %1 vor dem rahmen").arg(uchar(marke[1]), 2, 16, QChar('0'))))
+                << foto.left(2) + QByteArray(marke, 2) + foto.mid(2) << ohne << Befund::bild << QSize(1000, 500) << QSize(320, 160);
+        }
         QTest::newRow("einfarbiges png bleibt") << einfarbig("PNG", 2000, 1000) << ohne << Befund::bild << QSize(2000, 1000)
                                                 << QSize(320, 160);
         QTest::newRow("schwarzes png von 8000 x 8000 bleibt") << png_flach(8000, 8000, Pngfarbe::grau, 1) << ohne << Befund::bild
