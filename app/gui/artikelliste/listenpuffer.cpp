@@ -1,6 +1,7 @@
 #include "artikelliste/listenpuffer.h"
 
 #include "basis/fehler.h"
+#include "basis/bote.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "db/nebenher.h"
@@ -12,9 +13,14 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace artikelliste {
+
+Listenpuffer::Listenpuffer(db::Datenbank& db) : db_(db), anker_(std::make_unique<QObject>()), bote_(basis::Bote::an(anker_.get())) {}
+
+Listenpuffer::~Listenpuffer() = default;
 
 namespace {
 
@@ -396,44 +402,87 @@ private:
     std::shared_ptr<const QStringList> spalten_;
 };
 
-bool gehaltene_nehmen(std::vector<db::Zeile>& neu, const std::vector<db::Zeile>& alt) {
-    std::unordered_map<qint64, std::size_t> stelle;
-    stelle.reserve(alt.size());
-    const std::vector<qint64> alte_ids = Listenpuffer::ids_von(alt);
-    for (std::size_t i = 0; i < alte_ids.size(); ++i) stelle.emplace(alte_ids[i], i);
-    const std::vector<qint64> ids = Listenpuffer::ids_von(neu);
-    bool alle = neu.size() == alt.size();
-    Entdoppler entdoppler;
-    for (std::size_t i = 0; i < neu.size(); ++i) {
-        const auto it = stelle.find(ids[i]);
-        const db::Zeile* gehalten = it == stelle.end() ? nullptr : &alt[it->second];
-        db::Zeile genommen = entdoppler.zeile(neu[i], gehalten);
-        alle = alle && gehalten && it->second == i && &genommen.werte() == &gehalten->werte();
-        neu[i] = std::move(genommen);
-    }
-    return alle;
-}
+// Sources per piece of a read beside the window.
+constexpr std::size_t STUECK = 5000;
 
-bool gehaltene_nehmen(Felderkarte& neu, const Felderkarte& alt) {
-    bool alle = neu.size() == alt.size();
-    Entdoppler entdoppler;
-    for (auto& [id, felder] : neu) {
-        const auto gehalten = alt.find(id);
-        if (gehalten != alt.end() && gleich(felder, gehalten->second)) {
-            felder = gehalten->second;
-            continue;
-        }
-        alle = false;
-        for (db::Zeile& feld : felder) feld = entdoppler.zeile(feld, nullptr);
+// Every source in list order and the fields of every source, read through `leser` piece by
+// piece of source ids; each piece is matched with the held rows (by id) before the next is
+// read, so no second whole copy of the store's rows is held at any time. The pieces are read
+// in one read transaction: they are of one stand of the store. True where every source and
+// field came out as held, at the same place.
+bool stueckweise_lesen(db::Verbindung& leser, std::vector<db::Zeile>& quellen, Felderkarte& felder,
+                       const std::vector<db::Zeile>* alt_quellen, const Felderkarte* alt_felder) {
+    leser.ausfuehren(u"BEGIN");
+    std::vector<qint64> folge;
+    leser.abfrage_stroemen(QStringLiteral("SELECT id FROM artikel ") + db::Datenbank::ARTIKELFOLGE, {},
+                           [&](const db::Zeilenblick& z) { folge.push_back(z.ganz(0)); });
+    std::unordered_map<qint64, std::size_t> platz;
+    platz.reserve(folge.size());
+    for (std::size_t i = 0; i < folge.size(); ++i) platz.emplace(folge[i], i);
+    std::unordered_map<qint64, std::size_t> alt_platz;
+    if (alt_quellen) {
+        const std::vector<qint64> alte_ids = Listenpuffer::ids_von(*alt_quellen);
+        alt_platz.reserve(alte_ids.size());
+        for (std::size_t i = 0; i < alte_ids.size(); ++i) alt_platz.emplace(alte_ids[i], i);
     }
-    return alle;
+    bool quellen_gehalten = alt_quellen && alt_quellen->size() == folge.size();
+    bool felder_gehalten = bool(alt_felder);
+    std::size_t feldquellen = 0, gefunden = 0;
+    quellen.assign(folge.size(), db::Zeile());
+    std::vector<qint64> ids = folge;
+    std::sort(ids.begin(), ids.end());
+    Entdoppler quellen_entdoppler, felder_entdoppler;
+    db::Spalte id_spalte(u"id");
+    for (std::size_t anfang = 0; anfang < ids.size(); anfang += STUECK) {
+        const std::size_t ende = std::min(ids.size(), anfang + STUECK);
+        // The first piece from the smallest id a field may name, the last up to the largest:
+        // the fields of every source id come in, as the whole read's would.
+        const qint64 von = anfang == 0 ? std::numeric_limits<qint64>::min() : ids[anfang];
+        const qint64 bis = ende == ids.size() ? std::numeric_limits<qint64>::max() : ids[ende] - 1;
+        for (const db::Zeile& z : leser.abfrage(u"SELECT * FROM artikel WHERE id BETWEEN ? AND ?", {von, bis})) {
+            const qint64 id = ganz_an(z, id_spalte.stelle(z));
+            const auto p = platz.find(id);
+            if (p == platz.end()) continue;
+            const auto a = alt_platz.find(id);
+            const db::Zeile* gehalten = a == alt_platz.end() ? nullptr : &(*alt_quellen)[a->second];
+            db::Zeile genommen = quellen_entdoppler.zeile(z, gehalten);
+            quellen_gehalten = quellen_gehalten && gehalten && a->second == p->second && &genommen.werte() == &gehalten->werte();
+            quellen[p->second] = std::move(genommen);
+            ++gefunden;
+        }
+        // The piece's fields come source by source (artikel_id first in the order).
+        std::vector<std::pair<qint64, std::vector<db::Zeile>>> stueck;
+        db::Spalte quelle_spalte(u"artikel_id");
+        for (db::Zeile& feld : leser.abfrage(
+                 u"SELECT * FROM feld WHERE artikel_id BETWEEN ? AND ? ORDER BY artikel_id, sortierung, id", {von, bis})) {
+            const qint64 quelle = ganz_an(feld, quelle_spalte.stelle(feld));
+            if (stueck.empty() || stueck.back().first != quelle) stueck.emplace_back(quelle, std::vector<db::Zeile>());
+            stueck.back().second.push_back(std::move(feld));
+        }
+        feldquellen += stueck.size();
+        for (auto& [id, liste] : stueck) {
+            const auto gehalten = alt_felder ? alt_felder->find(id) : Felderkarte::const_iterator();
+            if (alt_felder && gehalten != alt_felder->end() && gleich(liste, gehalten->second)) {
+                felder.emplace(id, gehalten->second);
+                continue;
+            }
+            felder_gehalten = false;
+            std::vector<db::Zeile>& neu = felder[id];
+            neu.reserve(liste.size());
+            for (const db::Zeile& feld : liste) neu.push_back(felder_entdoppler.zeile(feld, nullptr));
+        }
+    }
+    leser.rollback();
+    // One snapshot: every source of the order is in its piece.
+    if (gefunden != folge.size()) throw basis::Laufzeitfehler(QStringLiteral("Die Quellen lassen sich nicht stückweise lesen."));
+    return quellen_gehalten && felder_gehalten && feldquellen == alt_felder->size();
 }
 
 }  // namespace
 
 void Listenpuffer::vorab_lesen(std::function<void(bool)> fertig, bool mit_gruppen) {
     if (fertig) wartende_.push_back(std::move(fertig));
-    if (bote_) return;
+    if (liest_) return;
     _vorab_lesen(mit_gruppen, 1);
 }
 
@@ -478,14 +527,10 @@ void Listenpuffer::_vorab_lesen(bool mit_gruppen, int versuch) {
         bool gleich = false;
     };
     auto gelesen = std::make_shared<Gelesen>();
-    // Deleted on the window's thread, whichever side lets go last.
-    bote_ = std::shared_ptr<Lesebote>(new Lesebote, [](Lesebote* b) { b->deleteLater(); });
-    // No error of the take-over or of those who wait leaves the slot.
-    QObject::connect(bote_.get(), &Lesebote::gelesen, bote_.get(),
-                     basis::geschuetzt_ohne_argumente("vorab_lesen", [this, lebt = std::weak_ptr<int>(lebt_), jetzt,
-                                                                      gelesen, mit_gruppen, versuch] {
-        if (!lebt.lock()) return;
-        bote_.reset();
+    liest_ = true;
+    // Taken over on the window's thread while the buffer lives; else dropped with what it read.
+    const auto uebernehmen = [this, jetzt, gelesen, mit_gruppen, versuch] {
+        liest_ = false;
         // The store was closed on the way out: nothing is read or called any more.
         if (!db_.con.offen()) {
             wartende_.clear();
@@ -537,21 +582,16 @@ void Listenpuffer::_vorab_lesen(bool mit_gruppen, int versuch) {
             stand_ = jetzt;
         }
         _rufen(true);
-    }));
+    };
     std::vector<Auswertung> rechnungen;
     for (const Ausgewertet& a : auswertungen_) rechnungen.push_back(a.rechnen);
     // The buffer's rows are never changed once read: the worker may compare them.
-    QThreadPool::globalInstance()->start([pfad = db_.pfad, bote = bote_, gelesen, alt_quellen = quellen_, alt_felder = felder_,
-                                          mit_gruppen, rechnungen = std::move(rechnungen), haken = nach_dem_lesen_] {
+    QThreadPool::globalInstance()->start([pfad = db_.pfad, bote = bote_, uebernehmen, gelesen, alt_quellen = quellen_,
+                                          alt_felder = felder_, mit_gruppen, rechnungen = std::move(rechnungen),
+                                          haken = nach_dem_lesen_] {
         try {
             db::Verbindung leser = db::Verbindung::nur_lesen(pfad);
-            // Each part made to share what is held before the next is read: a part is held twice
-            // only while it is read.
-            gelesen->quellen = leser.abfrage(QStringLiteral("SELECT * FROM artikel ") + db::Datenbank::ARTIKELFOLGE);
-            const bool quellen_gehalten = alt_quellen && gehaltene_nehmen(gelesen->quellen, *alt_quellen);
-            gelesen->felder = db::Datenbank::felder_je_quelle(leser);
-            const bool felder_gehalten = alt_felder && gehaltene_nehmen(gelesen->felder, *alt_felder);
-            gelesen->gleich = quellen_gehalten && felder_gehalten;
+            gelesen->gleich = stueckweise_lesen(leser, gelesen->quellen, gelesen->felder, alt_quellen.get(), alt_felder.get());
             if (!gelesen->gleich) {
                 gelesen->umfang = umfang_aus(gelesen->quellen);
                 for (const Auswertung& rechnen : rechnungen)
@@ -566,7 +606,7 @@ void Listenpuffer::_vorab_lesen(bool mit_gruppen, int versuch) {
             // The reload reads on the own connection and reports what fails there.
         }
         if (haken) haken();
-        emit bote->gelesen();
+        bote.senden(std::move(uebernehmen));
     });
 }
 
@@ -592,12 +632,9 @@ void Listenpuffer::_auswerten_nebenher() {
         bool gut = false;
     };
     auto aus = std::make_shared<Ausgerechnet>();
-    bote_ = std::shared_ptr<Lesebote>(new Lesebote, [](Lesebote* b) { b->deleteLater(); });
-    QObject::connect(bote_.get(), &Lesebote::gelesen, bote_.get(),
-                     basis::geschuetzt_ohne_argumente("vorab_lesen", [this, lebt = std::weak_ptr<int>(lebt_), quellen,
-                                                                      felder, offen, aus] {
-                         if (!lebt.lock()) return;
-                         bote_.reset();
+    liest_ = true;
+    const auto uebernehmen = [this, quellen, felder, offen, aus] {
+                         liest_ = false;
                          if (!db_.con.offen()) {
                              wartende_.clear();
                              return;
@@ -618,9 +655,9 @@ void Listenpuffer::_auswerten_nebenher() {
                              }
                          }
                          _rufen(true);
-                     }));
+    };
     // The rows are never changed once read: the worker reads them beside the window.
-    QThreadPool::globalInstance()->start([bote = bote_, aus, quellen, felder, umfang_offen, rechnungen = std::move(rechnungen)] {
+    QThreadPool::globalInstance()->start([bote = bote_, uebernehmen, aus, quellen, felder, umfang_offen, rechnungen = std::move(rechnungen)] {
         try {
             if (umfang_offen) aus->umfang = umfang_aus(*quellen);
             for (const Auswertung& rechnen : rechnungen) aus->ergebnisse.push_back(rechnen(*quellen, *felder));
@@ -628,7 +665,7 @@ void Listenpuffer::_auswerten_nebenher() {
         } catch (...) {
             // Worked out on the window's thread at the first asking then.
         }
-        emit bote->gelesen();
+        bote.senden(std::move(uebernehmen));
     });
 }
 
