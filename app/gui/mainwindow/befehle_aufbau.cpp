@@ -110,6 +110,7 @@ void Hauptfenster::_abschnitt_befehle() {
     u.filterlisten_fuellen = [this] { liste_->_filterlisten_fuellen(); };
     u.tabelle_laden = [this] { tabelle_laden(); };
     u.tabelle_laden_nebenher = [this](std::function<void()> danach) { tabelle_laden_nebenher(std::move(danach)); };
+    u.nebenher_zurueckhalten = [this] { return liste_->nebenher_zurueckhalten(); };
     u.detail_anzeigen = [this] {
         if (detail_) detail_->detail_anzeigen();
     };
