@@ -108,6 +108,24 @@ QList<testbib::Antworten::Gefragt> meldungen(const testbib::Antworten& antworten
     return liste;
 }
 
+// Takes every key and its shortcut override, as a page in the embedded browser does: a key
+// handed to it fires no shortcut of the program.
+class AlleTasten final : public QWidget {
+public:
+    AlleTasten(QWidget* eltern, int& tasten) : QWidget(eltern), tasten(tasten) { setFocusPolicy(Qt::StrongFocus); }
+    int& tasten;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
+            if (e->type() == QEvent::KeyPress) ++tasten;
+            e->accept();
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
 void strg_q(QWidget* ziel) { QTest::keyClick(ziel, Qt::Key_Q, Qt::ControlModifier); }
 
 enum class Weg {
@@ -186,6 +204,7 @@ private slots:
         auto* feld = new QLineEdit(&arbeitsfenster);
         arbeitsfenster::Register register_;
         QPointer<QDialog> weiche_fenster;
+        int weiche_tasten = 0;
         QPointer<rundgang::Rundgang> tour;
         QWidget* ziel = &fenster;
         if (weg == Weg::taste_im_arbeitsfenster) {
@@ -196,12 +215,22 @@ private slots:
             ziel = feld;
         } else if (weg == Weg::taste_nach_neuem_arbeitsfenster) {
             auto* neu = new QDialog;
-            new QLineEdit(neu);
+            // The new window's focus takes every key it is handed.
+            auto* seite = new AlleTasten(neu, weiche_tasten);
+            seite->setFocus();
             // It stays inactive for the keys that follow, as until the window system has
             // mapped it (or under a window manager that keeps the focus where it was).
             neu->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
             register_._arbeitsfenster_zeigen(s("probe"), neu);
             QVERIFY(!neu->isActiveWindow());
+            // The main window stays the active one, as under the window system until the new
+            // one is mapped: the key is the hand-over's, not that of the quit where no window is
+            // active.
+            fenster.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&fenster));
+            QVERIFY(!neu->isActiveWindow());
+            // A key handed over goes to it.
+            QCOMPARE(neu->focusWidget(), seite);
             ziel = fenster.focusWidget() ? fenster.focusWidget() : &fenster;
             weiche_fenster = neu;
         } else if (weg == Weg::taste_ohne_aktives_fenster) {
@@ -255,6 +284,8 @@ private slots:
         // The other windows go with it; the application's quit follows on the next turn.
         QVERIFY(!arbeitsfenster.isVisible());
         QVERIFY(!weiche_fenster || !weiche_fenster->isVisible());
+        // The quit key was the program's, not handed to the new window.
+        QCOMPARE(weiche_tasten, 0);
         QCOMPARE(uhr.registrierte(), QList<int>{0});
     }
 
