@@ -118,7 +118,8 @@ public:
 protected:
     bool event(QEvent* e) override {
         if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
-            if (e->type() == QEvent::KeyPress) ++tasten;
+            // The Ctrl key alone is handed on before the Q comes.
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Q) ++tasten;
             e->accept();
             return true;
         }
