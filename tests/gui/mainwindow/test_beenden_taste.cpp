@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,6 +32,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <functional>
@@ -528,6 +530,84 @@ private slots:
         const auto verlust = mainwindow::_verlust_abholen(datenbank);
         QCOMPARE(verlust.has_value(), lage == Importlage::vor_der_letzten_zeile);
         if (verlust) QVERIFY2(verlust->contains(s("ein laufender Import verworfen")), qPrintable(*verlust));
+    }
+
+    // A quit without the question during an import (the question switched off, the tray's
+    // "Beenden"): the import is discarded all the same, and what it lost is named in the log
+    // and at the next start.
+    void ohne_frage_waehrend_des_imports_data() {
+        QTest::addColumn<Weg>("weg");
+        QTest::newRow("Strg+Q, Frage aus") << Weg::taste;
+        QTest::newRow("Beenden der Ablage") << Weg::ablage;
+    }
+    void ohne_frage_waehrend_des_imports() {
+        QFETCH(Weg, weg);
+        testbib::Datenordner ordner;
+        vorher_einstellen({{s("tour_gemacht"), s("1")}, {s("schliessen_bestaetigen"), s("0")}});
+        const qint64 vorher = artikelzahl();
+        constexpr int ZEILEN = 60;
+        QTemporaryDir dateien;
+        const QString pfad = dateien.filePath(s("liste.csv"));
+        {
+            QByteArray inhalt = "Artikelnummer;URL\n";
+            for (int i = 0; i < ZEILEN; ++i) inhalt += QStringLiteral("Q-%1;https://www.shop-c.test/q%1\n").arg(i).toUtf8();
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(inhalt);
+        }
+        basis::TestUhr uhr;
+        testbib::Antworten antworten;
+        antworten.menue(s("Artikelliste aus Excel oder CSV …"));
+        Fabrik fabrik(weg == Weg::ablage);
+        auto fenster = std::make_unique<Hauptfenster>(false);
+        fenster->show();
+        QVERIFY(QTest::qWaitForWindowActive(fenster.get()));
+        QSignalSpy beenden(fenster.get(), &Hauptfenster::beenden_angefordert);
+        QPointer<StilleAblage> ablage = fabrik.letzte;
+        QVERIFY(weg != Weg::ablage || ablage);
+        // The log names the loss.
+        QTest::ignoreMessage(QtWarningMsg, "Beim Beenden wurde ein laufender Import verworfen: Die Artikel bleiben, wie "
+                                           "sie vor dem Import waren.");
+        std::atomic<bool> abgebrochen_erlebt{false};
+        bool gelesen = false;
+        testbib::BeimDialog<importdialog::ImportDialog> im_import([&](importdialog::ImportDialog* d) {
+            d->datei_laden(pfad);
+            QSignalSpy fertig(d, &importdialog::ImportDialog::datei_verarbeitet);
+            if (d->liest() && !fertig.wait(20000)) return;
+            gelesen = true;
+            d->_im_lauf_nach_zeile = [&, d](size_t n) {
+                if (int(n) != ZEILEN / 2) return;
+                QMetaObject::invokeMethod(d, [&, d] {
+                    if (weg == Weg::ablage && ablage && ablage->aktion(s("Beenden")))
+                        ablage->aktion(s("Beenden"))->trigger();
+                    else
+                        strg_q(d);
+                }, Qt::QueuedConnection);
+                // The quit comes while this row is the last one written: the import is called
+                // off before its next.
+                QElapsedTimer frist;
+                frist.start();
+                while (!d->_import_abgebrochen() && frist.elapsed() < 20000) QThread::msleep(5);
+                abgebrochen_erlebt = d->_import_abgebrochen();
+            };
+            if (!QTest::qWaitFor([d] { return !d->bereitet_vor(); }, 20000)) return;
+            d->btn_import->click();
+        });
+        fenster->findChild<QPushButton*>(s("btn_import"))->click();
+        QVERIFY(gelesen);
+        QVERIFY(abgebrochen_erlebt);
+        QCOMPARE(beenden.count(), 1);
+        // No question was asked.
+        QCOMPARE(meldungen(antworten).size(), 0);
+        QVERIFY(!fenster->db->con.offen());
+        const QString datenbank = fenster->db->pfad;
+        fenster.reset();
+        QCOMPARE(artikelzahl(), vorher);
+        // The next start names it, once.
+        const auto verlust = mainwindow::_verlust_abholen(datenbank);
+        QVERIFY(verlust.has_value());
+        QVERIFY2(verlust->contains(s("ein laufender Import verworfen")), qPrintable(*verlust));
+        QVERIFY(!mainwindow::_verlust_abholen(datenbank).has_value());
     }
 
     // The quit's own writes meet a store that another process writes: the program ends all
