@@ -286,6 +286,7 @@ void Hauptfenster::_abschnitt_befehle() {
     m.artikel_anlegen = [this] { befehle_->artikel_anlegen(); };
     m.marktvergleich = [this] { befehle_->marktvergleich(); };
     m.quelle_hinzufuegen = [this] { befehle_->quelle_hinzufuegen(); };
+    m.artikel_suchen = [this] { befehle_->artikel_suchen(); };
     m.artikel_importieren = [this] { befehle_->artikel_importieren(); };
     m.paket_einlesen = [this] { paket_einlesen(); };
     m.vollpaket_einlesen = [this] { datenpflege_->vollpaket_einlesen(); };
