@@ -1,7 +1,6 @@
 #include "artikelliste/listenpuffer.h"
 
 #include "basis/fehler.h"
-#include "basis/bote.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "db/nebenher.h"
@@ -18,7 +17,8 @@
 
 namespace artikelliste {
 
-Listenpuffer::Listenpuffer(db::Datenbank& db) : db_(db), anker_(std::make_unique<QObject>()), bote_(basis::Bote::an(anker_.get())) {}
+Listenpuffer::Listenpuffer(db::Datenbank& db)
+    : db_(db), anker_(std::make_unique<QObject>()), bote_(basis::Bote::an(anker_.get())) {}
 
 Listenpuffer::~Listenpuffer() = default;
 
@@ -634,30 +634,31 @@ void Listenpuffer::_auswerten_nebenher() {
     auto aus = std::make_shared<Ausgerechnet>();
     liest_ = true;
     const auto uebernehmen = [this, quellen, felder, offen, aus] {
-                         liest_ = false;
-                         if (!db_.con.offen()) {
-                             wartende_.clear();
-                             return;
-                         }
-                         // Kept only for the rows still held; a reload that read anew meanwhile
-                         // works its own out.
-                         if (aus->gut && quellen_ == quellen && felder_ == felder) {
-                             if (aus->umfang) {
-                                 umfang_ = aus->umfang;
-                                 umfang_quellen_ = quellen;
-                             }
-                             for (std::size_t k = 0; k < offen.size() && k < aus->ergebnisse.size(); ++k) {
-                                 if (offen[k] >= auswertungen_.size()) continue;
-                                 Ausgewertet& a = auswertungen_[offen[k]];
-                                 a.ergebnis = std::move(aus->ergebnisse[k]);
-                                 a.quellen = quellen;
-                                 a.felder = felder;
-                             }
-                         }
-                         _rufen(true);
+        liest_ = false;
+        if (!db_.con.offen()) {
+            wartende_.clear();
+            return;
+        }
+        // Kept only for the rows still held; a reload that read anew meanwhile
+        // works its own out.
+        if (aus->gut && quellen_ == quellen && felder_ == felder) {
+            if (aus->umfang) {
+                umfang_ = aus->umfang;
+                umfang_quellen_ = quellen;
+            }
+            for (std::size_t k = 0; k < offen.size() && k < aus->ergebnisse.size(); ++k) {
+                if (offen[k] >= auswertungen_.size()) continue;
+                Ausgewertet& a = auswertungen_[offen[k]];
+                a.ergebnis = std::move(aus->ergebnisse[k]);
+                a.quellen = quellen;
+                a.felder = felder;
+            }
+        }
+        _rufen(true);
     };
     // The rows are never changed once read: the worker reads them beside the window.
-    QThreadPool::globalInstance()->start([bote = bote_, uebernehmen, aus, quellen, felder, umfang_offen, rechnungen = std::move(rechnungen)] {
+    QThreadPool::globalInstance()->start([bote = bote_, uebernehmen, aus, quellen, felder, umfang_offen,
+                                          rechnungen = std::move(rechnungen)] {
         try {
             if (umfang_offen) aus->umfang = umfang_aus(*quellen);
             for (const Auswertung& rechnen : rechnungen) aus->ergebnisse.push_back(rechnen(*quellen, *felder));
