@@ -386,14 +386,11 @@ bool gleich(const std::vector<db::Zeile>& a, const std::vector<db::Zeile>& b) {
            });
 }
 
-// What a new read keeps of itself: its rows equal to the held ones (by id) become the held
-// ones, which share their values; the others are copied out of the read's value blocks, so
-// the blocks go as the read is let go of and the unchanged rows are held once. True where
-// every row was held, at the same place.
+// A row of a read copied out of the read's value blocks (rows of one column list sharing it),
+// so the blocks go as the read is let go of.
 class Entdoppler {
 public:
-    db::Zeile zeile(const db::Zeile& neu, const db::Zeile* alt) {
-        if (alt && gleich(neu, *alt)) return *alt;
+    db::Zeile zeile(const db::Zeile& neu) {
         if (!spalten_ || *spalten_ != neu.spalten()) spalten_ = std::make_shared<const QStringList>(neu.spalten());
         return db::Zeile(spalten_, std::vector<db::Wert>(neu.werte()));
     }
@@ -439,17 +436,36 @@ bool stueckweise_lesen(db::Verbindung& leser, std::vector<db::Zeile>& quellen, F
         // the fields of every source id come in, as the whole read's would.
         const qint64 von = anfang == 0 ? std::numeric_limits<qint64>::min() : ids[anfang];
         const qint64 bis = ende == ids.size() ? std::numeric_limits<qint64>::max() : ids[ende] - 1;
-        for (const db::Zeile& z : leser.abfrage(u"SELECT * FROM artikel WHERE id BETWEEN ? AND ?", {von, bis})) {
+        // A row equal to the held one (by id) is taken as held. The others are copied out of
+        // the piece's value blocks where the piece shares rows with the held ones, so the
+        // blocks go with the piece; a piece of none held (a first read, a store rewritten)
+        // is kept as read, in its blocks.
+        std::vector<db::Zeile> stueck_quellen = leser.abfrage(u"SELECT * FROM artikel WHERE id BETWEEN ? AND ?", {von, bis});
+        std::vector<std::pair<std::size_t, const db::Zeile*>> stellen(stueck_quellen.size(), {0, nullptr});
+        bool teilt = false;
+        for (std::size_t i = 0; i < stueck_quellen.size(); ++i) {
+            const db::Zeile& z = stueck_quellen[i];
             const qint64 id = ganz_an(z, id_spalte.stelle(z));
             const auto p = platz.find(id);
             if (p == platz.end()) continue;
+            stellen[i].first = p->second + 1;
             const auto a = alt_platz.find(id);
             const db::Zeile* gehalten = a == alt_platz.end() ? nullptr : &(*alt_quellen)[a->second];
-            db::Zeile genommen = quellen_entdoppler.zeile(z, gehalten);
-            quellen_gehalten = quellen_gehalten && gehalten && a->second == p->second && &genommen.werte() == &gehalten->werte();
-            quellen[p->second] = std::move(genommen);
+            if (gehalten && gleich(z, *gehalten)) {
+                stellen[i].second = gehalten;
+                teilt = true;
+            }
+            quellen_gehalten = quellen_gehalten && stellen[i].second && a->second == p->second;
+        }
+        for (std::size_t i = 0; i < stueck_quellen.size(); ++i) {
+            const auto [stelle, gehalten] = stellen[i];
+            if (!stelle) continue;
+            quellen[stelle - 1] = gehalten ? *gehalten
+                                  : teilt  ? quellen_entdoppler.zeile(stueck_quellen[i])
+                                           : std::move(stueck_quellen[i]);
             ++gefunden;
         }
+        stueck_quellen.clear();
         // The piece's fields come source by source (artikel_id first in the order).
         std::vector<std::pair<qint64, std::vector<db::Zeile>>> stueck;
         db::Spalte quelle_spalte(u"artikel_id");
@@ -460,16 +476,28 @@ bool stueckweise_lesen(db::Verbindung& leser, std::vector<db::Zeile>& quellen, F
             stueck.back().second.push_back(std::move(feld));
         }
         feldquellen += stueck.size();
-        for (auto& [id, liste] : stueck) {
-            const auto gehalten = alt_felder ? alt_felder->find(id) : Felderkarte::const_iterator();
-            if (alt_felder && gehalten != alt_felder->end() && gleich(liste, gehalten->second)) {
-                felder.emplace(id, gehalten->second);
-                continue;
+        std::vector<const std::vector<db::Zeile>*> felder_gehalten_je(stueck.size(), nullptr);
+        teilt = false;
+        for (std::size_t k = 0; k < stueck.size(); ++k) {
+            const auto gehalten = alt_felder ? alt_felder->find(stueck[k].first) : Felderkarte::const_iterator();
+            if (alt_felder && gehalten != alt_felder->end() && gleich(stueck[k].second, gehalten->second)) {
+                felder_gehalten_je[k] = &gehalten->second;
+                teilt = true;
+            } else {
+                felder_gehalten = false;
             }
-            felder_gehalten = false;
-            std::vector<db::Zeile>& neu = felder[id];
-            neu.reserve(liste.size());
-            for (const db::Zeile& feld : liste) neu.push_back(felder_entdoppler.zeile(feld, nullptr));
+        }
+        for (std::size_t k = 0; k < stueck.size(); ++k) {
+            auto& [id, liste] = stueck[k];
+            if (felder_gehalten_je[k]) {
+                felder.emplace(id, *felder_gehalten_je[k]);
+            } else if (!teilt) {
+                felder.emplace(id, std::move(liste));
+            } else {
+                std::vector<db::Zeile>& neu = felder[id];
+                neu.reserve(liste.size());
+                for (const db::Zeile& feld : liste) neu.push_back(felder_entdoppler.zeile(feld));
+            }
         }
     }
     leser.rollback();

@@ -77,7 +77,9 @@ public:
 
     // Where a reload would read every source and field anew (another connection wrote, an
     // import of this process among them), reads them on a second, read-only connection in a
-    // worker and keeps them once they are in, so the reload that follows finds them read;
+    // worker, piece by piece of source ids, each piece taking the rows held where they are
+    // unchanged before the next is read (no second whole copy of the rows is ever held), and
+    // keeps them once they are in, so the reload that follows finds them read;
     // then `fertig` runs on the window's thread, told whether the rows differ from those held
     // (false: the other connection wrote elsewhere; all stays as it was). It runs at once, told
     // true, where nothing needs reading or the read cannot be beside (a store that is no file,
