@@ -140,6 +140,9 @@ void abbruch_zuruecknehmen(Messlauf& lauf, bool verwerfen) {
     QObject::connect(&steuerung, &laufsteuerung::Laufsteuerung::lauf_beendet, [&] { beendet = true; });
     const auto liste_ruht = [&] { return !liste->liest_nebenher() && !liste->fuellt(); };
     qint64 abbruch = 0, rueck = 0;
+    // The list's reloads from the cancel on: the run's end and the take-back are served by one.
+    int geladen = 0;
+    QObject::connect(liste, &artikelliste::Artikelliste::liste_geladen, [&geladen] { ++geladen; });
     lauf.messen([&] {
         // The cancel up to the run object gone, which the end lets go of through the event loop.
         QPointer<QObject> laufobjekt(fabrik.letzter.data());
@@ -157,10 +160,12 @@ void abbruch_zuruecknehmen(Messlauf& lauf, bool verwerfen) {
     });
     if (datenstand(datenbank) != vorher)
         throw basis::Laufzeitfehler(QStringLiteral("%1: Der Datenstand ist nicht der von vor dem Lauf.").arg(QLatin1String(name)));
+    if (!verwerfen && geladen != 1)
+        throw basis::Laufzeitfehler(QStringLiteral("%1: Die Liste wurde %2-mal statt einmal geladen.").arg(QLatin1String(name)).arg(geladen));
     std::printf("%s: %lld Quellen, %d Ergebnisse, Datenstand wie vorher; längste Pause des Fensters beim Abbruch %lld ms, "
-                "beim Zurücknehmen %lld ms (Ziel je höchstens 250 ms)\n",
+                "beim Zurücknehmen %lld ms (Ziel je höchstens 250 ms); %d Neuladen der Liste\n",
                 name, static_cast<long long>(datenbank.anzahl_artikel()), geschrieben, static_cast<long long>(abbruch),
-                static_cast<long long>(rueck));
+                static_cast<long long>(rueck), geladen);
     fenster.reset();
 }
 

@@ -126,8 +126,14 @@ public:
     // highlighted and selected rows stay so where the list still shows them, and nothing is
     // highlighted where the highlighted row is gone; the filter choices are refilled first.
     // Nothing is reloaded where the read finds the rows as they were. `danach` runs when the
-    // reload is done (or found nothing to do).
+    // reload is done (or found nothing to do). A call while the read of an earlier one runs is
+    // served by that read's one reload.
     void tabelle_laden_nebenher(std::function<void()> danach = {});
+    // Holds back the reloads beside the window while the returned share lives (a take-back
+    // that writes beside the window and reloads after it): a read that comes in meanwhile
+    // reloads nothing, and the reload asked for next serves it too; where none is asked for
+    // by the time the hold goes, one follows from the event loop.
+    std::shared_ptr<void> nebenher_zurueckhalten();
     // Looks every `abstand_ms` (timer "datenstandwecker") whether another connection has written
     // to the store since the list last read it (SQLite's data version, a cheap look) and then
     // reloads it as tabelle_laden_nebenher; not while a dialog or menu is open, a filter
@@ -559,6 +565,13 @@ private:
     bool tabelle_baut_ = false;
     // See erstes_laden_nebenher; the hint over the empty table meanwhile.
     bool erstes_laden_ = false;
+    // tabelle_laden_nebenher: a read for its reload is under way; a reload is owed (held back
+    // or asked for); the holds; who waits for the reload.
+    void _nebenher_gelesen(bool geaendert);
+    bool nebenher_angefragt_ = false;
+    bool nebenher_offen_ = false;
+    int nebenher_halt_ = 0;
+    std::vector<std::function<void()>> nebenher_danach_;
     QLabel* ladehinweis_ = nullptr;
     // The fill under way: writes its rows from the row reached up to the row asked for and
     // returns the row it reached (a group comes with its unfolded sources).

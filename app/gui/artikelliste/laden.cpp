@@ -7,6 +7,7 @@
 #include "artikelliste/sperre.h"
 #include "artikelliste/zaehler.h"
 #include "basis/anzeige.h"
+#include "basis/bote.h"
 #include "basis/fehler.h"
 #include "basis/nebeneinander.h"
 #include "basis/text.h"
@@ -428,7 +429,8 @@ void Artikelliste::_tabelle_laden() {
     }
     if (zaehler_) zaehler_->setText(t("Artikelliste wird geladen …"));
     ermittlung_ = e;
-    ermittler_.start([this, e] {
+    const basis::Bote bote = basis::Bote::an(this);
+    ermittler_.start([this, e, bote] {
         if (!e->abgesagt) {
             try {
                 e->rechnen([&e](const std::vector<db::Zeile>& auswahl) -> std::shared_ptr<const std::vector<db::Gruppe>> {
@@ -450,12 +452,12 @@ void Artikelliste::_tabelle_laden() {
             e->fertig = true;
         }
         e->fertig_signal.notify_all();
-        // The list outlives this work (its pool waits for it), and a call queued to it that
-        // it no longer takes is dropped with it.
+        // An answer the list no longer takes (gone, or the program quits) is dropped here; the
+        // read it holds goes with it on this thread.
         if (!e->abgesagt)
-            QMetaObject::invokeMethod(this, [this, e] {
+            bote.senden([this, e] {
                 if (ermittlung_ == e) basis::geschuetzt("Artikelliste.ermitteln", [&] { _ermittlung_uebernehmen(false); });
-            }, Qt::QueuedConnection);
+            });
     });
 }
 

@@ -12,9 +12,15 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace artikelliste {
+
+Listenpuffer::Listenpuffer(db::Datenbank& db)
+    : db_(db), anker_(std::make_unique<QObject>()), bote_(basis::Bote::an(anker_.get())) {}
+
+Listenpuffer::~Listenpuffer() = default;
 
 namespace {
 
@@ -380,14 +386,11 @@ bool gleich(const std::vector<db::Zeile>& a, const std::vector<db::Zeile>& b) {
            });
 }
 
-// What a new read keeps of itself: its rows equal to the held ones (by id) become the held
-// ones, which share their values; the others are copied out of the read's value blocks, so
-// the blocks go as the read is let go of and the unchanged rows are held once. True where
-// every row was held, at the same place.
+// A row of a read copied out of the read's value blocks (rows of one column list sharing it),
+// so the blocks go as the read is let go of.
 class Entdoppler {
 public:
-    db::Zeile zeile(const db::Zeile& neu, const db::Zeile* alt) {
-        if (alt && gleich(neu, *alt)) return *alt;
+    db::Zeile zeile(const db::Zeile& neu) {
         if (!spalten_ || *spalten_ != neu.spalten()) spalten_ = std::make_shared<const QStringList>(neu.spalten());
         return db::Zeile(spalten_, std::vector<db::Wert>(neu.werte()));
     }
@@ -396,44 +399,118 @@ private:
     std::shared_ptr<const QStringList> spalten_;
 };
 
-bool gehaltene_nehmen(std::vector<db::Zeile>& neu, const std::vector<db::Zeile>& alt) {
-    std::unordered_map<qint64, std::size_t> stelle;
-    stelle.reserve(alt.size());
-    const std::vector<qint64> alte_ids = Listenpuffer::ids_von(alt);
-    for (std::size_t i = 0; i < alte_ids.size(); ++i) stelle.emplace(alte_ids[i], i);
-    const std::vector<qint64> ids = Listenpuffer::ids_von(neu);
-    bool alle = neu.size() == alt.size();
-    Entdoppler entdoppler;
-    for (std::size_t i = 0; i < neu.size(); ++i) {
-        const auto it = stelle.find(ids[i]);
-        const db::Zeile* gehalten = it == stelle.end() ? nullptr : &alt[it->second];
-        db::Zeile genommen = entdoppler.zeile(neu[i], gehalten);
-        alle = alle && gehalten && it->second == i && &genommen.werte() == &gehalten->werte();
-        neu[i] = std::move(genommen);
-    }
-    return alle;
-}
+// Sources per piece of a read beside the window.
+constexpr std::size_t STUECK = 5000;
 
-bool gehaltene_nehmen(Felderkarte& neu, const Felderkarte& alt) {
-    bool alle = neu.size() == alt.size();
-    Entdoppler entdoppler;
-    for (auto& [id, felder] : neu) {
-        const auto gehalten = alt.find(id);
-        if (gehalten != alt.end() && gleich(felder, gehalten->second)) {
-            felder = gehalten->second;
-            continue;
-        }
-        alle = false;
-        for (db::Zeile& feld : felder) feld = entdoppler.zeile(feld, nullptr);
+// Every source in list order and the fields of every source, read through `leser` piece by
+// piece of source ids; each piece is matched with the held rows (by id) before the next is
+// read, so no second whole copy of the store's rows is held at any time. The pieces are read
+// in one read transaction: they are of one stand of the store. True where every source and
+// field came out as held, at the same place.
+bool stueckweise_lesen(db::Verbindung& leser, std::vector<db::Zeile>& quellen, Felderkarte& felder,
+                       const std::vector<db::Zeile>* alt_quellen, const Felderkarte* alt_felder) {
+    leser.ausfuehren(u"BEGIN");
+    std::vector<qint64> folge;
+    leser.abfrage_stroemen(QStringLiteral("SELECT id FROM artikel ") + db::Datenbank::ARTIKELFOLGE, {},
+                           [&](const db::Zeilenblick& z) { folge.push_back(z.ganz(0)); });
+    std::unordered_map<qint64, std::size_t> platz;
+    platz.reserve(folge.size());
+    for (std::size_t i = 0; i < folge.size(); ++i) platz.emplace(folge[i], i);
+    std::unordered_map<qint64, std::size_t> alt_platz;
+    if (alt_quellen) {
+        const std::vector<qint64> alte_ids = Listenpuffer::ids_von(*alt_quellen);
+        alt_platz.reserve(alte_ids.size());
+        for (std::size_t i = 0; i < alte_ids.size(); ++i) alt_platz.emplace(alte_ids[i], i);
     }
-    return alle;
+    bool quellen_gehalten = alt_quellen && alt_quellen->size() == folge.size();
+    bool felder_gehalten = bool(alt_felder);
+    std::size_t feldquellen = 0, gefunden = 0;
+    quellen.assign(folge.size(), db::Zeile());
+    std::vector<qint64> ids = folge;
+    std::sort(ids.begin(), ids.end());
+    Entdoppler quellen_entdoppler, felder_entdoppler;
+    db::Spalte id_spalte(u"id");
+    for (std::size_t anfang = 0; anfang < ids.size(); anfang += STUECK) {
+        const std::size_t ende = std::min(ids.size(), anfang + STUECK);
+        // The first piece from the smallest id a field may name, the last up to the largest:
+        // the fields of every source id come in, as the whole read's would.
+        const qint64 von = anfang == 0 ? std::numeric_limits<qint64>::min() : ids[anfang];
+        const qint64 bis = ende == ids.size() ? std::numeric_limits<qint64>::max() : ids[ende] - 1;
+        // A row equal to the held one (by id) is taken as held. The others are copied out of
+        // the piece's value blocks where the piece shares rows with the held ones, so the
+        // blocks go with the piece; a piece of none held (a first read, a store rewritten)
+        // is kept as read, in its blocks.
+        std::vector<db::Zeile> stueck_quellen = leser.abfrage(u"SELECT * FROM artikel WHERE id BETWEEN ? AND ?", {von, bis});
+        std::vector<std::pair<std::size_t, const db::Zeile*>> stellen(stueck_quellen.size(), {0, nullptr});
+        bool teilt = false;
+        for (std::size_t i = 0; i < stueck_quellen.size(); ++i) {
+            const db::Zeile& z = stueck_quellen[i];
+            const qint64 id = ganz_an(z, id_spalte.stelle(z));
+            const auto p = platz.find(id);
+            if (p == platz.end()) continue;
+            stellen[i].first = p->second + 1;
+            const auto a = alt_platz.find(id);
+            const db::Zeile* gehalten = a == alt_platz.end() ? nullptr : &(*alt_quellen)[a->second];
+            if (gehalten && gleich(z, *gehalten)) {
+                stellen[i].second = gehalten;
+                teilt = true;
+            }
+            quellen_gehalten = quellen_gehalten && stellen[i].second && a->second == p->second;
+        }
+        for (std::size_t i = 0; i < stueck_quellen.size(); ++i) {
+            const auto [stelle, gehalten] = stellen[i];
+            if (!stelle) continue;
+            quellen[stelle - 1] = gehalten ? *gehalten
+                                  : teilt  ? quellen_entdoppler.zeile(stueck_quellen[i])
+                                           : std::move(stueck_quellen[i]);
+            ++gefunden;
+        }
+        stueck_quellen.clear();
+        // The piece's fields come source by source (artikel_id first in the order).
+        std::vector<std::pair<qint64, std::vector<db::Zeile>>> stueck;
+        db::Spalte quelle_spalte(u"artikel_id");
+        for (db::Zeile& feld : leser.abfrage(
+                 u"SELECT * FROM feld WHERE artikel_id BETWEEN ? AND ? ORDER BY artikel_id, sortierung, id", {von, bis})) {
+            const qint64 quelle = ganz_an(feld, quelle_spalte.stelle(feld));
+            if (stueck.empty() || stueck.back().first != quelle) stueck.emplace_back(quelle, std::vector<db::Zeile>());
+            stueck.back().second.push_back(std::move(feld));
+        }
+        feldquellen += stueck.size();
+        std::vector<const std::vector<db::Zeile>*> felder_gehalten_je(stueck.size(), nullptr);
+        teilt = false;
+        for (std::size_t k = 0; k < stueck.size(); ++k) {
+            const auto gehalten = alt_felder ? alt_felder->find(stueck[k].first) : Felderkarte::const_iterator();
+            if (alt_felder && gehalten != alt_felder->end() && gleich(stueck[k].second, gehalten->second)) {
+                felder_gehalten_je[k] = &gehalten->second;
+                teilt = true;
+            } else {
+                felder_gehalten = false;
+            }
+        }
+        for (std::size_t k = 0; k < stueck.size(); ++k) {
+            auto& [id, liste] = stueck[k];
+            if (felder_gehalten_je[k]) {
+                felder.emplace(id, *felder_gehalten_je[k]);
+            } else if (!teilt) {
+                felder.emplace(id, std::move(liste));
+            } else {
+                std::vector<db::Zeile>& neu = felder[id];
+                neu.reserve(liste.size());
+                for (const db::Zeile& feld : liste) neu.push_back(felder_entdoppler.zeile(feld));
+            }
+        }
+    }
+    leser.rollback();
+    // One snapshot: every source of the order is in its piece.
+    if (gefunden != folge.size()) throw basis::Laufzeitfehler(QStringLiteral("Die Quellen lassen sich nicht stückweise lesen."));
+    return quellen_gehalten && felder_gehalten && feldquellen == alt_felder->size();
 }
 
 }  // namespace
 
 void Listenpuffer::vorab_lesen(std::function<void(bool)> fertig, bool mit_gruppen) {
     if (fertig) wartende_.push_back(std::move(fertig));
-    if (bote_) return;
+    if (liest_) return;
     _vorab_lesen(mit_gruppen, 1);
 }
 
@@ -478,14 +555,10 @@ void Listenpuffer::_vorab_lesen(bool mit_gruppen, int versuch) {
         bool gleich = false;
     };
     auto gelesen = std::make_shared<Gelesen>();
-    // Deleted on the window's thread, whichever side lets go last.
-    bote_ = std::shared_ptr<Lesebote>(new Lesebote, [](Lesebote* b) { b->deleteLater(); });
-    // No error of the take-over or of those who wait leaves the slot.
-    QObject::connect(bote_.get(), &Lesebote::gelesen, bote_.get(),
-                     basis::geschuetzt_ohne_argumente("vorab_lesen", [this, lebt = std::weak_ptr<int>(lebt_), jetzt,
-                                                                      gelesen, mit_gruppen, versuch] {
-        if (!lebt.lock()) return;
-        bote_.reset();
+    liest_ = true;
+    // Taken over on the window's thread while the buffer lives; else dropped with what it read.
+    const auto uebernehmen = [this, jetzt, gelesen, mit_gruppen, versuch] {
+        liest_ = false;
         // The store was closed on the way out: nothing is read or called any more.
         if (!db_.con.offen()) {
             wartende_.clear();
@@ -537,21 +610,16 @@ void Listenpuffer::_vorab_lesen(bool mit_gruppen, int versuch) {
             stand_ = jetzt;
         }
         _rufen(true);
-    }));
+    };
     std::vector<Auswertung> rechnungen;
     for (const Ausgewertet& a : auswertungen_) rechnungen.push_back(a.rechnen);
     // The buffer's rows are never changed once read: the worker may compare them.
-    QThreadPool::globalInstance()->start([pfad = db_.pfad, bote = bote_, gelesen, alt_quellen = quellen_, alt_felder = felder_,
-                                          mit_gruppen, rechnungen = std::move(rechnungen), haken = nach_dem_lesen_] {
+    QThreadPool::globalInstance()->start([pfad = db_.pfad, bote = bote_, uebernehmen, gelesen, alt_quellen = quellen_,
+                                          alt_felder = felder_, mit_gruppen, rechnungen = std::move(rechnungen),
+                                          haken = nach_dem_lesen_] {
         try {
             db::Verbindung leser = db::Verbindung::nur_lesen(pfad);
-            // Each part made to share what is held before the next is read: a part is held twice
-            // only while it is read.
-            gelesen->quellen = leser.abfrage(QStringLiteral("SELECT * FROM artikel ") + db::Datenbank::ARTIKELFOLGE);
-            const bool quellen_gehalten = alt_quellen && gehaltene_nehmen(gelesen->quellen, *alt_quellen);
-            gelesen->felder = db::Datenbank::felder_je_quelle(leser);
-            const bool felder_gehalten = alt_felder && gehaltene_nehmen(gelesen->felder, *alt_felder);
-            gelesen->gleich = quellen_gehalten && felder_gehalten;
+            gelesen->gleich = stueckweise_lesen(leser, gelesen->quellen, gelesen->felder, alt_quellen.get(), alt_felder.get());
             if (!gelesen->gleich) {
                 gelesen->umfang = umfang_aus(gelesen->quellen);
                 for (const Auswertung& rechnen : rechnungen)
@@ -566,7 +634,7 @@ void Listenpuffer::_vorab_lesen(bool mit_gruppen, int versuch) {
             // The reload reads on the own connection and reports what fails there.
         }
         if (haken) haken();
-        emit bote->gelesen();
+        bote.senden(std::move(uebernehmen));
     });
 }
 
@@ -592,35 +660,33 @@ void Listenpuffer::_auswerten_nebenher() {
         bool gut = false;
     };
     auto aus = std::make_shared<Ausgerechnet>();
-    bote_ = std::shared_ptr<Lesebote>(new Lesebote, [](Lesebote* b) { b->deleteLater(); });
-    QObject::connect(bote_.get(), &Lesebote::gelesen, bote_.get(),
-                     basis::geschuetzt_ohne_argumente("vorab_lesen", [this, lebt = std::weak_ptr<int>(lebt_), quellen,
-                                                                      felder, offen, aus] {
-                         if (!lebt.lock()) return;
-                         bote_.reset();
-                         if (!db_.con.offen()) {
-                             wartende_.clear();
-                             return;
-                         }
-                         // Kept only for the rows still held; a reload that read anew meanwhile
-                         // works its own out.
-                         if (aus->gut && quellen_ == quellen && felder_ == felder) {
-                             if (aus->umfang) {
-                                 umfang_ = aus->umfang;
-                                 umfang_quellen_ = quellen;
-                             }
-                             for (std::size_t k = 0; k < offen.size() && k < aus->ergebnisse.size(); ++k) {
-                                 if (offen[k] >= auswertungen_.size()) continue;
-                                 Ausgewertet& a = auswertungen_[offen[k]];
-                                 a.ergebnis = std::move(aus->ergebnisse[k]);
-                                 a.quellen = quellen;
-                                 a.felder = felder;
-                             }
-                         }
-                         _rufen(true);
-                     }));
+    liest_ = true;
+    const auto uebernehmen = [this, quellen, felder, offen, aus] {
+        liest_ = false;
+        if (!db_.con.offen()) {
+            wartende_.clear();
+            return;
+        }
+        // Kept only for the rows still held; a reload that read anew meanwhile
+        // works its own out.
+        if (aus->gut && quellen_ == quellen && felder_ == felder) {
+            if (aus->umfang) {
+                umfang_ = aus->umfang;
+                umfang_quellen_ = quellen;
+            }
+            for (std::size_t k = 0; k < offen.size() && k < aus->ergebnisse.size(); ++k) {
+                if (offen[k] >= auswertungen_.size()) continue;
+                Ausgewertet& a = auswertungen_[offen[k]];
+                a.ergebnis = std::move(aus->ergebnisse[k]);
+                a.quellen = quellen;
+                a.felder = felder;
+            }
+        }
+        _rufen(true);
+    };
     // The rows are never changed once read: the worker reads them beside the window.
-    QThreadPool::globalInstance()->start([bote = bote_, aus, quellen, felder, umfang_offen, rechnungen = std::move(rechnungen)] {
+    QThreadPool::globalInstance()->start([bote = bote_, uebernehmen, aus, quellen, felder, umfang_offen,
+                                          rechnungen = std::move(rechnungen)] {
         try {
             if (umfang_offen) aus->umfang = umfang_aus(*quellen);
             for (const Auswertung& rechnen : rechnungen) aus->ergebnisse.push_back(rechnen(*quellen, *felder));
@@ -628,7 +694,7 @@ void Listenpuffer::_auswerten_nebenher() {
         } catch (...) {
             // Worked out on the window's thread at the first asking then.
         }
-        emit bote->gelesen();
+        bote.senden(std::move(uebernehmen));
     });
 }
 

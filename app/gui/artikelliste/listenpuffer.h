@@ -7,6 +7,7 @@
 // are read again, with the groups they belong to, where the connection can name them all
 // and no source came or went or moved in the list order; otherwise everything is read anew.
 
+#include "basis/bote.h"
 #include "db/datenbank.h"
 #include "db/gruppen.h"
 #include "db/verbindung.h"
@@ -26,17 +27,11 @@ namespace artikelliste {
 // Source id -> its fields in their order.
 using Felderkarte = db::Datenbank::Felderkarte;
 
-// Carries a read done on a worker back to the window's thread.
-class Lesebote : public QObject {
-    Q_OBJECT
-
-signals:
-    void gelesen();
-};
-
 class Listenpuffer {
 public:
-    explicit Listenpuffer(db::Datenbank& db) : db_(db) {}
+    // Built on the window's thread: the reads beside it answer there.
+    explicit Listenpuffer(db::Datenbank& db);
+    ~Listenpuffer();
 
     // Every source in list order.
     std::shared_ptr<const std::vector<db::Zeile>> quellen();
@@ -82,7 +77,9 @@ public:
 
     // Where a reload would read every source and field anew (another connection wrote, an
     // import of this process among them), reads them on a second, read-only connection in a
-    // worker and keeps them once they are in, so the reload that follows finds them read;
+    // worker, piece by piece of source ids, each piece taking the rows held where they are
+    // unchanged before the next is read (no second whole copy of the rows is ever held), and
+    // keeps them once they are in, so the reload that follows finds them read;
     // then `fertig` runs on the window's thread, told whether the rows differ from those held
     // (false: the other connection wrote elsewhere; all stays as it was). It runs at once, told
     // true, where nothing needs reading or the read cannot be beside (a store that is no file,
@@ -94,7 +91,7 @@ public:
     // list with nothing filtered then finds built.
     void vorab_lesen(std::function<void(bool geaendert)> fertig, bool mit_gruppen = false);
     // True while such a read runs.
-    bool liest() const { return bool(bote_); }
+    bool liest() const { return liest_; }
     // The sources and fields held are those of the store as it stands: quellen(), felder()
     // and auswertung() read nothing.
     bool aktuell();
@@ -143,12 +140,14 @@ private:
 
     db::Datenbank& db_;
     std::optional<db::Datenstand> stand_;
-    // The read of vorab_lesen while it runs, and who waits for it.
-    std::shared_ptr<Lesebote> bote_;
+    // The workers' way back to this buffer: an answer that comes after the buffer has gone,
+    // or while the program quits, is dropped on the worker.
+    std::unique_ptr<QObject> anker_;
+    basis::Bote bote_;
+    // A read of vorab_lesen runs, and who waits for it.
+    bool liest_ = false;
     std::vector<std::function<void(bool)>> wartende_;
     std::function<void()> nach_dem_lesen_;
-    // Gone with the buffer: a read that comes in later finds no one.
-    std::shared_ptr<int> lebt_ = std::make_shared<int>(0);
     std::shared_ptr<const std::vector<db::Zeile>> quellen_;
     std::shared_ptr<const Felderkarte> felder_;
     std::vector<qint64> gruppen_ids_;

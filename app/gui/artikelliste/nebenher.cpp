@@ -44,16 +44,42 @@ constexpr int HOECHSTENS_BEHALTEN = 1000;
 }  // namespace
 
 void Artikelliste::tabelle_laden_nebenher(std::function<void()> danach) {
+    if (danach) nebenher_danach_.push_back(std::move(danach));
+    if (nebenher_angefragt_) return;
+    nebenher_angefragt_ = true;
     QPointer<Artikelliste> selbst(this);
-    puffer_.vorab_lesen([selbst, danach = std::move(danach)](bool geaendert) {
-        if (selbst && geaendert)
-            basis::geschuetzt("Artikelliste.tabelle_laden_nebenher", [&] {
-                // New retailers, areas and counts come with the rows.
-                selbst->_filterlisten_fuellen();
-                selbst->_laden_mit_auswahl();
-            });
-        if (selbst && danach) basis::geschuetzt("Artikelliste.tabelle_laden_nebenher", danach);
+    puffer_.vorab_lesen([selbst](bool geaendert) {
+        if (selbst) selbst->_nebenher_gelesen(geaendert);
     }, _ansicht() == u"gruppe");
+}
+
+void Artikelliste::_nebenher_gelesen(bool geaendert) {
+    nebenher_angefragt_ = false;
+    nebenher_offen_ = nebenher_offen_ || geaendert;
+    if (nebenher_halt_ > 0) return;
+    if (std::exchange(nebenher_offen_, false))
+        basis::geschuetzt("Artikelliste.tabelle_laden_nebenher", [&] {
+            // New retailers, areas and counts come with the rows.
+            _filterlisten_fuellen();
+            _laden_mit_auswahl();
+        });
+    for (const std::function<void()>& danach : std::exchange(nebenher_danach_, {}))
+        basis::geschuetzt("Artikelliste.tabelle_laden_nebenher", danach);
+}
+
+std::shared_ptr<void> Artikelliste::nebenher_zurueckhalten() {
+    ++nebenher_halt_;
+    QPointer<Artikelliste> selbst(this);
+    return std::shared_ptr<void>(nullptr, [selbst](void*) {
+        if (!selbst || --selbst->nebenher_halt_ > 0) return;
+        // What came in meanwhile is reloaded by the next reload asked for; none asked for by
+        // the next turn of the event loop, it is asked for here.
+        QTimer::singleShot(0, selbst, [selbst] {
+            if (selbst && !selbst->nebenher_halt_ && !selbst->nebenher_angefragt_ &&
+                (selbst->nebenher_offen_ || !selbst->nebenher_danach_.empty()))
+                selbst->tabelle_laden_nebenher();
+        });
+    });
 }
 
 bool Artikelliste::_gehaltenes_geben() {

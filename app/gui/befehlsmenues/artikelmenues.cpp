@@ -44,6 +44,8 @@ Eintraege Befehlsmenues::_eintraege_artikel(bool fuer_zeile) {
         Eintrag{t("Marktvergleich – Preise bei Händlern finden …"), befehl(a_.marktvergleich), true},
         Eintrag{t("Weitere Quelle hinzufügen …"), befehl(a_.quelle_hinzufuegen),
                 wenn(eine_zeile, _grund_auswahl(t("zu dem eine weitere Händler-Adresse gehören soll")))},
+        Eintrag{t("Bei Händler suchen …"), befehl(a_.artikel_suchen),
+                wenn(eine_zeile, _grund_auswahl(t("der bei einem Händler gesucht werden soll")))},
         std::nullopt,
         Eintrag{importieren, befehl(a_.artikel_importieren), true},
         Eintrag{paket, befehl(a_.paket_einlesen), true},

@@ -75,6 +75,8 @@ public:
         std::function<void()> artikel_anlegen;
         std::function<void()> marktvergleich;
         std::function<void()> quelle_hinzufuegen;
+        // Searches one retailer's shop for the marked article and takes a hit over as its source.
+        std::function<void()> artikel_suchen;
         std::function<void()> artikel_importieren;
         std::function<void()> paket_einlesen;
         std::function<void()> vollpaket_einlesen;

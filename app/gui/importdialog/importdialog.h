@@ -183,6 +183,8 @@ public:
     bool bereitet_vor() const { return vorbereitung_.joinable(); }
     // For a test: runs in the worker when a quit's question holds it.
     std::function<void()> _im_halt;
+    // For a test, from any thread: a quit has called the running import off.
+    bool _import_abgebrochen() const { return abbruch_; }
     // For a test: runs in the pool job of a chosen file before it reads the file.
     std::function<void()> _vor_dem_lesen;
     // For a test: runs in the preview's worker after each row matched, with their count.

@@ -110,6 +110,7 @@ void Hauptfenster::_abschnitt_befehle() {
     u.filterlisten_fuellen = [this] { liste_->_filterlisten_fuellen(); };
     u.tabelle_laden = [this] { tabelle_laden(); };
     u.tabelle_laden_nebenher = [this](std::function<void()> danach) { tabelle_laden_nebenher(std::move(danach)); };
+    u.nebenher_zurueckhalten = [this] { return liste_->nebenher_zurueckhalten(); };
     u.detail_anzeigen = [this] {
         if (detail_) detail_->detail_anzeigen();
     };
@@ -285,6 +286,7 @@ void Hauptfenster::_abschnitt_befehle() {
     m.artikel_anlegen = [this] { befehle_->artikel_anlegen(); };
     m.marktvergleich = [this] { befehle_->marktvergleich(); };
     m.quelle_hinzufuegen = [this] { befehle_->quelle_hinzufuegen(); };
+    m.artikel_suchen = [this] { befehle_->artikel_suchen(); };
     m.artikel_importieren = [this] { befehle_->artikel_importieren(); };
     m.paket_einlesen = [this] { paket_einlesen(); };
     m.vollpaket_einlesen = [this] { datenpflege_->vollpaket_einlesen(); };

@@ -148,6 +148,9 @@ void Schrittbefehle::schritt_zurueck() {
                           t("Diesen Vorgang zurücknehmen?\n\n  {beschreibung}", {{u"beschreibung", beschreibung}}),
                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
         return;
+    // The reload a run's end asks for while its step is finished or taken back waits for the
+    // take-back's own.
+    std::shared_ptr<void> halt = a_.nebenher_zurueckhalten ? a_.nebenher_zurueckhalten() : nullptr;
     // A failed take-back leaves the data as they were and reaches the caller's guard.
     _ausstehendes_abwarten();
     if (!schritte_.moeglich()) return;
@@ -171,6 +174,7 @@ void Schrittbefehle::schritt_zurueck() {
     entsorgen({std::move(eintrag)});
     _zurueck_anzeigen();
     if (a_.melden) a_.melden(t("Zurückgenommen: {name}", {{u"name", *name}}));
+    halt.reset();
     _ansichten_laden(beiseite, false, {});
 }
 

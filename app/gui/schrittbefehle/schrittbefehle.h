@@ -35,6 +35,9 @@ public:
         // The reload beside the window (it refills the filter choices itself), then `danach`;
         // taken over tabelle_laden after a take-back beside the window.
         std::function<void(std::function<void()> danach)> tabelle_laden_nebenher;
+        // Holds back the reloads beside the window while the share lives: a take-back beside
+        // it reloads once for what came in meanwhile (a run's end) and its own writes.
+        std::function<std::shared_ptr<void>()> nebenher_zurueckhalten;
         std::function<void()> detail_anzeigen;
         // While a price run is going on nothing is taken back: the run writes into the same
         // rows, and its own end sets the button again.

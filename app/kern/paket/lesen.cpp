@@ -508,7 +508,6 @@ struct Zeilenzaehler {
     size_t aussen;  // the history's own depth in the file
     size_t tiefe = 0;
     size_t zeilen = 0;
-    qint64 text = 0;
 
     bool kind() {
         if (tiefe == 1) ++zeilen;
@@ -525,7 +524,6 @@ struct Zeilenzaehler {
     bool number_float(double, const std::string&) { return kind(); }
     bool string(std::string& s) {
         if (laenger_als(s, db::LANGTEXT_HOECHSTENS)) throw Umweg{};
-        text += textmenge(s);
         return kind();
     }
     bool binary(Json::binary_t&) { return kind(); }
@@ -533,7 +531,6 @@ struct Zeilenzaehler {
     bool start_array(std::size_t) { return kind() && tiefer(); }
     bool key(std::string& s) {
         if (laenger_als(s, db::LANGTEXT_HOECHSTENS)) throw Umweg{};
-        text += textmenge(s);
         return true;
     }
     bool end_object() { return --tiefe, true; }
@@ -547,7 +544,6 @@ public:
     struct Auftrag {
         qint64 von, bis;
         size_t tiefe, folge, satz, zeilen;
-        qint64 text;
     };
 
     Verlaufspruefung(const QString& pfad, const std::atomic<bool>* abbruch) : pfad_(pfad), abbruch_(abbruch) {
@@ -592,7 +588,6 @@ private:
                 Zeilenzaehler zaehler{a.tiefe};
                 durchlaufen(quelle, zaehler);
                 a.zeilen = zaehler.zeilen;
-                a.text = zaehler.text;
                 std::lock_guard sperre(m_);
                 fertig_.push_back(a);
             } catch (const Umweg&) {
@@ -652,15 +647,18 @@ public:
         const bool im_satz = !ebenen_.empty() && ebenen_.back().rolle == Rolle::satz;
         const std::string& feld = im_satz ? ebenen_.back().schluessel : std::string();
         if (const qsizetype grenze = textgrenze(im_satz, feld); laenger_als(s, grenze)) zu_lang(feld, grenze);
+        // A text nobody keeps (a history row's: the import reads the rows again record by
+        // record) counts to the rows' cap, not to that of the texts held.
+        if (verworfen()) return true;
         text_zaehlen(s);
-        return verworfen() || wert(Json(std::move(s)), false);
+        return wert(Json(std::move(s)), false);
     }
     bool binary(Json::binary_t&) { return wert(Json(nullptr), false); }  // never in JSON text
     bool start_object(std::size_t) { return wert(Json::object(), true); }
     bool start_array(std::size_t) { return wert(Json::array(), true); }
     bool key(std::string& s) {
         if (laenger_als(s, db::LANGTEXT_HOECHSTENS)) zu_lang(s, db::LANGTEXT_HOECHSTENS);
-        text_zaehlen(s);
+        if (ebenen_.back().rolle != Rolle::sonst || ebenen_.back().ziel) text_zaehlen(s);
         ebenen_.back().schluessel = std::move(s);
         return true;
     }
@@ -684,8 +682,8 @@ private:
         throw zu_lang_fehler(quelle_.zeile_bei(quelle_.verbraucht() - 1), feld, grenze);
     }
 
-    // The rows and texts of the file so far, against their caps; the quick pass adds the
-    // skipped histories' at its end. A range read again was checked with its file.
+    // The rows and the texts held of the file so far, against their caps; the quick pass adds
+    // the skipped histories' rows at its end. A range read again was checked with its file.
     void zeile_zaehlen() {
         if (einzeln_ || ++zeilen <= paketgrenzen.zeilen) return;
         if (pruefung_) throw Umweg{};
@@ -811,7 +809,7 @@ private:
         if (!ende) throw Umweg{};
         Ebene& e = ebenen_.back();
         e.nicht_leer = ende->second;
-        if (e.nicht_leer) pruefung_->auftrag({e.anfang, ende->first + 1, ebenen_.size(), folge, bereiche.size() - 1, 0, 0});
+        if (e.nicht_leer) pruefung_->auftrag({e.anfang, ende->first + 1, ebenen_.size(), folge, bereiche.size() - 1, 0});
     }
 
     bool schliessen() {
@@ -881,8 +879,9 @@ Json mit_verlauf_aus(const QString& pfad, const Json& ohne, const Paketinhalt::V
 
 }  // namespace
 
-// Rows as the restore takes them. The texts: every text passes the reader twice and the
-// records stay in memory for the preview and the import, so a thousand million characters
+// Rows as the restore takes them. The texts held (every text but the history rows', which
+// the import reads again record by record and the rows' cap bounds): they pass the reader
+// twice and stay in memory for the preview and the import, so a thousand million characters
 // already cost minutes and gigabytes; beyond that the window would seem frozen.
 Paketgrenzen paketgrenzen{sicherungen::ZEILEN_HOECHSTENS, 1'000'000'000};
 
@@ -1014,8 +1013,7 @@ Paketinhalt einlesen(const QString& pfad, const std::function<void(qint64, qint6
         for (const Verlaufspruefung::Auftrag& a : pruefung->abschliessen()) {
             // Over a cap: the exact way names the line where the file passes it.
             aufbau.zeilen += qint64(a.zeilen);
-            aufbau.text += a.text;
-            if (aufbau.zeilen > paketgrenzen.zeilen || aufbau.text > paketgrenzen.gesamttext) throw Umweg{};
+            if (aufbau.zeilen > paketgrenzen.zeilen) throw Umweg{};
             if (a.folge != aufbau.folge || a.satz >= aufbau.bereiche.size()) continue;
             Paketinhalt::Verlaufsbereich& b = aufbau.bereiche[a.satz];
             if (aufbau.mit_verlauf[a.satz] && b.von == a.von) b.zeilen = a.zeilen;

@@ -412,6 +412,50 @@ private slots:
     // sources and fields are both as held; a field changed alone is a change too. And where the
     // rows are as held but the own connection wrote while the read ran, those who wait are told
     // of a change, and the own write is what the buffer then hands out.
+    // A read beside the window over more sources than one piece of it takes, in a list order
+    // other than the ids' order: the rows and fields written on either side of a piece's
+    // bounds come in, every other one is the one held, and all stands as a fresh read has it.
+    void stueckweise_wie_frisch() {
+        testbib::Datenordner ordner;
+        db::Datenbank datenbank;
+        constexpr int N = 10001;
+        std::vector<std::vector<db::Wert>> saetze;
+        for (int i = 0; i < N; ++i)
+            saetze.push_back({QStringLiteral("N-%1").arg(i, 5, 10, QChar(u'0')),
+                              QStringLiteral("https://www.beispiel.de/%1").arg(i), qint64(N - i)});
+        datenbank.con.ausfuehren_viele(u"INSERT INTO artikel (eigene_nummer, url, sortierung) VALUES (?, ?, ?)", saetze);
+        datenbank.con.ausfuehren(u"INSERT INTO feld (artikel_id, name, letzter_wert) SELECT id, 'Verfügbarkeit', 'lieferbar' FROM artikel");
+        datenbank.con.commit();
+        std::vector<qint64> ids;
+        for (const db::Zeile& z : datenbank.con.abfrage(u"SELECT id FROM artikel ORDER BY id")) ids.push_back(*db::als_ganz(z[0]));
+        Listenpuffer puffer(datenbank);
+        const auto vorher = puffer.quellen();
+        QCOMPARE(vorher->size(), std::size_t(N));
+        {
+            db::Verbindung andere(datenbank.pfad);
+            for (const std::size_t rang : {std::size_t(0), std::size_t(4999), std::size_t(5000), std::size_t(N - 1)})
+                andere.ausfuehren(u"UPDATE feld SET letzter_wert = 'ausverkauft' WHERE artikel_id = ?", {ids[rang]});
+            andere.ausfuehren(u"UPDATE artikel SET bezeichnung = 'anders' WHERE id IN (?, ?)", {ids[4999], ids[5000]});
+            andere.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('ZZ', 'https://anderswo.test/z')");
+            andere.commit();
+        }
+        bool fertig = false;
+        puffer.vorab_lesen([&](bool) { fertig = true; });
+        QVERIFY(QTest::qWaitFor([&] { return fertig; }, 60000));
+        QCOMPARE(puffer.volllesungen(), std::size_t(1));
+        QCOMPARE(zeilen_text(*puffer.quellen()), zeilen_text(datenbank.alle_artikel()));
+        QCOMPARE(felder_text(*puffer.felder()), felder_text(datenbank.felder_je_quelle()));
+        QCOMPARE(puffer.volllesungen(), std::size_t(1));
+        QCOMPARE(verfuegbarkeit(puffer.felder()->at(ids[5000])), s("ausverkauft"));
+        // The unchanged ones on both sides of a bound are those held.
+        std::unordered_map<qint64, const db::Zeile*> gehalten, jetzt;
+        for (const db::Zeile& z : *vorher) gehalten[*db::als_ganz(z[u"id"])] = &z;
+        for (const db::Zeile& z : *puffer.quellen()) jetzt[*db::als_ganz(z[u"id"])] = &z;
+        for (const std::size_t rang : {std::size_t(4998), std::size_t(5001), std::size_t(0)})
+            QCOMPARE(&jetzt.at(ids[rang])->werte(), &gehalten.at(ids[rang])->werte());
+        QVERIFY(&jetzt.at(ids[5000])->werte() != &gehalten.at(ids[5000])->werte());
+    }
+
     void wie_gehalten_data() {
         QTest::addColumn<QString>("fremd");
         QTest::addColumn<bool>("eigen_dazwischen");

@@ -72,6 +72,7 @@ class TestBefehlsmenues : public QObject {
         const auto merken = [this](const char* name) { return [this, name] { aufgerufen << s(name); }; };
         a.artikel_importieren = merken("excel");
         a.paket_einlesen = merken("paket");
+        a.artikel_suchen = merken("suchen");
         a.vollpaket_einlesen = merken("voll");
         a.aenderungen_quittieren = merken("quittieren");
         a.letzten_abruf_verwerfen = merken("verwerfen");
@@ -201,7 +202,7 @@ private slots:
                  s("Bitte zuerst in der Liste den Artikel auswählen, der gelöscht werden soll."));
     }
 
-    // The article button's menu: nine entries whatever is chosen, their availability following
+    // The article button's menu: ten entries whatever is chosen, their availability following
     // the choice and the view.
     void artikelmenue_data() {
         QTest::addColumn<int>("anzahl");
@@ -213,7 +214,7 @@ private slots:
         QTest::addColumn<QString>("grund_profil");
         const QString bitte_profil = s("Bitte zuerst in der Liste den Artikel auswählen, dem ein Markt zugewiesen werden soll.");
         const QString nur_einzeln = s("Das geht nur in der Ansicht „einzelne Quellen“ – oben in der Filterzeile umschalten.");
-        const QStringList ohne_wahl{s("Weitere Quelle hinzufügen …"), s("Händlerquelle bearbeiten …"),
+        const QStringList ohne_wahl{s("Weitere Quelle hinzufügen …"), s("Bei Händler suchen …"), s("Händlerquelle bearbeiten …"),
                                     s("Auswahl: Preisbasis / MwSt. ändern …"), s("Markt / Profil zuweisen …"), s("Löschen …")};
         QTest::newRow("nichts markiert") << 2 << 0 << false << false << false << ohne_wahl << bitte_profil;
         QTest::newRow("kein Artikel") << 0 << 0 << false << false << false << ohne_wahl << keiner;
@@ -223,7 +224,7 @@ private slots:
                                      << QStringList{s("Markt / Profil zuweisen …")} << nur_einzeln;
         QTest::newRow("Gruppenansicht ohne Wahl")
             << 2 << 0 << false << false << true
-            << QStringList{s("Weitere Quelle hinzufügen …"), s("Händlerquelle bearbeiten …"),
+            << QStringList{s("Weitere Quelle hinzufügen …"), s("Bei Händler suchen …"), s("Händlerquelle bearbeiten …"),
                            s("Auswahl: Preisbasis / MwSt. ändern …"), s("Markt / Profil zuweisen …"), s("Löschen …")}
             << nur_einzeln;
     }
@@ -243,7 +244,7 @@ private slots:
         auto m = menues();
         const auto liste = m->_eintraege_artikel();
         QStringList erwartet{s("Artikel anlegen …"), s("Marktvergleich – Preise bei Händlern finden …"),
-                             s("Weitere Quelle hinzufügen …"), s("—"), s("Aus Excel- oder CSV-Datei importieren …"),
+                             s("Weitere Quelle hinzufügen …"), s("Bei Händler suchen …"), s("—"), s("Aus Excel- oder CSV-Datei importieren …"),
                              s("Artikelpaket einlesen …"), s("—"),
                              gruppe_gewaehlt ? s("Stammdaten bearbeiten …") : s("Händlerquelle bearbeiten …"),
                              s("Auswahl: Preisbasis / MwSt. ändern …"), s("Markt / Profil zuweisen …"), s("Löschen …")};
@@ -271,7 +272,8 @@ private slots:
         markiert = ids.mid(0, markiert_zahl);
         lauf = laeuft;
         auto m = menues();
-        QStringList erwartet{s("Marktvergleich – Preise bei Händlern finden …"), s("Weitere Quelle hinzufügen …"), s("—"),
+        QStringList erwartet{s("Marktvergleich – Preise bei Händlern finden …"), s("Weitere Quelle hinzufügen …"),
+                             s("Bei Händler suchen …"), s("—"),
                              s("Händlerquelle bearbeiten …"), s("Auswahl: Preisbasis / MwSt. ändern …"),
                              s("Markt / Profil zuweisen …"), s("Löschen …")};
         QCOMPARE(texte(m->_eintraege_artikel(true)), erwartet);
@@ -295,6 +297,11 @@ private slots:
         } else {
             QCOMPARE(aufgerufen, QStringList{s("auswahl")});
         }
+        // The search at one retailer is reached from the row menu.
+        aufgerufen.clear();
+        antworten.menue(s("Bei Händler suchen …"));
+        m->artikelmenue_zeigen(QPoint(5, 2000));
+        QCOMPARE(aufgerufen, QStringList{s("suchen")});
         antworten.menue(s("Im Browser ansehen"));
         m->artikelmenue_zeigen(QPoint(5, 2000));
         QCOMPARE(antworten.geoeffnet(), QList<QUrl>{QUrl(s("https://www.shop-a.test/1"))});

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,6 +32,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <functional>
@@ -107,6 +109,25 @@ QList<testbib::Antworten::Gefragt> meldungen(const testbib::Antworten& antworten
         if (g.art == QLatin1String("meldung")) liste << g;
     return liste;
 }
+
+// Takes every key and its shortcut override, as a page in the embedded browser does: a key
+// handed to it fires no shortcut of the program.
+class AlleTasten final : public QWidget {
+public:
+    AlleTasten(QWidget* eltern, int& tasten) : QWidget(eltern), tasten(tasten) { setFocusPolicy(Qt::StrongFocus); }
+    int& tasten;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
+            // The Ctrl key alone is handed on before the Q comes.
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Q) ++tasten;
+            e->accept();
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
 
 void strg_q(QWidget* ziel) { QTest::keyClick(ziel, Qt::Key_Q, Qt::ControlModifier); }
 
@@ -186,6 +207,7 @@ private slots:
         auto* feld = new QLineEdit(&arbeitsfenster);
         arbeitsfenster::Register register_;
         QPointer<QDialog> weiche_fenster;
+        int weiche_tasten = 0;
         QPointer<rundgang::Rundgang> tour;
         QWidget* ziel = &fenster;
         if (weg == Weg::taste_im_arbeitsfenster) {
@@ -196,12 +218,22 @@ private slots:
             ziel = feld;
         } else if (weg == Weg::taste_nach_neuem_arbeitsfenster) {
             auto* neu = new QDialog;
-            new QLineEdit(neu);
+            // The new window's focus takes every key it is handed.
+            auto* seite = new AlleTasten(neu, weiche_tasten);
+            seite->setFocus();
             // It stays inactive for the keys that follow, as until the window system has
             // mapped it (or under a window manager that keeps the focus where it was).
             neu->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
             register_._arbeitsfenster_zeigen(s("probe"), neu);
             QVERIFY(!neu->isActiveWindow());
+            // The main window stays the active one, as under the window system until the new
+            // one is mapped: the key is the hand-over's, not that of the quit where no window is
+            // active.
+            fenster.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&fenster));
+            QVERIFY(!neu->isActiveWindow());
+            // A key handed over goes to it.
+            QCOMPARE(neu->focusWidget(), seite);
             ziel = fenster.focusWidget() ? fenster.focusWidget() : &fenster;
             weiche_fenster = neu;
         } else if (weg == Weg::taste_ohne_aktives_fenster) {
@@ -255,6 +287,8 @@ private slots:
         // The other windows go with it; the application's quit follows on the next turn.
         QVERIFY(!arbeitsfenster.isVisible());
         QVERIFY(!weiche_fenster || !weiche_fenster->isVisible());
+        // The quit key was the program's, not handed to the new window.
+        QCOMPARE(weiche_tasten, 0);
         QCOMPARE(uhr.registrierte(), QList<int>{0});
     }
 
@@ -496,6 +530,84 @@ private slots:
         const auto verlust = mainwindow::_verlust_abholen(datenbank);
         QCOMPARE(verlust.has_value(), lage == Importlage::vor_der_letzten_zeile);
         if (verlust) QVERIFY2(verlust->contains(s("ein laufender Import verworfen")), qPrintable(*verlust));
+    }
+
+    // A quit without the question during an import (the question switched off, the tray's
+    // "Beenden"): the import is discarded all the same, and what it lost is named in the log
+    // and at the next start.
+    void ohne_frage_waehrend_des_imports_data() {
+        QTest::addColumn<Weg>("weg");
+        QTest::newRow("Strg+Q, Frage aus") << Weg::taste;
+        QTest::newRow("Beenden der Ablage") << Weg::ablage;
+    }
+    void ohne_frage_waehrend_des_imports() {
+        QFETCH(Weg, weg);
+        testbib::Datenordner ordner;
+        vorher_einstellen({{s("tour_gemacht"), s("1")}, {s("schliessen_bestaetigen"), s("0")}});
+        const qint64 vorher = artikelzahl();
+        constexpr int ZEILEN = 60;
+        QTemporaryDir dateien;
+        const QString pfad = dateien.filePath(s("liste.csv"));
+        {
+            QByteArray inhalt = "Artikelnummer;URL\n";
+            for (int i = 0; i < ZEILEN; ++i) inhalt += QStringLiteral("Q-%1;https://www.shop-c.test/q%1\n").arg(i).toUtf8();
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(inhalt);
+        }
+        basis::TestUhr uhr;
+        testbib::Antworten antworten;
+        antworten.menue(s("Artikelliste aus Excel oder CSV …"));
+        Fabrik fabrik(weg == Weg::ablage);
+        auto fenster = std::make_unique<Hauptfenster>(false);
+        fenster->show();
+        QVERIFY(QTest::qWaitForWindowActive(fenster.get()));
+        QSignalSpy beenden(fenster.get(), &Hauptfenster::beenden_angefordert);
+        QPointer<StilleAblage> ablage = fabrik.letzte;
+        QVERIFY(weg != Weg::ablage || ablage);
+        // The log names the loss.
+        QTest::ignoreMessage(QtWarningMsg, "Beim Beenden wurde ein laufender Import verworfen: Die Artikel bleiben, wie "
+                                           "sie vor dem Import waren.");
+        std::atomic<bool> abgebrochen_erlebt{false};
+        bool gelesen = false;
+        testbib::BeimDialog<importdialog::ImportDialog> im_import([&](importdialog::ImportDialog* d) {
+            d->datei_laden(pfad);
+            QSignalSpy fertig(d, &importdialog::ImportDialog::datei_verarbeitet);
+            if (d->liest() && !fertig.wait(20000)) return;
+            gelesen = true;
+            d->_im_lauf_nach_zeile = [&, d](size_t n) {
+                if (int(n) != ZEILEN / 2) return;
+                QMetaObject::invokeMethod(d, [&, d] {
+                    if (weg == Weg::ablage && ablage && ablage->aktion(s("Beenden")))
+                        ablage->aktion(s("Beenden"))->trigger();
+                    else
+                        strg_q(d);
+                }, Qt::QueuedConnection);
+                // The quit comes while this row is the last one written: the import is called
+                // off before its next.
+                QElapsedTimer frist;
+                frist.start();
+                while (!d->_import_abgebrochen() && frist.elapsed() < 20000) QThread::msleep(5);
+                abgebrochen_erlebt = d->_import_abgebrochen();
+            };
+            if (!QTest::qWaitFor([d] { return !d->bereitet_vor(); }, 20000)) return;
+            d->btn_import->click();
+        });
+        fenster->findChild<QPushButton*>(s("btn_import"))->click();
+        QVERIFY(gelesen);
+        QVERIFY(abgebrochen_erlebt);
+        QCOMPARE(beenden.count(), 1);
+        // No question was asked.
+        QCOMPARE(meldungen(antworten).size(), 0);
+        QVERIFY(!fenster->db->con.offen());
+        const QString datenbank = fenster->db->pfad;
+        fenster.reset();
+        QCOMPARE(artikelzahl(), vorher);
+        // The next start names it, once.
+        const auto verlust = mainwindow::_verlust_abholen(datenbank);
+        QVERIFY(verlust.has_value());
+        QVERIFY2(verlust->contains(s("ein laufender Import verworfen")), qPrintable(*verlust));
+        QVERIFY(!mainwindow::_verlust_abholen(datenbank).has_value());
     }
 
     // The quit's own writes meet a store that another process writes: the program ends all

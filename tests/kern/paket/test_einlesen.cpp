@@ -632,9 +632,11 @@ private slots:
                               "wird nicht eingelesen."));
     }
 
-    // The caps on a package's rows and on its texts in all, made small: a package at a cap
+    // The caps on a package's rows and on its texts held, made small: a package at a cap
     // comes in, one past it is refused with the line where it passes the cap, whether the
-    // rows and texts that pass it are records or history rows (which the quick reading skips).
+    // rows that pass it are records or history rows (which the quick reading skips). The
+    // history rows' texts are not held (the import reads them again record by record): they
+    // count to no text cap, however many there are.
     void gesamtgrenzen_data() {
         QTest::addColumn<int>("saetze");
         QTest::addColumn<int>("verlaufszeilen");  // per record
@@ -646,8 +648,8 @@ private slots:
         QTest::newRow("nur saetze an der grenze") << 6 << 0 << "v" << "zeilen" << 0;
         QTest::newRow("nur saetze darueber") << 6 << 0 << "v" << "zeilen" << 1;
         QTest::newRow("zahlen als verlaufszeilen darueber") << 3 << 4 << "" << "zeilen" << 1;
-        QTest::newRow("texte an der grenze") << 3 << 4 << "v" << "text" << 0;
-        QTest::newRow("texte darueber im verlauf") << 3 << 4 << "v" << "text" << 1;
+        QTest::newRow("texte an der grenze, verlauf daneben") << 3 << 4 << "v" << "text" << 0;
+        QTest::newRow("texte darueber, verlauf daneben") << 3 << 4 << "v" << "text" << 1;
         QTest::newRow("texte aus euro-zeichen an der grenze") << 3 << 4 << "€" << "text" << 0;
         QTest::newRow("texte aus euro-zeichen darueber") << 3 << 4 << "€" << "text" << 1;
         QTest::newRow("texte nur in saetzen an der grenze") << 4 << 0 << "v" << "text" << 0;
@@ -662,7 +664,10 @@ private slots:
         // One record or history row a line, each opening its line; the file's last text ends
         // on its last line.
         QByteArray text = KOPF + R"("artikel":[)";
+        // The line of the last record: its texts are the last ones held.
+        qsizetype satzzeile = 0;
         for (int i = 0; i < saetze; ++i) {
+            satzzeile = text.count('\n') + 2;
             text += "\n" + kompakt(Json{{"eigene_nummer", "A-" + std::to_string(i)}, {"url", "https://shop.test/" + std::to_string(i)}})
                                .chopped(1);
             if (verlaufszeilen > 0) text += R"(,"verlauf":[)";
@@ -674,7 +679,8 @@ private slots:
             if (i + 1 < saetze) text += ",";
         }
         text += "]}";
-        // What the file holds: its rows, and the characters of its keys and texts.
+        // What the file holds: its rows, and the characters of its keys and texts but the
+        // history rows'.
         qint64 zeilen = 0, zeichenzahl = 0;
         const Json paket = basis::json_lesen(text.toStdString());
         std::function<void(const Json&)> zaehlen = [&](const Json& w) {
@@ -682,7 +688,7 @@ private slots:
             if (w.is_object())
                 for (const auto& [k, v] : w.items()) {
                     zeichenzahl += QString::fromStdString(k).size();
-                    zaehlen(v);
+                    if (k != "verlauf" || !v.is_array()) zaehlen(v);
                 }
             if (w.is_array())
                 for (const Json& v : w) zaehlen(v);
@@ -702,8 +708,9 @@ private slots:
             return;
         }
         QCOMPARE(a.art, s("Eingabefehler"));
-        // The last row passes the row cap, on the last line as the file's last text does.
-        const qsizetype zeile = text.count('\n') + 1;
+        // The last row passes the row cap on the last line; the last text held, on the last
+        // record's.
+        const qsizetype zeile = grenze == u"zeilen" ? text.count('\n') + 1 : satzzeile;
         const QString erwartet =
             grenze == u"zeilen"
                 ? s("Zeile %1 der Paketdatei: Die Paketdatei enthält mehr als %2 Artikel und Verlaufszeilen. Die "
