@@ -8,6 +8,7 @@
 #include "bib/datenordner.h"
 #include "bib/erreichbar.h"
 #include "db/datenbank.h"
+#include "db/feldliste.h"
 #include "rueckgaengig/schrittverlauf.h"
 
 #include <QCheckBox>
@@ -35,6 +36,8 @@ Json feld(const char* name, const char* selektor) {
     f["ist_preis"] = std::string(name) == "Preis";
     return f;
 }
+
+using Stufen = std::vector<std::pair<int, double>>;
 
 const Json EINZEL = Json::array({feld("Preis", ".preis"), feld("Produktbild", "@image")});
 const Json STAFFEL = Json::array({feld("Preis", ".preis"), feld("Staffelpreis", ".staffel")});
@@ -104,6 +107,21 @@ struct Stand {
         neu.url = url;
         neu.felder = felder;
         return datenbank->artikel_anlegen(neu);
+    }
+    // The edit window of source `id` as it opened, showing `anfang`.
+    artikelbefehle::Quellstand stand(qint64 id, const artikelbefehle::Dialogergebnis& anfang) {
+        artikelbefehle::Quellstand q;
+        q.zeile = *datenbank->artikel(id);
+        for (const db::Zeile& f : datenbank->felder(id)) q.felder.push_back(db::feld_als_json(f));
+        q.anfang = anfang;
+        q.anfang.felder = q.felder;
+        return q;
+    }
+    // Saves master-data changes over the group as read in `gruppe`.
+    bool speichern(const db::Datenbank::Stammdaten& gruppe, const std::vector<std::pair<QString, db::Wert>>& werte,
+                   const std::optional<Stufen>& staffel) {
+        return befehle->_stammdaten_speichern(gruppe.eigene_nummer, gruppe,
+                                              datenbank->eigene_staffel_holen(gruppe.eigene_nummer), werte, staffel);
     }
     QStringList variantennamen() {
         QStringList namen;
@@ -456,8 +474,8 @@ private slots:
         QCOMPARE(st.gezeigt, springen ? QList<qint64>{4711} : QList<qint64>{});
         QCOMPARE(st.meldungen, springen ? QStringList{s("Vorhandener Artikel geöffnet.")} : QStringList{});
         // Cancelling the opened source takes the line back, once; a later cancel leaves the line alone.
-        st.befehle->_quelle_gespeichert(4711, QDialog::Rejected, e, EINZEL, QString());
-        st.befehle->_quelle_gespeichert(4711, QDialog::Rejected, e, EINZEL, QString());
+        st.befehle->_quelle_gespeichert(4711, QDialog::Rejected, e, {}, {});
+        st.befehle->_quelle_gespeichert(4711, QDialog::Rejected, e, {}, {});
         QCOMPARE(st.meldungen, (springen ? QStringList{s("Vorhandener Artikel geöffnet."), QString()} : QStringList{}));
     }
 
@@ -515,16 +533,19 @@ private slots:
                                      {id});
         st.datenbank->con.commit();
         st.lauf_startet = lauf;
-        artikelbefehle::Dialogergebnis e = dialogergebnis("N1", "x");
+        const artikelbefehle::Quellstand stand = st.stand(id, dialogergebnis("N1", "https://www.shop.test/d1"));
+        artikelbefehle::Dialogergebnis e = stand.anfang;
         e.werte["url"] = url.toStdString();
-        QVERIFY(st.befehle->_quelle_gespeichert(id, QDialog::Accepted, e, EINZEL, s("https://www.shop.test/d1")));
+        const std::optional<QStringList> geschrieben = st.befehle->_quelle_schreiben(id, stand, e);
+        QCOMPARE(geschrieben, std::optional<QStringList>(QStringList{s("url")}));
+        QVERIFY(st.befehle->_quelle_gespeichert(id, QDialog::Accepted, e, stand, *geschrieben));
         QCOMPARE(st.meldungen.last(), meldung);
         const bool neu = meldung != s("Händlerquelle gespeichert.");
         QCOMPARE(st.datenbank->verlauf(id, 10).empty(), neu);
         QCOMPARE(st.abfragen, neu ? QList<QList<qint64>>{{id}} : QList<QList<qint64>>{});
         QCOMPARE(st.schritte, (QList<QList<qint64>>{{id}}));
         // Cancelled: nothing.
-        QVERIFY(!st.befehle->_quelle_gespeichert(id, QDialog::Rejected, e, EINZEL, QString()));
+        QVERIFY(!st.befehle->_quelle_gespeichert(id, QDialog::Rejected, e, stand, {}));
     }
 
     // Undo of an edit that moved the source to another page gives back the readings the move
@@ -553,8 +574,12 @@ private slots:
         };
         const QStringList vorher = abzug();
 
-        artikelbefehle::Dialogergebnis e = dialogergebnis("N1", "https://www.shop.test/d2");
-        QVERIFY(st.befehle->_quelle_gespeichert(id, QDialog::Accepted, e, EINZEL, s("https://www.shop.test/d1")));
+        const artikelbefehle::Quellstand stand = st.stand(id, dialogergebnis("N1", "https://www.shop.test/d1"));
+        artikelbefehle::Dialogergebnis e = stand.anfang;
+        e.werte["url"] = "https://www.shop.test/d2";
+        const std::optional<QStringList> geschrieben = st.befehle->_quelle_schreiben(id, stand, e);
+        QVERIFY(geschrieben);
+        QVERIFY(st.befehle->_quelle_gespeichert(id, QDialog::Accepted, e, stand, *geschrieben));
         QVERIFY(db.verlauf(id, 10).empty());
         QCOMPARE(st.verlauf->zuruecknehmen(), s("Quelle N1 geändert"));
         QCOMPARE(abzug(), vorher);
@@ -638,7 +663,7 @@ private slots:
 
         if (fall == u"umbenannt") {
             const db::Datenbank::Stammdaten gruppe = *d.gruppen_stammdaten(s("A-1"));
-            st.befehle->_stammdaten_speichern(gruppe, std::nullopt, {{s("eigene_nummer"), db::Wert(s("b-1"))}}, {{5, 3.5}});
+            QVERIFY(st.speichern(gruppe, {{s("eigene_nummer"), db::Wert(s("b-1"))}}, Stufen{{5, 3.5}}));
             QCOMPARE(d.eigene_staffel_holen(s("B-1")), (std::vector<std::pair<int, double>>{{5, 3.5}}));
         } else {
             artikelbefehle::Dialogergebnis e = dialogergebnis(fall == u"verwaist" ? " x-1" : "N-9", "https://www.shop.test/n");
@@ -670,19 +695,19 @@ private slots:
 
         std::vector<std::pair<QString, db::Wert>> werte{{s("eigene_nummer"), db::Wert(s("N3"))},
                                                          {s("bezeichnung"), db::Wert(s("neu"))}};
-        QVERIFY_THROWS_EXCEPTION(basis::Eingabefehler, st.befehle->_stammdaten_speichern(gruppe, std::nullopt, werte, {}));
+        QVERIFY_THROWS_EXCEPTION(basis::Eingabefehler, st.speichern(gruppe, werte, Stufen{}));
         QCOMPARE(st.verworfen, 1);
         QCOMPARE(st.abgeschlossen, 0);
         QCOMPARE(st.datenbank->quellen_der_nummer(alt).size(), size_t(2));
         QCOMPARE(st.datenbank->eigene_staffel_holen(alt).size(), size_t(1));
 
         werte[0].second = db::Wert(s("A-2"));
-        st.befehle->_stammdaten_speichern(gruppe, QList<qint64>{}, werte, {{5, 3.5}});
+        QVERIFY(st.speichern(gruppe, werte, Stufen{{5, 3.5}}));
         QCOMPARE(st.datenbank->quellen_der_nummer(s("A-2")).size(), size_t(2));
         QVERIFY(st.datenbank->quellen_der_nummer(alt).empty());
         QVERIFY(st.datenbank->eigene_staffel_holen(alt).empty());
         QCOMPARE(st.datenbank->eigene_staffel_holen(s("a-2")), (std::vector<std::pair<int, double>>{{5, 3.5}}));
-        // An empty id list takes the group's ids for the step.
+        // The step covers the group's sources.
         QCOMPARE(st.schritte.last(), gruppe.ids);
         QCOMPARE(st.abgeschlossen, 1);
         QCOMPARE(st.meldungen.last(), s("Stammdaten für 2 Händlerquellen gespeichert."));
@@ -705,8 +730,7 @@ private slots:
             if (runden++ == 0) halter.commit();
         });
         const auto ende = qScopeGuard([&] { d.con.beim_warten({}); });
-        st.befehle->_stammdaten_speichern(gruppe, std::nullopt, {{s("eigene_nummer"), db::Wert(alt)}, {s("bezeichnung"), db::Wert(s("neu"))}},
-                                          {{5, 3.5}});
+        QVERIFY(st.speichern(gruppe, {{s("bezeichnung"), db::Wert(s("neu"))}}, Stufen{{5, 3.5}}));
         QVERIFY(runden > 0);
         QCOMPARE(db::als_text((*d.artikel(a))[u"bezeichnung"]), s("neu"));
         QCOMPARE(d.eigene_staffel_holen(alt), (std::vector<std::pair<int, double>>{{5, 3.5}}));
@@ -729,7 +753,7 @@ private slots:
 
         const std::vector<std::pair<QString, db::Wert>> werte{{s("eigene_nummer"), db::Wert(s("A-2"))},
                                                               {s("bezeichnung"), db::Wert(s("neu"))}};
-        QVERIFY_THROWS_EXCEPTION(std::exception, st.befehle->_stammdaten_speichern(gruppe, std::nullopt, werte, {{5, 3.5}}));
+        QVERIFY_THROWS_EXCEPTION(std::exception, st.speichern(gruppe, werte, Stufen{{5, 3.5}}));
         QVERIFY(!d.con.in_transaktion());
         QCOMPARE(st.verworfen, 1);
         QCOMPARE(st.abgeschlossen, 0);

@@ -339,7 +339,7 @@ private slots:
             zeilen[i].second->setText(preise[i]);
         }
         int gespeichert = 0;
-        dlg.speichern_lassen([&] { ++gespeichert; });
+        dlg.speichern_lassen([&] { return ++gespeichert > 0; });
         speichern_druecken(dlg);
         if (titel.isEmpty()) {
             QCOMPARE(antworten->gefragt().size(), 0);
@@ -408,7 +408,10 @@ private slots:
         quelle(s("D-2"));
         StammdatenDialog dlg(*d, s("D-1"));
         dlg.show();
-        dlg.speichern_lassen([&] { d->gruppen_stammdaten_setzen(dlg.alte_nummer(), dlg.werte()); });
+        dlg.speichern_lassen([&] {
+            d->gruppen_stammdaten_setzen(dlg.alte_nummer(), dlg.werte());
+            return true;
+        });
         feld<QLineEdit>(dlg, "nummer")->setText(s("d-2"));
         feld<QLineEdit>(dlg, "notiz")->setText(s("neu"));
         speichern_druecken(dlg);
@@ -437,7 +440,7 @@ private slots:
         StammdatenDialog dlg(*d, s("F-1"));
         dlg.show();
         feld<QLineEdit>(dlg, "nummer")->setText(s("F-1"));
-        dlg.speichern_lassen([] { throw basis::Laufzeitfehler(s("Die Datenbank ist gesperrt.")); });
+        dlg.speichern_lassen([]() -> bool { throw basis::Laufzeitfehler(s("Die Datenbank ist gesperrt.")); });
         speichern_druecken(dlg);
         basis::fehlermelder_setzen({});
         QCOMPARE(gemeldet, QStringList{s("Die Datenbank ist gesperrt.")});
@@ -450,7 +453,7 @@ private slots:
         quelle(s("E-1"));
         StammdatenDialog dlg(*d, s("E-1"));
         int gespeichert = 0;
-        dlg.speichern_lassen([&] { ++gespeichert; });
+        dlg.speichern_lassen([&] { return ++gespeichert > 0; });
         dlg.show();
         dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
