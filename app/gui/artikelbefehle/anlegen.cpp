@@ -4,7 +4,8 @@
 
 #include "arbeitsfenster/arbeitsfenster.h"
 
-#include "artikelbefehle/abgleich.h"
+#include "abgleich/abgleich.h"
+#include "artikelbefehle/feldnamen.h"
 #include "artikelbefehle/werte.h"
 #include "basis/url.h"
 #include "db/feldliste.h"
@@ -162,7 +163,7 @@ std::optional<QStringList> Artikelbefehle::_quelle_schreiben(qint64 artikel_id, 
                                                              const Dialogergebnis& dialog, QWidget* fenster) {
     QWidget* bei = fenster ? fenster : d_.eltern;
     static const QString FELDER = QStringLiteral("felder");
-    std::vector<Aenderung> liste;
+    std::vector<abgleich::Aenderung> liste;
     if (dialog.werte.is_object()) {
         for (auto it = dialog.werte.begin(); it != dialog.werte.end(); ++it) {
             const auto anfang = stand.anfang.werte.find(it.key());
@@ -176,7 +177,7 @@ std::optional<QStringList> Artikelbefehle::_quelle_schreiben(qint64 artikel_id, 
     const QString aufbau_neu = feldaufbau_text(dialog.felder);
     if (aufbau_neu != feldaufbau_text(stand.anfang.felder))
         liste.push_back({FELDER, feldaufbau_text(stand.felder), aufbau_neu});
-    Abgleich abgleich(std::move(liste));
+    abgleich::Abgleich abgleich(std::move(liste), feldname, wertanzeige);
     const QString geloescht = t("Diese Händlerquelle ist nicht mehr vorhanden – sie wurde inzwischen in einem anderen "
                                 "Fenster gelöscht. Gespeichert wurde nichts; Ihre Eingaben bleiben in diesem Fenster "
                                 "stehen.");
@@ -193,7 +194,7 @@ std::optional<QStringList> Artikelbefehle::_quelle_schreiben(qint64 artikel_id, 
             return std::nullopt;
         }
         const QString aufbau_jetzt = gespeicherter_aufbau();
-        const std::optional<Abgleich::Schreiben> schreiben = abgleich.entscheiden(bei, [&](const QString& k) {
+        const std::optional<abgleich::Abgleich::Schreiben> schreiben = abgleich.entscheiden(bei, [&](const QString& k) {
             if (k == FELDER) return db::Wert(aufbau_jetzt);
             return jetzt->hat(k) ? jetzt->wert(k) : db::Wert();
         });

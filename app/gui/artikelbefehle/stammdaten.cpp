@@ -1,5 +1,6 @@
 // The master data and own tiers of one own article.
-#include "artikelbefehle/abgleich.h"
+#include "abgleich/abgleich.h"
+#include "artikelbefehle/feldnamen.h"
 #include "artikelbefehle/artikelbefehle.h"
 #include "artikelbefehle/werte.h"
 
@@ -73,11 +74,11 @@ bool Artikelbefehle::_stammdaten_speichern(const QString& nummer, const db::Date
                                            const std::optional<std::vector<std::pair<int, double>>>& staffel,
                                            QWidget* fenster) {
     QWidget* bei = fenster ? fenster : d_.eltern;
-    std::vector<Aenderung> liste;
+    std::vector<abgleich::Aenderung> liste;
     for (const auto& [name, neu] : aenderungen)
         liste.push_back({name, db::Datenbank::stammdaten_wert(gelesen, name), neu});
     if (staffel) liste.push_back({STAFFEL, staffeltext(staffel_gelesen), staffeltext(*staffel)});
-    Abgleich abgleich(std::move(liste));
+    abgleich::Abgleich abgleich(std::move(liste), feldname, wertanzeige);
     const QString geloescht =
         t("Der Artikel „{nummer}“ ist nicht mehr vorhanden – er wurde inzwischen in einem anderen Fenster gelöscht "
           "oder umbenannt. Gespeichert wurde nichts; Ihre Eingaben bleiben in diesem Fenster stehen.",
@@ -93,7 +94,7 @@ bool Artikelbefehle::_stammdaten_speichern(const QString& nummer, const db::Date
         const auto wert_jetzt = [&](const QString& k) {
             return k == STAFFEL ? db::Wert(staffel_jetzt) : db::Datenbank::stammdaten_wert(*jetzt, k);
         };
-        const std::optional<Abgleich::Schreiben> schreiben = abgleich.entscheiden(bei, wert_jetzt);
+        const std::optional<abgleich::Abgleich::Schreiben> schreiben = abgleich.entscheiden(bei, wert_jetzt);
         if (!schreiben) return false;
         if (schreiben->werte.empty()) {
             melden(t("Stammdaten unverändert – nichts gespeichert."));

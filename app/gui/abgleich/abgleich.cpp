@@ -1,7 +1,5 @@
-#include "artikelbefehle/abgleich.h"
+#include "abgleich/abgleich.h"
 
-#include "basis/anzeige.h"
-#include "preise/preistext.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 
@@ -11,7 +9,7 @@
 
 using sprache::t;
 
-namespace artikelbefehle {
+namespace abgleich {
 
 namespace {
 
@@ -25,51 +23,6 @@ bool wert_gleich(const db::Wert& a, const db::Wert& b) {
     const bool zb = db::ist_ganz(b) || db::ist_zahl(b);
     if (za && zb) return *db::als_zahl(a) == *db::als_zahl(b);
     return a == b;
-}
-
-QString feldname(const QString& schluessel) {
-    static const std::pair<const char*, const char*> namen[] = {
-        {"eigene_nummer", "Eigene Artikelnummer"},
-        {"bezeichnung", "Bezeichnung"},
-        {"bereich", "Bereich"},
-        {"eigener_preis", "Eigener VK"},
-        {"vk_preisbasis", "Preisbasis des eigenen VK"},
-        {"mwst_satz", "MwSt.-Satz"},
-        {"ean", "EAN"},
-        {"marke", "Marke"},
-        {"hersteller_nr", "Herstellernummer"},
-        {"inhalt", "Inhalt / Gebinde"},
-        {"wichtig", "Priorität"},
-        {"notiz", "Notiz"},
-        {"url", "Adresse"},
-        {"browserprofil", "Marktprofil"},
-        {"warte_ms", "Wartezeit nach dem Laden"},
-        {"faktor", "Umrechnung"},
-        {"quell_preisbasis", "Preisbasis des Händlers"},
-        {"bild_url", "Produktbild"},
-        {"felder", "Preisstellen und Felder"},
-        {"staffel", "Eigene Staffelpreise"},
-    };
-    for (const auto& [name, text] : namen)
-        if (schluessel == QLatin1String(name)) return t(text);
-    return schluessel;
-}
-
-QString wertanzeige(const QString& schluessel, const db::Wert& wert) {
-    if (leerwert(wert)) return t("(leer)");
-    const std::optional<double> zahl = db::als_zahl(wert);
-    if (schluessel == u"eigener_preis" && zahl) return preise::betrag_anzeige(zahl);
-    if (schluessel == u"mwst_satz" && zahl) return basis::prozent_anzeige(*zahl);
-    if (schluessel == u"faktor" && zahl) return basis::dezimal_anzeige(*zahl);
-    if (schluessel == u"warte_ms" && zahl) return basis::ganz_anzeige(qint64(*zahl)) + QStringLiteral(" ms");
-    if (schluessel == u"wichtig") return zahl && *zahl != 0 ? t("Ja") : t("Nein");
-    const QString text = db::als_text(wert);
-    if (schluessel == u"vk_preisbasis" || schluessel == u"quell_preisbasis") {
-        if (text == u"brutto") return t("Brutto");
-        if (text == u"netto") return t("Netto");
-        if (text == u"auto") return t("Automatisch");
-    }
-    return text;
 }
 
 bool Abgleich::Schreiben::enthaelt(const QString& schluessel) const {
@@ -98,14 +51,12 @@ std::optional<Abgleich::Schreiben> Abgleich::entscheiden(QWidget* fenster,
         QStringList zeilen;
         for (const Offen& o : offen) {
             const QString& k = o.aenderung->schluessel;
-            // The field list is no value to show: it says that both sides changed it.
-            if (k == u"felder")
-                zeilen << t("• {feld}: hier und inzwischen auch anderswo geändert", {{u"feld", feldname(k)}});
+            const QString hier = anzeige_(k, o.aenderung->neu);
+            if (hier.isEmpty())
+                zeilen << t("• {feld}: hier und inzwischen auch anderswo geändert", {{u"feld", name_(k)}});
             else
                 zeilen << t("• {feld}: hier „{hier}“, gespeichert „{gespeichert}“",
-                            {{u"feld", feldname(k)},
-                             {u"hier", wertanzeige(k, o.aenderung->neu)},
-                             {u"gespeichert", wertanzeige(k, o.gespeichert)}});
+                            {{u"feld", name_(k)}, {u"hier", hier}, {u"gespeichert", anzeige_(k, o.gespeichert)}});
         }
         rueckfrage::Meldung m;
         m.art = rueckfrage::Art::frage;
@@ -133,4 +84,4 @@ std::optional<Abgleich::Schreiben> Abgleich::entscheiden(QWidget* fenster,
     return schreiben;
 }
 
-}  // namespace artikelbefehle
+}  // namespace abgleich

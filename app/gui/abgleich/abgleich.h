@@ -17,7 +17,7 @@
 
 class QWidget;
 
-namespace artikelbefehle {
+namespace abgleich {
 
 // One value the user changed: as stored when the window opened, and as typed.
 struct Aenderung {
@@ -30,14 +30,14 @@ struct Aenderung {
 // exactly.
 bool wert_gleich(const db::Wert& a, const db::Wert& b);
 
-// A key's name as the window labels it, translated ("Bezeichnung", "Eigener VK", …).
-QString feldname(const QString& schluessel);
-// A stored or typed value of a key as the question shows it, in the interface language.
-QString wertanzeige(const QString& schluessel, const db::Wert& wert);
-
 class Abgleich {
 public:
-    explicit Abgleich(std::vector<Aenderung> aenderungen) : aenderungen_(std::move(aenderungen)) {}
+    // A key's name as the window labels it, translated; a stored or typed value of a key as
+    // the question shows it, in the interface language.
+    using Name = std::function<QString(const QString& schluessel)>;
+    using Anzeige = std::function<QString(const QString& schluessel, const db::Wert& wert)>;
+    Abgleich(std::vector<Aenderung> aenderungen, Name name, Anzeige anzeige)
+        : aenderungen_(std::move(aenderungen)), name_(std::move(name)), anzeige_(std::move(anzeige)) {}
 
     bool leer() const { return aenderungen_.empty(); }
 
@@ -50,14 +50,17 @@ public:
     };
     // `jetzt` gives a key's stored value now. Every changed key whose stored value differs from
     // what was read and from the input is asked about in one question in `fenster`, unless
-    // the user decided it before over the same stored value. nullopt: the user went back to
-    // the window.
+    // the user decided it before over the same stored value. A key whose value is no value to
+    // show (the name gives it, the display gives the empty text) is named as changed on both
+    // sides. nullopt: the user went back to the window.
     std::optional<Schreiben> entscheiden(QWidget* fenster, const std::function<db::Wert(const QString&)>& jetzt);
 
 private:
     std::vector<Aenderung> aenderungen_;
+    Name name_;
+    Anzeige anzeige_;
     // Decided keys: the stored value then, and whether the input stays.
     std::map<QString, std::pair<db::Wert, bool>> entschieden_;
 };
 
-}  // namespace artikelbefehle
+}  // namespace abgleich
