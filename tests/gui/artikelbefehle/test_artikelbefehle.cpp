@@ -10,6 +10,8 @@
 #include "bib/fragehaken.h"
 #include "bib/kindprozess.h"
 #include "bib/sprache.h"
+#include "abgleich/abgleich.h"
+#include "artikelbefehle/feldnamen.h"
 #include "db/datenbank.h"
 #include "db/feldliste.h"
 #include "rueckgaengig/schrittverlauf.h"
@@ -18,6 +20,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
@@ -895,6 +898,84 @@ private slots:
         QCOMPARE(jetzt.notiz, notiz);
         QCOMPARE(st.schritte.size(), gespeichert ? 1 : 0);
         QCOMPARE(st.verworfen, 0);
+    }
+
+    // Generated rounds as users make them: the user changes some master-data values, another
+    // window some others (a few the same, a few to the same value), the user answers the
+    // question either way. After each save every value is the user's where the user changed it
+    // and kept it, else what the other window stored, else what was read; exactly the values
+    // changed on both sides to different values are asked about.
+    void stammdaten_erzeugt() {
+        const QStringList schluessel{s("bezeichnung"), s("bereich"), s("eigener_preis"), s("vk_preisbasis"),
+                                     s("mwst_satz"), s("ean"), s("marke"), s("hersteller_nr"), s("inhalt"),
+                                     s("wichtig"), s("notiz")};
+        // A value of `k` for the variant `n` (0 is the starting value).
+        const auto wert = [](const QString& k, int n) -> db::Wert {
+            if (k == u"eigener_preis") return 10.49 + n;
+            if (k == u"vk_preisbasis") return n % 2 ? s("netto") : s("brutto");
+            if (k == u"mwst_satz") return std::vector<double>{19.0, 7.0, 10.7, 0.0}[n % 4];
+            if (k == u"wichtig") return qint64(n % 2);
+            return n == 0 ? QString() : QStringLiteral("%1-%2").arg(k).arg(n);
+        };
+        QRandomGenerator zufall(168);
+        Stand st;
+        db::Datenbank& d = *st.datenbank;
+        st.gruppe_anlegen(s("G-1"), 2);
+        db::Datenbank zweite(d.pfad);
+        int runden = 0, geaendert = 0, fremd = 0, gefragt = 0;
+        for (int runde = 1; runde <= 150; ++runde) {
+            const db::Datenbank::Stammdaten gelesen = *d.gruppen_stammdaten(s("G-1"));
+            std::vector<std::pair<QString, db::Wert>> meine, andere;
+            QStringList widersprueche;
+            for (const QString& k : schluessel) {
+                const bool ich = zufall.bounded(3) == 0, er = zufall.bounded(3) == 0;
+                const db::Wert alt = db::Datenbank::stammdaten_wert(gelesen, k);
+                // New values that differ from what was read; the other window's, now and then,
+                // the same as the user's.
+                db::Wert mein = wert(k, 2 * runde + 1), sein = wert(k, 2 * runde + 2);
+                if (k == u"vk_preisbasis" || k == u"wichtig") {
+                    mein = sein = wert(k, db::als_text(alt) == u"netto" || db::als_text(alt) == u"1" ? 0 : 1);
+                } else if (zufall.bounded(4) == 0) {
+                    sein = mein;
+                }
+                if (k == u"mwst_satz") {
+                    // Rates other than the one read.
+                    std::vector<db::Wert> andere_saetze;
+                    for (int n = 0; n < 4; ++n)
+                        if (!abgleich::wert_gleich(wert(k, n), alt)) andere_saetze.push_back(wert(k, n));
+                    mein = andere_saetze[zufall.bounded(int(andere_saetze.size()))];
+                    sein = andere_saetze[zufall.bounded(int(andere_saetze.size()))];
+                }
+                if (ich) meine.emplace_back(k, mein);
+                if (er) andere.emplace_back(k, sein);
+                if (ich && er && !abgleich::wert_gleich(mein, sein)) widersprueche << k;
+            }
+            if (!andere.empty()) zweite.gruppen_stammdaten_aendern(s("G-1"), andere);
+            const db::Datenbank::Stammdaten dazwischen = *d.gruppen_stammdaten(s("G-1"));
+            const int antwort = zufall.bounded(2);
+            if (!widersprueche.isEmpty()) st.antworten.knopf_nummer(antwort);
+            const int fragen_vorher = int(st.antworten.gefragt().size());
+            QVERIFY(st.befehle->_stammdaten_speichern(s("G-1"), gelesen, {}, meine, std::nullopt));
+            QCOMPARE(int(st.antworten.gefragt().size()) - fragen_vorher, widersprueche.isEmpty() ? 0 : 1);
+            if (!widersprueche.isEmpty())
+                for (const QString& k : widersprueche)
+                    QVERIFY2(st.antworten.gefragt().last().text.contains(artikelbefehle::feldname(k)), qPrintable(k));
+            const db::Datenbank::Stammdaten jetzt = *d.gruppen_stammdaten(s("G-1"));
+            for (const QString& k : schluessel) {
+                db::Wert erwartet = db::Datenbank::stammdaten_wert(dazwischen, k);
+                for (const auto& [name, w] : meine)
+                    if (name == k && (!widersprueche.contains(k) || antwort == 0)) erwartet = w;
+                QVERIFY2(abgleich::wert_gleich(db::Datenbank::stammdaten_wert(jetzt, k), erwartet),
+                         qPrintable(QStringLiteral("Runde %1, %2").arg(runde).arg(k)));
+            }
+            ++runden;
+            geaendert += int(meine.size());
+            fremd += int(andere.size());
+            gefragt += widersprueche.isEmpty() ? 0 : 1;
+        }
+        QCOMPARE(st.antworten.unbeantwortet(), 0);
+        qInfo("%d Runden, %d eigene und %d fremde Änderungen, %d Fragen", runden, geaendert, fremd, gefragt);
+        QVERIFY(gefragt > 10);
     }
 
     // A write that comes between the question and the save is caught by the save's compare
