@@ -1,8 +1,9 @@
 // The master data and own tiers of one own article.
-#include "abgleich/abgleich.h"
-#include "artikelbefehle/feldnamen.h"
 #include "artikelbefehle/artikelbefehle.h"
+#include "artikelbefehle/feldnamen.h"
 #include "artikelbefehle/werte.h"
+
+#include "abgleich/abgleich.h"
 
 #include "arbeitsfenster/arbeitsfenster.h"
 

@@ -79,8 +79,10 @@ public:
                                  const std::optional<QString>& start_reiter = std::nullopt);
 
     // --- Saving (speichern.cpp)
-    // Checks the mail report, stores a typed password, writes every setting in one
-    // transaction and closes as accepted; stays open when a step is refused or fails.
+    // Checks the mail report, stores a typed password, writes in one transaction every setting
+    // whose control differs from what was stored when the dialog opened (a setting changed
+    // here and meanwhile elsewhere is asked about first) and closes as accepted; stays open
+    // when a step is refused, fails or the user goes back from the question.
     void speichern();
     // The (key, stored text) pairs of every setting, in the order of writing, from the
     // controls as they stand. Throws basis::Eingabefehler for a number field whose text

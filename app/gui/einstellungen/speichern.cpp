@@ -1,5 +1,6 @@
-// Saving the settings: the mail check, the protected password, every key in one transaction,
-// the autostart entry, the browser settings, the restart note and the retailer list.
+// Saving the settings: the mail check, the protected password, the changed keys in one
+// transaction, the autostart entry, the browser settings, the restart note and the retailer
+// list.
 #include "einstellungen/einstellungen.h"
 
 #include "abgleich/abgleich.h"
