@@ -4,15 +4,21 @@
 
 #include "arbeitsfenster/arbeitsfenster.h"
 
+#include "abgleich/abgleich.h"
+#include "artikelbefehle/feldnamen.h"
 #include "artikelbefehle/werte.h"
 #include "basis/url.h"
 #include "db/feldliste.h"
+#include "db/jsonwert.h"
+#include "db/verbindung.h"
 #include "db/wert.h"
 #include "rueckgaengig/beschreibung.h"
 #include "sprache/sprache.h"
 
-#include <utility>
 #include <QPointer>
+
+#include <memory>
+#include <utility>
 
 using sprache::t;
 
@@ -74,7 +80,7 @@ void Artikelbefehle::_artikel_speichern(const Dialogergebnis& dialog) {
 
 void Artikelbefehle::artikel_bearbeiten() {
     if (const auto gruppe = d_.gewaehlte_gruppe ? d_.gewaehlte_gruppe() : std::nullopt) {
-        stammdaten_bearbeiten(gruppe->first, gruppe->second);
+        stammdaten_bearbeiten(gruppe->first);
         return;
     }
     const QList<qint64> ids = d_.markierte_ids ? d_.markierte_ids() : QList<qint64>{};
@@ -112,7 +118,6 @@ bool Artikelbefehle::haendlerquelle_bearbeiten(qint64 artikel_id, QDialog* dialo
 
     basis::Json vorher = basis::Json::array();
     for (const db::Zeile& f : db_.felder(artikel_id)) vorher.push_back(db::feld_als_json(f));
-    const QString vorher_url = db::als_text((*artikel)[u"url"]).trimmed();
 
     picker::ArtikelDialog::Vorgaben v;
     v.parent = dialog_parent ? static_cast<QWidget*>(dialog_parent) : d_.eltern;
@@ -127,34 +132,130 @@ bool Artikelbefehle::haendlerquelle_bearbeiten(qint64 artikel_id, QDialog* dialo
     });
     auto* vorlagen = dynamic_cast<Vorlagenuebernahme*>(dialog_parent);
 
+    // What the window shows now is what the user has not changed yet; only the rest is saved,
+    // while the window is still open, so that a refusal keeps it open with the input.
+    const auto stand = std::make_shared<const Quellstand>(Quellstand{*artikel, vorher, ergebnis_von(*dialog)});
+    const auto geschrieben = std::make_shared<QStringList>();
+    QPointer<picker::ArtikelDialog> wache(dialog);
+    dialog->speichern_vor_schliessen = [selbst, wache, artikel_id, stand, geschrieben] {
+        if (!selbst || !wache) return false;
+        const std::optional<QStringList> schluessel = selbst->_quelle_schreiben(artikel_id, *stand, ergebnis_von(*wache), wache);
+        if (schluessel) *geschrieben = *schluessel;
+        return schluessel.has_value();
+    };
+
     if (dialog_parent) {
-        QPointer<picker::ArtikelDialog> wache(dialog);
         const int ausgang = dialog->exec();
         if (!selbst || !wache) return false;
-        const bool gespeichert =
-            _quelle_gespeichert(artikel_id, ausgang, ergebnis_von(*dialog), vorher, vorher_url, vorlagen);
+        const bool gespeichert = _quelle_gespeichert(artikel_id, ausgang, ergebnis_von(*dialog), *stand, *geschrieben, vorlagen);
         delete wache.data();
         return gespeichert;
     }
-    d_.arbeitsfenster->_arbeitsfenster_zeigen(schluessel, dialog, [selbst, artikel_id, vorher, vorher_url](int ausgang, QDialog* fenster) {
+    d_.arbeitsfenster->_arbeitsfenster_zeigen(schluessel, dialog, [selbst, artikel_id, stand, geschrieben](int ausgang, QDialog* fenster) {
         auto* artikeldialog = qobject_cast<picker::ArtikelDialog*>(fenster);
         if (!selbst || !artikeldialog) return;
-        selbst->_quelle_gespeichert(artikel_id, ausgang, ergebnis_von(*artikeldialog), vorher, vorher_url);
+        selbst->_quelle_gespeichert(artikel_id, ausgang, ergebnis_von(*artikeldialog), *stand, *geschrieben);
     });
     return true;
 }
 
+std::optional<QStringList> Artikelbefehle::_quelle_schreiben(qint64 artikel_id, const Quellstand& stand,
+                                                             const Dialogergebnis& dialog, QWidget* fenster) {
+    QWidget* bei = fenster ? fenster : d_.eltern;
+    static const QString FELDER = QStringLiteral("felder");
+    std::vector<abgleich::Aenderung> liste;
+    if (dialog.werte.is_object()) {
+        for (auto it = dialog.werte.begin(); it != dialog.werte.end(); ++it) {
+            const auto anfang = stand.anfang.werte.find(it.key());
+            if (anfang != stand.anfang.werte.end() && *anfang == it.value()) continue;
+            const std::optional<db::Wert> neu = db::json_als_wert(it.value());
+            if (!neu) continue;
+            const QString name = QString::fromStdString(it.key());
+            liste.push_back({name, stand.zeile.hat(name) ? stand.zeile.wert(name) : db::Wert(), *neu});
+        }
+    }
+    const QString aufbau_neu = feldaufbau_text(dialog.felder);
+    if (aufbau_neu != feldaufbau_text(stand.anfang.felder))
+        liste.push_back({FELDER, feldaufbau_text(stand.felder), aufbau_neu});
+    abgleich::Abgleich abgleich(std::move(liste), feldname, wertanzeige);
+    const QString geloescht = t("Diese Händlerquelle ist nicht mehr vorhanden – sie wurde inzwischen in einem anderen "
+                                "Fenster gelöscht. Gespeichert wurde nichts; Ihre Eingaben bleiben in diesem Fenster "
+                                "stehen.");
+    const auto gespeicherter_aufbau = [&] {
+        basis::Json felder = basis::Json::array();
+        for (const db::Zeile& f : db_.felder(artikel_id)) felder.push_back(db::feld_als_json(f));
+        return feldaufbau_text(felder);
+    };
+
+    for (;;) {
+        const std::optional<db::Zeile> jetzt = db_.artikel(artikel_id);
+        if (!jetzt) {
+            _beim_speichern_geloescht(bei, geloescht);
+            return std::nullopt;
+        }
+        const QString aufbau_jetzt = gespeicherter_aufbau();
+        const std::optional<abgleich::Abgleich::Schreiben> schreiben = abgleich.entscheiden(bei, [&](const QString& k) {
+            if (k == FELDER) return db::Wert(aufbau_jetzt);
+            return jetzt->hat(k) ? jetzt->wert(k) : db::Wert();
+        });
+        if (!schreiben) return std::nullopt;
+        std::vector<std::pair<QString, db::Wert>> spalten, erwartet;
+        for (const auto& w : schreiben->werte)
+            if (w.first != FELDER) spalten.push_back(w);
+        for (const auto& e : schreiben->erwartet)
+            if (e.first != FELDER) erwartet.push_back(e);
+        const bool mit_feldern = schreiben->enthaelt(FELDER);
+        QStringList geschrieben;
+        for (const auto& w : schreiben->werte) geschrieben << w.first;
+        if (geschrieben.isEmpty()) {
+            // Nothing of the source changed here; a first reading the window took still counts.
+            db_.erstwerte_uebernehmen(artikel_id, dialog.felder);
+            return geschrieben;
+        }
+
+        const rueckgaengig::Eintrag schritt = schritt_oeffnen(
+            rueckgaengig::beschreibung(rueckgaengig::QUELLE_GEAENDERT, {{u"nummer", werttext(dialog.werte, "eigene_nummer")}}),
+            QList<qint64>{artikel_id});
+        const auto verwerfen = [&] {
+            if (d_.schritt_verwerfen && schritt) d_.schritt_verwerfen(schritt);
+        };
+        try {
+            db::Arbeitseinheit einheit(db_.con);
+            // The compare of this write, under the write lock: every column still holds what
+            // was weighed above (UPDATE only where it IS that value); else weigh again.
+            const std::optional<QStringList> abweichend = db_.artikel_spalten_abweichend(artikel_id, erwartet);
+            if (!abweichend || !abweichend->isEmpty() || (mit_feldern && gespeicherter_aufbau() != aufbau_jetzt)) {
+                verwerfen();
+                if (!abweichend) {
+                    _beim_speichern_geloescht(bei, geloescht);
+                    return std::nullopt;
+                }
+                continue;
+            }
+            db_.artikel_aktualisieren(artikel_id, spalten, mit_feldern ? std::optional<basis::Json>(dialog.felder) : std::nullopt);
+            db_.erstwerte_uebernehmen(artikel_id, dialog.felder);
+            einheit.abschliessen();
+        } catch (...) {
+            verwerfen();
+            throw;
+        }
+        schritt_schliessen(schritt);
+        return geschrieben;
+    }
+}
+
 bool Artikelbefehle::_quelle_gespeichert(qint64 artikel_id, int ausgang, const Dialogergebnis& dialog,
-                                         const basis::Json& vorher_felder, const QString& vorher_url,
+                                         const Quellstand& stand, const QStringList& geschrieben,
                                          Vorlagenuebernahme* vorlagen_dialog) {
     if (ausgang != QDialog::Accepted) {
         if (std::exchange(oeffnen_gemeldet_, false)) melden(QString());
         return false;
     }
     oeffnen_gemeldet_ = false;
-    _in_quelle_schreiben(artikel_id, dialog, rueckgaengig::QUELLE_GEAENDERT, t("Händlerquelle gespeichert."),
-                         vorher_felder, vorlagen_dialog);
-    if (!basis::adressen_gleich(werttext(dialog.werte, "url"), vorher_url)) {
+    _quelle_nachbereiten(artikel_id, dialog, t("Händlerquelle gespeichert."), stand.felder,
+                         geschrieben.contains(QStringLiteral("felder")), vorlagen_dialog);
+    const QString vorher_url = db::als_text(stand.zeile.hat(u"url") ? stand.zeile.wert(u"url") : db::Wert()).trimmed();
+    if (geschrieben.contains(QStringLiteral("url")) && !basis::adressen_gleich(werttext(dialog.werte, "url"), vorher_url)) {
         // The old readings belong to another page; letter case of scheme and host or a
         // default port make none.
         db_.artikel_daten_zuruecksetzen(artikel_id);

@@ -56,6 +56,18 @@ struct Dialogergebnis {
 };
 Dialogergebnis ergebnis_von(const picker::ArtikelDialog& dialog);
 
+// What an edit window of one source read when it opened: the stored row and field list, and
+// what the window itself showed then (its untouched values).
+struct Quellstand {
+    db::Zeile zeile;
+    basis::Json felder = basis::Json::array();  // as feld_als_json gives the stored rows
+    Dialogergebnis anfang;
+};
+
+// The comparable form of a field list's layout: name, selector, fallbacks and price flag of
+// every entry, in list order (values and readings left out).
+QString feldaufbau_text(const basis::Json& felder);
+
 // After a hit of the one-retailer search was adopted: whether one of the own article's
 // sources already lies at the hit's retailer domain.
 bool haendler_schon_hinterlegt(const std::vector<db::Zeile>& quellen, const QString& treffer_domain);
@@ -165,15 +177,23 @@ public:
     // What a finished further-source dialog leads to.
     void _weitere_quelle_beendet(int ausgang, const Dialogergebnis& dialog);
     // The master data and own tiers of one own article, as the work window
-    // "stammdaten:<number>". The save writes while the dialog is open, so a refused own number
-    // leaves the dialog open with the user's input.
-    void stammdaten_bearbeiten(const QString& nummer, const std::optional<QList<qint64>>& ids = std::nullopt);
-    // The save behind it: one undo step over one unit of work (number, master data, tiers);
-    // when any write fails, nothing of it stays, the step is taken back off the history and
-    // the error goes on (basis::Eingabefehler when the store refuses the own number).
-    void _stammdaten_speichern(const db::Datenbank::Stammdaten& gruppe, const std::optional<QList<qint64>>& ids,
-                               const std::vector<std::pair<QString, db::Wert>>& werte,
-                               const std::vector<std::pair<int, double>>& staffel);
+    // "stammdaten:<number>". The save writes while the dialog is open, so a refused own number,
+    // an article deleted meanwhile or a question the user went back from leaves the dialog open
+    // with the user's input.
+    void stammdaten_bearbeiten(const QString& nummer);
+    // The save behind it: writes only what the user changed (`aenderungen`, the tiers when
+    // `staffel` is given) over what the dialog read (`gelesen`, `staffel_gelesen`) of the group
+    // of `nummer`, weighed against the store now (abgleich.h; questions in `fenster`). One undo
+    // step over one unit of work (number, master data, tiers) that first compares, under the
+    // write lock, what it weighed. False when nothing was written because the group is gone
+    // (said in words) or the user went back to the dialog. When any write fails, nothing of it
+    // stays, the step is taken back off the history and the error goes on
+    // (basis::Eingabefehler when the store refuses the own number).
+    bool _stammdaten_speichern(const QString& nummer, const db::Datenbank::Stammdaten& gelesen,
+                               const std::vector<std::pair<int, double>>& staffel_gelesen,
+                               const std::vector<std::pair<QString, db::Wert>>& aenderungen,
+                               const std::optional<std::vector<std::pair<int, double>>>& staffel,
+                               QWidget* fenster = nullptr);
     // Price basis, VAT rate and source price basis of every own article the marked rows belong
     // to, in one modal dialog, as one undo step over the sources' rows.
     void preisangaben_sammelbearbeiten();
@@ -191,11 +211,17 @@ public:
     bool haendlerquelle_bearbeiten(qint64 artikel_id, QDialog* dialog_parent = nullptr);
     // The article of the list's row is gone (another window deleted it): says so and reloads.
     void _artikel_verschwunden();
-    // Stores an edited source; true when it saved. `vorher_felder`, `vorher_url`: as the dialog
-    // opened.
-    bool _quelle_gespeichert(qint64 artikel_id, int ausgang, const Dialogergebnis& dialog,
-                             const basis::Json& vorher_felder, const QString& vorher_url,
-                             Vorlagenuebernahme* vorlagen_dialog = nullptr);
+    // Writes what the user changed in the edit window of source `artikel_id` (`dialog` against
+    // `stand.anfang`) and only that, weighed against the store now as the master data are
+    // (questions in `fenster`), as one undo step. The keys written (columns, "felder" for the
+    // field list); nullopt when nothing was written because the source is gone (said in words)
+    // or the user went back to the window.
+    std::optional<QStringList> _quelle_schreiben(qint64 artikel_id, const Quellstand& stand,
+                                                 const Dialogergebnis& dialog, QWidget* fenster = nullptr);
+    // What follows a closed edit window of a source: refreshes and reports a save, spreads a
+    // written field layout, reads a written new address anew. True when it was saved.
+    bool _quelle_gespeichert(qint64 artikel_id, int ausgang, const Dialogergebnis& dialog, const Quellstand& stand,
+                             const QStringList& geschrieben, Vorlagenuebernahme* vorlagen_dialog = nullptr);
 
     // --- search entry points ---------------------------------------------------------------
     // Opens the market comparison as the work window "marktvergleich", for `begriff` when one
@@ -237,6 +263,14 @@ private:
     void _in_quelle_schreiben(qint64 artikel_id, const Dialogergebnis& dialog, const rueckgaengig::Vorlage& was,
                               const QString& meldung, const basis::Json& vorher_felder,
                               Vorlagenuebernahme* vorlagen_dialog = nullptr);
+    // After a write into source `artikel_id`: picture, refresh, `meldung`, and the field
+    // layout spread when `felder_geschrieben`.
+    void _quelle_nachbereiten(qint64 artikel_id, const Dialogergebnis& dialog, const QString& meldung,
+                              const basis::Json& vorher_felder, bool felder_geschrieben,
+                              Vorlagenuebernahme* vorlagen_dialog = nullptr);
+    // A save found its record deleted by another window or process: says so in words over
+    // `fenster` (the window stays open with its input) and reloads the list.
+    void _beim_speichern_geloescht(QWidget* fenster, const QString& text);
     // The onboarding before a comparison, through the service or the real dialog.
     void onboarding_ausfuehren(const QString& startland, std::optional<bool> dunkel);
     picker::ArtikelDialog* dialog_machen(const picker::ArtikelDialog::Vorgaben& vorgaben);

@@ -589,6 +589,9 @@ EinstellungenDialog::EinstellungenDialog(db::Datenbank* datenbank, QWidget* pare
             if (gesucht == QLatin1String(EINSTELLUNGS_REITER[j])) reiter->setCurrentIndex(j);
     }
     resize(760, 640);
+
+    for (const Einstellungsfeld& f : _felder())
+        _gelesen[f.schluessel] = db->con.wert(u"SELECT wert FROM einstellungen WHERE schluessel = ?", {f.schluessel});
 }
 
 }  // namespace einstellungen

@@ -7,12 +7,15 @@
 #include "einstellungen/alles_loeschen.h"
 #include "einstellungen/sicherungsknoepfe.h"
 
+#include "db/wert.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -76,13 +79,27 @@ public:
                                  const std::optional<QString>& start_reiter = std::nullopt);
 
     // --- Saving (speichern.cpp)
-    // Checks the mail report, stores a typed password, writes every setting in one
-    // transaction and closes as accepted; stays open when a step is refused or fails.
+    // Checks the mail report, stores a typed password, writes in one transaction every setting
+    // whose control differs from what was stored when the dialog opened (a setting changed
+    // here and meanwhile elsewhere is asked about first) and closes as accepted; stays open
+    // when a step is refused, fails or the user goes back from the question.
     void speichern();
     // The (key, stored text) pairs of every setting, in the order of writing, from the
     // controls as they stand. Throws basis::Eingabefehler for a number field whose text
     // cannot be read.
     std::vector<std::pair<QString, QString>> _werte() const;
+    // Each setting's key and control, in the order of `_werte`, with the caption a refused
+    // number names (empty for controls that hold no number).
+    struct Einstellungsfeld {
+        QString schluessel;
+        QWidget* feld = nullptr;
+        QString zahlname;
+    };
+    std::vector<Einstellungsfeld> _felder() const;
+    // A setting's caption and a stored text of it as the question about a setting changed on
+    // both sides shows them.
+    QString _einstellungsname(const QString& schluessel) const;
+    QString _einstellungsanzeige(const QString& schluessel, const db::Wert& wert) const;
     // Opens the dictionary of the product matcher.
     void woerterbuch_pflegen();
 
@@ -126,6 +143,9 @@ public:
     std::function<void(QWidget* dialog, QPushButton* ausloeser)> update_suchen;
 
     db::Datenbank* db = nullptr;  // not owned
+    // The stored text of every setting when the dialog was built (NULL without a row): a save
+    // writes only what differs from it, so a setting another window stored meanwhile stays.
+    std::map<QString, db::Wert> _gelesen;
     // What deleting all data needs of the main window; the command that opens the dialog
     // sets it (its `db` is the dialog's).
     AllesLoeschenUmfeld loeschumfeld;

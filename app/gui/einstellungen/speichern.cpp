@@ -1,13 +1,16 @@
-// Saving the settings: the mail check, the protected password, every key in one transaction,
-// the autostart entry, the browser settings, the restart note and the retailer list.
+// Saving the settings: the mail check, the protected password, the changed keys in one
+// transaction, the autostart entry, the browser settings, the restart note and the retailer
+// list.
 #include "einstellungen/einstellungen.h"
 
+#include "abgleich/abgleich.h"
 #include "abkuerzungen/abkuerzungen_dialog.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "benachrichtigungen/mail_passwort.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
+#include "db/verbindung.h"
 #include "haendler/markt.h"
 #include "picker/beschriftung.h"
 #include "rueckfrage/rueckfrage.h"
@@ -48,11 +51,8 @@ QString ganz(const QSpinBox* z, const QString& gezeigt) {
     lesbar(z, gezeigt);
     return QString::number(z->value());
 }
-QString ganz(const QSpinBox* z, const char* name) {
-    return ganz(z, t(name));
-}
-QString dezimal(const QDoubleSpinBox* z, const char* name) {
-    lesbar(z, t(name));
+QString dezimal(const QDoubleSpinBox* z, const QString& name) {
+    lesbar(z, name);
     return QString::number(z->value(), 'f', 1);
 }
 
@@ -80,54 +80,75 @@ void zuruecknehmen(bool autostart_geaendert, bool autostart_vorher, bool kennwor
 
 }  // namespace
 
-std::vector<std::pair<QString, QString>> EinstellungenDialog::_werte() const {
+std::vector<EinstellungenDialog::Einstellungsfeld> EinstellungenDialog::_felder() const {
     auto k = [](const char* schluessel) { return QString::fromLatin1(schluessel); };
     return {
-        {k("zeitplan_aktiv"), haken(zeitplan_an)},
-        {k("zeitplan_modus"), daten(zeitplan_modus)},
-        {k("zeitplan_stunden"), ganz(zeitplan_stunden, sprache::t_bei("Zeitplan", "Abstand"))},
-        {k("zeitplan_uhrzeit"), zeitplan_uhrzeit->time().toString(QStringLiteral("HH:mm"))},
-        {k("in_ablage_minimieren"), haken(ablage_haken)},
-        {k("mit_windows_starten"), haken(autostart_haken)},
-        {k("mail_aktiv"), haken(mail_aktiv)},
-        {k("mail_intervall"), daten(mail_intervall)},
-        {k("mail_schwelle"), dezimal(mail_schwelle, "Preisänderung ab")},
-        {k("mail_nur_wichtige"), haken(mail_nur_wichtige)},
-        {k("mail_empfaenger"), text(mail_empfaenger)},
-        {k("mail_server"), text(mail_server)},
-        {k("mail_port"), ganz(mail_port, "Port und Sicherheit")},
-        {k("mail_sicherheit"), daten(mail_sicherheit)},
-        {k("mail_benutzer"), text(mail_benutzer)},
-        {k("mail_absender"), text(mail_absender)},
-        {k("warte_ms"), ganz(warte, "Wartezeit nach dem Laden")},
-        {k("timeout_s"), ganz(timeout, "Zeitlimit je Seite")},
-        {k("pause_ms"), ganz(pause, "Pause zwischen zwei Seiten")},
-        {k("bilder_laden"), haken(bilder)},
-        {k("pruefung_aktiv"), haken(pruefung)},
-        {k("pruefschwelle"), ganz(schwelle, "Sprung ab")},
-        {k("verlauf_max"), ganz(verlauf_max, "Verlaufseinträge je Quelle")},
-        {k("preisbeleg_modus"), daten(preisbeleg_modus)},
-        {k("preisbeleg_schwelle"), dezimal(preisbeleg_schwelle, "Bei Preisänderung ab")},
-        {k("preisbeleg_max"), ganz(preisbeleg_max, "Nachweise je Quelle")},
-        {k("preisbeleg_speicher_mb"), ganz(preisbeleg_speicher, "Speichergrenze")},
-        {k("speicher_auto"), haken(speicher_auto)},
-        {k("csv_trenner"), daten(trenner)},
-        {k("auto_export"), haken(auto_export)},
-        {k("auto_export_ordner"), text(auto_ordner)},
-        {k("auto_export_format"), daten(auto_format)},
-        {k("sicherung_aktiv"), haken(sicherung_aktiv)},
-        {k("sicherung_intervall"), daten(sicherung_intervall)},
-        {k("sicherung_ordner"), text(sicherung_ordner)},
-        {k("sicherung_max"), ganz(sicherung_max, "Aufbewahrte Sicherungen")},
-        {k("sprache"), daten(sprachwahl)},
-        {k("nachfassen_ms"), ganz(nachfassen, "Nachfassen bei spät geladenen Preisen")},
-        {k("schrittleiste"), haken(schrittleiste_an)},
-        {k("hilfe_knoepfe"), haken(hilfe_knoepfe_an)},
-        {k("web_anmeldedaten_aktiv"), haken(web_anmeldedaten)},
-        {k("user_agent"), text(user_agent)},
-        {k("markt_land"), daten(markt_land)},
-        {k("markt_bereich"), daten(markt_bereich)},
+        {k("zeitplan_aktiv"), zeitplan_an, QString()},
+        {k("zeitplan_modus"), zeitplan_modus, QString()},
+        {k("zeitplan_stunden"), zeitplan_stunden, sprache::t_bei("Zeitplan", "Abstand")},
+        {k("zeitplan_uhrzeit"), zeitplan_uhrzeit, QString()},
+        {k("in_ablage_minimieren"), ablage_haken, QString()},
+        {k("mit_windows_starten"), autostart_haken, QString()},
+        {k("mail_aktiv"), mail_aktiv, QString()},
+        {k("mail_intervall"), mail_intervall, QString()},
+        {k("mail_schwelle"), mail_schwelle, t("Preisänderung ab")},
+        {k("mail_nur_wichtige"), mail_nur_wichtige, QString()},
+        {k("mail_empfaenger"), mail_empfaenger, QString()},
+        {k("mail_server"), mail_server, QString()},
+        {k("mail_port"), mail_port, t("Port und Sicherheit")},
+        {k("mail_sicherheit"), mail_sicherheit, QString()},
+        {k("mail_benutzer"), mail_benutzer, QString()},
+        {k("mail_absender"), mail_absender, QString()},
+        {k("warte_ms"), warte, t("Wartezeit nach dem Laden")},
+        {k("timeout_s"), timeout, t("Zeitlimit je Seite")},
+        {k("pause_ms"), pause, t("Pause zwischen zwei Seiten")},
+        {k("bilder_laden"), bilder, QString()},
+        {k("pruefung_aktiv"), pruefung, QString()},
+        {k("pruefschwelle"), schwelle, t("Sprung ab")},
+        {k("verlauf_max"), verlauf_max, t("Verlaufseinträge je Quelle")},
+        {k("preisbeleg_modus"), preisbeleg_modus, QString()},
+        {k("preisbeleg_schwelle"), preisbeleg_schwelle, t("Bei Preisänderung ab")},
+        {k("preisbeleg_max"), preisbeleg_max, t("Nachweise je Quelle")},
+        {k("preisbeleg_speicher_mb"), preisbeleg_speicher, t("Speichergrenze")},
+        {k("speicher_auto"), speicher_auto, QString()},
+        {k("csv_trenner"), trenner, QString()},
+        {k("auto_export"), auto_export, QString()},
+        {k("auto_export_ordner"), auto_ordner, QString()},
+        {k("auto_export_format"), auto_format, QString()},
+        {k("sicherung_aktiv"), sicherung_aktiv, QString()},
+        {k("sicherung_intervall"), sicherung_intervall, QString()},
+        {k("sicherung_ordner"), sicherung_ordner, QString()},
+        {k("sicherung_max"), sicherung_max, t("Aufbewahrte Sicherungen")},
+        {k("sprache"), sprachwahl, QString()},
+        {k("nachfassen_ms"), nachfassen, t("Nachfassen bei spät geladenen Preisen")},
+        {k("schrittleiste"), schrittleiste_an, QString()},
+        {k("hilfe_knoepfe"), hilfe_knoepfe_an, QString()},
+        {k("web_anmeldedaten_aktiv"), web_anmeldedaten, QString()},
+        {k("user_agent"), user_agent, QString()},
+        {k("markt_land"), markt_land, QString()},
+        {k("markt_bereich"), markt_bereich, QString()},
     };
+}
+
+std::vector<std::pair<QString, QString>> EinstellungenDialog::_werte() const {
+    std::vector<std::pair<QString, QString>> werte;
+    for (const Einstellungsfeld& f : _felder()) {
+        QString wert;
+        if (const auto* h = qobject_cast<const QCheckBox*>(f.feld))
+            wert = haken(h);
+        else if (const auto* w = qobject_cast<const QComboBox*>(f.feld))
+            wert = daten(w);
+        else if (const auto* z = qobject_cast<const QLineEdit*>(f.feld))
+            wert = text(z);
+        else if (const auto* g = qobject_cast<const QSpinBox*>(f.feld))
+            wert = ganz(g, f.zahlname);
+        else if (const auto* d = qobject_cast<const QDoubleSpinBox*>(f.feld))
+            wert = dezimal(d, f.zahlname);
+        else if (const auto* u = qobject_cast<const QTimeEdit*>(f.feld))
+            wert = u->time().toString(QStringLiteral("HH:mm"));
+        werte.emplace_back(f.schluessel, wert);
+    }
+    return werte;
 }
 
 void EinstellungenDialog::speichern() {
@@ -166,6 +187,27 @@ void EinstellungenDialog::speichern() {
         return;
     }
 
+    // What differs from the store as the dialog read it is written (what the user changed, a
+    // stored text the control shows in its own form, a key without a row); everything else
+    // stays as stored, also what another window stored meanwhile. A value changed on both
+    // sides is asked about.
+    std::vector<abgleich::Aenderung> aenderungen;
+    for (const auto& [schluessel, wert] : werte) {
+        const db::Wert gelesen = _gelesen[schluessel];
+        if (db::ist_text(gelesen) && std::get<QString>(gelesen) == wert) continue;
+        aenderungen.push_back({schluessel, gelesen, db::Wert(wert)});
+    }
+    const auto gespeichert = [this](const QString& schluessel) {
+        return db->con.wert(u"SELECT wert FROM einstellungen WHERE schluessel = ?", {schluessel});
+    };
+    abgleich::Abgleich abgleich(
+        std::move(aenderungen), [this](const QString& k) { return _einstellungsname(k); },
+        [this](const QString& k, const db::Wert& w) { return _einstellungsanzeige(k, w); });
+    const std::optional<abgleich::Abgleich::Schreiben> schreiben = abgleich.entscheiden(this, gespeichert);
+    if (!schreiben) return;
+    std::vector<std::pair<QString, QString>> zu_schreiben;
+    for (const auto& [schluessel, wert] : schreiben->werte) zu_schreiben.emplace_back(schluessel, db::als_text(wert));
+
     // 2. A typed password (not trimmed: blanks may belong to it) goes only into the
     // protected store. Its sealed file is kept aside, so that a failing write of the settings
     // below can put it back.
@@ -192,7 +234,14 @@ void EinstellungenDialog::speichern() {
     try {
         try {
             if (autostart_an != autostart_vorher) zeitplan::autostart_setzen(autostart_an);
-            db->einstellungen_setzen(werte);
+            db::Arbeitseinheit einheit(db->con);
+            // The compare of this write, under the write lock: what was weighed still stands.
+            for (const auto& [schluessel, erwartet] : schreiben->erwartet)
+                if (!(gespeichert(schluessel) == erwartet))
+                    throw basis::Eingabefehler(t("Eine Einstellung wurde eben an anderer Stelle geändert. Bitte "
+                                                 "speichern Sie noch einmal."));
+            db->einstellungen_setzen(zu_schreiben);
+            einheit.abschliessen();
         } catch (...) {
             zuruecknehmen(autostart_an != autostart_vorher, autostart_vorher, neues_kennwort, kennwortdatei,
                           kennwort_vorher);
@@ -211,9 +260,10 @@ void EinstellungenDialog::speichern() {
     }
 
     // After the commit: what the running program takes over at once.
-    browser::user_agent_setzen(text(user_agent));
-    browser::bilder_laden_setzen(bilder->isChecked());
-    if (daten(sprachwahl) != sprache_vorher)
+    // As stored: where the user kept a value stored elsewhere, that one applies.
+    browser::user_agent_setzen(db->einstellung(QStringLiteral("user_agent"), QString()));
+    browser::bilder_laden_setzen(db->einstellung(QStringLiteral("bilder_laden"), QStringLiteral("0")) == u"1");
+    if (schreiben->enthaelt(QStringLiteral("sprache")) && daten(sprachwahl) != sprache_vorher)
         rueckfrage::information(this, t("Neustart nötig"), t("Die Sprache wird beim nächsten Start des Programms umgestellt."));
     try {
         haendler::grundstock_anlegen(*db);
@@ -221,6 +271,31 @@ void EinstellungenDialog::speichern() {
         // The list is brought in line again at the next save or start; the settings stand.
     }
     accept();
+}
+
+QString EinstellungenDialog::_einstellungsname(const QString& schluessel) const {
+    for (const Einstellungsfeld& f : _felder()) {
+        if (f.schluessel != schluessel) continue;
+        if (!f.zahlname.isEmpty()) return f.zahlname;
+        if (const auto* h = qobject_cast<const QCheckBox*>(f.feld)) return h->text().remove(QLatin1Char('&'));
+        // The caption of its row: the label whose buddy is the control or holds it.
+        for (const QLabel* beschriftung : findChildren<QLabel*>())
+            if (QWidget* partner = beschriftung->buddy(); partner && (partner == f.feld || partner->isAncestorOf(f.feld)))
+                return beschriftung->text().remove(QLatin1Char('&'));
+    }
+    return schluessel;
+}
+
+QString EinstellungenDialog::_einstellungsanzeige(const QString& schluessel, const db::Wert& wert) const {
+    const QString text = db::als_text(wert);
+    if (text.isEmpty()) return t("(leer)");
+    for (const Einstellungsfeld& f : _felder()) {
+        if (f.schluessel != schluessel) continue;
+        if (qobject_cast<const QCheckBox*>(f.feld)) return text == u"1" ? t("Ja") : t("Nein");
+        if (const auto* w = qobject_cast<const QComboBox*>(f.feld); w && w->findData(text) >= 0)
+            return w->itemText(w->findData(text));
+    }
+    return text;
 }
 
 void EinstellungenDialog::woerterbuch_pflegen() {

@@ -110,6 +110,11 @@ public:
     std::vector<std::pair<int, double>> staffel() const;  // own tiers (quantity, price)
     basis::Json feldliste() const;                     // {name, selektor, selektor_alt, ist_preis, wert}
 
+    // Called when Save passed every check, before the dialog accepts: the owner writes while
+    // the dialog is still open. False (the owner has told the user why) keeps it open with
+    // all input; a basis::Eingabefehler it throws is shown as a warning and keeps it open too.
+    std::function<bool()> speichern_vor_schliessen;
+
     // Shared state, under the names the other dialog files and the owner use.
     theme::Palette farben;
     db::Datenbank* db = nullptr;

@@ -243,6 +243,16 @@ void ArtikelDialog::pruefen_und_schliessen() {
         }
         felder = std::move(behalten);
     }
+    if (speichern_vor_schliessen) {
+        try {
+            const bool gespeichert = speichern_vor_schliessen();
+            if (!selbst || !gespeichert) return;
+        } catch (const basis::Eingabefehler& fehler) {
+            // The store refused a value (an address it does not take): the user corrects it.
+            if (selbst) rueckfrage::warnung(this, t("Angabe prüfen"), t(fehler.meldung()));
+            return;
+        }
+    }
     accept();
 }
 

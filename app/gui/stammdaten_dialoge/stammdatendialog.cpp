@@ -48,6 +48,8 @@ StammdatenDialog::StammdatenDialog(db::Datenbank& db, const QString& nummer, QWi
     : QDialog(parent), db_(db), alte_nummer_(nummer) {
     if (auto gelesen = db_.gruppen_stammdaten(nummer)) daten_ = std::move(*gelesen);
     _bauen();
+    anfang_ = werte();
+    staffel_anfang_ = staffel();
 }
 
 QLineEdit* StammdatenDialog::_feld(QFormLayout* formular, const QString& beschriftung, const QString& wert) {
@@ -135,6 +137,7 @@ void StammdatenDialog::_bauen() {
     staffel_box->setSpacing(4);
     const QString staffel_nummer = daten_.eigene_nummer.isEmpty() ? alte_nummer_ : daten_.eigene_nummer;
     const auto gespeichert = db_.eigene_staffel_holen(staffel_nummer);
+    staffel_gelesen_ = gespeichert;
     const int zeilen = std::max<int>(STAFFEL_ZEILEN, static_cast<int>(gespeichert.size()));
     for (int i = 0; i < zeilen; ++i) {
         auto* zeile = new QHBoxLayout;
@@ -292,7 +295,7 @@ void StammdatenDialog::_pruefen() {
     }
     if (speichern_) {
         try {
-            speichern_();
+            if (!speichern_()) return;
         } catch (const basis::Eingabefehler& fehler) {
             // The store refused (the number is taken or empty): the user corrects and saves again.
             rueckfrage::warnung(this, t("Stammdaten"), t(fehler.meldung()));
@@ -302,6 +305,15 @@ void StammdatenDialog::_pruefen() {
         }
     }
     accept();
+}
+
+std::vector<std::pair<QString, db::Wert>> StammdatenDialog::aenderungen() const {
+    std::vector<std::pair<QString, db::Wert>> geaendert;
+    for (const auto& [name, wert] : werte()) {
+        const auto alt = std::find_if(anfang_.begin(), anfang_.end(), [&name = name](const auto& a) { return a.first == name; });
+        if (alt == anfang_.end() || !(alt->second == wert)) geaendert.emplace_back(name, wert);
+    }
+    return geaendert;
 }
 
 std::vector<std::pair<QString, db::Wert>> StammdatenDialog::werte() const {

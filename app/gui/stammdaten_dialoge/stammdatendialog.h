@@ -1,9 +1,10 @@
 #pragma once
 // The master-data dialog of one own article: what all retailer sources of one own number
 // share (number, name, category, own price with basis and VAT, own tiers, identity fields,
-// priority, note). It stores nothing itself; the caller reads `werte` and `staffel` and
-// writes them, either from a save hook (`speichern_lassen`) while the dialog is still open,
-// or after the dialog finished Accepted.
+// priority, note). It stores nothing itself; the caller reads what the user changed
+// (`aenderungen`, `staffel_geaendert`) against what the dialog read (`gelesen`,
+// `staffel_gelesen`) and writes it, either from a save hook (`speichern_lassen`) while the
+// dialog is still open, or after the dialog finished Accepted.
 
 #include "db/datenbank.h"
 #include "db/wert.h"
@@ -63,14 +64,24 @@ public:
     // The tier rows with a quantity of 2 or more and a price above 0, in row order.
     std::vector<std::pair<int, double>> staffel() const;
 
+    // The keys of `werte` whose value differs from what the dialog showed when it opened, in
+    // the same order: what the user changed here, and only that is to be written.
+    std::vector<std::pair<QString, db::Wert>> aenderungen() const;
+    // Whether `staffel` differs from the tier list the dialog opened with.
+    bool staffel_geaendert() const { return staffel() != staffel_anfang_; }
+    // The group's master data and own tiers as the dialog read them at opening.
+    const db::Datenbank::Stammdaten& gelesen() const { return daten_; }
+    const std::vector<std::pair<int, double>>& staffel_gelesen() const { return staffel_gelesen_; }
+
     // The tier rows in display order (quantity box, price field): at least three, more when
     // more tiers are stored, so that saving never drops a stored tier unseen.
     QList<std::pair<QSpinBox*, QLineEdit*>> staffel_felder() const;
 
     // Called after every input rule passed, before the dialog accepts. A basis::Eingabefehler
     // it throws (the store refusing the number) is shown as a warning "Stammdaten" and keeps
-    // the dialog open with all input; nothing thrown: the dialog accepts.
-    void speichern_lassen(std::function<void()> speichern) { speichern_ = std::move(speichern); }
+    // the dialog open with all input; false (the hook has told the user why: the article is
+    // gone, a question was cancelled) keeps it open too; true: the dialog accepts.
+    void speichern_lassen(std::function<bool()> speichern) { speichern_ = std::move(speichern); }
 
 private:
     void _bauen();
@@ -95,7 +106,11 @@ private:
     QString alte_nummer_;
     // The group's master data as the store gave it; empty when no source has the number.
     db::Datenbank::Stammdaten daten_;
-    std::function<void()> speichern_;
+    std::function<bool()> speichern_;
+    // What `werte` and `staffel` gave when the dialog was built, and the tiers as stored then.
+    std::vector<std::pair<QString, db::Wert>> anfang_;
+    std::vector<std::pair<int, double>> staffel_anfang_;
+    std::vector<std::pair<int, double>> staffel_gelesen_;
 
     QLineEdit* nummer = nullptr;
     QLineEdit* bezeichnung = nullptr;

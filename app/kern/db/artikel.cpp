@@ -299,6 +299,28 @@ void Datenbank::artikel_aktualisieren(qint64 artikel_id, const std::vector<std::
     con.commit();
 }
 
+std::optional<QStringList> Datenbank::artikel_spalten_abweichend(qint64 artikel_id,
+                                                                 const std::vector<std::pair<QString, Wert>>& gelesen) {
+    QStringList ausdruecke{QStringLiteral("1")};
+    QStringList spalten;
+    std::vector<Wert> parameter;
+    for (const auto& [name, wert] : gelesen) {
+        // Names come only from the fixed column list.
+        if (!bearbeitbare_spalten().contains(name)) continue;
+        ausdruecke << QStringLiteral("%1 IS ?").arg(name);
+        spalten << name;
+        parameter.push_back(wert);
+    }
+    parameter.emplace_back(artikel_id);
+    const std::optional<Zeile> zeile =
+        con.erste(QStringLiteral("SELECT %1 FROM artikel WHERE id = ?").arg(ausdruecke.join(u", ")), parameter);
+    if (!zeile) return std::nullopt;
+    QStringList abweichend;
+    for (int i = 0; i < spalten.size(); ++i)
+        if (als_ganz((*zeile)[i + 1]).value_or(0) == 0) abweichend << spalten[i];
+    return abweichend;
+}
+
 void Datenbank::felder_ersetzen(qint64 artikel_id, const basis::Json& liste, bool sofort_sichern) {
     const basis::Json ergaenzt = produktbild_ergaenzen(liste);
 

@@ -817,6 +817,11 @@ public:
     // fields. Always commits.
     void artikel_aktualisieren(qint64 artikel_id, const std::vector<std::pair<QString, Wert>>& werte,
                                const std::optional<basis::Json>& felder = std::nullopt);
+    // The columns among `gelesen` (editable column, value read earlier) that hold another
+    // value now, compared as SQLite's IS compares; nullopt when the source is gone. Read
+    // inside the writer's unit, it is the compare of that unit's write.
+    std::optional<QStringList> artikel_spalten_abweichend(qint64 artikel_id,
+                                                          const std::vector<std::pair<QString, Wert>>& gelesen);
     // Rewrites the field list in list order, with the product-image field; a field keeps its
     // last reading when one of the same name and selector existed.
     void felder_ersetzen(qint64 artikel_id, const basis::Json& liste, bool sofort_sichern = true);
@@ -895,6 +900,15 @@ public:
     // updated. basis::Eingabefehler, before anything is written, for an empty new number
     // or one that belongs to another group.
     int gruppen_stammdaten_setzen(const QString& alte_nummer, const std::vector<std::pair<QString, Wert>>& werte);
+    // Writes only the keys given (the number and the eleven; others are dropped) to every
+    // source of `alte_nummer`, so that what a dialog left untouched keeps what was stored
+    // meanwhile; commits; re-confirms the product basis when EAN, maker's number or content
+    // changed. A given number is checked as gruppen_stammdaten_setzen checks it. Returns the
+    // rows updated (the group's size when nothing is given).
+    int gruppen_stammdaten_aendern(const QString& alte_nummer, const std::vector<std::pair<QString, Wert>>& aenderungen);
+    // The value of one key (the number or one of the eleven) as a reading `s` holds it: texts
+    // as read, the own price NULL when there is none, the rate a number, `wichtig` 1 or 0.
+    static Wert stammdaten_wert(const Stammdaten& s, const QString& schluessel);
     // Writes only the master-data keys given (never the number), with price basis and VAT
     // normalised, and keeps a replaced own price in `vk_verlauf`. 0 when nothing to write.
     int gruppen_stammdaten_teilsetzen(const QString& eigene_nummer, const std::vector<std::pair<QString, Wert>>& werte);

@@ -121,21 +121,54 @@ std::optional<Datenbank::Stammdaten> Datenbank::gruppen_stammdaten(const QString
     return s;
 }
 
+Wert Datenbank::stammdaten_wert(const Stammdaten& s, const QString& schluessel) {
+    if (schluessel == u"eigene_nummer")
+        return s.eigene_nummer;
+    if (schluessel == u"eigener_preis")
+        return s.eigener_preis ? Wert(*s.eigener_preis) : Wert();
+    if (schluessel == u"vk_preisbasis")
+        return s.vk_preisbasis;
+    if (schluessel == u"mwst_satz")
+        return s.mwst_satz;
+    if (schluessel == u"wichtig")
+        return qint64(s.wichtig ? 1 : 0);
+    const std::pair<const char*, QString Stammdaten::*> textfelder[] = {
+        {"bezeichnung", &Stammdaten::bezeichnung}, {"bereich", &Stammdaten::bereich},
+        {"notiz", &Stammdaten::notiz},             {"ean", &Stammdaten::ean},
+        {"marke", &Stammdaten::marke},             {"hersteller_nr", &Stammdaten::hersteller_nr},
+        {"inhalt", &Stammdaten::inhalt}};
+    for (const auto& [name, feld] : textfelder)
+        if (schluessel == QLatin1String(name))
+            return s.*feld;
+    return Wert();
+}
+
 int Datenbank::gruppen_stammdaten_setzen(const QString& alte_nummer, const std::vector<std::pair<QString, Wert>>& werte) {
+    const Wert* nummer_wert = finden(werte, QStringLiteral("eigene_nummer"));
+    std::vector<std::pair<QString, Wert>> alle{{QStringLiteral("eigene_nummer"), nummer_wert ? *nummer_wert : Wert()}};
+    for (const QString& schluessel : STAMMDATEN_SCHLUESSEL()) {
+        const Wert* w = finden(werte, schluessel);
+        alle.emplace_back(schluessel, w ? *w : Wert());
+    }
+    return gruppen_stammdaten_aendern(alte_nummer, alle);
+}
+
+int Datenbank::gruppen_stammdaten_aendern(const QString& alte_nummer,
+                                           const std::vector<std::pair<QString, Wert>>& aenderungen) {
     const std::optional<Stammdaten> vorher = gruppen_stammdaten(alte_nummer);
 
-    const Wert* nummer_wert = finden(werte, QStringLiteral("eigene_nummer"));
-    const QString neue_nummer = nummer_wert ? basis::trimmen(als_text(*nummer_wert)) : QString();
-    if (neue_nummer.isEmpty())
-        throw basis::Eingabefehler(sprache::t("Die eigene Artikelnummer darf nicht leer sein."));
-
     const QString alter_schluessel = nummer_schluessel(alte_nummer);
-    const QString neuer_schluessel = nummer_schluessel(neue_nummer);
-    const bool kollision = !ist_null(con.wert(
-        u"SELECT 1 FROM artikel WHERE nummer_schluessel = ? AND nummer_schluessel <> ? LIMIT 1",
-        {neuer_schluessel, alter_schluessel}));
-    if (kollision)
-        throw basis::Eingabefehler(sprache::t("Diese Artikelnummer wird bereits verwendet."));
+    std::optional<QString> neue_nummer;
+    if (const Wert* nummer_wert = finden(aenderungen, QStringLiteral("eigene_nummer"))) {
+        neue_nummer = basis::trimmen(als_text(*nummer_wert));
+        if (neue_nummer->isEmpty())
+            throw basis::Eingabefehler(sprache::t("Die eigene Artikelnummer darf nicht leer sein."));
+        const bool kollision = !ist_null(con.wert(
+            u"SELECT 1 FROM artikel WHERE nummer_schluessel = ? AND nummer_schluessel <> ? LIMIT 1",
+            {nummer_schluessel(*neue_nummer), alter_schluessel}));
+        if (kollision)
+            throw basis::Eingabefehler(sprache::t("Diese Artikelnummer wird bereits verwendet."));
+    }
 
     // An empty old number names no group: nothing to update (not the sources without number).
     if (alter_schluessel.isEmpty())
@@ -144,13 +177,18 @@ int Datenbank::gruppen_stammdaten_setzen(const QString& alte_nummer, const std::
     QStringList zuweisungen;
     std::vector<Wert> parameter;
     for (const QString& schluessel : STAMMDATEN_SCHLUESSEL()) {
-        zuweisungen << schluessel + QStringLiteral(" = ?");
-        const Wert* w = finden(werte, schluessel);
-        parameter.push_back(w ? *w : Wert());
+        if (const Wert* w = finden(aenderungen, schluessel)) {
+            zuweisungen << schluessel + QStringLiteral(" = ?");
+            parameter.push_back(*w);
+        }
     }
-    zuweisungen << QStringLiteral("eigene_nummer = ?") << QStringLiteral("nummer_schluessel = ?");
-    parameter.emplace_back(neue_nummer);
-    parameter.emplace_back(neuer_schluessel);
+    if (neue_nummer) {
+        zuweisungen << QStringLiteral("eigene_nummer = ?") << QStringLiteral("nummer_schluessel = ?");
+        parameter.emplace_back(*neue_nummer);
+        parameter.emplace_back(nummer_schluessel(*neue_nummer));
+    }
+    if (zuweisungen.isEmpty())
+        return vorher ? int(vorher->ids.size()) : 0;
     parameter.emplace_back(alter_schluessel);
     con.ausfuehren(QStringLiteral("UPDATE artikel SET %1 WHERE nummer_schluessel = ?")
                        .arg(zuweisungen.join(QStringLiteral(", "))),
@@ -160,18 +198,15 @@ int Datenbank::gruppen_stammdaten_setzen(const QString& alte_nummer, const std::
 
     // A changed identity (EAN, maker's number, content) makes the stored product basis of
     // every source stale; the name or a price alone does not.
-    const auto text_von = [&](const char* name) {
-        const Wert* w = finden(werte, QString::fromLatin1(name));
-        return basis::trimmen(w ? als_text(*w) : QString());
+    const auto geaendert = [&](const char* name, QString Stammdaten::*feld) {
+        const Wert* w = finden(aenderungen, QString::fromLatin1(name));
+        return w && basis::trimmen(als_text(*w)) != (vorher ? basis::trimmen((*vorher).*feld) : QString());
     };
-    const auto alt_von = [&](QString Stammdaten::*feld) {
-        return vorher ? basis::trimmen((*vorher).*feld) : QString();
-    };
-    const bool identitaet_geaendert = text_von("ean") != alt_von(&Stammdaten::ean) ||
-                                      text_von("hersteller_nr") != alt_von(&Stammdaten::hersteller_nr) ||
-                                      text_von("inhalt") != alt_von(&Stammdaten::inhalt);
+    const bool identitaet_geaendert = geaendert("ean", &Stammdaten::ean) ||
+                                      geaendert("hersteller_nr", &Stammdaten::hersteller_nr) ||
+                                      geaendert("inhalt", &Stammdaten::inhalt);
     if (identitaet_geaendert)
-        for (const Zeile& q : gruppe_lesen(*this, neue_nummer))
+        for (const Zeile& q : gruppe_lesen(*this, neue_nummer.value_or(alte_nummer)))
             produktbasis_bestaetigen(*als_ganz(q["id"]));
     return anzahl;
 }

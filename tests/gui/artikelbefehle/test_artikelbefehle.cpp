@@ -7,13 +7,20 @@
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "bib/erreichbar.h"
+#include "bib/fragehaken.h"
+#include "bib/kindprozess.h"
+#include "bib/sprache.h"
+#include "abgleich/abgleich.h"
+#include "artikelbefehle/feldnamen.h"
 #include "db/datenbank.h"
+#include "db/feldliste.h"
 #include "rueckgaengig/schrittverlauf.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
@@ -35,6 +42,8 @@ Json feld(const char* name, const char* selektor) {
     f["ist_preis"] = std::string(name) == "Preis";
     return f;
 }
+
+using Stufen = std::vector<std::pair<int, double>>;
 
 const Json EINZEL = Json::array({feld("Preis", ".preis"), feld("Produktbild", "@image")});
 const Json STAFFEL = Json::array({feld("Preis", ".preis"), feld("Staffelpreis", ".staffel")});
@@ -104,6 +113,36 @@ struct Stand {
         neu.url = url;
         neu.felder = felder;
         return datenbank->artikel_anlegen(neu);
+    }
+    // The edit window of source `id` as it opened, showing `anfang`.
+    artikelbefehle::Quellstand stand(qint64 id, const artikelbefehle::Dialogergebnis& anfang) {
+        artikelbefehle::Quellstand q;
+        q.zeile = *datenbank->artikel(id);
+        for (const db::Zeile& f : datenbank->felder(id)) q.felder.push_back(db::feld_als_json(f));
+        q.anfang = anfang;
+        q.anfang.felder = q.felder;
+        return q;
+    }
+    // `anzahl` sources of the own number `nummer`, named "Kaffee", at 19 % and 10,49.
+    QList<qint64> gruppe_anlegen(const QString& nummer, int anzahl) {
+        QList<qint64> ids;
+        for (int i = 0; i < anzahl; ++i) {
+            db::Datenbank::NeuerArtikel neu;
+            neu.eigene_nummer = nummer;
+            neu.bezeichnung = QStringLiteral("Kaffee");
+            neu.url = QStringLiteral("https://www.shop%1.test/g").arg(i);
+            neu.eigener_preis = db::Wert(10.49);
+            neu.mwst_satz = db::Wert(19.0);
+            neu.felder = EINZEL;
+            ids << datenbank->artikel_anlegen(neu);
+        }
+        return ids;
+    }
+    // Saves master-data changes over the group as read in `gruppe`.
+    bool speichern(const db::Datenbank::Stammdaten& gruppe, const std::vector<std::pair<QString, db::Wert>>& werte,
+                   const std::optional<Stufen>& staffel) {
+        return befehle->_stammdaten_speichern(gruppe.eigene_nummer, gruppe,
+                                              datenbank->eigene_staffel_holen(gruppe.eigene_nummer), werte, staffel);
     }
     QStringList variantennamen() {
         QStringList namen;
@@ -456,8 +495,8 @@ private slots:
         QCOMPARE(st.gezeigt, springen ? QList<qint64>{4711} : QList<qint64>{});
         QCOMPARE(st.meldungen, springen ? QStringList{s("Vorhandener Artikel geöffnet.")} : QStringList{});
         // Cancelling the opened source takes the line back, once; a later cancel leaves the line alone.
-        st.befehle->_quelle_gespeichert(4711, QDialog::Rejected, e, EINZEL, QString());
-        st.befehle->_quelle_gespeichert(4711, QDialog::Rejected, e, EINZEL, QString());
+        st.befehle->_quelle_gespeichert(4711, QDialog::Rejected, e, {}, {});
+        st.befehle->_quelle_gespeichert(4711, QDialog::Rejected, e, {}, {});
         QCOMPARE(st.meldungen, (springen ? QStringList{s("Vorhandener Artikel geöffnet."), QString()} : QStringList{}));
     }
 
@@ -515,16 +554,19 @@ private slots:
                                      {id});
         st.datenbank->con.commit();
         st.lauf_startet = lauf;
-        artikelbefehle::Dialogergebnis e = dialogergebnis("N1", "x");
+        const artikelbefehle::Quellstand stand = st.stand(id, dialogergebnis("N1", "https://www.shop.test/d1"));
+        artikelbefehle::Dialogergebnis e = stand.anfang;
         e.werte["url"] = url.toStdString();
-        QVERIFY(st.befehle->_quelle_gespeichert(id, QDialog::Accepted, e, EINZEL, s("https://www.shop.test/d1")));
+        const std::optional<QStringList> geschrieben = st.befehle->_quelle_schreiben(id, stand, e);
+        QCOMPARE(geschrieben, std::optional<QStringList>(QStringList{s("url")}));
+        QVERIFY(st.befehle->_quelle_gespeichert(id, QDialog::Accepted, e, stand, *geschrieben));
         QCOMPARE(st.meldungen.last(), meldung);
         const bool neu = meldung != s("Händlerquelle gespeichert.");
         QCOMPARE(st.datenbank->verlauf(id, 10).empty(), neu);
         QCOMPARE(st.abfragen, neu ? QList<QList<qint64>>{{id}} : QList<QList<qint64>>{});
         QCOMPARE(st.schritte, (QList<QList<qint64>>{{id}}));
         // Cancelled: nothing.
-        QVERIFY(!st.befehle->_quelle_gespeichert(id, QDialog::Rejected, e, EINZEL, QString()));
+        QVERIFY(!st.befehle->_quelle_gespeichert(id, QDialog::Rejected, e, stand, {}));
     }
 
     // Undo of an edit that moved the source to another page gives back the readings the move
@@ -553,8 +595,12 @@ private slots:
         };
         const QStringList vorher = abzug();
 
-        artikelbefehle::Dialogergebnis e = dialogergebnis("N1", "https://www.shop.test/d2");
-        QVERIFY(st.befehle->_quelle_gespeichert(id, QDialog::Accepted, e, EINZEL, s("https://www.shop.test/d1")));
+        const artikelbefehle::Quellstand stand = st.stand(id, dialogergebnis("N1", "https://www.shop.test/d1"));
+        artikelbefehle::Dialogergebnis e = stand.anfang;
+        e.werte["url"] = "https://www.shop.test/d2";
+        const std::optional<QStringList> geschrieben = st.befehle->_quelle_schreiben(id, stand, e);
+        QVERIFY(geschrieben);
+        QVERIFY(st.befehle->_quelle_gespeichert(id, QDialog::Accepted, e, stand, *geschrieben));
         QVERIFY(db.verlauf(id, 10).empty());
         QCOMPARE(st.verlauf->zuruecknehmen(), s("Quelle N1 geändert"));
         QCOMPARE(abzug(), vorher);
@@ -638,7 +684,7 @@ private slots:
 
         if (fall == u"umbenannt") {
             const db::Datenbank::Stammdaten gruppe = *d.gruppen_stammdaten(s("A-1"));
-            st.befehle->_stammdaten_speichern(gruppe, std::nullopt, {{s("eigene_nummer"), db::Wert(s("b-1"))}}, {{5, 3.5}});
+            QVERIFY(st.speichern(gruppe, {{s("eigene_nummer"), db::Wert(s("b-1"))}}, Stufen{{5, 3.5}}));
             QCOMPARE(d.eigene_staffel_holen(s("B-1")), (std::vector<std::pair<int, double>>{{5, 3.5}}));
         } else {
             artikelbefehle::Dialogergebnis e = dialogergebnis(fall == u"verwaist" ? " x-1" : "N-9", "https://www.shop.test/n");
@@ -670,19 +716,19 @@ private slots:
 
         std::vector<std::pair<QString, db::Wert>> werte{{s("eigene_nummer"), db::Wert(s("N3"))},
                                                          {s("bezeichnung"), db::Wert(s("neu"))}};
-        QVERIFY_THROWS_EXCEPTION(basis::Eingabefehler, st.befehle->_stammdaten_speichern(gruppe, std::nullopt, werte, {}));
+        QVERIFY_THROWS_EXCEPTION(basis::Eingabefehler, st.speichern(gruppe, werte, Stufen{}));
         QCOMPARE(st.verworfen, 1);
         QCOMPARE(st.abgeschlossen, 0);
         QCOMPARE(st.datenbank->quellen_der_nummer(alt).size(), size_t(2));
         QCOMPARE(st.datenbank->eigene_staffel_holen(alt).size(), size_t(1));
 
         werte[0].second = db::Wert(s("A-2"));
-        st.befehle->_stammdaten_speichern(gruppe, QList<qint64>{}, werte, {{5, 3.5}});
+        QVERIFY(st.speichern(gruppe, werte, Stufen{{5, 3.5}}));
         QCOMPARE(st.datenbank->quellen_der_nummer(s("A-2")).size(), size_t(2));
         QVERIFY(st.datenbank->quellen_der_nummer(alt).empty());
         QVERIFY(st.datenbank->eigene_staffel_holen(alt).empty());
         QCOMPARE(st.datenbank->eigene_staffel_holen(s("a-2")), (std::vector<std::pair<int, double>>{{5, 3.5}}));
-        // An empty id list takes the group's ids for the step.
+        // The step covers the group's sources.
         QCOMPARE(st.schritte.last(), gruppe.ids);
         QCOMPARE(st.abgeschlossen, 1);
         QCOMPARE(st.meldungen.last(), s("Stammdaten für 2 Händlerquellen gespeichert."));
@@ -705,8 +751,7 @@ private slots:
             if (runden++ == 0) halter.commit();
         });
         const auto ende = qScopeGuard([&] { d.con.beim_warten({}); });
-        st.befehle->_stammdaten_speichern(gruppe, std::nullopt, {{s("eigene_nummer"), db::Wert(alt)}, {s("bezeichnung"), db::Wert(s("neu"))}},
-                                          {{5, 3.5}});
+        QVERIFY(st.speichern(gruppe, {{s("bezeichnung"), db::Wert(s("neu"))}}, Stufen{{5, 3.5}}));
         QVERIFY(runden > 0);
         QCOMPARE(db::als_text((*d.artikel(a))[u"bezeichnung"]), s("neu"));
         QCOMPARE(d.eigene_staffel_holen(alt), (std::vector<std::pair<int, double>>{{5, 3.5}}));
@@ -729,7 +774,7 @@ private slots:
 
         const std::vector<std::pair<QString, db::Wert>> werte{{s("eigene_nummer"), db::Wert(s("A-2"))},
                                                               {s("bezeichnung"), db::Wert(s("neu"))}};
-        QVERIFY_THROWS_EXCEPTION(std::exception, st.befehle->_stammdaten_speichern(gruppe, std::nullopt, werte, {{5, 3.5}}));
+        QVERIFY_THROWS_EXCEPTION(std::exception, st.speichern(gruppe, werte, Stufen{{5, 3.5}}));
         QVERIFY(!d.con.in_transaktion());
         QCOMPARE(st.verworfen, 1);
         QCOMPARE(st.abgeschlossen, 0);
@@ -737,6 +782,376 @@ private slots:
         QVERIFY(db::als_text((*d.artikel(a))[u"bezeichnung"]) != s("neu"));
         QVERIFY(d.quellen_der_nummer(s("A-2")).empty());
         QCOMPARE(d.eigene_staffel_holen(alt), (std::vector<std::pair<int, double>>{{3, 4.0}}));
+    }
+
+    // ---- an open edit window against what was stored meanwhile
+
+    // A master-data save writes what the user changed there and nothing else: a bulk change of
+    // VAT, a second connection's own price and another process's write, all made while the
+    // dialog was open, stay; nothing is asked, and undo takes back the save only.
+    void stammdaten_fremdes_bleibt_data() {
+        QTest::addColumn<QString>("wer");
+        QTest::newRow("Sammeländerung") << s("sammel");
+        QTest::newRow("zweite Verbindung") << s("verbindung");
+        QTest::newRow("anderer Prozess") << s("prozess");
+    }
+    void stammdaten_fremdes_bleibt() {
+        QFETCH(QString, wer);
+        Stand st(true);
+        db::Datenbank& d = *st.datenbank;
+        const QList<qint64> ids = st.gruppe_anlegen(s("G-1"), 2);
+        const db::Datenbank::Stammdaten gelesen = *d.gruppen_stammdaten(s("G-1"));
+        double mwst = 19.0, preis = 10.49;
+        if (wer == u"sammel") {
+            d.preisangaben_gruppen_setzen({s("G-1")}, QString(), db::Wert(7.0));
+            mwst = 7.0;
+        } else if (wer == u"verbindung") {
+            db::Datenbank zweite(d.pfad);
+            zweite.eigenen_preis_setzen(ids, 11.99);
+            preis = 11.99;
+        } else {
+            const auto [code, text] = testbib::kindprozess(s("kind"), s("preis_mwst"), d.pfad);
+            QVERIFY2(code == 0, qPrintable(text.right(2000)));
+            mwst = 7.0;
+            preis = 11.99;
+        }
+        QVERIFY(st.befehle->_stammdaten_speichern(s("G-1"), gelesen, {}, {{s("bezeichnung"), db::Wert(s("Kaffee extra"))}},
+                                                  std::nullopt));
+        QCOMPARE(st.antworten.gefragt().size(), 0);
+        for (const qint64 id : ids) {
+            const db::Zeile z = *d.artikel(id);
+            QCOMPARE(db::als_text(z[u"bezeichnung"]), s("Kaffee extra"));
+            QCOMPARE(db::als_zahl(z[u"mwst_satz"]), std::optional<double>(mwst));
+            QCOMPARE(db::als_zahl(z[u"eigener_preis"]), std::optional<double>(preis));
+        }
+        QCOMPARE(st.meldungen.last(), s("Stammdaten für 2 Händlerquellen gespeichert."));
+        QVERIFY(st.verlauf->moeglich());
+        st.verlauf->zuruecknehmen();
+        const db::Zeile z = *d.artikel(ids.first());
+        QCOMPARE(db::als_text(z[u"bezeichnung"]), s("Kaffee"));
+        QCOMPARE(db::als_zahl(z[u"mwst_satz"]), std::optional<double>(mwst));
+        QCOMPARE(db::als_zahl(z[u"eigener_preis"]), std::optional<double>(preis));
+    }
+
+    // The writes of another process for the tests above and below.
+    void kind() {
+        const QString schritt = qEnvironmentVariable("KELVARO_KIND_SCHRITT");
+        if (schritt.isEmpty()) QSKIP("Läuft nur als Kindprozess.");
+        db::Datenbank d(qEnvironmentVariable("KELVARO_KIND_DATEN"));
+        if (schritt == u"preis_mwst") {
+            d.gruppen_stammdaten_aendern(s("G-1"), {{s("eigener_preis"), db::Wert(11.99)}, {s("mwst_satz"), db::Wert(7.0)}});
+        } else if (schritt == u"adresse_mwst") {
+            d.artikel_aktualisieren(1, {{s("url"), db::Wert(s("https://www.shop.test/d9"))}, {s("mwst_satz"), db::Wert(7.0)}});
+        }
+    }
+
+    // Both changed the same value: one question names it with both values before anything is
+    // written; the answer decides it, the user's other change is written either way. Going back
+    // writes nothing and opens no undo step; a value changed elsewhere to what the user typed
+    // is no contradiction. In both languages.
+    void stammdaten_beide_geaendert_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("fremd");
+        QTest::addColumn<int>("antwort");
+        QTest::addColumn<QString>("bezeichnung");
+        QTest::addColumn<QString>("notiz");
+        QTest::newRow("meine") << s("de") << s("Fremd") << 0 << s("Meins") << s("Hinweis");
+        QTest::newRow("gespeicherte") << s("de") << s("Fremd") << 1 << s("Fremd") << s("Hinweis");
+        QTest::newRow("zurück") << s("de") << s("Fremd") << 2 << s("Fremd") << s("");
+        QTest::newRow("Frage geschlossen") << s("de") << s("Fremd") << -1 << s("Fremd") << s("");
+        QTest::newRow("englisch meine") << s("en") << s("Fremd") << 0 << s("Meins") << s("Hinweis");
+        QTest::newRow("gleich geändert") << s("de") << s("Meins") << -2 << s("Meins") << s("Hinweis");
+    }
+    void stammdaten_beide_geaendert() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, fremd);
+        QFETCH(int, antwort);
+        QFETCH(QString, bezeichnung);
+        QFETCH(QString, notiz);
+        const testbib::Sprache gewaehlt(sprache);
+        Stand st;
+        db::Datenbank& d = *st.datenbank;
+        st.gruppe_anlegen(s("G-1"), 1);
+        const db::Datenbank::Stammdaten gelesen = *d.gruppen_stammdaten(s("G-1"));
+        db::Datenbank(d.pfad).gruppen_stammdaten_aendern(s("G-1"), {{s("bezeichnung"), db::Wert(fremd)}});
+        if (antwort >= -1) st.antworten.knopf_nummer(antwort);
+        const bool gespeichert = st.befehle->_stammdaten_speichern(
+            s("G-1"), gelesen, {}, {{s("bezeichnung"), db::Wert(s("Meins"))}, {s("notiz"), db::Wert(s("Hinweis"))}},
+            std::nullopt);
+        QCOMPARE(gespeichert, antwort == 0 || antwort == 1 || antwort == -2);
+        QCOMPARE(st.antworten.gefragt().size(), antwort == -2 ? 0 : 1);
+        if (antwort != -2) {
+            const auto& frage = st.antworten.gefragt().first();
+            const bool en = sprache == u"en";
+            QCOMPARE(frage.titel, en ? s("Saved differently meanwhile") : s("Inzwischen anders gespeichert"));
+            QVERIFY2(frage.text.contains(en ? s("• Description: here “Meins”, saved “Fremd”")
+                                            : s("• Bezeichnung: hier „Meins“, gespeichert „Fremd“")),
+                     qPrintable(frage.text));
+            // Only the value changed on both sides is named.
+            QVERIFY(!frage.text.contains(en ? s("Note") : s("Notiz")));
+            QCOMPARE(frage.knoepfe, en ? (QStringList{s("Save my entries"), s("Keep the saved values"), s("Back to the window")})
+                                       : (QStringList{s("Meine Eingaben speichern"), s("Gespeicherte Werte behalten"),
+                                                      s("Zurück zum Fenster")}));
+        }
+        const db::Datenbank::Stammdaten jetzt = *d.gruppen_stammdaten(s("G-1"));
+        QCOMPARE(jetzt.bezeichnung, bezeichnung);
+        QCOMPARE(jetzt.notiz, notiz);
+        QCOMPARE(st.schritte.size(), gespeichert ? 1 : 0);
+        QCOMPARE(st.verworfen, 0);
+    }
+
+    // Generated rounds as users make them: the user changes some master-data values, another
+    // window some others (a few the same, a few to the same value), the user answers the
+    // question either way. After each save every value is the user's where the user changed it
+    // and kept it, else what the other window stored, else what was read; exactly the values
+    // changed on both sides to different values are asked about.
+    void stammdaten_erzeugt() {
+        const QStringList schluessel{s("bezeichnung"), s("bereich"), s("eigener_preis"), s("vk_preisbasis"),
+                                     s("mwst_satz"), s("ean"), s("marke"), s("hersteller_nr"), s("inhalt"),
+                                     s("wichtig"), s("notiz")};
+        // A value of `k` for the variant `n` (0 is the starting value).
+        const auto wert = [](const QString& k, int n) -> db::Wert {
+            if (k == u"eigener_preis") return 10.49 + n;
+            if (k == u"vk_preisbasis") return n % 2 ? s("netto") : s("brutto");
+            if (k == u"mwst_satz") return std::vector<double>{19.0, 7.0, 10.7, 0.0}[n % 4];
+            if (k == u"wichtig") return qint64(n % 2);
+            return n == 0 ? QString() : QStringLiteral("%1-%2").arg(k).arg(n);
+        };
+        QRandomGenerator zufall(168);
+        Stand st;
+        db::Datenbank& d = *st.datenbank;
+        st.gruppe_anlegen(s("G-1"), 2);
+        db::Datenbank zweite(d.pfad);
+        int runden = 0, geaendert = 0, fremd = 0, gefragt = 0;
+        for (int runde = 1; runde <= 150; ++runde) {
+            const db::Datenbank::Stammdaten gelesen = *d.gruppen_stammdaten(s("G-1"));
+            std::vector<std::pair<QString, db::Wert>> meine, andere;
+            QStringList widersprueche;
+            for (const QString& k : schluessel) {
+                const bool ich = zufall.bounded(3) == 0, er = zufall.bounded(3) == 0;
+                const db::Wert alt = db::Datenbank::stammdaten_wert(gelesen, k);
+                // New values that differ from what was read; the other window's, now and then,
+                // the same as the user's.
+                db::Wert mein = wert(k, 2 * runde + 1), sein = wert(k, 2 * runde + 2);
+                if (k == u"vk_preisbasis" || k == u"wichtig") {
+                    mein = sein = wert(k, db::als_text(alt) == u"netto" || db::als_text(alt) == u"1" ? 0 : 1);
+                } else if (zufall.bounded(4) == 0) {
+                    sein = mein;
+                }
+                if (k == u"mwst_satz") {
+                    // Rates other than the one read.
+                    std::vector<db::Wert> andere_saetze;
+                    for (int n = 0; n < 4; ++n)
+                        if (!abgleich::wert_gleich(wert(k, n), alt)) andere_saetze.push_back(wert(k, n));
+                    mein = andere_saetze[zufall.bounded(int(andere_saetze.size()))];
+                    sein = andere_saetze[zufall.bounded(int(andere_saetze.size()))];
+                }
+                if (ich) meine.emplace_back(k, mein);
+                if (er) andere.emplace_back(k, sein);
+                if (ich && er && !abgleich::wert_gleich(mein, sein)) widersprueche << k;
+            }
+            if (!andere.empty()) zweite.gruppen_stammdaten_aendern(s("G-1"), andere);
+            const db::Datenbank::Stammdaten dazwischen = *d.gruppen_stammdaten(s("G-1"));
+            const int antwort = zufall.bounded(2);
+            if (!widersprueche.isEmpty()) st.antworten.knopf_nummer(antwort);
+            const int fragen_vorher = int(st.antworten.gefragt().size());
+            QVERIFY(st.befehle->_stammdaten_speichern(s("G-1"), gelesen, {}, meine, std::nullopt));
+            QCOMPARE(int(st.antworten.gefragt().size()) - fragen_vorher, widersprueche.isEmpty() ? 0 : 1);
+            if (!widersprueche.isEmpty())
+                for (const QString& k : widersprueche)
+                    QVERIFY2(st.antworten.gefragt().last().text.contains(artikelbefehle::feldname(k)), qPrintable(k));
+            const db::Datenbank::Stammdaten jetzt = *d.gruppen_stammdaten(s("G-1"));
+            for (const QString& k : schluessel) {
+                db::Wert erwartet = db::Datenbank::stammdaten_wert(dazwischen, k);
+                for (const auto& [name, w] : meine)
+                    if (name == k && (!widersprueche.contains(k) || antwort == 0)) erwartet = w;
+                QVERIFY2(abgleich::wert_gleich(db::Datenbank::stammdaten_wert(jetzt, k), erwartet),
+                         qPrintable(QStringLiteral("Runde %1, %2").arg(runde).arg(k)));
+            }
+            ++runden;
+            geaendert += int(meine.size());
+            fremd += int(andere.size());
+            gefragt += widersprueche.isEmpty() ? 0 : 1;
+        }
+        QCOMPARE(st.antworten.unbeantwortet(), 0);
+        qInfo("%d Runden, %d eigene und %d fremde Änderungen, %d Fragen", runden, geaendert, fremd, gefragt);
+        QVERIFY(gefragt > 10);
+    }
+
+    // A write that comes between the question and the save is caught by the save's compare
+    // under the write lock: the step is dropped, the user is asked again over the new value,
+    // and the first answer is not written over it.
+    void stammdaten_schreiben_waehrend_der_frage() {
+        Stand st;
+        db::Datenbank& d = *st.datenbank;
+        st.gruppe_anlegen(s("G-1"), 1);
+        const db::Datenbank::Stammdaten gelesen = *d.gruppen_stammdaten(s("G-1"));
+        db::Datenbank zweite(d.pfad);
+        zweite.gruppen_stammdaten_aendern(s("G-1"), {{s("bezeichnung"), db::Wert(s("Fremd"))}});
+        testbib::Fragehaken haken(st.antworten);
+        int fragen = 0;
+        haken.vorher = [&](QWidget*, const rueckfrage::Meldung&) {
+            if (fragen++ == 0) zweite.gruppen_stammdaten_aendern(s("G-1"), {{s("bezeichnung"), db::Wert(s("Später"))}});
+        };
+        // Mine over "Fremd", then the stored "Später" once asked about it.
+        st.antworten.knopf_nummer(0);
+        st.antworten.knopf_nummer(1);
+        QVERIFY(st.befehle->_stammdaten_speichern(s("G-1"), gelesen, {}, {{s("bezeichnung"), db::Wert(s("Meins"))},
+                                                  {s("notiz"), db::Wert(s("Hinweis"))}}, std::nullopt));
+        QCOMPARE(fragen, 2);
+        QVERIFY(st.antworten.gefragt()[0].text.contains(s("„Fremd“")));
+        QVERIFY(st.antworten.gefragt()[1].text.contains(s("„Später“")));
+        QCOMPARE(d.gruppen_stammdaten(s("G-1"))->bezeichnung, s("Später"));
+        QCOMPARE(d.gruppen_stammdaten(s("G-1"))->notiz, s("Hinweis"));
+        QCOMPARE(st.verworfen, 1);
+        QCOMPARE(st.abgeschlossen, 1);
+    }
+
+    // Saving an article another connection deleted says so in words and writes nothing: no
+    // tiers under the gone number, no step, no "0 sources" line; the list is reloaded.
+    void stammdaten_geloescht_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::newRow("deutsch") << s("de");
+        QTest::newRow("englisch") << s("en");
+    }
+    void stammdaten_geloescht() {
+        QFETCH(QString, sprache);
+        const testbib::Sprache gewaehlt(sprache);
+        Stand st;
+        db::Datenbank& d = *st.datenbank;
+        const QList<qint64> ids = st.gruppe_anlegen(s("G-1"), 2);
+        const db::Datenbank::Stammdaten gelesen = *d.gruppen_stammdaten(s("G-1"));
+        {
+            db::Datenbank zweite(d.pfad);
+            for (const qint64 id : ids) zweite.artikel_loeschen(id);
+        }
+        QVERIFY(!st.befehle->_stammdaten_speichern(s("G-1"), gelesen, {}, {{s("bezeichnung"), db::Wert(s("neu"))}},
+                                                   Stufen{{5, 3.5}}));
+        QCOMPARE(st.antworten.gefragt().size(), 1);
+        const auto& gefragt = st.antworten.gefragt().first();
+        QCOMPARE(gefragt.meldungsart, rueckfrage::Art::warnung);
+        QCOMPARE(gefragt.text, sprache == u"en"
+                                   ? s("The article “G-1” no longer exists – it has been deleted or renumbered in another "
+                                       "window meanwhile. Nothing was saved; your entries stay in this window.")
+                                   : s("Der Artikel „G-1“ ist nicht mehr vorhanden – er wurde inzwischen in einem anderen "
+                                       "Fenster gelöscht oder umbenannt. Gespeichert wurde nichts; Ihre Eingaben bleiben "
+                                       "in diesem Fenster stehen."));
+        QVERIFY(d.eigene_staffel_holen(s("G-1")).empty());
+        QVERIFY(st.schritte.isEmpty());
+        QVERIFY(st.meldungen.isEmpty());
+        QCOMPARE(st.geladen, 1);
+    }
+
+    // A source window's save writes the values the user changed (here the conversion factor)
+    // and nothing else: a bulk change of VAT, an address or a field list stored by a second
+    // connection, another process's address and VAT stay; nothing is asked, no reading is
+    // reset.
+    void quelle_fremdes_bleibt_data() {
+        QTest::addColumn<QString>("wer");
+        QTest::newRow("Sammeländerung") << s("sammel");
+        QTest::newRow("Adresse, zweite Verbindung") << s("adresse");
+        QTest::newRow("Feldliste, zweite Verbindung") << s("felder");
+        QTest::newRow("anderer Prozess") << s("prozess");
+    }
+    void quelle_fremdes_bleibt() {
+        QFETCH(QString, wer);
+        Stand st;
+        db::Datenbank& d = *st.datenbank;
+        const qint64 id = st.quelle(s("https://www.shop.test/d1"), EINZEL);
+        QCOMPARE(id, qint64(1));
+        d.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis) VALUES (?, '2026-03-01T10:00:00', 2.0)", {id});
+        d.con.commit();
+        const artikelbefehle::Quellstand stand = st.stand(id, dialogergebnis("N1", "https://www.shop.test/d1"));
+        QString url = s("https://www.shop.test/d1");
+        std::optional<double> mwst = db::als_zahl((*d.artikel(id))[u"mwst_satz"]);
+        if (wer == u"sammel") {
+            d.preisangaben_gruppen_setzen({s("N1")}, QString(), db::Wert(7.0));
+            mwst = 7.0;
+        } else if (wer == u"adresse") {
+            db::Datenbank(d.pfad).artikel_aktualisieren(id, {{s("url"), db::Wert(s("https://www.shop.test/d9"))}});
+            url = s("https://www.shop.test/d9");
+        } else if (wer == u"felder") {
+            db::Datenbank(d.pfad).felder_ersetzen(id, STAFFEL);
+        } else {
+            const auto [code, text] = testbib::kindprozess(s("kind"), s("adresse_mwst"), d.pfad);
+            QVERIFY2(code == 0, qPrintable(text.right(2000)));
+            url = s("https://www.shop.test/d9");
+            mwst = 7.0;
+        }
+        artikelbefehle::Dialogergebnis e = stand.anfang;
+        e.werte["faktor"] = 2.5;
+        const std::optional<QStringList> geschrieben = st.befehle->_quelle_schreiben(id, stand, e);
+        QCOMPARE(geschrieben, std::optional<QStringList>(QStringList{s("faktor")}));
+        QVERIFY(st.befehle->_quelle_gespeichert(id, QDialog::Accepted, e, stand, *geschrieben));
+        QCOMPARE(st.antworten.gefragt().size(), 0);
+        const db::Zeile z = *d.artikel(id);
+        QCOMPARE(db::als_zahl(z[u"faktor"]), std::optional<double>(2.5));
+        QCOMPARE(db::als_text(z[u"url"]), url);
+        QCOMPARE(db::als_zahl(z[u"mwst_satz"]), mwst);
+        QStringList namen;
+        for (const db::Zeile& f : d.felder(id)) namen << db::als_text(f[u"name"]);
+        QCOMPARE(namen.contains(s("Staffelpreis")), wer == u"felder");
+        QCOMPARE(d.verlauf(id, 10).size(), size_t(1));
+        QVERIFY(st.abfragen.isEmpty());
+        QCOMPARE(st.meldungen.last(), s("Händlerquelle gespeichert."));
+    }
+
+    // The address changed in the window and by a second connection: asked; the user's address
+    // clears the readings and reads anew, the stored one keeps them; going back writes nothing.
+    void quelle_beide_geaendert_data() {
+        QTest::addColumn<int>("antwort");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("meine") << 0 << s("https://www.shop.test/d2");
+        QTest::newRow("gespeicherte") << 1 << s("https://www.shop.test/d9");
+        QTest::newRow("zurück") << 2 << s("https://www.shop.test/d9");
+    }
+    void quelle_beide_geaendert() {
+        QFETCH(int, antwort);
+        QFETCH(QString, url);
+        Stand st;
+        db::Datenbank& d = *st.datenbank;
+        const qint64 id = st.quelle(s("https://www.shop.test/d1"), EINZEL);
+        d.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis) VALUES (?, '2026-03-01T10:00:00', 2.0)", {id});
+        d.con.commit();
+        const artikelbefehle::Quellstand stand = st.stand(id, dialogergebnis("N1", "https://www.shop.test/d1"));
+        db::Datenbank(d.pfad).artikel_aktualisieren(id, {{s("url"), db::Wert(s("https://www.shop.test/d9"))}});
+        artikelbefehle::Dialogergebnis e = stand.anfang;
+        e.werte["url"] = "https://www.shop.test/d2";
+        e.werte["faktor"] = 2.5;
+        st.antworten.knopf_nummer(antwort);
+        const std::optional<QStringList> geschrieben = st.befehle->_quelle_schreiben(id, stand, e);
+        QCOMPARE(st.antworten.gefragt().size(), 1);
+        QVERIFY2(st.antworten.gefragt()[0].text.contains(
+                     s("• Adresse: hier „https://www.shop.test/d2“, gespeichert „https://www.shop.test/d9“")),
+                 qPrintable(st.antworten.gefragt()[0].text));
+        QCOMPARE(geschrieben.has_value(), antwort != 2);
+        if (geschrieben) QVERIFY(st.befehle->_quelle_gespeichert(id, QDialog::Accepted, e, stand, *geschrieben));
+        const db::Zeile z = *d.artikel(id);
+        QCOMPARE(db::als_text(z[u"url"]), url);
+        QCOMPARE(db::als_zahl(z[u"faktor"]), std::optional<double>(antwort == 2 ? 1.0 : 2.5));
+        QCOMPARE(d.verlauf(id, 10).empty(), antwort == 0);
+        QCOMPARE(st.abfragen, antwort == 0 ? QList<QList<qint64>>{{id}} : QList<QList<qint64>>{});
+    }
+
+    // Saving a source another connection deleted: said in words, nothing written, no step, no
+    // database error; the window's hook reports "not saved", so the window stays open.
+    void quelle_geloescht() {
+        Stand st;
+        db::Datenbank& d = *st.datenbank;
+        const qint64 id = st.quelle(s("https://www.shop.test/d1"), EINZEL);
+        const artikelbefehle::Quellstand stand = st.stand(id, dialogergebnis("N1", "https://www.shop.test/d1"));
+        db::Datenbank(d.pfad).artikel_loeschen(id);
+        artikelbefehle::Dialogergebnis e = stand.anfang;
+        e.werte["faktor"] = 2.5;
+        e.felder = STAFFEL;
+        QVERIFY(!st.befehle->_quelle_schreiben(id, stand, e));
+        QCOMPARE(st.antworten.gefragt().size(), 1);
+        QCOMPARE(st.antworten.gefragt()[0].text,
+                 s("Diese Händlerquelle ist nicht mehr vorhanden – sie wurde inzwischen in einem anderen Fenster gelöscht. "
+                   "Gespeichert wurde nichts; Ihre Eingaben bleiben in diesem Fenster stehen."));
+        QVERIFY(st.schritte.isEmpty());
+        QCOMPARE(d.anzahl_artikel(), qint64(0));
+        QVERIFY(d.con.abfrage(u"SELECT id FROM feld").empty());
     }
 
     // The bulk price basis: every source of the marked own articles, one undo step over their

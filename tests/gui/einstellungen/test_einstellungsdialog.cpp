@@ -189,6 +189,57 @@ private slots:
         QCOMPARE(antworten.unbeantwortet(), 0);
     }
 
+    // While the dialog is open another window stores a setting (a second connection, as a
+    // second Kelvaro process on the same data); the user changes another one and saves: the
+    // other window's value stays, nothing is asked.
+    void fremde_einstellung_bleibt() {
+        testbib::Antworten antworten;
+        auto d = dialog();
+        {
+            db::Datenbank zweite(datenbank->pfad);
+            zweite.einstellungen_setzen({{s("warte_ms"), s("4000")}, {s("schrittleiste"), s("0")}});
+        }
+        d->timeout->setValue(d->timeout->value() + 5);
+        const QString zeitlimit = QString::number(d->timeout->value());
+        QVERIFY(speichern(*d));
+        QCOMPARE(antworten.gefragt().size(), 0);
+        QCOMPARE(datenbank->einstellung(s("warte_ms")), s("4000"));
+        QCOMPARE(datenbank->einstellung(s("schrittleiste")), s("0"));
+        QCOMPARE(datenbank->einstellung(s("timeout_s")), zeitlimit);
+    }
+
+    // Both changed the wait after loading: asked before anything is written, the answer
+    // decides; the user's other change is written either way, going back writes nothing and
+    // keeps the dialog open.
+    void beide_geaendert_data() {
+        QTest::addColumn<int>("antwort");
+        QTest::addColumn<QString>("warte");
+        QTest::addColumn<bool>("gespeichert");
+        QTest::newRow("meine") << 0 << s("3000") << true;
+        QTest::newRow("gespeicherte") << 1 << s("4000") << true;
+        QTest::newRow("zurück") << 2 << s("4000") << false;
+    }
+    void beide_geaendert() {
+        QFETCH(int, antwort);
+        QFETCH(QString, warte);
+        QFETCH(bool, gespeichert);
+        testbib::Antworten antworten;
+        datenbank->einstellungen_setzen({{s("warte_ms"), s("2500")}, {s("pause_ms"), s("800")}});
+        auto d = dialog();
+        db::Datenbank(datenbank->pfad).einstellung_setzen(s("warte_ms"), s("4000"));
+        d->warte->setValue(3000);
+        d->pause->setValue(900);
+        antworten.knopf_nummer(antwort);
+        QCOMPARE(speichern(*d), gespeichert);
+        QCOMPARE(antworten.gefragt().size(), 1);
+        QCOMPARE(antworten.gefragt()[0].titel, s("Inzwischen anders gespeichert"));
+        QVERIFY2(antworten.gefragt()[0].text.contains(s("• Wartezeit nach dem Laden: hier „3000“, gespeichert „4000“")),
+                 qPrintable(antworten.gefragt()[0].text));
+        QVERIFY(!antworten.gefragt()[0].text.contains(s("Pause")));
+        QCOMPARE(datenbank->einstellung(s("warte_ms")), warte);
+        QCOMPARE(datenbank->einstellung(s("pause_ms")), gespeichert ? s("900") : s("800"));
+    }
+
     // A write failing in the middle of the keys leaves every key, the autostart entry and the
     // mail password as they were, and the dialog open.
     void fehlschlag_aendert_nichts() {

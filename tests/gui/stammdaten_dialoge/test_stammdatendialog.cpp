@@ -339,7 +339,7 @@ private slots:
             zeilen[i].second->setText(preise[i]);
         }
         int gespeichert = 0;
-        dlg.speichern_lassen([&] { ++gespeichert; });
+        dlg.speichern_lassen([&] { return ++gespeichert > 0; });
         speichern_druecken(dlg);
         if (titel.isEmpty()) {
             QCOMPARE(antworten->gefragt().size(), 0);
@@ -401,6 +401,54 @@ private slots:
         QCOMPARE(neu->vk_preisbasis, s("netto"));
     }
 
+    // ---- what the user changed
+
+    // Only what the user changed comes back as a change: an untouched dialog over stored
+    // values the display rounds or normalises (three decimals, a rate of 7.25, an empty basis,
+    // many tiers) has none; a field typed back to its first text has none; a changed name is
+    // the one change, the tiers only when a tier row changed.
+    void aenderungen_data() {
+        QTest::addColumn<QString>("tun");
+        QTest::addColumn<QStringList>("geaendert");
+        QTest::addColumn<bool>("staffel");
+        QTest::newRow("nichts") << s("") << QStringList{} << false;
+        QTest::newRow("Name") << s("name") << QStringList{s("bezeichnung")} << false;
+        QTest::newRow("Preis hin und zurück") << s("preis_zurueck") << QStringList{} << false;
+        QTest::newRow("Preis") << s("preis") << QStringList{s("eigener_preis")} << false;
+        QTest::newRow("MwSt") << s("mwst") << QStringList{s("mwst_satz")} << false;
+        QTest::newRow("Staffel") << s("staffel") << QStringList{} << true;
+        QTest::newRow("Nummer und Notiz") << s("nummer_notiz") << QStringList{s("eigene_nummer"), s("notiz")} << false;
+    }
+    void aenderungen() {
+        QFETCH(QString, tun);
+        QFETCH(QStringList, geaendert);
+        QFETCH(bool, staffel);
+        quelle(s("A-1"), {{s("eigener_preis"), Wert(10.495)}, {s("mwst_satz"), Wert(7.25)}, {s("vk_preisbasis"), Wert(s(""))}});
+        d->eigene_staffel_setzen(s("A-1"), {{Wert(qint64(3)), Wert(4.125)}, {Wert(qint64(6)), Wert(3.5)},
+                                             {Wert(qint64(12)), Wert(3.0)}, {Wert(qint64(24)), Wert(2.75)}});
+        StammdatenDialog dlg(*d, s("A-1"));
+        auto* vk = feld<QLineEdit>(dlg, "vk");
+        if (tun == u"name") feld<QLineEdit>(dlg, "bezeichnung")->setText(s("Kaffee mild"));
+        if (tun == u"preis_zurueck") {
+            const QString vorher = vk->text();
+            vk->setText(s("11"));
+            vk->setText(vorher);
+        }
+        if (tun == u"preis") vk->setText(s("10,48"));
+        if (tun == u"mwst") feld<QDoubleSpinBox>(dlg, "mwst")->setValue(19.0);
+        if (tun == u"staffel") dlg.staffel_felder()[3].second->setText(s("2,70"));
+        if (tun == u"nummer_notiz") {
+            feld<QLineEdit>(dlg, "nummer")->setText(s("A-2"));
+            feld<QLineEdit>(dlg, "notiz")->setText(s("neu"));
+        }
+        QStringList namen;
+        for (const auto& [name, wert] : dlg.aenderungen()) namen << name;
+        QCOMPARE(namen, geaendert);
+        QCOMPARE(dlg.staffel_geaendert(), staffel);
+        QCOMPARE(dlg.staffel_gelesen().size(), size_t(4));
+        QCOMPARE(dlg.gelesen().eigener_preis, std::optional<double>(10.495));
+    }
+
     // ---- the store refusing while the dialog is open
 
     void speichern_abgelehnt_bleibt_offen() {
@@ -408,7 +456,10 @@ private slots:
         quelle(s("D-2"));
         StammdatenDialog dlg(*d, s("D-1"));
         dlg.show();
-        dlg.speichern_lassen([&] { d->gruppen_stammdaten_setzen(dlg.alte_nummer(), dlg.werte()); });
+        dlg.speichern_lassen([&] {
+            d->gruppen_stammdaten_setzen(dlg.alte_nummer(), dlg.werte());
+            return true;
+        });
         feld<QLineEdit>(dlg, "nummer")->setText(s("d-2"));
         feld<QLineEdit>(dlg, "notiz")->setText(s("neu"));
         speichern_druecken(dlg);
@@ -437,7 +488,7 @@ private slots:
         StammdatenDialog dlg(*d, s("F-1"));
         dlg.show();
         feld<QLineEdit>(dlg, "nummer")->setText(s("F-1"));
-        dlg.speichern_lassen([] { throw basis::Laufzeitfehler(s("Die Datenbank ist gesperrt.")); });
+        dlg.speichern_lassen([]() -> bool { throw basis::Laufzeitfehler(s("Die Datenbank ist gesperrt.")); });
         speichern_druecken(dlg);
         basis::fehlermelder_setzen({});
         QCOMPARE(gemeldet, QStringList{s("Die Datenbank ist gesperrt.")});
@@ -450,7 +501,7 @@ private slots:
         quelle(s("E-1"));
         StammdatenDialog dlg(*d, s("E-1"));
         int gespeichert = 0;
-        dlg.speichern_lassen([&] { ++gespeichert; });
+        dlg.speichern_lassen([&] { return ++gespeichert > 0; });
         dlg.show();
         dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
         QCOMPARE(dlg.result(), int(QDialog::Rejected));

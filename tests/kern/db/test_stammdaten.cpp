@@ -261,6 +261,58 @@ private slots:
 
     // ---- partial writer
 
+    // The change writer writes the keys given and nothing else: two sources whose other
+    // columns differ keep them; nothing given writes nothing and counts the group.
+    void aendern_nur_gegebenes() {
+        const qint64 a = quelle(*d, {{s("eigene_nummer"), s("A-1")}, {s("nummer_schluessel"), s("a-1")},
+                                     {s("bezeichnung"), s("Erste")}, {s("mwst_satz"), 7.0}, {s("notiz"), s("n1")}});
+        const qint64 b = quelle(*d, {{s("eigene_nummer"), s("A-1")}, {s("nummer_schluessel"), s("a-1")},
+                                     {s("bezeichnung"), s("Zweite")}, {s("mwst_satz"), 19.0}, {s("ean"), s("4001")}});
+        const QString vorher = abbild(*d);
+        QCOMPARE(d->gruppen_stammdaten_aendern(s("A-1"), {}), 2);
+        QCOMPARE(abbild(*d), vorher);
+        QCOMPARE(d->gruppen_stammdaten_aendern(s("a-1"), {{s("notiz"), s("neu")}, {s("eigene_nummer"), s("A-2")}}), 2);
+        for (const qint64 id : {a, b}) {
+            QCOMPARE(spalte(*d, id, "notiz"), Wert(s("neu")));
+            QCOMPARE(spalte(*d, id, "eigene_nummer"), Wert(s("A-2")));
+        }
+        QCOMPARE(spalte(*d, a, "bezeichnung"), Wert(s("Erste")));
+        QCOMPARE(spalte(*d, b, "bezeichnung"), Wert(s("Zweite")));
+        QCOMPARE(spalte(*d, a, "mwst_satz"), Wert(7.0));
+        QCOMPARE(spalte(*d, b, "mwst_satz"), Wert(19.0));
+        QCOMPARE(spalte(*d, b, "ean"), Wert(s("4001")));
+        QVERIFY_THROWS_EXCEPTION(basis::Eingabefehler, d->gruppen_stammdaten_aendern(s("A-2"), {{s("eigene_nummer"), s(" ")}}));
+    }
+
+    // The compare of a source write is SQLite's IS: NULL is NULL, an integer equals the same
+    // real, the empty text is no NULL, letter case counts; columns no editor writes are not
+    // compared; a gone source gives nothing.
+    void spalten_abweichend_data() {
+        QTest::addColumn<QString>("spalte");
+        QTest::addColumn<Wert>("gespeichert");
+        QTest::addColumn<Wert>("gelesen");
+        QTest::addColumn<bool>("abweichend");
+        QTest::newRow("NULL und NULL") << s("bezeichnung") << Wert() << Wert() << false;
+        QTest::newRow("NULL und leer") << s("bezeichnung") << Wert() << Wert(s("")) << true;
+        QTest::newRow("gleicher Text") << s("bezeichnung") << Wert(s("Kaffee")) << Wert(s("Kaffee")) << false;
+        QTest::newRow("Großschreibung") << s("bezeichnung") << Wert(s("Kaffee")) << Wert(s("kaffee")) << true;
+        QTest::newRow("ganz und Komma") << s("mwst_satz") << Wert(qint64(19)) << Wert(19.0) << false;
+        QTest::newRow("anderer Satz") << s("mwst_satz") << Wert(19.0) << Wert(7.0) << true;
+        QTest::newRow("nicht bearbeitbar") << s("letzter_preis") << Wert(1.0) << Wert(2.0) << false;
+    }
+    void spalten_abweichend() {
+        QFETCH(QString, spalte);
+        QFETCH(Wert, gespeichert);
+        QFETCH(Wert, gelesen);
+        QFETCH(bool, abweichend);
+        const qint64 id = quelle(*d, {{s("eigene_nummer"), s("A-1")}, {spalte, gespeichert}});
+        const std::optional<QStringList> ergebnis = d->artikel_spalten_abweichend(id, {{spalte, gelesen}});
+        QVERIFY(ergebnis);
+        QCOMPARE(*ergebnis, abweichend ? QStringList{spalte} : QStringList{});
+        d->artikel_loeschen(id);
+        QVERIFY(!d->artikel_spalten_abweichend(id, {{spalte, gelesen}}));
+    }
+
     void teilsetzen_nichts_zu_tun_data() {
         QTest::addColumn<Wert>("satz");
         QTest::newRow("Text") << Wert(s("sieben"));
