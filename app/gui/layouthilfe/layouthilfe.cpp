@@ -13,12 +13,14 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMargins>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSet>
 #include <QSizeGrip>
 #include <QSplitter>
@@ -280,6 +282,13 @@ public:
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+        // A control the keyboard reaches is brought into view; a click reaches only what the
+        // user sees already, and the form does not jump under the pointer.
+        if (ereignis->type() == QEvent::FocusIn && objekt->isWidgetType() &&
+            static_cast<QFocusEvent*>(ereignis)->reason() != Qt::MouseFocusReason) {
+            ins_bild_holen(static_cast<QWidget*>(objekt));
+            return false;
+        }
         // As on every desktop, Tab leaves a table or list for the next control; the arrow keys
         // move inside it.
         if (ereignis->type() == QEvent::Polish) {
@@ -328,6 +337,27 @@ private:
 };
 
 }  // namespace
+
+void ins_bild_holen(QWidget* w) {
+    if (!w || w->isWindow()) return;
+    // Inner areas first: an outer one then scrolls to where the inner one shows the control.
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        auto* flaeche = qobject_cast<QScrollArea*>(p);
+        if (!flaeche || !flaeche->widget() || !flaeche->widget()->isAncestorOf(w)) continue;
+        const QSize sicht = flaeche->viewport()->size();
+        if (w->width() > sicht.width() || w->height() > sicht.height()) {
+            // Larger than the view: the place the keys work at (the cursor, the current cell).
+            flaeche->ensureWidgetVisible(w);
+            continue;
+        }
+        // Whole, with room around it as far as the view has room, so its label shows too
+        // (ensureWidgetVisible would show a table's current cell or a field's cursor only).
+        const QRect ort(w->mapTo(flaeche->widget(), QPoint(0, 0)), w->size());
+        const int rand_x = std::clamp((sicht.width() - w->width()) / 2, 0, 20);
+        const int rand_y = std::clamp((sicht.height() - w->height()) / 2, 0, 20);
+        flaeche->ensureVisible(ort.center().x(), ort.center().y(), ort.width() / 2 + rand_x, ort.height() / 2 + rand_y);
+    }
+}
 
 void bedienbar_halten(QObject* ziel) {
     if (!ziel || ziel->property("_bedienbar").toBool()) return;

@@ -54,9 +54,15 @@ void im_bildschirm_halten(QObject* ziel);
 // it, or it gave none) asks for it, so Esc, Tab and the shortcuts reach it at once; and a
 // dialog's size grip never covers a button: the row of a button it reaches into ends with a gap
 // as wide as the grip (as griff_freihalten does). Installed on the application, it also lets
-// Tab leave every table and list (the arrow keys move inside). `ziel` is one window, or the
-// application for every window (as the program does at its start).
+// Tab leave every table and list (the arrow keys move inside), and every control that takes the
+// focus other than by a click (Tab, a shortcut, the program) is brought into view in the scroll
+// areas around it (ins_bild_holen). `ziel` is one window, or the application for every window
+// (as the program does at its start).
 void bedienbar_halten(QObject* ziel);
+
+// Scrolls every scroll area around `w` so that `w` is in view, with a margin where the view
+// has room for one.
+void ins_bild_holen(QWidget* w);
 
 // `hoehe` as the window's minimum height where its screen has room for it and a window
 // frame; on a smaller screen the minimum is lowered so that the frame, too, stays on the
