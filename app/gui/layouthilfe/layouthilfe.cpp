@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QByteArray>
@@ -18,12 +19,14 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMargins>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSet>
 #include <QSizeGrip>
 #include <QSplitter>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 
@@ -337,6 +340,24 @@ private:
 };
 
 }  // namespace
+
+QWidget* erstes_feld(QWidget* fenster) {
+    if (!fenster) return nullptr;
+    const auto nimmt_tasten = [fenster](QWidget* w) {
+        return w->window() == fenster && w->isVisibleTo(fenster) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+    };
+    QWidget* liste = nullptr;
+    for (QWidget* w = fenster->nextInFocusChain(); w && w != fenster; w = w->nextInFocusChain()) {
+        if (!nimmt_tasten(w)) continue;
+        if (auto* zeile = qobject_cast<QLineEdit*>(w); zeile && !zeile->isReadOnly()) return w;
+        if (auto* zahl = qobject_cast<QAbstractSpinBox*>(w); zahl && !zahl->isReadOnly()) return w;
+        if (auto* wahl = qobject_cast<QComboBox*>(w); wahl && wahl->isEditable()) return w;
+        if (auto* text = qobject_cast<QTextEdit*>(w); text && !text->isReadOnly()) return w;
+        if (auto* text = qobject_cast<QPlainTextEdit*>(w); text && !text->isReadOnly()) return w;
+        if (!liste && qobject_cast<QAbstractItemView*>(w)) liste = w;
+    }
+    return liste;
+}
 
 void ins_bild_holen(QWidget* w) {
     if (!w || w->isWindow()) return;

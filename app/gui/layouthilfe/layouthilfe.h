@@ -60,6 +60,11 @@ void im_bildschirm_halten(QObject* ziel);
 // (as the program does at its start).
 void bedienbar_halten(QObject* ziel);
 
+// Where the keyboard starts in `fenster` when the user was nowhere in it yet (or where they were
+// has gone): its first field to type in, in Tab order (a line, a number, an editable list box, a
+// text), else its first table or list; nullptr when it has neither.
+QWidget* erstes_feld(QWidget* fenster);
+
 // Scrolls every scroll area around `w` so that `w` is in view, with a margin where the view
 // has room for one.
 void ins_bild_holen(QWidget* w);
