@@ -7,6 +7,7 @@
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "db/nachruestung.h"
+#include "db/schemanamen.h"
 #include "db/stammdatengrenzen.h"
 #include "db/verbindung.h"
 #include "sprache/sprache.h"
@@ -338,7 +339,7 @@ constexpr qint64 SCHLUESSEL_GRENZE = qint64(1) << 62;
 QString bezeichner(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
 QString einsetzen(const QString& text, const QString& tabelle) {
-    return sprache::einsetzen(text, {{u"tabelle", tabelle}, {u"grenze", basis::ganz_anzeige(SCHLUESSEL_GRENZE)}});
+    return sprache::einsetzen(text, {{u"tabelle", db::tabelle_anzeige(tabelle)}, {u"grenze", basis::ganz_anzeige(SCHLUESSEL_GRENZE)}});
 }
 
 // One table of the program's own schema, as a new store has it.
@@ -438,18 +439,18 @@ void texte_pruefen(db::Verbindung& con, const QString& tabelle, const Pruefmeldu
             *con.erste(QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?").arg(zu_lang.join(u", "), name), {*zeile});
         for (int i = 0; i < spalten.size(); ++i)
             if (db::als_ganz(welche[i]).value_or(0))
-                throw basis::Eingabefehler(sprache::einsetzen(meldungen.text, {{u"tabelle", tabelle},
-                                                                               {u"spalte", spalten[i]},
+                throw basis::Eingabefehler(sprache::einsetzen(meldungen.text, {{u"tabelle", db::tabelle_anzeige(tabelle)},
+                                                                               {u"spalte", db::spalte_anzeige(spalten[i])},
                                                                                {u"zeile", basis::ganz_anzeige(*zeile)},
                                                                                {u"grenze", basis::ganz_anzeige(grenzen[size_t(i)])}}));
     }
     zeilen += db::als_ganz(stand[0]).value_or(0);
     text += qint64(db::als_zahl(stand[1]).value_or(0));
     if (zeilen > ZEILEN_HOECHSTENS)
-        throw basis::Eingabefehler(sprache::einsetzen(meldungen.zeilen, {{u"tabelle", tabelle}, {u"grenze", basis::ganz_anzeige(ZEILEN_HOECHSTENS)}}));
+        throw basis::Eingabefehler(sprache::einsetzen(meldungen.zeilen, {{u"tabelle", db::tabelle_anzeige(tabelle)}, {u"grenze", basis::ganz_anzeige(ZEILEN_HOECHSTENS)}}));
     if (text > GESAMTTEXT_HOECHSTENS)
         throw basis::Eingabefehler(
-            sprache::einsetzen(meldungen.gesamttext, {{u"tabelle", tabelle}, {u"grenze", basis::ganz_anzeige(GESAMTTEXT_HOECHSTENS)}}));
+            sprache::einsetzen(meldungen.gesamttext, {{u"tabelle", db::tabelle_anzeige(tabelle)}, {u"grenze", basis::ganz_anzeige(GESAMTTEXT_HOECHSTENS)}}));
 }
 
 // Builds the store `ziel` from the rows of the checked `kopie`, whose tables have the columns
