@@ -254,6 +254,16 @@ void vermerken(db::Datenbank& db, const Plan& plan) {
     if (plan.automatisch) db.einstellung_setzen(QStringLiteral("sicherung_letzte"), basis::iso_sekunden(plan.zeit));
 }
 
+void hand_vermerken(db::Datenbank& db, const Plan& plan) {
+    if (!plan.automatisch) db.einstellung_setzen(QStringLiteral("sicherung_letzte_hand"), basis::iso_sekunden(plan.zeit));
+}
+
+std::optional<QDateTime> letzte_handsicherung(db::Datenbank& db) {
+    const QString text = db.einstellung(QStringLiteral("sicherung_letzte_hand"), QString()).trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    return basis::iso_lesen(text);
+}
+
 QString erstellen(db::Datenbank& db, const std::optional<QDateTime>& jetzt, bool automatisch,
                   const std::optional<QString>& zielordner, const std::optional<QVariant>& maximum) {
     const Plan plan = planen(db, jetzt, automatisch, zielordner, maximum);
