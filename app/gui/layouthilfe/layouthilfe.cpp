@@ -1,9 +1,11 @@
 #include "layouthilfe/layouthilfe.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "db/datenbank.h"
 #include "db/stammdatengrenzen.h"
+#include "sprache/sprache.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -28,6 +30,7 @@
 #include <QSplitter>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 
 #include <algorithm>
@@ -437,6 +440,27 @@ void textgrenze_setzen(QLineEdit* feld, QStringView spalte) {
     const int stelle = feld->cursorPosition();
     feld->setMaxLength(std::max<int>(grenze, int(feld->text().size())));
     feld->setCursorPosition(stelle);
+    if (feld->property("_kuerzung_gesagt").toBool()) return;
+    feld->setProperty("_kuerzung_gesagt", true);
+    // What was typed or pasted past the cap is left out with a word at the field, which names
+    // the cap and the last characters kept; the word stays its tool tip until the text is
+    // shorter again.
+    QObject::connect(feld, &QLineEdit::inputRejected, feld, [feld] {
+        if (feld->text().size() < feld->maxLength()) return;
+        const QString ende = feld->text().right(12);
+        const QString hinweis =
+            sprache::t("Gekürzt: Das Feld nimmt höchstens {grenze} Zeichen; was nach „…{ende}“ kam, wurde weggelassen.",
+                       {{u"grenze", basis::ganz_anzeige(feld->maxLength())}, {u"ende", ende}});
+        if (feld->property("kuerzungshinweis").isNull()) feld->setProperty("_tipp_vorher", feld->toolTip());
+        feld->setProperty("kuerzungshinweis", hinweis);
+        feld->setToolTip(hinweis);
+        QToolTip::showText(feld->mapToGlobal(QPoint(0, feld->height())), hinweis, feld);
+    });
+    QObject::connect(feld, &QLineEdit::textChanged, feld, [feld] {
+        if (feld->property("kuerzungshinweis").isNull() || feld->text().size() >= feld->maxLength()) return;
+        feld->setProperty("kuerzungshinweis", QVariant());
+        feld->setToolTip(feld->property("_tipp_vorher").toString());
+    });
 }
 
 void fenster_groesse_merken(QDialog* fenster, db::Datenbank* db, const QString& schluessel) {

@@ -97,6 +97,9 @@ void anfang_zeigen(std::initializer_list<QLineEdit*> felder);
 // Holds a master-data field to the length that the import, a package and a restore take for it
 // (db::textgrenze), so that nothing typed here makes the user's own backup refused later. A
 // stored text already longer keeps its length: opening and saving it untouched changes nothing.
+// What is typed or pasted past the cap is left out with a word at the field (a tool tip shown
+// at once and kept as the field's tool tip while the text stands at the cap), which names the
+// cap and where the text was cut.
 void textgrenze_setzen(QLineEdit* feld, QStringView spalte);
 
 // Without a database only `standard` is applied (when given). Otherwise the state stored under
