@@ -288,11 +288,14 @@ public:
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override {
-        // A control the keyboard reaches is brought into view; a click reaches only what the
-        // user sees already, and the form does not jump under the pointer.
-        if (ereignis->type() == QEvent::FocusIn && objekt->isWidgetType() &&
-            static_cast<QFocusEvent*>(ereignis)->reason() != Qt::MouseFocusReason) {
-            ins_bild_holen(static_cast<QWidget*>(objekt));
+        // A control the keyboard or the program moves to is brought into view. A click reaches
+        // only what the user sees already, and a window or a pop-up given back leaves the form
+        // where the user scrolled it.
+        if (ereignis->type() == QEvent::FocusIn && objekt->isWidgetType()) {
+            const Qt::FocusReason grund = static_cast<QFocusEvent*>(ereignis)->reason();
+            if (grund == Qt::TabFocusReason || grund == Qt::BacktabFocusReason || grund == Qt::ShortcutFocusReason ||
+                grund == Qt::OtherFocusReason)
+                ins_bild_holen(static_cast<QWidget*>(objekt));
             return false;
         }
         // As on every desktop, Tab leaves a table or list for the next control; the arrow keys

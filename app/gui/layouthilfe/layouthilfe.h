@@ -55,9 +55,9 @@ void im_bildschirm_halten(QObject* ziel);
 // dialog's size grip never covers a button: the row of a button it reaches into ends with a gap
 // as wide as the grip (as griff_freihalten does). Installed on the application, it also lets
 // Tab leave every table and list (the arrow keys move inside), and every control that takes the
-// focus other than by a click (Tab, a shortcut, the program) is brought into view in the scroll
-// areas around it (ins_bild_holen). `ziel` is one window, or the application for every window
-// (as the program does at its start).
+// focus by the keyboard (Tab, a shortcut) or the program is brought into view in the scroll
+// areas around it (ins_bild_holen); a click or a window given back the keys scrolls nothing.
+// `ziel` is one window, or the application for every window (as the program does at its start).
 void bedienbar_halten(QObject* ziel);
 
 // Where the keyboard starts in `fenster` when the user was nowhere in it yet (or where they were
