@@ -481,6 +481,8 @@ private:
     // `daten` in their order; the groups (shared with the cells, which make their tooltips
     // from the records when shown) in the order `folge` gives.
     void _einzeln_zeigen(std::vector<db::Zeile> daten);
+    // The header of the single (`gruppe` false) or the combined view: its columns and captions.
+    void _kopf_zeigen(bool gruppe);
     void _gruppen_zeigen(std::shared_ptr<const std::vector<db::Gruppe>> gruppen, std::vector<std::size_t> folge);
     // Font, alignment and colour of a cell of the one-row-per-source view by its column.
     void _zelle_betonen(QTableWidgetItem* zelle, int spalte) const;

@@ -705,11 +705,22 @@ using Einzelzelle = Spaetzelle<Einzelzeile, QTableWidgetItem::UserType + 2>;
 
 }  // namespace
 
+void Artikelliste::_kopf_zeigen(bool gruppe) {
+    const QStringList& spalten = gruppe ? GRUPPEN_SPALTEN() : SPALTEN();
+    spalten_zahl_setzen(*tabelle_, static_cast<int>(spalten.size()));
+    tabelle_->setHorizontalHeaderLabels(spalten);
+    if (!gruppe) return;
+    for (const auto& [name, anzeige] : GRUPPEN_ANZEIGENAMEN()) {
+        const int stelle = static_cast<int>(spalten.indexOf(name));
+        if (stelle < 0) continue;
+        if (QTableWidgetItem* kopf = tabelle_->horizontalHeaderItem(stelle)) kopf->setText(anzeige);
+    }
+}
+
 void Artikelliste::_einzeln_zeigen(std::vector<db::Zeile> daten) {
     const QStringList& spalten = SPALTEN();
     const int anzahl = static_cast<int>(spalten.size());
-    spalten_zahl_setzen(*tabelle_, anzahl);
-    tabelle_->setHorizontalHeaderLabels(spalten);
+    _kopf_zeigen(false);
     tabelle_->haendlerspalten_setzen({SPALTE_SHOP});
     tabellen::haendlernamen_setzen(tabelle_->model(), SPALTE_SHOP, haendlernamen_);
     zeilenzahl_setzen(*tabelle_, static_cast<int>(daten.size()));
@@ -859,15 +870,9 @@ void Artikelliste::_gruppen_zeigen(std::shared_ptr<const std::vector<db::Gruppe>
         if (offene_gruppen_.contains(_gruppenschluessel(g))) zeilen += static_cast<int>(g.quellen.size());
     }
     const QStringList& spalten = GRUPPEN_SPALTEN();
-    spalten_zahl_setzen(*tabelle_, static_cast<int>(spalten.size()));
-    tabelle_->setHorizontalHeaderLabels(spalten);
+    _kopf_zeigen(true);
     tabelle_->haendlerspalten_setzen({GRUPPE_SHOP()});
     tabellen::haendlernamen_setzen(tabelle_->model(), GRUPPE_SHOP(), haendlernamen_);
-    for (const auto& [name, anzeige] : GRUPPEN_ANZEIGENAMEN()) {
-        const int stelle = static_cast<int>(spalten.indexOf(name));
-        if (stelle < 0) continue;
-        if (QTableWidgetItem* kopf = tabelle_->horizontalHeaderItem(stelle)) kopf->setText(anzeige);
-    }
     zeilenzahl_setzen(*tabelle_, zeilen);
 
     auto fuellung = std::make_shared<Gruppenfuellung>(tabelle_->font(), *farben_);

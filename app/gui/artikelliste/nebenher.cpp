@@ -98,6 +98,13 @@ void Artikelliste::erstes_laden_nebenher() {
     if (btn_filter_weg_) btn_filter_weg_->setEnabled(false);
     // In the list's place, so an empty table is not taken for an empty store.
     if (tabelle_) {
+        // Under the header of the view the rows come in, not that of the table as it was built.
+        if (tabelle_->rowCount() == 0) {
+            const bool gruppe = _ansicht() == u"gruppe";
+            _kopf_zeigen(gruppe);
+            _spalten_einrichten(gruppe ? vokabular::GRUPPEN_SPALTEN() : vokabular::SPALTEN(),
+                                gruppe ? vokabular::GRUPPE_BEZEICHNUNG() : vokabular::SPALTE_BEZEICHNUNG);
+        }
         if (!ladehinweis_) {
             ladehinweis_ = new QLabel(tabelle_->viewport());
             ladehinweis_->setObjectName(QStringLiteral("ladehinweis"));

@@ -59,10 +59,11 @@ QWidget* AuswertungenFenster::_b_quellen() {
     const qint64 n = anzahl_problemquellen(_health);
     const QString wert = basis::ganz_anzeige(qint64(_health.shops.size())) + QStringLiteral(" / ") +
                          basis::ganz_anzeige(_haendler);
-    // With nothing checked the figure reads "0 / N"; the last-check tile beside it says that no
-    // query ran in the period.
-    const QString text = n > 0 ? sprache::t_n("{n} Quelle unter 95 % Erfolgsquote", "{n} Quellen unter 95 % Erfolgsquote", n)
-                               : t("Alle geprüften Quellen erfolgreich");
+    // With nothing checked the figure reads "0 / N" and no success is claimed; the last-check
+    // tile beside it says that no query ran in the period.
+    const QString text = n > 0                 ? sprache::t_n("{n} Quelle unter 95 % Erfolgsquote", "{n} Quellen unter 95 % Erfolgsquote", n)
+                         : _health.shops.empty() ? t("Noch keine Quelle geprüft")
+                                                 : t("Alle geprüften Quellen erfolgreich");
     return new KpiInhalt(wert, text.toHtmlEscaped(), {}, n > 0 ? theme::farbtext(*farben, "warnung") : QString(), farben);
 }
 

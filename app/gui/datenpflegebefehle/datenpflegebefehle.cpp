@@ -191,11 +191,12 @@ std::optional<QString> Datenpflegebefehle::sicherung_jetzt(QWidget* dialog_elter
     std::optional<sicherungen::Plan> plan;
     Ausgang ausgang;
     try {
-        plan = sicherungen::planen(db_, std::nullopt, true, zielordner,
+        // Made by hand: filed and counted as such, kept whatever the limit of the automatic ones.
+        plan = sicherungen::planen(db_, std::nullopt, false, zielordner,
                                    maximum ? std::optional<QVariant>(QVariant(*maximum)) : std::nullopt);
         ausgang = _warten(fenster, t("Die Datenbanksicherung wird erstellt …"),
                           [p = *plan](const std::atomic<bool>*) { sicherungen::kopieren_und_begrenzen(p); }, false);
-        if (ausgang.fehler.isEmpty()) sicherungen::vermerken(db_, *plan);
+        if (ausgang.fehler.isEmpty()) sicherungen::hand_vermerken(db_, *plan);
     } catch (const std::exception& e) {
         ausgang.fehler = basis::fehlertext(e);
     }

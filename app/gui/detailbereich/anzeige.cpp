@@ -154,8 +154,13 @@ void Detailbereich::detail_anzeigen() {
         feldtabelle_->setItem(zeile, 0, name);
         auto* wert = new QTableWidgetItem(feldwert_text(feld, basis));
         const QString letzter = db::als_text(feld[u"letzter_wert"]);
-        // Page values and selectors are shown literally.
-        wert->setToolTip(theme::fremdtext_tooltip(letzter.isEmpty() ? db::als_text(feld[u"selektor"]) : letzter));
+        // The whole value the page gave, else the whole text shown and the field's place on the
+        // page; page values and selectors literally.
+        const QString selektor = db::als_text(feld[u"selektor"]);
+        wert->setToolTip(theme::fremdtext_tooltip(
+            !letzter.isEmpty() ? letzter
+            : selektor.isEmpty() ? wert->text()
+                                 : wert->text() + u'\n' + t("Stelle auf der Seite: {selektor}", {{u"selektor", selektor}})));
         // The run summary's "Bild fehlt" counts by the same rule.
         if (db::feld_fehlt(feld, felder)) wert->setForeground(fehlerfarbe);
         feldtabelle_->setItem(zeile, 1, wert);

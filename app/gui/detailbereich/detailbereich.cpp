@@ -426,8 +426,13 @@ void Detailbereich::_feldnamen_begrenzen() {
     const int platz = feldtabelle_->viewport()->width();
     if (platz <= 0) return;
     feldtabelle_->resizeColumnToContents(0);
-    const int hoechstens = std::max(60, platz * 55 / 100);
-    if (feldtabelle_->columnWidth(0) > hoechstens) feldtabelle_->setColumnWidth(0, hoechstens);
+    const int namen = feldtabelle_->columnWidth(0);
+    // The values show whole where the room allows: the names give way to them, down to a
+    // third of the width, and past that both are cut (the tool tips hold the whole text).
+    const int werte = std::max(0, static_cast<const QAbstractItemView*>(feldtabelle_)->sizeHintForColumn(1));
+    if (namen + werte <= platz) return;
+    const int wenigstens = std::min(namen, std::max(60, platz / 3));
+    feldtabelle_->setColumnWidth(0, std::clamp(platz - werte, wenigstens, namen));
 }
 
 void Detailbereich::_quellenspalten_einpassen() {

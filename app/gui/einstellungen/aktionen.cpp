@@ -113,9 +113,11 @@ void EinstellungenDialog::update_stand_wiederherstellen() {
 void EinstellungenDialog::_sicherung_stand_aktualisieren() {
     if (sicherung_stand) {
         const std::optional<QDateTime> letzte = sicherungen::letzte_sicherung(*db);
-        sicherung_stand->setText(letzte ? t("Letzte automatische Sicherung: {zeit}",
-                                            {{u"zeit", basis::anzeige_zeit(*letzte)}})
-                                        : t("Noch keine automatische Sicherung."));
+        QString stand = letzte ? t("Letzte automatische Sicherung: {zeit}", {{u"zeit", basis::anzeige_zeit(*letzte)}})
+                               : t("Noch keine automatische Sicherung.");
+        if (const std::optional<QDateTime> hand = sicherungen::letzte_handsicherung(*db))
+            stand += u'\n' + t("Letzte Sicherung von Hand: {zeit}", {{u"zeit", basis::anzeige_zeit(*hand)}});
+        sicherung_stand->setText(stand);
     }
     if (update_sicherung_stand) {
         const QFileInfo kopie(updater::datenbank_sicherung_pfad());

@@ -44,6 +44,13 @@ void ImportDialog::datei_laden(const QString& pfad) {
     if (liest() || schreibt_) return;
     // A build for the option still reads the kept rows.
     _bau_abbrechen();
+    // Kept aside until the new file has passed; a preview build called off leaves none.
+    vor_der_wahl_.dateiname = dateiname->text();
+    vor_der_wahl_.datei = std::move(datei_);
+    vor_der_wahl_.eintraege = std::move(eintraege);
+    vor_der_wahl_.zusammenfassung = std::move(zusammenfassung_);
+    vor_der_wahl_.hinweis = std::move(_import_hinweis);
+    vor_der_wahl_.importierbar = importierbar_;
     eintraege.clear();
     zusammenfassung_.clear();
     datei_ = importieren::Importdatei{};
@@ -58,6 +65,7 @@ void ImportDialog::datei_laden(const QString& pfad) {
     if ((endung == QLatin1String(".xlsx") || endung == QLatin1String(".xlsm")) &&
         !bibliotheken::sicherstellen(bibliotheken::XLSX, nullptr, t("Excel-Dateien lesen"))) {
         // The component check has told the user what is missing.
+        _vorher_herstellen();
         emit datei_verarbeitet();
         return;
     }
@@ -105,10 +113,29 @@ void ImportDialog::_gelesen() {
             std::rethrow_exception(bote->fehler);
         } catch (const basis::Fehler& f) {
             rueckfrage::kritisch(this, t("Datei konnte nicht gelesen werden"), f.meldung());
+            _vorher_herstellen();
             return;
         }
     }
     annahme_uebernehmen(std::move(bote->annahme));
+}
+
+void ImportDialog::_vorher_herstellen() {
+    fortschritt->setVisible(false);
+    dateiname->setText(vor_der_wahl_.dateiname);
+    datei_ = std::move(vor_der_wahl_.datei);
+    eintraege = std::move(vor_der_wahl_.eintraege);
+    zusammenfassung_ = std::move(vor_der_wahl_.zusammenfassung);
+    _import_hinweis = std::move(vor_der_wahl_.hinweis);
+    importierbar_ = vor_der_wahl_.importierbar;
+    vor_der_wahl_ = {};
+    vorschau->neu_fuellen();
+    if (zusammenfassung_.isEmpty()) {
+        status->setText(datei_ ? QString() : t("Bitte zuerst eine Datei auswählen."));
+        btn_import->setEnabled(false);
+    } else {
+        _bereitschaft_zeigen();
+    }
 }
 
 void ImportDialog::_datei_abschliessen() {
@@ -123,7 +150,8 @@ void ImportDialog::annahme_uebernehmen(importieren::Dateiannahme annahme) {
     status->clear();
     fortschritt->setVisible(false);
     if (annahme.ergebnis == importieren::Dateipruefung::keine_daten) {
-        status->setText(t("Die Datei enthält keine Daten."));
+        rueckfrage::warnung(this, t("Datei konnte nicht gelesen werden"), t("Die Datei enthält keine Daten."));
+        _vorher_herstellen();
         return;
     }
     if (annahme.ergebnis == importieren::Dateipruefung::spalten_fehlen) {
@@ -132,12 +160,15 @@ void ImportDialog::annahme_uebernehmen(importieren::Dateiannahme annahme) {
                               "(Überschrift „SAP“ oder „Artikelnummer“) und eine für die Adresse (Überschrift „Link“ "
                               "oder „URL“).\n\nGefundene Überschriften: {gefunden}",
                               {{u"gefunden", annahme.gefunden}}));
+        _vorher_herstellen();
         return;
     }
     if (annahme.ergebnis == importieren::Dateipruefung::zu_lang) {
         rueckfrage::kritisch(this, t("Datei konnte nicht gelesen werden"), annahme.meldung);
+        _vorher_herstellen();
         return;
     }
+    vor_der_wahl_ = {};
     datei_ = std::move(annahme.datei);
     if (datei_->einkaufspreis_spalte)
         _import_hinweis = t("Einkaufspreis (EK) wird nicht als eigener VK übernommen. Verwenden Sie dafür eine eigene "

@@ -216,6 +216,9 @@ protected:
 
 private:
     void _gelesen();
+    // A refused file leaves the window as it was before the choice: the last file that passed
+    // (its name, preview and summary), or none.
+    void _vorher_herstellen();
     // Stops a preview build and waits for its worker (a row's work at most); nothing of it is
     // taken over.
     void _bau_abbrechen();
@@ -269,6 +272,16 @@ private:
     // The shown preview's summary and whether it has rows to import; empty while none is shown.
     QString zusammenfassung_;
     bool importierbar_ = false;
+    // What the window showed before the file now being read was chosen, given back when it is
+    // refused.
+    struct {
+        QString dateiname;
+        std::optional<importieren::Importdatei> datei;
+        std::vector<importieren::Importeintrag> eintraege;
+        QString zusammenfassung;
+        QString hinweis;
+        bool importierbar = false;
+    } vor_der_wahl_;
     // The worker of a running import, the flag that stops it, and what it ended with (read once
     // it is joined).
     std::thread lauf_;

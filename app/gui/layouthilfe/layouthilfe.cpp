@@ -1,28 +1,36 @@
 #include "layouthilfe/layouthilfe.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "db/datenbank.h"
 #include "db/stammdatengrenzen.h"
+#include "sprache/sprache.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QByteArray>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMargins>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSet>
 #include <QSizeGrip>
 #include <QSplitter>
+#include <QTextEdit>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 
 #include <algorithm>
@@ -280,6 +288,16 @@ public:
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+        // A control the keyboard or the program moves to is brought into view. A click reaches
+        // only what the user sees already, and a window or a pop-up given back leaves the form
+        // where the user scrolled it.
+        if (ereignis->type() == QEvent::FocusIn && objekt->isWidgetType()) {
+            const Qt::FocusReason grund = static_cast<QFocusEvent*>(ereignis)->reason();
+            if (grund == Qt::TabFocusReason || grund == Qt::BacktabFocusReason || grund == Qt::ShortcutFocusReason ||
+                grund == Qt::OtherFocusReason)
+                ins_bild_holen(static_cast<QWidget*>(objekt));
+            return false;
+        }
         // As on every desktop, Tab leaves a table or list for the next control; the arrow keys
         // move inside it.
         if (ereignis->type() == QEvent::Polish) {
@@ -328,6 +346,45 @@ private:
 };
 
 }  // namespace
+
+QWidget* erstes_feld(QWidget* fenster) {
+    if (!fenster) return nullptr;
+    const auto nimmt_tasten = [fenster](QWidget* w) {
+        return w->window() == fenster && w->isVisibleTo(fenster) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+    };
+    QWidget* liste = nullptr;
+    for (QWidget* w = fenster->nextInFocusChain(); w && w != fenster; w = w->nextInFocusChain()) {
+        if (!nimmt_tasten(w)) continue;
+        if (auto* zeile = qobject_cast<QLineEdit*>(w); zeile && !zeile->isReadOnly()) return w;
+        if (auto* zahl = qobject_cast<QAbstractSpinBox*>(w); zahl && !zahl->isReadOnly()) return w;
+        if (auto* wahl = qobject_cast<QComboBox*>(w); wahl && wahl->isEditable()) return w;
+        if (auto* text = qobject_cast<QTextEdit*>(w); text && !text->isReadOnly()) return w;
+        if (auto* text = qobject_cast<QPlainTextEdit*>(w); text && !text->isReadOnly()) return w;
+        if (!liste && qobject_cast<QAbstractItemView*>(w)) liste = w;
+    }
+    return liste;
+}
+
+void ins_bild_holen(QWidget* w) {
+    if (!w || w->isWindow()) return;
+    // Inner areas first: an outer one then scrolls to where the inner one shows the control.
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        auto* flaeche = qobject_cast<QScrollArea*>(p);
+        if (!flaeche || !flaeche->widget() || !flaeche->widget()->isAncestorOf(w)) continue;
+        const QSize sicht = flaeche->viewport()->size();
+        if (w->width() > sicht.width() || w->height() > sicht.height()) {
+            // Larger than the view: the place the keys work at (the cursor, the current cell).
+            flaeche->ensureWidgetVisible(w);
+            continue;
+        }
+        // Whole, with room around it as far as the view has room, so its label shows too
+        // (ensureWidgetVisible would show a table's current cell or a field's cursor only).
+        const QRect ort(w->mapTo(flaeche->widget(), QPoint(0, 0)), w->size());
+        const int rand_x = std::clamp((sicht.width() - w->width()) / 2, 0, 20);
+        const int rand_y = std::clamp((sicht.height() - w->height()) / 2, 0, 20);
+        flaeche->ensureVisible(ort.center().x(), ort.center().y(), ort.width() / 2 + rand_x, ort.height() / 2 + rand_y);
+    }
+}
 
 void bedienbar_halten(QObject* ziel) {
     if (!ziel || ziel->property("_bedienbar").toBool()) return;
@@ -386,6 +443,27 @@ void textgrenze_setzen(QLineEdit* feld, QStringView spalte) {
     const int stelle = feld->cursorPosition();
     feld->setMaxLength(std::max<int>(grenze, int(feld->text().size())));
     feld->setCursorPosition(stelle);
+    if (feld->property("_kuerzung_gesagt").toBool()) return;
+    feld->setProperty("_kuerzung_gesagt", true);
+    // What was typed or pasted past the cap is left out with a word at the field, which names
+    // the cap and the last characters kept; the word stays its tool tip until the text is
+    // shorter again.
+    QObject::connect(feld, &QLineEdit::inputRejected, feld, [feld] {
+        if (feld->text().size() < feld->maxLength()) return;
+        const QString ende = feld->text().right(12);
+        const QString hinweis =
+            sprache::t("Gekürzt: Das Feld nimmt höchstens {grenze} Zeichen; was nach „…{ende}“ kam, wurde weggelassen.",
+                       {{u"grenze", basis::ganz_anzeige(feld->maxLength())}, {u"ende", ende}});
+        if (feld->property("kuerzungshinweis").isNull()) feld->setProperty("_tipp_vorher", feld->toolTip());
+        feld->setProperty("kuerzungshinweis", hinweis);
+        feld->setToolTip(hinweis);
+        QToolTip::showText(feld->mapToGlobal(QPoint(0, feld->height())), hinweis, feld);
+    });
+    QObject::connect(feld, &QLineEdit::textChanged, feld, [feld] {
+        if (feld->property("kuerzungshinweis").isNull() || feld->text().size() >= feld->maxLength()) return;
+        feld->setProperty("kuerzungshinweis", QVariant());
+        feld->setToolTip(feld->property("_tipp_vorher").toString());
+    });
 }
 
 void fenster_groesse_merken(QDialog* fenster, db::Datenbank* db, const QString& schluessel) {

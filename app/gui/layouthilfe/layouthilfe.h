@@ -54,9 +54,20 @@ void im_bildschirm_halten(QObject* ziel);
 // it, or it gave none) asks for it, so Esc, Tab and the shortcuts reach it at once; and a
 // dialog's size grip never covers a button: the row of a button it reaches into ends with a gap
 // as wide as the grip (as griff_freihalten does). Installed on the application, it also lets
-// Tab leave every table and list (the arrow keys move inside). `ziel` is one window, or the
-// application for every window (as the program does at its start).
+// Tab leave every table and list (the arrow keys move inside), and every control that takes the
+// focus by the keyboard (Tab, a shortcut) or the program is brought into view in the scroll
+// areas around it (ins_bild_holen); a click or a window given back the keys scrolls nothing.
+// `ziel` is one window, or the application for every window (as the program does at its start).
 void bedienbar_halten(QObject* ziel);
+
+// Where the keyboard starts in `fenster` when the user was nowhere in it yet (or where they were
+// has gone): its first field to type in, in Tab order (a line, a number, an editable list box, a
+// text), else its first table or list; nullptr when it has neither.
+QWidget* erstes_feld(QWidget* fenster);
+
+// Scrolls every scroll area around `w` so that `w` is in view, with a margin where the view
+// has room for one.
+void ins_bild_holen(QWidget* w);
 
 // `hoehe` as the window's minimum height where its screen has room for it and a window
 // frame; on a smaller screen the minimum is lowered so that the frame, too, stays on the
@@ -86,6 +97,9 @@ void anfang_zeigen(std::initializer_list<QLineEdit*> felder);
 // Holds a master-data field to the length that the import, a package and a restore take for it
 // (db::textgrenze), so that nothing typed here makes the user's own backup refused later. A
 // stored text already longer keeps its length: opening and saving it untouched changes nothing.
+// What is typed or pasted past the cap is left out with a word at the field (a tool tip shown
+// at once and kept as the field's tool tip while the text stands at the cap), which names the
+// cap and where the text was cut.
 void textgrenze_setzen(QLineEdit* feld, QStringView spalte);
 
 // Without a database only `standard` is applied (when given). Otherwise the state stored under

@@ -11,6 +11,7 @@
 #include "detailbereich/detailbereich.h"
 #include "einstellungen/befehl.h"
 #include "laufsteuerung/laufsteuerung.h"
+#include "layouthilfe/layouthilfe.h"
 #include "schrittbefehle/schrittbefehle.h"
 #include "schrittleiste/schrittleiste.h"
 #include "sprache/sprache.h"
@@ -113,6 +114,10 @@ void Hauptfenster::showEvent(QShowEvent* ereignis) {
     QMainWindow::showEvent(ereignis);
     if (ereignis->spontaneous() || _erstmals_gezeigt) return;
     _erstmals_gezeigt = true;
+    // The keyboard starts in the window's first field (the search), not on the header's first
+    // button, which the window system would give it.
+    if (!focusWidget())
+        if (QWidget* feld = layouthilfe::erstes_feld(this)) feld->setFocus(Qt::OtherFocusReason);
     // Fitted once the window is shown, not on a timer of the construction: a dialog before the
     // window (the terms, a restored package's report) runs those timers while nothing of the
     // window is visible, and the column then kept the width it was built with. Now, before the

@@ -253,8 +253,13 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
         for (const QPointer<QWidget>& w : angehalten)
             if (w) QMetaObject::invokeMethod(w, "arbeit_fortsetzen", Qt::DirectConnection);
     });
-    // Over the modal dialog the quit key came from, where one holds the program.
-    QWidget* const ueber = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    // Over the window the quit key came from: the modal dialog that holds the program, or the
+    // work window the user is in. A window manager hands the keys back to the question's parent
+    // when it closes, not to the main window behind.
+    QWidget* ueber = QApplication::activeModalWidget();
+    if (QWidget* aktiv = QApplication::activeWindow(); !ueber && aktiv && aktiv != this && aktiv->isVisible())
+        ueber = aktiv;
+    if (!ueber) ueber = this;
     // Ctrl+Q and the header's button quit for real; only the tray's "Beenden" skips the question.
     const bool befohlen = _beenden_befohlen;
 

@@ -76,7 +76,7 @@ void Marktpruefung::_marktcheck_kontoschutz_sperren(int token, const QString& gr
     kontoschutz::instanz().sperre_melden(_marktcheck->adresse, grund);
     const QString meldung = t("Kontoschutz: Händlerprüfung lokal pausiert – {grund}",
                               {{u"grund", grund.isEmpty() ? t(SICHERHEITSSEITE) : grund}});
-    _marktcheck->fehler.append({QStringLiteral("Kontoschutz"), meldung});
+    _marktcheck->fehler.append({t("Kontoschutz"), meldung});
     _melden(meldung);
     _marktcheck_beenden(false);
 }

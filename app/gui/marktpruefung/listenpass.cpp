@@ -56,7 +56,7 @@ void Marktpruefung::_marktcheck_auto_seite_geladen(int token, QWebEnginePage* se
         });
     } else if (phase == QStringLiteral("auto_liste_laden")) {
         if (!erfolg) {
-            lauf.fehler.append({QStringLiteral("Automatische Marktliste"), t("Seite nicht erreichbar")});
+            lauf.fehler.append({t("Automatische Marktliste"), t("Seite nicht erreichbar")});
             _marktcheck_beenden(false);
             return;
         }
@@ -104,7 +104,7 @@ void Marktpruefung::_marktcheck_auto_timeout(int token, QWebEnginePage* seite, i
         return;
     }
     if (phase.startsWith(QStringLiteral("auto_liste"))) {
-        _marktcheck->fehler.append({QStringLiteral("Automatische Marktliste"), t("Zeitüberschreitung")});
+        _marktcheck->fehler.append({t("Automatische Marktliste"), t("Zeitüberschreitung")});
         _marktcheck_beenden(false);
         return;
     }

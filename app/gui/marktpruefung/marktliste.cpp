@@ -21,7 +21,8 @@ using sprache::t;
 
 namespace {
 
-const QString LISTE = QStringLiteral("Automatische Marktliste");
+// The name the failure list gives the automatic market list, in the interface language.
+QString liste_name() { return t("Automatische Marktliste"); }
 // The "Schulung – " start gives the profile a training folder: the ordinary profile lists
 // leave it out, and only such a folder may be discarded with the training safeguard.
 const QString TEMP_NAME = QStringLiteral("Schulung \u2013 Artikelsuche");
@@ -37,7 +38,7 @@ bool Marktpruefung::_marktcheck_temp_profil_anlegen(Marktlauf& lauf) {
     const auto [angelegt, meldung] =
         browser::profil_anlegen(*datenbank, name, t("Temporäre Marktsuche für einen Artikel"));
     if (!angelegt) {
-        lauf.fehler.append({LISTE, meldung});
+        lauf.fehler.append({liste_name(), meldung});
         return false;
     }
 
@@ -68,7 +69,7 @@ bool Marktpruefung::_marktcheck_temp_profil_anlegen(Marktlauf& lauf) {
     datenbank->profil_loeschen(name);
     browser::ordnerzuordnung_aus(*datenbank);
     if (lauf_da)
-        lauf.fehler.append({LISTE, kopie.second.isEmpty() ? t("Die bisherige Sitzung konnte nicht übernommen werden.")
+        lauf.fehler.append({liste_name(), kopie.second.isEmpty() ? t("Die bisherige Sitzung konnte nicht übernommen werden.")
                                                           : kopie.second});
     return false;
 }

@@ -23,7 +23,8 @@ using sprache::t;
 
 namespace {
 
-const QString LISTE = QStringLiteral("Automatische Marktliste");
+// The name the failure list gives the automatic market list, in the interface language.
+QString liste_name() { return t("Automatische Marktliste"); }
 const QString LESEN = QStringLiteral("auto_liste_lesen");
 constexpr int POLL_MS = 250;
 constexpr int LETZTER_VERSUCH = 80;
@@ -168,7 +169,7 @@ void Marktpruefung::_marktcheck_marktliste_ergebnis(int token, QWebEnginePage* s
     const Marktliste gelesen = maerkte_aus(ergebnis);
     const QStringList& maerkte = gelesen.namen;
     if (maerkte.isEmpty()) {
-        lauf.fehler.append({LISTE, grund_aus(ergebnis)});
+        lauf.fehler.append({liste_name(), grund_aus(ergebnis)});
         _marktcheck_beenden(false);
         return;
     }

@@ -49,7 +49,7 @@ bool Marktpruefung::_marktcheck_auto_auswahl_starten(Marktlauf& lauf, const basi
     if (rest != 0) {
         const QString grund = t("Kontoschutz: Händlerprüfung lokal pausiert – {grund}",
                                 {{u"grund", sperrgrund.isEmpty() ? t("Sicherheitsseite erkannt") : sperrgrund}});
-        lauf.fehler.append({QStringLiteral("Kontoschutz"), grund});
+        lauf.fehler.append({t("Kontoschutz"), grund});
         _marktcheck_auswahl_gescheitert(lauf, grund);
         return false;
     }

@@ -72,18 +72,20 @@ int ganz_prozent(double wert) {
     return static_cast<int>(std::trunc(std::clamp(wert, 0.0, 100.0)));
 }
 
+// The hit's reasons in the interface language.
 QStringList gruende(const basis::Json& hit) {
     QStringList liste;
     const basis::Json* w = feld(hit, "gruende");
     if (!w) return liste;
     if (w->is_array()) {
         for (const basis::Json& g : *w) {
-            const QString s = basis::json_wert_text(g, basis::JsonStil::kompakt);
-            if (!s.isEmpty()) liste << s;
+            const QString s = g.is_string() ? QString::fromStdString(g.get<std::string>())
+                                            : basis::json_wert_text(g, basis::JsonStil::kompakt);
+            if (!s.isEmpty()) liste << matcher::grund_anzeige(s);
         }
     } else if (w->is_string()) {
         const QString s = QString::fromStdString(w->get<std::string>());
-        if (!s.isEmpty()) liste << s;
+        if (!s.isEmpty()) liste << matcher::grund_anzeige(s);
     }
     return liste;
 }

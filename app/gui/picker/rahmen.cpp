@@ -508,6 +508,8 @@ void ArtikelDialog::_preise_und_details_aufbauen() {
         for (QLineEdit* feld :
              {feld_nummer, feld_bezeichnung, feld_bereich, feld_vk, feld_ean, feld_marke, feld_inhalt, feld_notiz}) {
             feld->setReadOnly(true);
+            // Nothing to type here: the keyboard passes it by.
+            feld->setFocusPolicy(Qt::NoFocus);
             feld->setToolTip(erklaerung);
         }
         btn_staffel->hide();

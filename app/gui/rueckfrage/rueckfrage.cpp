@@ -7,6 +7,7 @@
 #include "vokabular/vokabular.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -91,10 +92,35 @@ void haken_melden(const QMessageBox& box, const Meldung& m) {
     if (m.angehakt && box.checkBox()) *m.angehakt = box.checkBox()->isChecked();
 }
 
+// The keys go back to the window the user was in before a box opened over it, once it has
+// closed: a window manager gives them to the box's parent instead (the main window behind a
+// work window), and without one no window is active at all.
+class Rueckkehr {
+public:
+    Rueckkehr() : fenster_(QApplication::activeWindow()), feld_(fenster_ ? fenster_->focusWidget() : nullptr) {}
+    ~Rueckkehr() {
+        if (!fenster_ || !fenster_->isVisible() || fenster_->isMinimized()) return;
+        // Not past a modal window that is open now (one the answer opened).
+        if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != fenster_) return;
+        if (feld_ && feld_->window() == fenster_ && feld_->isVisible() && feld_->isEnabled())
+            feld_->setFocus(Qt::ActiveWindowFocusReason);
+        if (QApplication::activeWindow() == fenster_) return;
+        fenster_->raise();
+        fenster_->activateWindow();
+    }
+    Rueckkehr(const Rueckkehr&) = delete;
+    Rueckkehr& operator=(const Rueckkehr&) = delete;
+
+private:
+    QPointer<QWidget> fenster_;
+    QPointer<QWidget> feld_;
+};
+
 // The chosen paths, none when the user cancels. One dialog for every kind (the static
 // functions give no hold on its size); saving adds `endung` to a name without one.
 QStringList waehlen(QWidget* eltern, const Dateiwahl& d, QFileDialog::FileMode modus,
                     QFileDialog::AcceptMode annahme = QFileDialog::AcceptOpen) {
+    const Rueckkehr zurueck;
     QPointer<QFileDialog> dialog = new QFileDialog(eltern, d.titel, d.ordner, d.filter);
     dialog->setFileMode(modus);
     dialog->setAcceptMode(annahme);
@@ -113,27 +139,36 @@ QStringList waehlen(QWidget* eltern, const Dateiwahl& d, QFileDialog::FileMode m
 class Dialoge final : public Dienst {
 public:
     QMessageBox::StandardButton meldung(QWidget* eltern, const Meldung& m) override {
-        QMessageBox box(symbol_fuer(m.art), m.titel, m.text, m.knoepfe, eltern);
-        einrichten(box, m);
-        if (m.vorgabe != QMessageBox::NoButton) box.setDefaultButton(m.vorgabe);
-        const auto antwort = static_cast<QMessageBox::StandardButton>(box.exec());
-        haken_melden(box, m);
+        const Rueckkehr zurueck;
+        // On the heap: the parent may go while the box is open, and the box with it.
+        QPointer<QMessageBox> box = new QMessageBox(symbol_fuer(m.art), m.titel, m.text, m.knoepfe, eltern);
+        einrichten(*box, m);
+        if (m.vorgabe != QMessageBox::NoButton) box->setDefaultButton(m.vorgabe);
+        const auto antwort = static_cast<QMessageBox::StandardButton>(box->exec());
+        if (!box) return QMessageBox::NoButton;
+        haken_melden(*box, m);
+        delete box.data();
         return antwort;
     }
 
     int meldung_wahl(QWidget* eltern, const Meldung& m) override {
-        QMessageBox box(symbol_fuer(m.art), m.titel, m.text, QMessageBox::NoButton, eltern);
-        einrichten(box, m);
+        const Rueckkehr zurueck;
+        QPointer<QMessageBox> box = new QMessageBox(symbol_fuer(m.art), m.titel, m.text, QMessageBox::NoButton, eltern);
+        einrichten(*box, m);
         QList<QAbstractButton*> knoepfe;
-        for (const Knopf& k : m.eigene_knoepfe) knoepfe.append(box.addButton(k.text, k.rolle));
+        for (const Knopf& k : m.eigene_knoepfe) knoepfe.append(box->addButton(k.text, k.rolle));
         if (m.eigene_vorgabe >= 0 && m.eigene_vorgabe < knoepfe.size())
-            box.setDefaultButton(qobject_cast<QPushButton*>(knoepfe.at(m.eigene_vorgabe)));
-        box.exec();
-        haken_melden(box, m);
-        return static_cast<int>(knoepfe.indexOf(box.clickedButton()));
+            box->setDefaultButton(qobject_cast<QPushButton*>(knoepfe.at(m.eigene_vorgabe)));
+        box->exec();
+        if (!box) return -1;
+        haken_melden(*box, m);
+        const int wahl = static_cast<int>(knoepfe.indexOf(box->clickedButton()));
+        delete box.data();
+        return wahl;
     }
 
     std::optional<QString> text_eingabe(QWidget* eltern, const Eingabe& e) override {
+        const Rueckkehr zurueck;
         // The label may quote outside text (a page title): shown literally, never as markup.
         QPointer<QInputDialog> kasten = new QInputDialog(eltern);
         kasten->setWindowTitle(e.titel);
@@ -153,6 +188,7 @@ public:
     }
 
     std::optional<QString> auswahl(QWidget* eltern, const Auswahl& a) override {
+        const Rueckkehr zurueck;
         // The same dialog as QInputDialog::getItem, made here so that it can enable itself.
         QPointer<QInputDialog> kasten = new QInputDialog(eltern);
         kasten->setWindowTitle(a.titel);

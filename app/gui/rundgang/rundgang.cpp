@@ -3,6 +3,7 @@
 #include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/uhr.h"
+#include "layouthilfe/layouthilfe.h"
 #include "sprache/sprache.h"
 #include "theme/tasten.h"
 
@@ -155,6 +156,8 @@ void Rundgang::beenden() {
             // The keyboard goes back where it was.
         }
     }
+    // Where the user was has gone (the tour changed the page): the window's first field.
+    if (!nimmt_eingabe(eingabe) && wirt_) eingabe = layouthilfe::erstes_feld(wirt_->window());
     if (nimmt_eingabe(eingabe)) {
         eingabe->setFocus(Qt::OtherFocusReason);
         // The tour scrolled its targets into view; what the user types must be in view as well.

@@ -52,7 +52,8 @@ public:
     void starten();
     // Removes the event filter from the host, hides the overlay, deletes it (later, so that
     // a button of its own may call this), gives the keyboard to `eingabe_danach` or back to the
-    // control that had it when the tour began and calls `fertig`. A second call does nothing.
+    // control that had it when the tour began (where that has gone, to the window's first field,
+    // layouthilfe::erstes_feld) and calls `fertig`. A second call does nothing.
     void beenden();
 
     // Paging: past the last step ends the tour; back from the first does nothing.

@@ -19,9 +19,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QUrl>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+#include <utility>
 
 namespace shopfenster {
 
@@ -42,6 +45,15 @@ void ShopFenster::_browserseite_setzen(const QString& profilname) {
                                   [this](QWebEngineNewWindowRequest& anfrage) { _neues_browserfenster(anfrage); }));
     connect(seite, &QWebEnginePage::loadStarted, this, basis::geschuetzt_ohne_argumente("ShopFenster.laden", [this] {
                 _browser_melden(t("Seite wird geladen …"));
+            }));
+    connect(seite, &QWebEnginePage::loadingChanged, this,
+            basis::geschuetzt_als("ShopFenster._formularseite_neu", [this](const QWebEngineLoadingInfo& info) {
+                // The engine's "cache miss": the page was the answer to a form, and is no more kept.
+                constexpr int NICHT_IM_SPEICHER = -400;
+                if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.errorCode() == NICHT_IM_SPEICHER)
+                    _formularseite_neu(info.url());
+                else if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && info.url() != _formular_neu_geladen)
+                    _formular_neu_geladen.clear();
             }));
     connect(seite, &QWebEnginePage::loadFinished, this,
             basis::geschuetzt_als("ShopFenster._seite_geladen", [this](bool erfolg) { _seite_geladen(erfolg); }));
@@ -64,8 +76,23 @@ void ShopFenster::_neues_browserfenster(QWebEngineNewWindowRequest& anfrage) {
     if (ansicht) ansicht->setUrl(ziel);
 }
 
+void ShopFenster::_formularseite_neu(const QUrl& adresse) {
+    if (_beendet || !ansicht || !basis::ist_web_adresse(adresse.toString())) return;
+    if (_formular_neu_geladen == adresse) return;
+    _formular_neu_geladen = adresse;
+    _formularende_uebergehen = true;
+    _browser_melden(t("Diese Seite war die Antwort auf ein abgeschicktes Formular (etwa eine Anmeldung). Kelvaro "
+                      "schickt es nicht noch einmal ab und öffnet die Seite neu."));
+    // After the engine's own end of the failed step, which follows at once.
+    _spaeter(0, [this, adresse] {
+        if (!_beendet && ansicht) ansicht->load(adresse);
+    });
+}
+
 void ShopFenster::_seite_geladen(bool erfolg) {
     if (_beendet || !ansicht) return;
+    // The form's answer opened anew in its place: its failed step is no failure of the page.
+    if (std::exchange(_formularende_uebergehen, false) && !erfolg) return;
     if (!erfolg) {
         _browser_melden(t("Die Seite konnte nicht geladen werden. Händlerauswahl, Internetverbindung oder "
                           "Browserkennung prüfen."),

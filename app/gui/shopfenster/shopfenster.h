@@ -200,6 +200,9 @@ protected:
     void _browserseite_setzen(const QString& profilname);
     void _neues_browserfenster(QWebEngineNewWindowRequest& anfrage);
     void _seite_geladen(bool erfolg);
+    // A history step back to a page that answered a form: the engine would ask whether to
+    // send the form again (a login's password among it). The page is opened anew without it.
+    void _formularseite_neu(const QUrl& adresse);
     void _browser_url_geaendert(const QUrl& adresse);
     void _browser_melden(const QString& text, const QString& art = QStringLiteral("neutral"));
     void _oeffnen();
@@ -314,6 +317,10 @@ private:
     // Context of every delay; deleted when the window ends, which drops pending work.
     QPointer<QObject> _takt;
     bool _beendet = false;
+    // The address last opened anew in place of a form's answer: once, never again in a row;
+    // and the end of that failed step, which tells of no failure of the page.
+    QUrl _formular_neu_geladen;
+    bool _formularende_uebergehen = false;
 };
 
 }  // namespace shopfenster

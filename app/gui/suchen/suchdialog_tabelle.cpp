@@ -8,6 +8,7 @@
 #include "db/zeilen.h"
 #include "einheiten/einheiten.h"
 #include "einheiten/inhalt_json.h"
+#include "matcher/passung.h"
 #include "matcher/trefferlisten.h"
 #include "preise/preistext.h"
 #include "produktintelligenz/identitaet.h"
@@ -32,18 +33,12 @@ std::optional<double> zahl(const basis::Json& satz, const char* name) {
 }
 
 // The matcher's reason texts are German data; one with a value keeps the value as it is.
-QString grund_text(const QString& grund) {
-    static const QString ANDERE_MARKE = QStringLiteral("andere Marke: ");
-    if (grund.startsWith(ANDERE_MARKE)) return t("andere Marke: {marke}", {{u"marke", grund.mid(ANDERE_MARKE.size())}});
-    return t(grund);
-}
-
 QString gruende_text(const basis::Json& treffer) {
     const auto it = treffer.find("gruende");
     if (it == treffer.end() || !it->is_array()) return {};
     QStringList texte;
     for (const basis::Json& grund : *it)
-        if (grund.is_string()) texte << grund_text(QString::fromStdString(grund.get<std::string>()));
+        if (grund.is_string()) texte << matcher::grund_anzeige(QString::fromStdString(grund.get<std::string>()));
     return texte.join(QStringLiteral(" · "));
 }
 

@@ -216,6 +216,8 @@ QSpinBox::up-button:hover, QSpinBox::down-button:hover, QDoubleSpinBox::up-butto
 QSpinBox::up-arrow, QDoubleSpinBox::up-arrow, QTimeEdit::up-arrow {{ image: {plus}; width: 12px; height: 12px; }}
 QSpinBox::down-arrow, QDoubleSpinBox::down-arrow, QTimeEdit::down-arrow {{ image: {minus}; width: 12px; height: 12px; }}
 QLineEdit:disabled, QSpinBox:disabled, QDoubleSpinBox:disabled, QTimeEdit:disabled {{ color: {schrift_leise}; background-color: {flaeche_alt}; }}
+/* A field that cannot be edited looks so, as a disabled one does, though its text can be copied. */
+QLineEdit:read-only {{ color: {schrift_leise}; background-color: {flaeche_alt}; }}
 QLineEdit::placeholder {{ color: {schrift_zart}; }}
 /* Text views take the keyboard for scrolling and their links: their frame shows the focus. */
 QTextEdit, QPlainTextEdit {{ border: 1px solid {rand_stark}; border-radius: 4px; }}

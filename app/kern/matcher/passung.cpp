@@ -4,6 +4,7 @@
 #include "basis/zahlen.h"
 #include "matcher/woerter.h"
 #include "matcher/worttreffer.h"
+#include "sprache/sprache.h"
 
 #include <algorithm>
 
@@ -17,14 +18,45 @@ double faktor_von(const QString& status) {
     return 0.0;
 }
 
+const QString BESTAETIGT_ENDE = QStringLiteral(" bestätigt");
+const QString WIDERSPROCHEN_ENDE = QStringLiteral(" widersprochen");
+const QString UNVERIFIZIERT_ENDE = QStringLiteral(" nicht verifiziert");
+const QString ANDERE_MARKE = QStringLiteral("andere Marke: ");
+
 QString grund(const QString& tag, const QString& status) {
-    // Each display name equals its tag, so the tag itself is shown.
-    if (status == EIG_BESTAETIGT) return tag + QStringLiteral(" bestätigt");
-    if (status == EIG_WIDERSPROCHEN) return tag + QStringLiteral(" widersprochen");
-    return tag + QStringLiteral(" nicht verifiziert");
+    // Each display name equals its tag, so the tag itself is stored.
+    if (status == EIG_BESTAETIGT) return tag + BESTAETIGT_ENDE;
+    if (status == EIG_WIDERSPROCHEN) return tag + WIDERSPROCHEN_ENDE;
+    return tag + UNVERIFIZIERT_ENDE;
+}
+
+// A property's name in the interface language.
+QString eigenschaft_anzeige(const QString& tag) {
+    static const std::pair<const char*, const char*> namen[] = {
+        {"vegan", "vegan"},           {"vegetarisch", "vegetarisch"}, {"pflanzlich", "pflanzlich"},
+        {"glutenfrei", "glutenfrei"}, {"laktosefrei", "laktosefrei"}, {"zuckerfrei", "zuckerfrei"},
+        {"bio", "bio"},
+    };
+    for (const auto& [name, text] : namen)
+        if (tag == QLatin1String(name)) return sprache::t_bei("Eigenschaft", text);
+    return tag;
 }
 
 }  // namespace
+
+QString grund_anzeige(const QString& grund) {
+    if (grund.startsWith(ANDERE_MARKE))
+        return sprache::t("andere Marke: {marke}", {{u"marke", grund.mid(ANDERE_MARKE.size())}});
+    const std::pair<const QString&, const char*> befunde[] = {
+        {BESTAETIGT_ENDE, "{eigenschaft} bestätigt"},
+        {WIDERSPROCHEN_ENDE, "{eigenschaft} widersprochen"},
+        {UNVERIFIZIERT_ENDE, "{eigenschaft} nicht verifiziert"},
+    };
+    for (const auto& [ende, text] : befunde)
+        if (grund.size() > ende.size() && grund.endsWith(ende))
+            return sprache::t(text, {{u"eigenschaft", eigenschaft_anzeige(grund.chopped(ende.size()))}});
+    return sprache::t(grund);
+}
 
 Statusliste eigenschaft_status(const QStringList& gewuenscht, const QStringList& texte) {
     const QString text = texte.join(u' ');

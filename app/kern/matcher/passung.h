@@ -24,6 +24,12 @@ struct Eigenschaftsbewertung {
     QStringList gruende;       // "vegan bestätigt", ... ordered by tag
 };
 
+// One entry of a hit's "gruende" as the interface language shows it: a property finding
+// ("vegan bestätigt", "bio widersprochen", "… nicht verifiziert") and "andere Marke: …" in its
+// words, the property named in them; any other reason through the catalogue. The stored
+// entries stay German: they are the record, read back by their endings.
+QString grund_anzeige(const QString& grund);
+
 Statusliste eigenschaft_status(const QStringList& gewuenscht, const QStringList& texte);
 Eigenschaftsbewertung eigenschaft_bewertung(const Tags& gewuenscht, const QStringList& texte);
 // The reason texts of the wished properties joined with " · "; "" without wished ones.

@@ -87,6 +87,7 @@ bool einstellung_uebernehmbar(const QString& schluessel) {
         QStringLiteral("shopregeln_katalog"),
         // marks of this installation's runs and checks
         QStringLiteral("letzter_lauf"), QStringLiteral("sicherung_letzte"),
+        QStringLiteral("sicherung_letzte_hand"),
         // window state
         QStringLiteral("fenster_geometrie"), QStringLiteral("teiler_stand"),
     };

@@ -10,6 +10,7 @@
 #include "db/datenbank.h"
 #include "db/einstellungsgrenzen.h"
 #include "db/nachruestung.h"
+#include "db/schemanamen.h"
 #include "db/stammdatengrenzen.h"
 #include "db/verbindung.h"
 #include "sprache/sprache.h"
@@ -256,6 +257,16 @@ void vermerken(db::Datenbank& db, const Plan& plan) {
     if (plan.automatisch) db.einstellung_setzen(QStringLiteral("sicherung_letzte"), basis::iso_sekunden(plan.zeit));
 }
 
+void hand_vermerken(db::Datenbank& db, const Plan& plan) {
+    if (!plan.automatisch) db.einstellung_setzen(QStringLiteral("sicherung_letzte_hand"), basis::iso_sekunden(plan.zeit));
+}
+
+std::optional<QDateTime> letzte_handsicherung(db::Datenbank& db) {
+    const QString text = db.einstellung(QStringLiteral("sicherung_letzte_hand"), QString()).trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    return basis::iso_lesen(text);
+}
+
 QString erstellen(db::Datenbank& db, const std::optional<QDateTime>& jetzt, bool automatisch,
                   const std::optional<QString>& zielordner, const std::optional<QVariant>& maximum) {
     const Plan plan = planen(db, jetzt, automatisch, zielordner, maximum);
@@ -332,7 +343,7 @@ constexpr qint64 SCHLUESSEL_GRENZE = qint64(1) << 62;
 QString bezeichner(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
 QString einsetzen(const QString& text, const QString& tabelle) {
-    return sprache::einsetzen(text, {{u"tabelle", tabelle}, {u"grenze", basis::ganz_anzeige(SCHLUESSEL_GRENZE)}});
+    return sprache::einsetzen(text, {{u"tabelle", db::tabelle_anzeige(tabelle)}, {u"grenze", basis::ganz_anzeige(SCHLUESSEL_GRENZE)}});
 }
 
 // One table of the program's own schema, as a new store has it.
@@ -491,8 +502,8 @@ void texte_pruefen(db::Verbindung& con, const QString& tabelle, const Pruefmeldu
                 laenge = sqlite3_column_bytes(roh, i + 1);
             }
             if (laenge > grenzen[size_t(i)])
-                throw basis::Eingabefehler(sprache::einsetzen(meldungen.text, {{u"tabelle", tabelle},
-                                                                               {u"spalte", spalten[i]},
+                throw basis::Eingabefehler(sprache::einsetzen(meldungen.text, {{u"tabelle", db::tabelle_anzeige(tabelle)},
+                                                                               {u"spalte", db::spalte_anzeige(spalten[i])},
                                                                                {u"zeile", basis::ganz_anzeige(sqlite3_column_int64(roh, 0))},
                                                                                {u"grenze", basis::ganz_anzeige(grenzen[size_t(i)])}}));
             text += laenge;
@@ -500,10 +511,10 @@ void texte_pruefen(db::Verbindung& con, const QString& tabelle, const Pruefmeldu
     }
     if (rc != SQLITE_DONE) throw db::sql_fehler(con.roh());
     if (zeilen > ZEILEN_HOECHSTENS)
-        throw basis::Eingabefehler(sprache::einsetzen(meldungen.zeilen, {{u"tabelle", tabelle}, {u"grenze", basis::ganz_anzeige(ZEILEN_HOECHSTENS)}}));
+        throw basis::Eingabefehler(sprache::einsetzen(meldungen.zeilen, {{u"tabelle", db::tabelle_anzeige(tabelle)}, {u"grenze", basis::ganz_anzeige(ZEILEN_HOECHSTENS)}}));
     if (text > GESAMTTEXT_HOECHSTENS)
         throw basis::Eingabefehler(
-            sprache::einsetzen(meldungen.gesamttext, {{u"tabelle", tabelle}, {u"grenze", basis::ganz_anzeige(GESAMTTEXT_HOECHSTENS)}}));
+            sprache::einsetzen(meldungen.gesamttext, {{u"tabelle", db::tabelle_anzeige(tabelle)}, {u"grenze", basis::ganz_anzeige(GESAMTTEXT_HOECHSTENS)}}));
     for (int i = 0; i < spalten.size(); ++i) {
         if (!mit_steuerzeichen[size_t(i)]) continue;
         try {
@@ -540,8 +551,8 @@ void werte_pruefen(db::Verbindung& con, const QString& tabelle, const Pruefmeldu
         {u"artikel", u"warte_ms"}, {u"verlauf", u"preis"}, {u"vk_verlauf", u"vk"},
     };
     const auto melden = [&](const QString& spalte, const QString& zeile, const db::Wert& wert, const QString& bereich) {
-        throw basis::Eingabefehler(sprache::einsetzen(meldungen.wert, {{u"tabelle", tabelle},
-                                                                       {u"spalte", spalte},
+        throw basis::Eingabefehler(sprache::einsetzen(meldungen.wert, {{u"tabelle", db::tabelle_anzeige(tabelle)},
+                                                                       {u"spalte", db::spalte_anzeige(spalte)},
                                                                        {u"zeile", zeile},
                                                                        {u"wert", wert_text(wert)},
                                                                        {u"bereich", bereich}}));

@@ -88,6 +88,11 @@ Plan planen(db::Datenbank& db, const std::optional<QDateTime>& jetzt = std::null
 void kopieren_und_begrenzen(const Plan& plan, const std::atomic<bool>* abbruch = nullptr);
 // For an automatic copy: records its time in `sicherung_letzte`. GUI thread.
 void vermerken(db::Datenbank& db, const Plan& plan);
+// For a copy the user asked for ("Jetzt sichern"): records its time in `sicherung_letzte_hand`,
+// apart from the automatic ones, whose schedule it does not move. GUI thread.
+void hand_vermerken(db::Datenbank& db, const Plan& plan);
+// The recorded time of the last copy made by hand; none when empty or no date.
+std::optional<QDateTime> letzte_handsicherung(db::Datenbank& db);
 
 // One copy made at once on the calling thread; returns its path. A manual copy ("manuell")
 // neither records its time nor prunes.

@@ -298,7 +298,8 @@ private slots:
     }
 
     // The retailer tile counts the retailers checked in the period out of all in the store;
-    // with nothing checked it reads "0 / N" beside the last-check tile's "no query".
+    // with nothing checked it reads "0 / N" beside the last-check tile's "no query", and claims
+    // no success.
     void kennzahl_quellen_data() {
         QTest::addColumn<QString>("sprache");
         QTest::addColumn<QList<double>>("quoten");  // one retailer checked in the period per rate
@@ -307,14 +308,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("warnung");
         const QString alle = s("Alle geprüften Quellen erfolgreich");
-        QTest::newRow("leerer bestand") << s("de") << QList<double>{} << qint64(0) << s("0 / 0") << alle << false;
-        QTest::newRow("nichts geprüft") << s("de") << QList<double>{} << qint64(3) << s("0 / 3") << alle << false;
+        const QString keine = s("Noch keine Quelle geprüft");
+        QTest::newRow("leerer bestand") << s("de") << QList<double>{} << qint64(0) << s("0 / 0") << keine << false;
+        QTest::newRow("nichts geprüft") << s("de") << QList<double>{} << qint64(3) << s("0 / 3") << keine << false;
+        QTest::newRow("eine geprüft, 100") << s("de") << QList<double>{100.0} << qint64(3) << s("1 / 3") << alle << false;
         QTest::newRow("genau 95") << s("de") << QList<double>{95.0, 99.0} << qint64(3) << s("2 / 3") << alle << false;
         QTest::newRow("eine unter 95") << s("de") << QList<double>{94.9} << qint64(3) << s("1 / 3")
                                        << s("1 Quelle unter 95 % Erfolgsquote") << true;
-        QTest::newRow("tausende") << s("de") << QList<double>{} << qint64(1234) << s("0 / 1.234") << alle << false;
+        QTest::newRow("tausende") << s("de") << QList<double>{} << qint64(1234) << s("0 / 1.234") << keine << false;
         QTest::newRow("en nichts geprüft") << s("en") << QList<double>{} << qint64(1234) << s("0 / 1,234")
-                                           << s("All checked sources successful") << false;
+                                           << s("No source checked yet") << false;
+        QTest::newRow("en alle") << s("en") << QList<double>{99.0} << qint64(1234) << s("1 / 1,234")
+                                 << s("All checked sources successful") << false;
         QTest::newRow("en zwei unter 95") << s("en") << QList<double>{10.0, 94.9} << qint64(3) << s("2 / 3")
                                           << s("2 sources below 95 % success rate") << true;
     }

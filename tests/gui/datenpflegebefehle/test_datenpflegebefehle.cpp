@@ -280,8 +280,9 @@ private slots:
 
     // --- backup on demand and the folder ----------------------------------------------------
 
-    // With automatic backups off, a copy of the kind "auto" lands in the folder the dialog
-    // shows, that folder is pruned to the count shown, and the time is recorded.
+    // "Jetzt sichern" makes a copy by hand: of the kind "manuell", in the folder the dialog
+    // shows, recorded as made by hand; the automatic copies there stay as they are (no
+    // pruning) and so does the record of the last automatic one.
     void sicherung_jetzt_im_gezeigten_ordner() {
         const QString gezeigt = ordner->datei(s("roaming/gezeigt"));
         for (const char* alt : {"kelvaro-auto-20250101-000000-a.db", "kelvaro-auto-20250102-000000-b.db",
@@ -295,10 +296,13 @@ private slots:
         const std::optional<QString> pfad = befehle->sicherung_jetzt(nullptr, gezeigt, 2);
         QVERIFY(pfad);
         QCOMPARE(QFileInfo(*pfad).absolutePath(), QFileInfo(gezeigt).absoluteFilePath());
-        QCOMPARE(dateien(gezeigt, s("kelvaro-auto-*.db")).size(), 2);
+        QVERIFY2(QFileInfo(*pfad).fileName().startsWith(s("kelvaro-manuell-")), qPrintable(*pfad));
+        QCOMPARE(dateien(gezeigt, s("kelvaro-auto-*.db")).size(), 3);
+        QCOMPARE(dateien(gezeigt, s("kelvaro-manuell-*.db")).size(), 1);
         QVERIFY(QFileInfo::exists(*pfad));
         QCOMPARE(artikel_in(*pfad), 2);
-        QCOMPARE(einstellung("sicherung_letzte"), s("2026-01-15T10:00:00"));
+        QCOMPARE(einstellung("sicherung_letzte"), QString());
+        QCOMPARE(einstellung("sicherung_letzte_hand"), s("2026-01-15T10:00:00"));
         QVERIFY(dateien(sicherungsordner).isEmpty());
         QCOMPARE(antworten->gefragt().size(), 1);
         QCOMPARE(antworten->gefragt()[0].titel, s("Sicherung erstellt"));
@@ -315,6 +319,7 @@ private slots:
         QCOMPARE(antworten->gefragt()[0].meldungsart, rueckfrage::Art::warnung);
         QVERIFY(!antworten->gefragt()[0].text.isEmpty());
         QCOMPARE(einstellung("sicherung_letzte"), QString());
+        QCOMPARE(einstellung("sicherung_letzte_hand"), QString());
     }
 
     // A missing folder is created; one inside the program's folders goes to the desktop,

@@ -110,8 +110,10 @@ private slots:
         const QStringList werte{s("1.234,50 brutto"), s("<b>x</b>"), s("nicht eingerichtet"), s("noch nicht abgefragt"), s("—")};
         for (int i = 0; i < werte.size(); ++i) QCOMPARE(t->item(i, 1)->text(), werte[i]);
         QCOMPARE(t->item(0, 0)->text(), s("Preis"));
-        // The last value, else the selector, is the tool tip; page text shows literally.
+        // The last value, else the text shown and the selector, is the tool tip; page text
+        // shows literally.
         QVERIFY(t->item(1, 1)->toolTip().contains(s("&lt;b&gt;")));
+        QVERIFY(t->item(3, 1)->toolTip().contains(s("noch nicht abgefragt")));
         QVERIFY(t->item(3, 1)->toolTip().contains(s(".m")));
         // Only a status other than ok/neu/empty colours the value.
         const QColor fehler(theme::palette(false).at(s("fehler")));
@@ -194,6 +196,44 @@ private slots:
         sprache::waehlen(s("de"));
         QCOMPARE(name, s("Product image"));
         QCOMPARE(wert, gezeigt);
+    }
+
+    // A field's state shows whole in the narrow column of a small screen, in both languages:
+    // the names give way; the tool tip holds the whole text shown, not the page's selector.
+    void feldzustand_ganz_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("status");
+        for (const char* sprache : {"de", "en"}) {
+            QTest::addRow("neu %s", sprache) << s(sprache) << s("neu");
+            QTest::addRow("404 %s", sprache) << s(sprache) << s("Produktseite nicht gefunden (HTTP 404)");
+            QTest::addRow("nicht gefunden %s", sprache) << s(sprache) << s("auf der Seite nicht gefunden");
+        }
+    }
+    void feldzustand_ganz() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, status);
+        Stand st;
+        const qint64 id = st.quelle(s("A-1"), s("https://www.shop.test/a"), s("brutto"));
+        st.feld(id, s("Produktbild"), 0, NULL_WERT, NULL_WERT, s("img.produkt-gross"), status);
+        st.feld(id, s("Grundpreis je Kilogramm"), 0, NULL_WERT, NULL_WERT, s(".grundpreis"), s("neu"));
+        st.markiert = {id};
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(sprache);
+        st.bereich->resize(detailbereich::Detailbereich::mindestbreite_fuer(1024), 560);
+        st.bereich->show();
+        QVERIFY(QTest::qWaitForWindowExposed(st.bereich.get()));
+        st.bereich->detail_anzeigen();
+        QTableWidget* t = st.felder();
+        const QAbstractItemView* ansicht = t;
+        const int braucht = ansicht->sizeHintForColumn(1);
+        const int hat = t->columnWidth(1);
+        const QString text = t->item(0, 1)->text(), tipp = t->item(0, 1)->toolTip();
+        const int namen = t->columnWidth(0), platz = t->viewport()->width();
+        sprache::waehlen(s("de"));
+        // Whole, or the names have given way as far as they go.
+        QVERIFY2(hat >= braucht || namen <= std::max(60, platz / 3),
+                 qPrintable(s("value column %1 px, the text needs %2 px; names %3 px of %4").arg(hat).arg(braucht).arg(namen).arg(platz)));
+        QVERIFY2(tipp.contains(text.toHtmlEscaped()), qPrintable(tipp));
     }
 
     // The empty fields card speaks of what is marked: one source's values, or a row of several

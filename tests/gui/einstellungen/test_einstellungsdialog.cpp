@@ -677,7 +677,7 @@ private slots:
         QStringList rufe;
         d->sicherungsknoepfe.sicherung_jetzt = [&](QWidget* w, const QString& ordner, int maximum) -> std::optional<QString> {
             rufe << s("jetzt|%1|%2|%3").arg(w == d.get()).arg(ordner).arg(maximum);
-            datenbank->einstellung_setzen(s("sicherung_letzte"), s("2026-03-07T08:09:00"));
+            datenbank->einstellung_setzen(s("sicherung_letzte_hand"), s("2026-03-07T08:09:00"));
             return s("/x/kopie.db");
         };
         d->sicherungsknoepfe.sicherung_wiederherstellen = [&](QWidget* w, const QString& ordner) {
@@ -695,7 +695,13 @@ private slots:
         d->btn_sicherung_laden->click();
         d->btn_sicherungsordner->click();
         QCOMPARE(rufe, (QStringList{s("jetzt|1|/mein/ordner|7"), s("laden|1|/mein/ordner"), s("ordner|/mein/ordner")}));
-        QCOMPARE(d->sicherung_stand->text(), s("Letzte automatische Sicherung: 07.03.2026  08:09"));
+        // The copy made by hand counts as such; the automatic ones have none yet.
+        QCOMPARE(d->sicherung_stand->text(),
+                 s("Noch keine automatische Sicherung.\nLetzte Sicherung von Hand: 07.03.2026  08:09"));
+        datenbank->einstellung_setzen(s("sicherung_letzte"), s("2026-03-08T01:00:00"));
+        d->_sicherung_stand_aktualisieren();
+        QCOMPARE(d->sicherung_stand->text(),
+                 s("Letzte automatische Sicherung: 08.03.2026  01:00\nLetzte Sicherung von Hand: 07.03.2026  08:09"));
 
         QVERIFY(!d->btn_update_wiederherstellen->isEnabled());
         const QString kopie = updater::datenbank_sicherung_pfad();

@@ -891,59 +891,73 @@ private slots:
         QCOMPARE(d->status->text(), s("1 neu, 0 zu aktualisieren, 1 übersprungen."));
     }
 
+    // A refused file leaves the window as it was before the choice: the file before it with
+    // its preview, summary and import button, or none at all; a box says why.
     void abgewiesene_dateien_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("inhalt");
-        QTest::addColumn<QString>("box");     // title of the box shown, empty for none
-        QTest::addColumn<QString>("boxtext");  // its text, or the status line without a box
-        QTest::newRow("leer") << s("leer.csv") << QByteArray() << QString() << s("Die Datei enthält keine Daten.");
-        QTest::newRow("ohne Adressspalte")
-            << s("a.csv") << QByteArray("Artikelnummer; Preis ;;Bereich\nA;1;;x\n") << s("Spalten nicht erkannt")
-            << s("Gefundene Überschriften: Artikelnummer,  Preis , Bereich");
-        QTest::newRow("leere Kopfzeile") << s("b.csv") << QByteArray(";;\nA;B;C\n") << s("Spalten nicht erkannt")
-                                         << s("Gefundene Überschriften: ");
-        QTest::newRow("Text als Mappe") << s("c.xlsx") << QByteArray("kein Zip") << s("Datei konnte nicht gelesen werden")
-                                        << QString();
-        QTest::newRow("Nummer zu lang") << s("d.csv") << ("SAP;URL\nA;x.test\n" + QByteArray(101, 'n') + ";x.test/2\n")
-                                        << s("Datei konnte nicht gelesen werden")
-                                        << s("Zeile 3: Der Text in der Spalte „SAP“ ist länger als 100 Zeichen. Die Datei "
-                                             "wird nicht eingelesen.");
-        QTest::newRow("Zelle zu lang") << s("e.csv") << ("SAP;URL;Sonstiges\nA;x.test;" + QByteArray(40000, 'n') + "\n")
-                                       << s("Datei konnte nicht gelesen werden")
-                                       << s("Zeile 2: Eine Zelle enthält mehr als 32.767 Zeichen. Die Datei wird nicht "
-                                            "eingelesen.");
+        QTest::addColumn<QString>("box");      // title of the box shown
+        QTest::addColumn<QString>("boxtext");  // the end of its text, when checked
+        QTest::addColumn<bool>("vorher_gut");  // a good file was chosen before
+        struct Zeile {
+            const char* name;
+            const char* datei;
+            QByteArray inhalt;
+            const char* box;
+            QString text;
+        };
+        const QString lesen = s("Datei konnte nicht gelesen werden");
+        const std::vector<Zeile> zeilen = {
+            {"leer", "leer.csv", QByteArray(), "Datei konnte nicht gelesen werden", s("Die Datei enthält keine Daten.")},
+            {"ohne Adressspalte", "a.csv", QByteArray("Artikelnummer; Preis ;;Bereich\nA;1;;x\n"), "Spalten nicht erkannt",
+             s("Gefundene Überschriften: Artikelnummer,  Preis , Bereich")},
+            {"leere Kopfzeile", "b.csv", QByteArray(";;\nA;B;C\n"), "Spalten nicht erkannt", s("Gefundene Überschriften: ")},
+            {"Text als Mappe", "c.xlsx", QByteArray("kein Zip"), "Datei konnte nicht gelesen werden", QString()},
+            {"Nummer zu lang", "d.csv", "SAP;URL\nA;x.test\n" + QByteArray(101, 'n') + ";x.test/2\n",
+             "Datei konnte nicht gelesen werden",
+             s("Zeile 3: Der Text in der Spalte „SAP“ ist länger als 100 Zeichen. Die Datei wird nicht eingelesen.")},
+            {"Zelle zu lang", "e.csv", "SAP;URL;Sonstiges\nA;x.test;" + QByteArray(40000, 'n') + "\n",
+             "Datei konnte nicht gelesen werden",
+             s("Zeile 2: Eine Zelle enthält mehr als 32.767 Zeichen. Die Datei wird nicht eingelesen.")},
+        };
+        for (const bool vorher_gut : {true, false})
+            for (const Zeile& z : zeilen)
+                QTest::addRow("%s%s", z.name, vorher_gut ? " nach guter Datei" : " als erste Datei")
+                    << s(z.datei) << z.inhalt << s(z.box) << z.text << vorher_gut;
     }
     void abgewiesene_dateien() {
         QFETCH(QString, name);
         QFETCH(QByteArray, inhalt);
         QFETCH(QString, box);
         QFETCH(QString, boxtext);
+        QFETCH(bool, vorher_gut);
         Fenster f;
         auto* d = f.dialog.get();
-        QVERIFY(f.waehlen(f.datei(s("gut.csv"), CSV)));
+        if (vorher_gut) QVERIFY(f.waehlen(f.datei(s("gut.csv"), CSV)));
+        const QString name_vorher = d->dateiname->text(), status_vorher = d->status->text();
+        const int zeilen_vorher = zeilen(d->tabelle);
+        const bool import_vorher = d->btn_import->isEnabled();
+        const qsizetype gefragt_vorher = f.antworten.gefragt().size();
         QVERIFY(f.waehlen(f.datei(name, inhalt)));
-        QCOMPARE(d->dateiname->text(), name);
-        QCOMPARE(zeilen(d->tabelle), 0);
-        QVERIFY(d->eintraege.empty());
-        QVERIFY(!d->btn_import->isEnabled());
+        QCOMPARE(d->dateiname->text(), name_vorher);
+        QVERIFY(d->dateiname->text() != name);
+        QCOMPARE(d->status->text(), status_vorher);
+        QCOMPARE(zeilen(d->tabelle), zeilen_vorher);
+        QCOMPARE(d->eintraege.size(), std::size_t(zeilen_vorher));
+        QCOMPARE(d->btn_import->isEnabled(), import_vorher);
+        QCOMPARE(import_vorher, vorher_gut);
         QVERIFY(d->btn_datei->isEnabled());
         QVERIFY(d->fortschritt->isHidden());
         QVERIFY(!QApplication::overrideCursor());
         const auto& gefragt = f.antworten.gefragt();
-        if (box.isEmpty()) {
-            QCOMPARE(gefragt.size(), 2);  // the two file dialogs
-            QCOMPARE(d->status->text(), boxtext);
-            return;
-        }
-        QCOMPARE(gefragt.size(), 3);
-        QCOMPARE(gefragt[2].titel, box);
-        if (!boxtext.isEmpty()) QVERIFY2(gefragt[2].text.endsWith(boxtext), qPrintable(gefragt[2].text));
-        QCOMPARE(d->status->text(), QString());
-        // After a refused file the option rebuilds an empty preview.
+        // The file dialog and the box.
+        QCOMPARE(gefragt.size(), gefragt_vorher + 2);
+        QCOMPARE(gefragt.last().titel, box);
+        if (!boxtext.isEmpty()) QVERIFY2(gefragt.last().text.endsWith(boxtext), qPrintable(gefragt.last().text));
+        // The option rebuilds the preview of the file before, or nothing without one.
         umschalten(*d, true);
-        QCOMPARE(d->status->text(), s("0 neu, 0 zu aktualisieren, 0 übersprungen."));
+        QCOMPARE(zeilen(d->tabelle), zeilen_vorher);
     }
-
     // The cells of single entries: number text, missing and kept values, translated reasons.
     void zellen_data() {
         QTest::addColumn<QString>("status");

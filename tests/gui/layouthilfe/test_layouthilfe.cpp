@@ -2,6 +2,9 @@
 // that keep their lines.
 #include "layouthilfe/layouthilfe.h"
 
+#include "basis/anzeige.h"
+#include "bib/sprache.h"
+
 #include "basis/uhr.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
@@ -64,9 +67,46 @@ private slots:
         QLineEdit feld(QString(gespeichert, QLatin1Char('a')));
         layouthilfe::textgrenze_setzen(&feld, spalte);
         QCOMPARE(feld.text().size(), gespeichert);
+        feld.setToolTip(QStringLiteral("eigener Tipp"));
         feld.end(false);
         feld.insert(QString(getippt, QLatin1Char('b')));
         QCOMPARE(feld.text().size(), danach);
+        // A cut says so at the field, naming the cap and the text where it ends; nothing cut,
+        // nothing said.
+        const bool gekuerzt = gespeichert + getippt > danach;
+        QCOMPARE(!feld.property("kuerzungshinweis").isNull(), gekuerzt);
+        if (gekuerzt) {
+            QVERIFY2(feld.toolTip().contains(basis::ganz_anzeige(danach)) && feld.toolTip().contains(feld.text().right(12)),
+                     qPrintable(feld.toolTip()));
+            // Shorter again: the field's own tool tip is back.
+            feld.backspace();
+            QCOMPARE(feld.toolTip(), QStringLiteral("eigener Tipp"));
+        } else {
+            QCOMPARE(feld.toolTip(), QStringLiteral("eigener Tipp"));
+        }
+    }
+
+    // The user's case: a 110-digit own number pasted into the field, in both languages.
+    void nummer_von_110_ziffern_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("wort");
+        QTest::newRow("de") << QStringLiteral("de") << QStringLiteral("Gekürzt");
+        QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("Shortened");
+    }
+    void nummer_von_110_ziffern() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, wort);
+        sprache::programmordner_setzen(QString());
+        const testbib::Sprache gewaehlt(sprache);
+        QLineEdit feld;
+        layouthilfe::textgrenze_setzen(&feld, u"eigene_nummer");
+        QString ziffern;
+        for (int i = 0; i < 110; ++i) ziffern += QChar(u'0' + (i * 7 + 3) % 10);
+        feld.insert(ziffern);
+        QCOMPARE(feld.text(), ziffern.left(100));
+        const QString hinweis = feld.toolTip();
+        QVERIFY2(hinweis.startsWith(wort) && hinweis.contains(QStringLiteral("100")) && hinweis.contains(ziffern.mid(88, 12)),
+                 qPrintable(hinweis));
     }
 
     // A window shown while a modal dialog is open does not take the keys past it; the modal

@@ -14,6 +14,7 @@
 #include "abkuerzungen/abkuerzungen_dialog.h"
 #include "auswertungen/auswertungen_fenster.h"
 #include "bib/kindprozess.h"
+#include "bib/openbox.h"
 #include "bib/sichtbar.h"
 #include "bib/sprache.h"
 #include "bib/umgebung.h"
@@ -177,7 +178,7 @@ Q_DECLARE_METATYPE(Fabrik)
 class TestWebFensterverwalter : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QProcess> openbox;
+    std::unique_ptr<testbib::Openbox> openbox;
     std::unique_ptr<db::Datenbank> datenbank;
 
     static bool im_kind() { return qEnvironmentVariableIsSet("KELVARO_KIND_SCHRITT"); }
@@ -186,35 +187,17 @@ class TestWebFensterverwalter : public QObject {
     // it none is.
     void verwalter(bool an) {
         if (an == (openbox != nullptr)) return;
-        if (!an) {
-            openbox->terminate();
-            QVERIFY(openbox->waitForFinished(10000));
-            openbox.reset();
-        } else {
-            openbox = std::make_unique<QProcess>();
-            openbox->setProgram(s("openbox"));
-            openbox->setArguments({s("--sm-disable")});
-            openbox->setStandardOutputFile(QProcess::nullDevice());
-            openbox->setStandardErrorFile(QProcess::nullDevice());
-            openbox->start();
-            QVERIFY2(openbox->waitForStarted(10000), qPrintable(openbox->errorString()));
+        if (an) {
+            openbox = std::make_unique<testbib::Openbox>();
+            QVERIFY2(openbox->laeuft(), qPrintable(openbox->fehler()));
+            return;
         }
-        // A window mapped while openbox is still starting may stay unframed: a new one is
-        // shown until one is framed.
-        QElapsedTimer uhr;
-        uhr.start();
-        for (;;) {
-            QWidget probe;
-            probe.resize(200, 100);
-            probe.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&probe));
-            if (!an) {
-                QCOMPARE(probe.windowHandle()->frameMargins(), QMargins());
-                return;
-            }
-            if (QTest::qWaitFor([&probe] { return !probe.windowHandle()->frameMargins().isNull(); }, 2000)) return;
-            QVERIFY2(uhr.elapsed() < 20000, "openbox frames no window");
-        }
+        openbox.reset();
+        QWidget probe;
+        probe.resize(200, 100);
+        probe.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&probe));
+        QCOMPARE(probe.windowHandle()->frameMargins(), QMargins());
     }
 
     // Starts an X server of the size and runs the child on it.

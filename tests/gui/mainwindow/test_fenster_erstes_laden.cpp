@@ -10,6 +10,7 @@
 #include "schrittleiste/schrittleiste.h"
 #include "sprache/sprache.h"
 #include "tabellen/zoomtabelle.h"
+#include "vokabular/vokabular.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -29,6 +30,14 @@ T* teil(const QObject& wurzel, const char* name) {
 }
 
 // `anzahl` sources, two to each own number, so the grouped list shows half as many rows.
+// The captions of the table's header.
+QStringList kopf(const QTableWidget& tabelle) {
+    QStringList namen;
+    for (int i = 0; i < tabelle.columnCount(); ++i)
+        namen << (tabelle.horizontalHeaderItem(i) ? tabelle.horizontalHeaderItem(i)->text() : QString());
+    return namen;
+}
+
 void quellen_anlegen(int anzahl) {
     db::Datenbank datenbank;
     for (int i = 0; i < anzahl; ++i)
@@ -104,6 +113,11 @@ private slots:
             QVERIFY(hinweis);
             QCOMPARE(hinweis->text(), QStringLiteral("Artikelliste wird geladen …"));
             QVERIFY(!hinweis->isHidden());
+            // Under the header of the view the rows come in (the combined one by default), which
+            // stays the same once they are in.
+            const QStringList kopf_beim_laden = kopf(*tabelle);
+            QCOMPARE(kopf_beim_laden.size(), vokabular::GRUPPEN_SPALTEN().size());
+            QCOMPARE(kopf_beim_laden.value(1), vokabular::GRUPPEN_SPALTEN().value(1));
             // The list's page is up, not the start page of an empty store.
             QVERIFY(!liste.filterleiste()->isHidden());
             QCOMPARE(teil<QStackedWidget>(fenster, "stapel")->currentIndex(), 1);
@@ -116,6 +130,7 @@ private slots:
             QVERIFY(teil<schrittleiste::Schrittleiste>(fenster, "schrittleiste")->isHidden());
             QVERIFY(geladen_abwarten(geladen));
             QVERIFY(hinweis->isHidden());
+            QCOMPARE(kopf(*tabelle), kopf_beim_laden);
         }
         QVERIFY(!liste.laedt_erstmals());
         QCOMPARE(tabelle->rowCount(), gruppen);

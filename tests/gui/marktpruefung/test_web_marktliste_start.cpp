@@ -7,6 +7,7 @@
 #include "basis/anzeige.h"
 #include "basis/json.h"
 #include "basis/uhr.h"
+#include "bib/sprache.h"
 #include "bib/antworten.h"
 #include "bib/marktpruefung_umfeld.h"
 #include "bib/uhrantrieb.h"
@@ -264,13 +265,24 @@ private slots:
     }
 
     // The base profile has no session: no row, no folder entry, no name, the folder goes,
-    // and a started pass ends with the copy's message among the failures.
+    // and a started pass ends with the copy's message among the failures, in the interface's
+    // language.
+    void temp_profil_kopie_fehlgeschlagen_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("liste");
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("de") << s("de") << s("Automatische Marktliste") << s("Im bisherigen Profil ist noch keine Sitzung gespeichert.");
+        QTest::newRow("en") << s("en") << s("Automatic market list") << s("No session has been saved in the existing profile yet.");
+    }
     void temp_profil_kopie_fehlgeschlagen() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, liste);
+        QFETCH(QString, grund);
+        const testbib::Sprache gewaehlt(sprache);
         basis::TestUhr uhr;
         const QString leer = s("Liste-kette – Leer");
         Umgebung u({NORD, leer});
         auto d = neuer_dialog(u.datenbank.get(), adresse("/haengt"));
-        const QString grund = s("Im bisherigen Profil ist noch keine Sitzung gespeichert.");
 
         Marktlauf l;
         l.basisprofil = leer;
@@ -279,7 +291,7 @@ private slots:
             QVERIFY(!pruefung(*d)->_marktcheck_temp_profil_anlegen(l));
         }
         QVERIFY(l.temp_profil.isEmpty());
-        QCOMPARE(l.fehler, (QList<Eintrag>{{s("Automatische Marktliste"), grund}}));
+        QCOMPARE(l.fehler, (QList<Eintrag>{{liste, grund}}));
         QVERIFY(!u.hat_profil(TEMP));
         QVERIFY(!browser::ordnerzuordnung().count(TEMP));
         uhr.vorspulen(5000);
@@ -296,7 +308,7 @@ private slots:
         }
         QVERIFY(!pruefung(*d)->laeuft());
         QVERIFY(!u.hat_profil(TEMP));
-        QVERIFY2(letzte_meldung().contains(s("• Automatische Marktliste: ") + grund), qPrintable(letzte_meldung()));
+        QVERIFY2(letzte_meldung().contains(s("• ") + liste + s(": ") + grund), qPrintable(letzte_meldung()));
     }
 
     // The article window closed while the temporary profile is copied (it deletes itself on

@@ -121,11 +121,15 @@ private slots:
         d->resize(1280, 740);
         d->show();
         QVERIFY(QTest::qWaitForWindowActive(d.get()));
-        d->feld_nummer->setFocus(Qt::TabFocusReason);
+        // A source's fields of the parent article cannot be edited: the keyboard passes them by.
+        QLineEdit* erstes = art == Dialogart::quelle ? d->feld_url : d->feld_nummer;
+        erstes->setFocus(Qt::TabFocusReason);
         const QList<testbib::Tabstopp> weg = testbib::tabweg(d.get());
         const QString liste = testbib::tabnamen(weg);
-        QVERIFY2(weg.size() > 20, qPrintable(liste));
-        QCOMPARE(weg.first().widget.data(), static_cast<QWidget*>(d->feld_nummer));
+        QVERIFY2(weg.size() > (art == Dialogart::quelle ? 12 : 20), qPrintable(liste));
+        QCOMPARE(weg.first().widget.data(), static_cast<QWidget*>(erstes));
+        for (const auto& stopp : weg)
+            if (auto* zeile = qobject_cast<QLineEdit*>(stopp.widget.data())) QVERIFY2(!zeile->isReadOnly(), qPrintable(liste));
         QList<QWidget*> erreicht;
         for (const auto& stopp : weg) {
             erreicht << stopp.widget.data();
@@ -135,12 +139,36 @@ private slots:
             QVERIFY2(stopp.widget && stopp.widget->isVisible(), qPrintable(liste));
         }
         // The way ends where it began: it went round the whole dialog.
-        QVERIFY2(QApplication::focusWidget() == d->feld_nummer, qPrintable(liste));
+        QVERIFY2(QApplication::focusWidget() == erstes, qPrintable(liste));
         const qsizetype speichern = erreicht.indexOf(d->btn_ok);
         QVERIFY2(speichern > 0, qPrintable(liste));
         for (QWidget* oben : {static_cast<QWidget*>(d->btn_vollseite), static_cast<QWidget*>(d->btn_tour)})
             QVERIFY2(erreicht.indexOf(oben) > speichern, qPrintable(liste));
-        QVERIFY(erreicht.indexOf(d->feld_bezeichnung) < erreicht.indexOf(d->feld_url));
+        if (art != Dialogart::quelle) QVERIFY(erreicht.indexOf(d->feld_bezeichnung) < erreicht.indexOf(d->feld_url));
+        d->reject();
+    }
+
+    // A source's fields of the parent article look as fields that cannot be edited do, in
+    // both palettes: their face differs from that of the address the user edits.
+    void gesperrte_felder_sehen_so_aus_data() {
+        QTest::addColumn<bool>("dunkel");
+        QTest::newRow("hell") << false;
+        QTest::newRow("dunkel") << true;
+    }
+    void gesperrte_felder_sehen_so_aus() {
+        QFETCH(bool, dunkel);
+        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), dunkel);
+        auto d = oeffnen(Dialogart::quelle);
+        d->resize(1280, 740);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        const auto flaeche = [](QLineEdit* feld) { return feld->grab().toImage().pixelColor(feld->width() - 6, feld->height() / 2); };
+        const QColor offen = flaeche(d->feld_url);
+        for (QLineEdit* feld : {d->feld_vk, d->feld_marke, d->feld_inhalt, d->feld_nummer}) {
+            QVERIFY(feld->isReadOnly());
+            QCOMPARE(feld->focusPolicy(), Qt::NoFocus);
+            QVERIFY2(flaeche(feld) != offen, qPrintable(feld->objectName() + u' ' + flaeche(feld).name() + u' ' + offen.name()));
+        }
         d->reject();
     }
 

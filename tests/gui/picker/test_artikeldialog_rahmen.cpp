@@ -207,10 +207,15 @@ private slots:
                                  d->feld_vk,        d->feld_vk_basis,  d->feld_mwst,        d->feld_ean,
                                  d->feld_marke,     d->feld_inhalt,    d->feld_notiz,       d->btn_staffel,
                                  d->feld_quell_basis, d->feld_faktor};
-        // A source's own tiers are hidden and the article's price basis and rate locked.
+        // A source's own tiers are hidden and the parent article's fields locked: the keyboard
+        // passes them by.
         if (nur_quelle)
             for (QWidget* aus : {static_cast<QWidget*>(d->btn_staffel), static_cast<QWidget*>(d->feld_vk_basis),
-                                 static_cast<QWidget*>(d->feld_mwst)})
+                                 static_cast<QWidget*>(d->feld_mwst), static_cast<QWidget*>(d->feld_nummer),
+                                 static_cast<QWidget*>(d->feld_bezeichnung), static_cast<QWidget*>(d->feld_bereich),
+                                 static_cast<QWidget*>(d->feld_vk), static_cast<QWidget*>(d->feld_ean),
+                                 static_cast<QWidget*>(d->feld_marke), static_cast<QWidget*>(d->feld_inhalt),
+                                 static_cast<QWidget*>(d->feld_notiz)})
                 erwartet.removeAll(aus);
         // As the Tab key goes: the next control in the chain that takes it and shows.
         QList<QWidget*> erreicht;

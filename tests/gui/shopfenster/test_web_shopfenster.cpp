@@ -29,6 +29,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -283,6 +284,47 @@ private slots:
                 QCOMPARE(a.pfad, s("/anmeldung.html"));
             }
         QCOMPARE(seiten, 1);
+    }
+
+    // Back to a step a form answered (a login's step), as the user goes back in the shop:
+    // neither the engine's question to send the form again nor a word of a failed load; the
+    // page opens anew without the form, which went to the shop once. Ten times in a row.
+    void zurueck_zur_formularantwort() {
+        std::atomic<int> abgeschickt{0}, geholt{0};
+        auto& web = testbib::testweb();
+        const QString host = s("www.shopfenster.test");
+        web.handler(host, s("/formular"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(
+                s("<form method=post action=/schritt><input name=kennwort value=geheim></form>"));
+        });
+        web.handler(host, s("/schritt"), [&](const testbib::Anfrage& a) {
+            ++(a.methode == QLatin1String("POST") ? abgeschickt : geholt);
+            testbib::Antwort antwort = testbib::Antwort::html(s("<p>Schritt zwei</p>"));
+            // Not kept: going back asks the shop again.
+            antwort.kopf.setzen(s("Cache-Control"), s("no-store"));
+            return antwort;
+        });
+        web.handler(host, s("/weiter"), [](const testbib::Anfrage&) { return testbib::Antwort::html(s("<p>weiter</p>")); });
+        testbib::Datenordner ordner;
+        auto datenbank = datenbank_mit(ordner, {START});
+        const QString formular = s("https://www.shopfenster.test/formular");
+        const QString schritt = s("https://www.shopfenster.test/schritt");
+        const QString weiter = s("https://www.shopfenster.test/weiter");
+        Pruefenster f(nullptr, formular, datenbank.get());
+        QVERIFY(shopfenster_geladen(f, formular));
+        f.ansicht->page()->runJavaScript(s("document.forms[0].submit()"));
+        QVERIFY(shopfenster_geladen(f, schritt));
+        QCOMPARE(abgeschickt.load(), 1);
+        for (int runde = 0; runde < 10; ++runde) {
+            f.ansicht->load(QUrl(weiter));
+            QVERIFY(shopfenster_geladen(f, weiter));
+            const int vorher = geholt.load();
+            f.ansicht->back();
+            QVERIFY2(testbib::warten_bis([&] { return geholt.load() > vorher; }, 20000), qPrintable(f.browsermeldung->text()));
+            QVERIFY2(shopfenster_geladen(f, schritt), qPrintable(f.browsermeldung->text()));
+            QVERIFY2(!f.browsermeldung->text().contains(s("konnte nicht geladen")), qPrintable(f.browsermeldung->text()));
+            QCOMPARE(abgeschickt.load(), 1);
+        }
     }
 
     // --- opening addresses ----------------------------------------------------------------

@@ -240,6 +240,8 @@ private slots:
               "border-bottom-right-radius", "6px");
         zeile("QLineEdit:disabled, QSpinBox:disabled, QDoubleSpinBox:disabled, QTimeEdit:disabled", "color",
               "{schrift_leise}");
+        // A field that cannot be edited looks as a disabled one does.
+        zeile("QLineEdit:read-only", "background-color", "{flaeche_alt}");
         zeile("QComboBox[zustand=\"teilweise\"]", "color", "{warnung}");
         zeile("QComboBox[kompakt=\"true\"]", "padding-top", "2px");
         zeile("QPushButton:disabled", "border-color", "transparent");
@@ -403,6 +405,7 @@ private slots:
             "QSpinBox::up-arrow, QDoubleSpinBox::up-arrow, QTimeEdit::up-arrow",
             "QSpinBox::down-arrow, QDoubleSpinBox::down-arrow, QTimeEdit::down-arrow",
             "QLineEdit:disabled, QSpinBox:disabled, QDoubleSpinBox:disabled, QTimeEdit:disabled",
+            "QLineEdit:read-only",
             "QLineEdit::placeholder",
             "QTextEdit, QPlainTextEdit",
             "QTextEdit:focus, QPlainTextEdit:focus",

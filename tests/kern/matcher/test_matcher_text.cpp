@@ -10,6 +10,7 @@
 #include "matcher/worttreffer.h"
 
 #include "basis/json.h"
+#include "bib/sprache.h"
 
 #include <QtTest>
 
@@ -381,6 +382,43 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, erwartet);
         QCOMPARE(_widersprochen(tag, _tokens(text)), erwartet);
+    }
+
+    // The stored reasons as each language shows them; the stored form stays German.
+    void grund_anzeige_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("grund");
+        QTest::addColumn<QString>("gezeigt");
+        QTest::newRow("bestätigt de") << s("de") << s("vegan bestätigt") << s("vegan bestätigt");
+        QTest::newRow("bestätigt en") << s("en") << s("vegan bestätigt") << s("vegan confirmed");
+        QTest::newRow("widersprochen en") << s("en") << s("bio widersprochen") << s("organic contradicted");
+        QTest::newRow("nicht verifiziert en") << s("en") << s("glutenfrei nicht verifiziert") << s("gluten-free not verified");
+        QTest::newRow("pflanzlich en") << s("en") << s("pflanzlich bestätigt") << s("plant-based confirmed");
+        QTest::newRow("andere Marke en") << s("en") << s("andere Marke: Lamb Weston") << s("other brand: Lamb Weston");
+        // An ending alone is no finding; an unknown property is shown as it stands.
+        QTest::newRow("nur Endung") << s("en") << s(" bestätigt") << s(" bestätigt");
+        QTest::newRow("fremde Eigenschaft en") << s("en") << s("halal bestätigt") << s("halal confirmed");
+    }
+    void grund_anzeige() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, grund);
+        QFETCH(QString, gezeigt);
+        sprache::programmordner_setzen(QString());
+        const testbib::Sprache gewaehlt(sprache);
+        QCOMPARE(matcher::grund_anzeige(grund), gezeigt);
+    }
+    // Every reason the property check stores has its English words.
+    void grund_anzeige_vollstaendig() {
+        sprache::programmordner_setzen(QString());
+        const testbib::Sprache englisch(s("en"));
+        for (const QString& tag : EIGENSCHAFTEN())
+            for (const QString& text : {s("Vegan Bio Burger glutenfrei laktosefrei zuckerfrei vegetarisch pflanzlich"), s("mit Weizen Milch Zucker Fleisch"), s("x")})
+                for (const QString& g : matcher::eigenschaft_bewertung(Tags{tag}, {text}).gruende) {
+                    const QString gezeigt = matcher::grund_anzeige(g);
+                    QVERIFY2(!gezeigt.contains(u"bestätigt") && !gezeigt.contains(u"widersprochen") && !gezeigt.contains(u"verifiziert"),
+                             qPrintable(gezeigt));
+                }
+        QVERIFY2(sprache::fehlende().isEmpty(), qPrintable(sprache::fehlende().join(u", ")));
     }
 
     void eigenschaft_bewertung() {

@@ -6,6 +6,8 @@
 #include "bib/datenordner.h"
 #include "bib/fehler_von.h"
 #include "bib/sicherungsbestand.h"
+#include "bib/sprache.h"
+#include "db/schemanamen.h"
 #include "db/datenbank.h"
 #include "db/stammdatengrenzen.h"
 #include "db/teilruecknahme.h"
@@ -147,10 +149,43 @@ private slots:
                       .value_or(-1);
         QCOMPARE(meldung, s("Die Sicherungsdatei enthält in der Tabelle „%1“, Zeile %2, Spalte „%3“ einen Text von mehr als %4 "
                             "Zeichen. Sie wird nicht eingespielt.")
-                              .arg(tabelle, basis::ganz_anzeige(zeile), spalte, basis::ganz_anzeige(grenze)));
+                              .arg(db::tabelle_anzeige(tabelle), basis::ganz_anzeige(zeile), db::spalte_anzeige(spalte), basis::ganz_anzeige(grenze)));
         // The live data as they were.
         QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'LIVE-1'")), 1);
         QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 1);
+    }
+
+    // In English the refusal names the table and the column in English, as the user knows them.
+    void englisch() {
+        const QString pfad = sicherung_mit(s("UPDATE artikel SET bezeichnung = replace(hex(zeroblob(300)), '00', 'nn') WHERE id = ?"));
+        Datenbank d(datei);
+        const testbib::Sprache englisch(s("en"));
+        const QString meldung = testbib::fehler_von<basis::Eingabefehler>([&] { sicherungen::wiederherstellen(d, pfad); });
+        QVERIFY2(meldung.contains(s("in the table “Articles and retailer sources”, row 1, column “Description”")),
+                 qPrintable(meldung));
+    }
+
+    // Every table of the store and every text column in it has a name of its own for a message,
+    // German and English, never its identifier.
+    void namen_der_tabellen_und_spalten() {
+        Datenbank d(datei);
+        QStringList ohne;
+        for (const db::Zeile& z : d.con.abfrage(u"SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                                                u"WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite%'")) {
+            const QString tabelle = db::als_text(z[0]);
+            const QString spalte = db::als_text(z[1]);
+            for (const char* sprache : {"de", "en"}) {
+                const testbib::Sprache gewaehlt(QString::fromLatin1(sprache));
+                if (db::tabelle_anzeige(tabelle) == tabelle) ohne << tabelle + u'/' + QLatin1String(sprache);
+                const bool text = db::als_text(d.con.wert(QStringLiteral("SELECT type FROM pragma_table_info('%1') WHERE name = ?").arg(tabelle), {spalte}))
+                                      .compare(u"TEXT", Qt::CaseInsensitive) == 0;
+                if (text && db::spalte_anzeige(spalte) == spalte) ohne << tabelle + u'.' + spalte + u'/' + QLatin1String(sprache);
+            }
+        }
+        ohne.removeDuplicates();
+        QVERIFY2(ohne.isEmpty(), qPrintable(ohne.join(u", ")));
+        const QString fehlend = sprache::fehlende().join(u' ');
+        QVERIFY2(!fehlend.contains(u"|Spalte") && !fehlend.contains(u"|Tabelle"), qPrintable(fehlend));
     }
 
     // A name of 60,000,000 characters in a backup: refused, the live data as they were, and the
@@ -161,7 +196,7 @@ private slots:
             Datenbank d(datei);
             testbib::quelle_mit_verlauf(d, s("LIVE-1"));
             QCOMPARE(testbib::fehler_von<basis::Eingabefehler>([&] { sicherungen::wiederherstellen(d, pfad); }),
-                     s("Die Sicherungsdatei enthält in der Tabelle „artikel“, Zeile 1, Spalte „bezeichnung“ einen Text von mehr "
+                     s("Die Sicherungsdatei enthält in der Tabelle „Artikel und Händlerquellen“, Zeile 1, Spalte „Bezeichnung“ einen Text von mehr "
                        "als 32.767 Zeichen. Sie wird nicht eingespielt."));
         }
         Datenbank wieder(datei);

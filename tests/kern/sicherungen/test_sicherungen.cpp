@@ -10,6 +10,7 @@
 #include "bib/nur_lesbar.h"
 #include "bib/anweisungen.h"
 #include "bib/sicherungsbestand.h"
+#include "db/schemanamen.h"
 #include "db/datenbank.h"
 #include "db/gruppen.h"
 #include "db/marktposition.h"
@@ -640,13 +641,13 @@ private slots:
         const auto zeile = [](const char* tabelle) {
             return s("Die Sicherungsdatei enthält in der Tabelle „%1“ Zeilen, die Kelvaro so nicht speichern kann. Sie "
                      "wird nicht eingespielt.")
-                .arg(s(tabelle));
+                .arg(db::tabelle_anzeige(s(tabelle)));
         };
         const auto schluessel_in = [](const char* tabelle) {
             return s("Die Sicherungsdatei enthält in der Tabelle „%1“ einen Schlüssel oder Schlüsselzähler über "
                      "4.611.686.018.427.387.904; neue Einträge fänden danach keinen Schlüssel mehr. Sie wird nicht "
                      "eingespielt.")
-                .arg(s(tabelle));
+                .arg(db::tabelle_anzeige(s(tabelle)));
         };
         const QString schluessel = schluessel_in("artikel");
         const QString gut = s("kein Fehler");

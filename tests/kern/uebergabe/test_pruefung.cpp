@@ -233,12 +233,12 @@ private slots:
             {"datenbank luegt ueber groesse", DB_BESCHAEDIGT},
             {"datenbank mit fremden spalten", DB_UNVOLLSTAENDIG},
             // Rows the program's schema refuses, and keys at the end of the key range.
-            {"datenbank mit doppelter einstellung", DB_ZEILE.arg(s("einstellungen"))},
-            {"datenbank mit schluessel am ende", DB_SCHLUESSEL.arg(s("artikel"))},
+            {"datenbank mit doppelter einstellung", DB_ZEILE.arg(s("Einstellungen"))},
+            {"datenbank mit schluessel am ende", DB_SCHLUESSEL.arg(s("Artikel und Händlerquellen"))},
             // Keys the file does not hold as whole numbers: a text beside the largest key, a
             // source without a key.
-            {"datenbank mit textschluessel", DB_ZEILE.arg(s("verlauf"))},
-            {"datenbank mit quelle ohne schluessel", DB_ZEILE.arg(s("artikel"))},
+            {"datenbank mit textschluessel", DB_ZEILE.arg(s("Preisverlauf"))},
+            {"datenbank mit quelle ohne schluessel", DB_ZEILE.arg(s("Artikel und Händlerquellen"))},
             {"datenbank in utf-16", DB_KODIERUNG},
             // Names that would not unpack as they stand on Windows.
             {"gross und klein", KEIN_PAKET},

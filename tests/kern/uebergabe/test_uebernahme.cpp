@@ -500,21 +500,21 @@ private slots:
         QTest::newRow("fremde spalten") << "fremde spalten" << anfang + s("Die enthaltene Datenbank ist unvollständig.");
         QTest::newRow("doppelte einstellung")
             << "doppelte einstellung"
-            << anfang + s("Die enthaltene Datenbank enthält in der Tabelle „einstellungen“ Zeilen, die Kelvaro so nicht "
+            << anfang + s("Die enthaltene Datenbank enthält in der Tabelle „Einstellungen“ Zeilen, die Kelvaro so nicht "
                           "speichern kann.");
         // Keys as the new store holds them: a text key beside the largest, and a source without
         // a key that would take the readings of a gone one.
         QTest::newRow("textschluessel")
             << "textschluessel"
-            << anfang + s("Die enthaltene Datenbank enthält in der Tabelle „verlauf“ Zeilen, die Kelvaro so nicht "
+            << anfang + s("Die enthaltene Datenbank enthält in der Tabelle „Preisverlauf“ Zeilen, die Kelvaro so nicht "
                           "speichern kann.");
         QTest::newRow("quelle ohne schluessel")
             << "quelle ohne schluessel"
-            << anfang + s("Die enthaltene Datenbank enthält in der Tabelle „artikel“ Zeilen, die Kelvaro so nicht "
+            << anfang + s("Die enthaltene Datenbank enthält in der Tabelle „Artikel und Händlerquellen“ Zeilen, die Kelvaro so nicht "
                           "speichern kann.");
         QTest::newRow("langer name")
             << "langer name"
-            << anfang + s("Die enthaltene Datenbank enthält in der Tabelle „artikel“, Zeile 1, Spalte „bezeichnung“ einen "
+            << anfang + s("Die enthaltene Datenbank enthält in der Tabelle „Artikel und Händlerquellen“, Zeile 1, Spalte „Bezeichnung“ einen "
                           "Text von mehr als 32.767 Zeichen.");
         QTest::newRow("platte voll") << "platte voll"
                                      << anfang + s("Auf dem Datenträger ist nicht genug Platz frei (technische Angabe: "
