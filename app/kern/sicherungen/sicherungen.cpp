@@ -528,14 +528,15 @@ void texte_pruefen(db::Verbindung& con, const QString& tabelle, const Pruefmeldu
     }
 }
 
-// A value of a number column as the message names it: a number as the file holds it, a text
-// quoted and cut short.
+// A value of a number column as the message names it: a number in the interface language's
+// form, a text quoted and cut short.
 QString wert_text(const db::Wert& wert) {
     if (db::ist_text(wert)) {
         const QString text = std::get<QString>(wert);
         return u'„' + (text.size() > 40 ? text.left(40) + u'…' : text) + u'“';
     }
-    if (db::ist_zahl(wert)) return QString::number(std::get<double>(wert), 'g', 15);
+    if (db::ist_zahl(wert)) return basis::dezimal_anzeige(std::get<double>(wert));
+    if (db::ist_ganz(wert)) return basis::ganz_anzeige(std::get<qint64>(wert));
     return db::beschreibung(wert);
 }
 

@@ -157,7 +157,7 @@ private slots:
 
     // In English the refusal names the table and the column in English, as the user knows them.
     void englisch() {
-        const QString pfad = sicherung_mit(s("UPDATE artikel SET bezeichnung = replace(hex(zeroblob(300)), '00', 'nn') WHERE id = ?"));
+        const QString pfad = sicherung_mit(s("UPDATE artikel SET bezeichnung = replace(hex(zeroblob(20000)), '00', 'nn') WHERE id = ?"));
         Datenbank d(datei);
         const testbib::Sprache englisch(s("en"));
         const QString meldung = testbib::fehler_von<basis::Eingabefehler>([&] { sicherungen::wiederherstellen(d, pfad); });
@@ -259,7 +259,8 @@ private slots:
         if (nur_im_log) pfad = ordner->datei(s("nur-im-log.db"));
         const QString erwartet = s("Die Sicherungsdatei enthält in der Tabelle „%1“, Zeile %2, Spalte „%3“ einen Text von mehr als "
                                    "%4 Zeichen. Sie wird nicht eingespielt.")
-                                     .arg(tabelle, basis::ganz_anzeige(zeile), spalte, basis::ganz_anzeige(grenze));
+                                     .arg(db::tabelle_anzeige(tabelle), basis::ganz_anzeige(zeile), db::spalte_anzeige(spalte),
+                                          basis::ganz_anzeige(grenze));
         {
             Datenbank d(datei);
             testbib::quelle_mit_verlauf(d, s("LIVE-1"));
@@ -280,7 +281,8 @@ private slots:
         QCOMPARE(testbib::fehler_von([&] { uebergabe::datenbank_pruefen(uebergabe); }),
                  s("Die enthaltene Datenbank enthält in der Tabelle „%1“, Zeile %2, Spalte „%3“ einen Text von mehr als %4 "
                    "Zeichen.")
-                     .arg(tabelle, basis::ganz_anzeige(zeile), spalte, basis::ganz_anzeige(grenze)));
+                     .arg(db::tabelle_anzeige(tabelle), basis::ganz_anzeige(zeile), db::spalte_anzeige(spalte),
+                          basis::ganz_anzeige(grenze)));
     }
 
     // The dashboard's map of checked cases as an earlier version kept it, without a bound, past

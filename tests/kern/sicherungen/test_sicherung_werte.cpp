@@ -8,6 +8,7 @@
 #include "bib/fehler_von.h"
 #include "bib/sicherungsbestand.h"
 #include "db/datenbank.h"
+#include "db/schemanamen.h"
 #include "db/einstellungsgrenzen.h"
 #include "db/stammdatengrenzen.h"
 #include "paket/bauen.h"
@@ -130,13 +131,13 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("meldung");  // the middle of the message; empty: comes in
         const auto artikel = [](const char* spalte, const char* wert, const char* bereich) {
-            return s("in der Tabelle „artikel“, Zeile 1, Spalte „%1“ den Wert %2 außerhalb des zulässigen Bereichs (%3).")
-                .arg(s(spalte), s(wert), s(bereich));
+            return s("in der Tabelle „%1“, Zeile 1, Spalte „%2“ den Wert %3 außerhalb des zulässigen Bereichs (%4).")
+                .arg(db::tabelle_anzeige(u"artikel"), db::spalte_anzeige(s(spalte)), s(wert), s(bereich));
         };
         const auto einstellung = [](const char* schluessel, const QString& wert, const char* bereich) {
-            return s("in der Tabelle „einstellungen“, Zeile „%1“, Spalte „wert“ den Wert %2 außerhalb des zulässigen "
-                     "Bereichs (%3).")
-                .arg(s(schluessel), wert, s(bereich));
+            return s("in der Tabelle „%1“, Zeile „%2“, Spalte „%3“ den Wert %4 außerhalb des zulässigen "
+                     "Bereichs (%5).")
+                .arg(db::tabelle_anzeige(u"einstellungen"), s(schluessel), db::spalte_anzeige(u"wert"), wert, s(bereich));
         };
         const auto setzen = [](const char* spalte, const char* wert) {
             return s("UPDATE artikel SET %1 = %2 WHERE id = ?").arg(s(spalte), s(wert));
@@ -147,7 +148,7 @@ private slots:
         const char* preis = "0 bis 1.000.000.000.000";
         QTest::newRow("vk 1e300") << setzen("eigener_preis", "1e300") << artikel("eigener_preis", "1e+300", preis);
         QTest::newRow("vk 1e400") << setzen("eigener_preis", "1e400") << artikel("eigener_preis", "inf", preis);
-        QTest::newRow("vk -12,50") << setzen("eigener_preis", "-12.5") << artikel("eigener_preis", "-12.5", preis);
+        QTest::newRow("vk -12,50") << setzen("eigener_preis", "-12.5") << artikel("eigener_preis", "-12,5", preis);
         QTest::newRow("vk zwoelf euro") << setzen("eigener_preis", "'zwölf Euro'") << artikel("eigener_preis", "„zwölf Euro“", preis);
         QTest::newRow("vk text von 5 mio zeichen") << setzen("eigener_preis", "printf('%.*c', 5000000, 'x')")
                                                   << artikel("eigener_preis", "„xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…“", preis);
@@ -155,7 +156,7 @@ private slots:
         QTest::newRow("vk an der grenze") << setzen("eigener_preis", "1e12") << QString();
         QTest::newRow("letzter preis -1") << setzen("letzter_preis", "-1") << artikel("letzter_preis", "-1", preis);
         QTest::newRow("streichpreis inf") << setzen("letzter_streichpreis", "1e999") << artikel("letzter_streichpreis", "inf", preis);
-        QTest::newRow("mwst 1000") << setzen("mwst_satz", "1000") << artikel("mwst_satz", "1000", "0 bis 100");
+        QTest::newRow("mwst 1000") << setzen("mwst_satz", "1000") << artikel("mwst_satz", "1.000", "0 bis 100");
         QTest::newRow("mwst -50") << setzen("mwst_satz", "-50") << artikel("mwst_satz", "-50", "0 bis 100");
         QTest::newRow("mwst 100") << setzen("mwst_satz", "100") << QString();
         QTest::newRow("faktor 1e308") << setzen("faktor", "1e308") << artikel("faktor", "1e+308", "0 bis 1.000.000");
@@ -164,9 +165,9 @@ private slots:
         QTest::newRow("faktor an der grenze") << setzen("faktor", "1000000") << QString();
         QTest::newRow("warte text von 5 mio zeichen") << setzen("warte_ms", "printf('%.*c', 5000000, 'w')")
                                                      << artikel("warte_ms", "„wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww…“", "0 bis 60.000");
-        QTest::newRow("warte 60001") << setzen("warte_ms", "60001") << artikel("warte_ms", "60001", "0 bis 60.000");
+        QTest::newRow("warte 60001") << setzen("warte_ms", "60001") << artikel("warte_ms", "60.001", "0 bis 60.000");
         QTest::newRow("verlauf -12,50") << s("UPDATE verlauf SET preis = -12.5 WHERE id = (SELECT MIN(id) FROM verlauf WHERE artikel_id = ?)")
-                                        << s("in der Tabelle „verlauf“, Zeile 1, Spalte „preis“ den Wert -12.5 außerhalb des "
+                                        << s("in der Tabelle „Preisverlauf“, Zeile 1, Spalte „Preis“ den Wert -12,5 außerhalb des "
                                              "zulässigen Bereichs (0 bis 1.000.000.000.000).");
         QTest::newRow("timeout 1e9") << einstellen("timeout_s", "'1e9'") << einstellung("timeout_s", s("„1e9“"), "5 bis 300");
         QTest::newRow("timeout 300") << einstellen("timeout_s", "'300'") << QString();
