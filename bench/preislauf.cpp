@@ -255,8 +255,10 @@ void preislauf_fremd(Messlauf& lauf) {
 void preislauf_geteilt(Messlauf& lauf) {
     // The prices rise by 1 € before every run, so a page read from a script an earlier page
     // loaded would show last run's price and fail the count.
+    // One shop's pages in a row, as a run over a list mostly of one shop reads them: the
+    // retailer's pacing holds it to 1.25 s a page.
     static int stand = 0;
-    preislauf_ueber(lauf, 20, 5, false, ++stand, true);
+    preislauf_ueber(lauf, 1, 12, false, ++stand, true);
 }
 
 }  // namespace bench

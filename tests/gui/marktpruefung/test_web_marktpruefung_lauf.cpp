@@ -121,6 +121,8 @@ bool treiben(basis::TestUhr& uhr, Marktpruefung& p, F ziel, int grenze_ms = 6000
             uhr.vorspulen(wiederholung);
         else if (phase == s("warten") || phase == s("dienst_warten"))
             uhr.vorspulen(1200);
+        else if (phase == s("ruhe_warten"))
+            uhr.vorspulen(Marktpruefung::RUHE_TAKT_MS);  // the page's own requests are still open
         else if (phase == s("fertig"))
             uhr.vorspulen(0);
         else if (phase == s("laden") || phase == s("dienst_laden"))

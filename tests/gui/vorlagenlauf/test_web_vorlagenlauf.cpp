@@ -491,20 +491,27 @@ private slots:
         Protokoll p;
         p.verbinden(lauf);
         lauf.starten();
-        auto* seite = lauf.findChild<QWebEnginePage*>();
-        QVERIFY(seite);
+        QPointer<QWebEnginePage> erste = lauf.findChild<QWebEnginePage*>();
+        QVERIFY(erste);
         Ladeberichte berichte;
-        berichte.verbinden(seite);
-        // Step the clock until the run asks for the second page; the engine's report of that
-        // start is still queued then, and the first page's report is sent in front of it.
-        QVERIFY(testbib::pumpen(uhr, [&] { return seite->requestedUrl().path() == s("/staffel-tor.html"); }, 60000));
+        berichte.verbinden(erste);
+        // Step the clock until the run asks for the second page (on a page of its own); the
+        // engine's report of that start is still queued then, and the first page's report is
+        // sent in front of it.
+        QPointer<QWebEnginePage> seite;
+        QVERIFY(testbib::pumpen(uhr, [&] {
+            for (QWebEnginePage* kind : lauf.findChildren<QWebEnginePage*>())
+                if (kind->requestedUrl().path() == s("/staffel-tor.html")) seite = kind;
+            return !seite.isNull();
+        }, 60000));
+        QVERIFY(seite != erste);
         QCOMPARE(p.ergebnisse.size(), 1);
         const auto frueher = berichte.letzter(QWebEngineLoadingInfo::LoadSucceededStatus, s("/einzel.html"));
         QVERIFY(frueher);
         const int lesungen = lauf.zeitanteile().lesungen;
         emit seite->loadingChanged(*frueher);
-        // Had the report counted, the check would start now and read the old page, whose
-        // document stays while the next one is held at the gate.
+        // Had the report counted, the check would start now and read the page's empty first
+        // document while the next one is held at the gate.
         uhr.vorspulen(0);
         QVERIFY(skripte_abgearbeitet(seite));
         QCOMPARE(lauf.zeitanteile().lesungen, lesungen);
