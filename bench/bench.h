@@ -142,6 +142,9 @@ struct Operation {
 void preislauf(Messlauf& lauf);
 void preislauf_breit(Messlauf& lauf);
 void preislauf_fremd(Messlauf& lauf);
+// 12 pages of one retailer in a row whose price the shop's one script sets, with its
+// stylesheet, font and pictures: the requests and bytes a page.
+void preislauf_geteilt(Messlauf& lauf);
 // The window's longest stall while `arbeit` runs and then the event loop turns until
 // `fertig()` holds: the largest gap between two turns of the loop, in milliseconds
 // (laufstart.cpp).

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace bench {
@@ -206,6 +207,76 @@ std::vector<Benchseite> fremdseiten(int haendler, int je_haendler, int stand) {
             });
             seiten.push_back(s);
         }
+    }
+    return seiten;
+}
+
+namespace {
+
+std::map<QString, qint64>& groessen() {
+    static std::map<QString, qint64> g;
+    return g;
+}
+
+}  // namespace
+
+qint64 geteilt_bytes(const QString& pfad) {
+    const auto it = groessen().find(pfad);
+    return it == groessen().end() ? 0 : it->second;
+}
+
+qint64 anfragen_bytes() {
+    if (!web()) return 0;
+    qint64 n = 0;
+    for (const testbib::Anfrage& a : web()->anfragen())
+        if (a.methode != QLatin1String("CONNECT")) n += geteilt_bytes(a.pfad);
+    return n;
+}
+
+std::vector<Benchseite> geteilte_seiten(int haendler, int je_haendler, int stand) {
+    if (!web()) throw basis::Laufzeitfehler(QStringLiteral("Das lokale Testnetz läuft nicht."));
+    std::vector<Benchseite> seiten;
+    const auto bereit = [](const QString& host, const QString& pfad, const QByteArray& bytes, const QString& typ) {
+        groessen()[pfad] = bytes.size();
+        web()->handler(host, pfad, [bytes, typ](const testbib::Anfrage&) {
+            testbib::Antwort a;
+            a.koerper = bytes;
+            a.kopf.setzen(QStringLiteral("Content-Type"), typ);
+            a.kopf.setzen(QStringLiteral("Cache-Control"), QStringLiteral("max-age=3600"));
+            return a;
+        });
+    };
+    const QByteArray bild(20000, 'b'), schrift(40000, 's');
+    const QByteArray stil = "@font-face { font-family: Hausschrift; src: url(/schrift.woff2); }"
+                            " body { font-family: Hausschrift, sans-serif; } .karte { margin: 4px; }";
+    for (int h = 0; h < haendler; ++h) {
+        const QString host = host_von(h);
+        QString tabelle;
+        for (int k = 0; k < je_haendler; ++k) {
+            Benchseite s = seite_fuer(h, k);
+            s.preis += stand;
+            s.layout = QStringLiteral("einfach");
+            s.selektor = QStringLiteral(".artikelpreis");
+            s.adresse = QStringLiteral("http://%1/geteilt-%2.html").arg(host).arg(k + 1);
+            QString html = seite_html(s, h, k);
+            QString beiwerk;
+            for (int b = 0; b < 4; ++b) beiwerk += QStringLiteral("<img src=\"/bild-%1.jpg\" width=\"80\" height=\"80\">").arg(b);
+            html.replace(QStringLiteral("</head>"), QStringLiteral("<link rel=\"stylesheet\" href=\"/shop.css\"></head>"));
+            html.replace(QStringLiteral("<p class=\"artikelpreis\">%1 €</p>").arg(preistext(s.preis)),
+                         QStringLiteral("<p class=\"artikelpreis\"></p>%1<script src=\"/preise.js\"></script>").arg(beiwerk));
+            const QString pfad = QStringLiteral("/geteilt-%1.html").arg(k + 1);
+            groessen()[pfad] = html.toUtf8().size();
+            web()->handler(host, pfad, [html](const testbib::Anfrage&) { return testbib::Antwort::html(html); });
+            tabelle += QStringLiteral("\"%1\": \"%2 €\",").arg(pfad, preistext(s.preis));
+            seiten.push_back(s);
+        }
+        // The shop's script: its code (padding) and the price table of its pages.
+        QByteArray skript = "var P = {" + tabelle.toUtf8() + "}; document.querySelector('.artikelpreis').textContent = P[location.pathname];\n";
+        skript += "/*" + QByteArray(30000, 'x') + "*/";
+        bereit(host, QStringLiteral("/preise.js"), skript, QStringLiteral("application/javascript"));
+        bereit(host, QStringLiteral("/shop.css"), stil, QStringLiteral("text/css"));
+        bereit(host, QStringLiteral("/schrift.woff2"), schrift, QStringLiteral("font/woff2"));
+        for (int b = 0; b < 4; ++b) bereit(host, QStringLiteral("/bild-%1.jpg").arg(b), bild, QStringLiteral("image/jpeg"));
     }
     return seiten;
 }

@@ -64,6 +64,17 @@ void anfragen_vergessen();
 // runs, and the page's address stays.
 std::vector<Benchseite> fremdseiten(int haendler = 20, int je_haendler = 5, int stand = 0);
 
+// `haendler` hosts with `je_haendler` pages each whose price the shop's one script sets
+// (http://www.haendler-NN.test/preise.js, max-age=3600, about 30 kB, shared by the host's pages),
+// with the shop's stylesheet (max-age=3600), its web font and four pictures of 20 kB: the plain
+// layout at http://www.haendler-NN.test/geteilt-K.html. The prices are those of benchseiten()
+// plus `stand` euros. geteilt_bytes() is the size of what the local web sent for `pfad`.
+std::vector<Benchseite> geteilte_seiten(int haendler = 20, int je_haendler = 5, int stand = 0);
+qint64 geteilt_bytes(const QString& pfad);
+
+// The bytes of the answers to the requests logged so far whose size geteilt_bytes knows.
+qint64 anfragen_bytes();
+
 // `haendler` hosts with `je_haendler` pages each, the layout cycling per host.
 std::vector<Benchseite> benchseiten(int haendler = 20, int je_haendler = 5);
 

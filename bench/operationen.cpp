@@ -628,6 +628,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("preislauf"), preislauf},
         {QStringLiteral("preislauf_breit"), preislauf_breit},
         {QStringLiteral("preislauf_fremd"), preislauf_fremd},
+        {QStringLiteral("preislauf_geteilt"), preislauf_geteilt},
         {QStringLiteral("lauf_start"), lauf_start},
         {QStringLiteral("lauf_abbruch"), lauf_abbruch},
         {QStringLiteral("lauf_ende"), lauf_ende},

@@ -46,9 +46,12 @@ struct Posten {
     std::map<qint64, double> preise;  // article id -> price its page shows
 };
 
-Posten posten_bauen(db::Datenbank& datenbank, int haendler, int je_haendler, bool fremd, int stand) {
+Posten posten_bauen(db::Datenbank& datenbank, int haendler, int je_haendler, bool fremd, int stand, bool geteilt) {
     Posten p;
-    for (const Benchseite& seite : fremd ? fremdseiten(haendler, je_haendler, stand) : benchseiten(haendler, je_haendler)) {
+    const std::vector<Benchseite> seiten = geteilt ? geteilte_seiten(haendler, je_haendler, stand)
+                                           : fremd ? fremdseiten(haendler, je_haendler, stand)
+                                                   : benchseiten(haendler, je_haendler);
+    for (const Benchseite& seite : seiten) {
         db::Datenbank::NeuerArtikel neu;
         neu.eigene_nummer = QStringLiteral("BENCH-") + seite.name.section(QLatin1Char(' '), -1);
         neu.bezeichnung = seite.name;
@@ -129,9 +132,9 @@ void seiten_ansehen(const std::vector<Benchseite>& seiten) {
 }
 
 // One price run over the pages; `stand` is the state of the prices from another host.
-void preislauf_ueber(Messlauf& lauf, int haendler, int je_haendler, bool fremd, int stand = 0) {
+void preislauf_ueber(Messlauf& lauf, int haendler, int je_haendler, bool fremd, int stand = 0, bool geteilt = false) {
     db::Datenbank& datenbank = lauf.datenbank();
-    Posten p = posten_bauen(datenbank, haendler, je_haendler, fremd, stand);
+    Posten p = posten_bauen(datenbank, haendler, je_haendler, fremd, stand, geteilt);
 
     // Smallest waits the settings allow: no wait after a load, no pause between postings. The
     // same-origin pages are complete at once and get no re-read window; a page whose price
@@ -226,6 +229,13 @@ void preislauf_ueber(Messlauf& lauf, int haendler, int je_haendler, bool fremd, 
                  anfragen_zahl() / seiten, (seiten + run.am_cache_vorbei()) / seiten, run.am_cache_vorbei());
     std::fprintf(stdout, "    davon je Seite %.2f an die Seite selbst, %.2f an eine Preisschnittstelle\n",
                  anfragen_zahl(QStringLiteral(".html")) / seiten, anfragen_zahl(QStringLiteral(".json")) / seiten);
+    if (geteilt)
+        std::fprintf(stdout,
+                     "    je Seite %.0f Bytes; %.2f Abrufe des Preisskripts, %.2f des Stils, %.2f der Schrift, %.2f der Bilder "
+                     "(%d Lesungen vor dem Ende der eigenen Abrufe der Seite)\n",
+                     anfragen_bytes() / seiten, anfragen_zahl(QStringLiteral("/preise.js")) / seiten,
+                     anfragen_zahl(QStringLiteral(".css")) / seiten, anfragen_zahl(QStringLiteral(".woff2")) / seiten,
+                     anfragen_zahl(QStringLiteral(".jpg")) / seiten, run.ungesetzt_gelesen());
     std::fflush(stdout);
     vergleich_starten(p.liste);
 }
@@ -241,6 +251,14 @@ void preislauf_fremd(Messlauf& lauf) {
     static int stand = 0;
     seiten_ansehen(fremdseiten(20, 5, stand));
     preislauf_ueber(lauf, 20, 5, true, ++stand);
+}
+void preislauf_geteilt(Messlauf& lauf) {
+    // The prices rise by 1 € before every run, so a page read from a script an earlier page
+    // loaded would show last run's price and fail the count.
+    // One shop's pages in a row, as a run over a list mostly of one shop reads them: the
+    // retailer's pacing holds it to 1.25 s a page.
+    static int stand = 0;
+    preislauf_ueber(lauf, 1, 12, false, ++stand, true);
 }
 
 }  // namespace bench

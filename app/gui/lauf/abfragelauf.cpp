@@ -20,6 +20,7 @@
 #include "webjs/einsetzen.h"
 #include "webjs/feldlesen.h"
 #include "webjs/produktdaten.h"
+#include "webjs/ruhe.h"
 #include "webjs/skriptdatei.h"
 
 #include <QBuffer>
@@ -188,14 +189,6 @@ bool ladbar(const QString& adresse) {
     if (!url.isValid() || url.host().isEmpty()) return false;
     const QString schema = url.scheme().toLower();
     return schema == QStringLiteral("http") || schema == QStringLiteral("https");
-}
-
-// Whether a load of `nach` stays at the site the page shows (`von`), where the engine keeps
-// the page's renderer process; a load to another site gets a new process.
-bool gleiche_site(const QUrl& von, const QString& nach) {
-    if (von.host().isEmpty()) return false;
-    return von.scheme().compare(QUrl(nach).scheme(), Qt::CaseInsensitive) == 0 &&
-           db::domain_von(von.toString()) == db::domain_von(nach);
 }
 
 // The profile a posting is read in ("Standard" for none).
@@ -602,6 +595,7 @@ browser::BrowserSeite* Abfragelauf::_seite_fuer(const QString& profilname) {
     seite->stumm_setzen(true);
     // Nor their icon: without a cache the shop would be asked for it at every page.
     seite->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    webjs::ruhe_einrichten(seite);
     QPointer<QWebEnginePage> p(seite);
     connect(seite, &QWebEnginePage::loadStarted, this, [this, p] {
         if (p) _geladen_gestartet(p);
@@ -691,8 +685,9 @@ void Abfragelauf::vorrat_anlegen() {
     const QString name = profil_von(p);
     const QString adresse = basis::adresse_ergaenzen(text_von(glied(glied(p, "artikel"), "url")));
     if (!ladbar(adresse)) return;
-    // The current page reads on where the next posting stays at its site in its profile.
-    if (name == profil_von(_aktuell()) && gleiche_site(QUrl(ladeadresse_), adresse)) return;
+    // Every posting gets a page of its own, also where it stays at the site: a renderer keeps
+    // in its memory what one document loaded (the shop's price script among it) and gives it
+    // to the next document of the site without asking the server.
     if (vorrat_ && vorrat_profil_ == name) return;
     vorrat_verwerfen();
     // Without it (a damaged profile record, field records the reading cannot take) the next
@@ -700,6 +695,7 @@ void Abfragelauf::vorrat_anlegen() {
     try {
         browser::BrowserSeite* seite = browser::neue_seite(this, name);
         seite->stumm_setzen(true);
+        webjs::ruhe_einrichten(seite);
         vorrat_ = seite;
         vorrat_profil_ = name;
         // The library's own text, as the page will have it injected, so that its compiled
@@ -881,6 +877,7 @@ void Abfragelauf::_naechster() {
     reparatur_basis_.reset();
     am_dienst_vorbei_ = false;
     dienst_offen_ = false;
+    letzte_ruhe_.reset();
     const Json& artikel = glied(p, "artikel");
 
     const auto angehalten = angehaltene_gruppen_.find(_gruppenschluessel(p));
@@ -904,11 +901,11 @@ void Abfragelauf::_naechster() {
     const QString adresse = basis::adresse_ergaenzen(text_von(glied(artikel, "url")));
 
     try {
-        // Made ahead for this posting's move to another site: its page replaces the profile's.
+        // Made ahead for this posting: its page replaces the profile's, and with it the renderer
+        // that holds what the earlier documents loaded.
         if (vorrat_ && vorrat_profil_ == profil_von(p)) {
             const auto bisher = seiten_.find(vorrat_profil_);
-            if (bisher != seiten_.end() && bisher->second.seite && !gleiche_site(bisher->second.seite->url(), adresse))
-                bisher->second.erneuern = true;
+            if (bisher != seiten_.end() && bisher->second.seite) bisher->second.erneuern = true;
         }
         seite_ = _seite_fuer(text_von(glied(p, "profil")));
         http_status_ = 0;
@@ -1078,6 +1075,7 @@ void Abfragelauf::_vorablesung(QWebEnginePage* von, const QVariantMap& daten) {
     if (vorab_altes_dokument_.isValid() && QUrl(daten.value(QStringLiteral("adresse")).toString()) == vorab_altes_dokument_)
         return;
     vorab_antwort_ = antwort.toString();
+    vorab_ruhe_ = daten.value(QStringLiteral("ruhe"));
     seitenzeiten_ = seitenzeiten_lesen(daten.value(QStringLiteral("zeiten")));
     if (vorab_warten_) {
         // The load was reported first: the first read was waiting for this answer.
@@ -1136,6 +1134,8 @@ void Abfragelauf::_geladen_gestartet(QWebEnginePage* von) {
     vorabfrist_->stop();
     // So is the answer whether a service worker controls it: the new one is asked at its end.
     dienst_offen_ = false;
+    letzte_ruhe_.reset();
+    vorab_ruhe_ = QVariant();
     if (phase_ == Phase::laden || phase_ == Phase::erste_wartezeit || phase_ == Phase::lesen) start_gesehen_ = true;
     if (phase_ == Phase::erste_wartezeit || phase_ == Phase::lesen) {
         // The page loads again by itself while it is read. Until the new document has
@@ -1210,6 +1210,9 @@ void Abfragelauf::_dienst_geprueft(bool gesteuert) {
     // own store, which neither the profile's missing HTTP cache nor the shop reaches. The
     // engine's reload past the cache loads the page without the worker, and the document it
     // brings reads from the servers. That load waits its turn in the retailer's pacing.
+    nachfasstakt_->stop();
+    skriptfrist_->stop();
+    lesung_offen_ = false;
     am_dienst_vorbei_ = true;
     ++am_cache_vorbei_;
     stand_.bestes.clear();
@@ -1320,11 +1323,12 @@ void Abfragelauf::_auslesen() {
     if (vorab_antwort_) {
         // The installed reading answered with the load: it is this first read.
         const QVariant antwort(*vorab_antwort_);
+        const QVariant ruhe = std::exchange(vorab_ruhe_, QVariant());
         vorab_antwort_.reset();
         neuer_stempel();
         ++vorab_gelesen_;
         seitenzeiten_zaehlen();
-        geschuetzt("_gelesen", [&] { _gelesen(antwort); });
+        geschuetzt("_gelesen", [&] { _gelesen(antwort, ruhe); });
         return;
     }
     geschuetzt("_lesen_anstossen", [this] { _lesen_anstossen(); });
@@ -1335,7 +1339,10 @@ void Abfragelauf::_lesen_anstossen() {
     phase_ = Phase::lesen;
     vorab_antwort_.reset();
     const Json& felder = felder_von(_aktuell());
-    const QString skript = webjs::extract_many_js(felder, false, true);
+    // The question how the page's requests stand goes first, in the reading's own task, so the
+    // answer tells of the page as it was read; it is fetched right after the reading's.
+    const QString skript = QStringLiteral("window.__kvRuheLesung = (\n") + webjs::ruhe_frage_js() +
+                           QStringLiteral("\n);\n") + webjs::extract_many_js(felder, false, true);
     const quint64 m = neuer_stempel();
     QPointer<Abfragelauf> selbst(this);
     QElapsedTimer uhr;
@@ -1343,19 +1350,52 @@ void Abfragelauf::_lesen_anstossen() {
     lesung_offen_ = true;
     // A page whose own scripts never return never answers either.
     skriptfrist_->start(timeout_ms_, m);
-    seite_->runJavaScript(skript, webjs::DATEN_WELT, [selbst, m, uhr](const QVariant& antwort) {
+    auto antwort = std::make_shared<QVariant>();
+    seite_->runJavaScript(skript, webjs::DATEN_WELT, [antwort](const QVariant& a) { *antwort = a; });
+    seite_->runJavaScript(QStringLiteral("window.__kvRuheLesung"), webjs::DATEN_WELT,
+                          [selbst, m, uhr, antwort](const QVariant& ruhe) {
         // Only the answer of the read still current counts.
         if (!selbst || !selbst->stempel_gilt(m) || selbst->phase_ != Phase::lesen) return;
         selbst->lesung_offen_ = false;
         selbst->skriptfrist_->stop();
         selbst->zeitanteile_.skript_us += uhr.nsecsElapsed() / 1000;
-        selbst->geschuetzt("_gelesen", [&] { selbst->_gelesen(antwort); });
+        selbst->geschuetzt("_gelesen", [&] { selbst->_gelesen(*antwort, ruhe); });
     });
 }
 
-void Abfragelauf::_gelesen(const QVariant& rohdaten) {
+void Abfragelauf::_gelesen(const QVariant& rohdaten, const QVariant& ruhe_antwort) {
     if (!laeuft()) return;
     const qint64 verstrichen = basis::monoton_ms() - lesestart_ms_;
+    const std::optional<webjs::Ruhe> ruhe = webjs::ruhe_lesen(ruhe_antwort);
+    // Asked as the reading was taken: a worker that claimed the document since its load
+    // answers its reads from its own store.
+    if (ruhe && ruhe->dienst) {
+        _dienst_geprueft(true);
+        return;
+    }
+    // Read while the page's own requests were still open, or right after they changed: what it
+    // shows may be the price it kept, the current one still on its way. It is read again in the
+    // run's pacing until it has settled; past the read budget it was never read settled.
+    const bool gesetzt = ruhe && webjs::ruhig(*ruhe, letzte_ruhe_);
+    letzte_ruhe_ = ruhe;
+    if (!gesetzt) {
+        const qint64 rest = stand_.lesebudget_ms - verstrichen;
+        if (rest <= 0) {
+            _alle_felder_mit_status(TEXT_NICHT_FRISCH);
+            return;
+        }
+        stand_.bestes.clear();
+        ++ungesetzt_gelesen_;
+        const quint64 m = stempel_;
+        emit fortschritt(index_, int(posten_.size()),
+                         sprache::t("{nummer}: warte, bis die Seite ihren Preis vom Server hat …",
+                                    {{u"nummer", text_von(glied(glied(_aktuell(), "artikel"), "eigene_nummer"))}}));
+        if (!stempel_gilt(m)) return;  // the progress handler cancelled the run
+        const qint64 d = std::clamp<qint64>(rest, 50, RUHE_TAKT_MS);
+        zeitanteile_.warten_ms += d;
+        nachfasstakt_->start(d, m);
+        return;
+    }
     QElapsedTimer uhr;
     uhr.start();
     Entscheidung e = auswerten(stand_, zaehler_, _aktuell(), rohdaten, verstrichen);

@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "browser/seite.h"
+#include "webjs/ruhe.h"
 
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -192,6 +193,11 @@ public:
     // Loads once more past the cache and the shop's service worker: of pages such a worker
     // controlled, whose reads it may answer from its own store.
     int am_cache_vorbei() const { return am_cache_vorbei_; }
+    // Readings taken while the page's own requests were open or had just changed, and read
+    // again: of pages that showed a price before they had it from the server.
+    int ungesetzt_gelesen() const { return ungesetzt_gelesen_; }
+    // The wait before a page that has not settled is read again.
+    static constexpr qint64 RUHE_TAKT_MS = 250;
     bool reparatur_aktiv() const { return reparatur_aktiv_; }
     // Whether the current posting's page has been asked to load and has not yet loaded.
     bool beim_laden() const { return phase_ == Phase::laden; }
@@ -311,7 +317,9 @@ private:
     void seitenzeiten_zaehlen();
     // The first wait after the load and the rest of the posting's wait, in ms.
     std::pair<qint64, qint64> wartezeiten() const;
-    void _gelesen(const QVariant& rohdaten);
+    // A reading's answer and the answer of the question how the page's requests stood as it
+    // was taken (webjs/ruhe.h).
+    void _gelesen(const QVariant& rohdaten, const QVariant& ruhe_antwort);
     void anstupsen(const QString& skript);
 
     // The price-position repair; its steps come with the repair itself.
@@ -401,12 +409,16 @@ private:
     QString vorab_kennung_;
     QUrl vorab_altes_dokument_;  // the document shown when the current load was asked for
     std::optional<QString> vorab_antwort_;  // the installed reading's answer for the current load
+    QVariant vorab_ruhe_;                    // how the page's requests stood as it read
     bool vorab_warten_ = false;       // the first read waits for that answer
     bool vorab_aufgegeben_ = false;   // it did not come in time: this document is read after its load
     QElapsedTimer vorab_uhr_;         // since the wait began (for the benchmark)
     std::unique_ptr<basis::Takt> vorabfrist_;
     int vorab_gelesen_ = 0;
     int am_cache_vorbei_ = 0;
+    int ungesetzt_gelesen_ = 0;
+    // The current document's answer to the previous question how its requests stand.
+    std::optional<webjs::Ruhe> letzte_ruhe_;
     bool am_dienst_vorbei_ = false;  // the current posting's page is loaded past its service worker
     bool slot_verfallen_ = false;    // the load waited past its pacing slot and takes a new one
     bool dienst_offen_ = false;      // the loaded document was asked and has not answered

@@ -10,6 +10,7 @@
 #include "marktpruefung/marktpruefung.h"
 #include "picker/artikeldialog.h"
 #include "sprache/sprache.h"
+#include "webjs/ruhe.h"
 
 #include <QPointer>
 #include <QSpinBox>
@@ -43,6 +44,8 @@ void Marktpruefung::_marktcheck_naechstes(int token) {
     _marktcheck->preis_kandidat.reset();
 
     QWebEnginePage* seite = browser::neue_seite(&_dialog, name, false);
+    // Its readings wait for the page's own requests to end (webjs/ruhe.h).
+    webjs::ruhe_einrichten(seite);
     _marktcheck->seite = seite;
     _marktcheck->ansicht = _marktcheck_renderansicht(seite);
     seite->setVisible(true);

@@ -7,6 +7,7 @@
 #include "marktpruefung/marktpruefung.h"
 #include "picker/artikeldialog.h"
 #include "sprache/sprache.h"
+#include "webjs/ruhe.h"
 
 #include <QPointer>
 #include <QWebEnginePage>
@@ -24,6 +25,8 @@ void Marktpruefung::_marktcheck_fortsetzung_starten(int token) {
     }
     Marktlauf& lauf = *_marktcheck;
     QWebEnginePage* seite = browser::neue_seite(&_dialog, lauf.temp_profil, false);
+    // Its readings wait for the page's own requests to end (webjs/ruhe.h).
+    webjs::ruhe_einrichten(seite);
     lauf.seite = seite;
     lauf.ansicht = _marktcheck_renderansicht(seite);
     seite->setVisible(true);

@@ -5,6 +5,7 @@
 // and falls silent when it is gone or belongs to another run (`token`).
 
 #include "basis/json.h"
+#include "webjs/ruhe.h"
 
 #include <QList>
 #include <QPointer>
@@ -15,6 +16,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 class QPushButton;
@@ -72,6 +74,11 @@ struct Marktlauf {
     // The page and step whose document was loaded once more past a shop's service worker.
     QPointer<QWebEnginePage> dienst_vorbei_seite;
     int dienst_vorbei_kennung = 0;
+    // The document whose reading waits for its own requests to end (page, step, loaded past
+    // its worker), since when on the program's clock, and its previous answer (webjs/ruhe.h).
+    std::tuple<QPointer<QWebEnginePage>, int, bool> ruhe_dokument;
+    qint64 ruhe_seit_ms = -1;
+    std::optional<webjs::Ruhe> letzte_ruhe;
     QString auto_ziel;
     bool zuordnung_gespeichert = false;
     QString zuordnungsfehler;

@@ -6,7 +6,10 @@
 // readings. The page recogniser (erkennung.cpp) follows in every other case.
 #include "basis/anzeige.h"
 #include "basis/fehler.h"
-#include "browser/dienst.h"
+#include "basis/uhr.h"
+#include "vokabular/laufzustaende.h"
+#include "webjs/produktdaten.h"
+#include "webjs/ruhe.h"
 #include "kontoschutz/kontoschutz.h"
 #include "marktpreis/seitenpreis.h"
 #include "marktpruefung/fortschritt.h"
@@ -52,18 +55,61 @@ void Marktpruefung::_marktcheck_fest_auslesen(int token, const QString& name, in
     // The step counter always exists, so its test always applies.
     if (_marktcheck->auto_kennung != kennung) return;
     if (liest_nicht_mehr(_marktcheck->phase)) return;
-    // A new document is first asked whether a service worker controls it; its repeats read
-    // the same document.
-    if (versuch == 0) {
-        _marktcheck->phase = QStringLiteral("dienst_fragen");
-        QPointer<QWebEnginePage> page(seite);
-        browser::dienst_fragen(seite, this, [this, token, name, index, page, kennung](bool gesteuert) {
-            basis::geschuetzt("Marktpruefung.dienst_geprueft",
-                              [&] { _marktcheck_dienst_geprueft(token, name, index, page, kennung, gesteuert); });
-        });
+    // Every reading first asks whether a service worker controls the document (one may claim
+    // it between two readings) and whether the page's own requests for its price have ended.
+    _marktcheck->phase = QStringLiteral("dienst_fragen");
+    QPointer<QWebEnginePage> page(seite);
+    seite->runJavaScript(webjs::ruhe_frage_js(), webjs::DATEN_WELT,
+                         [this, token, name, index, page, versuch, kennung, halter = QPointer<QObject>(this)](
+                             const QVariant& antwort) {
+                             if (!halter) return;
+                             basis::geschuetzt("Marktpruefung.ruhe_geprueft", [&] {
+                                 _marktcheck_ruhe_geprueft(token, name, index, page, versuch, kennung, antwort);
+                             });
+                         });
+}
+
+void Marktpruefung::_marktcheck_ruhe_geprueft(int token, const QString& name, int index, QWebEnginePage* seite,
+                                              int versuch, int kennung, const QVariant& antwort) {
+    if (!_marktcheck || _marktcheck->token != token) return;
+    if (!seite || _marktcheck->seite != seite || _marktcheck->auto_kennung != kennung) return;
+    if (_marktcheck->phase != QStringLiteral("dienst_fragen")) return;
+    Marktlauf& lauf = *_marktcheck;
+    const std::optional<webjs::Ruhe> ruhe = webjs::ruhe_lesen(antwort);
+    if (ruhe && ruhe->dienst) {
+        lauf.preis_kandidat.reset();
+        _marktcheck_dienst_geprueft(token, name, index, seite, kennung, true);
         return;
     }
-    _marktcheck_preisstellen_lesen(token, name, index, seite, versuch, kennung);
+    const auto dokument = std::make_tuple(QPointer<QWebEnginePage>(seite), kennung,
+                                          lauf.dienst_vorbei_seite == seite && lauf.dienst_vorbei_kennung == kennung);
+    if (lauf.ruhe_dokument != dokument) {
+        lauf.ruhe_dokument = dokument;
+        lauf.ruhe_seit_ms = -1;
+        lauf.letzte_ruhe.reset();
+    }
+    const bool gesetzt = ruhe && webjs::ruhig(*ruhe, lauf.letzte_ruhe);
+    lauf.letzte_ruhe = ruhe;
+    if (gesetzt) {
+        lauf.ruhe_seit_ms = -1;
+        _marktcheck_preisstellen_lesen(token, name, index, seite, versuch, kennung);
+        return;
+    }
+    // Read now, the page may show the price it kept while the current one is on its way.
+    const qint64 jetzt = basis::monoton_ms();
+    if (lauf.ruhe_seit_ms < 0) lauf.ruhe_seit_ms = jetzt;
+    if (jetzt - lauf.ruhe_seit_ms >= RUHE_FRIST_MS) {
+        _marktcheck_abschliessen_profil(token, name, seite, QString(), t(vokabular::laufzustand::NICHT_FRISCH.toString()));
+        return;
+    }
+    lauf.phase = QStringLiteral("ruhe_warten");
+    QPointer<QWebEnginePage> page(seite);
+    basis::einmal(RUHE_TAKT_MS, this,
+                  basis::geschuetzt_ohne_argumente("Marktpruefung.ruhe_warten", [this, token, name, index, page, versuch, kennung] {
+                      if (!_marktcheck || _marktcheck->token != token || !page || _marktcheck->seite != page) return;
+                      if (_marktcheck->auto_kennung != kennung || _marktcheck->phase != QStringLiteral("ruhe_warten")) return;
+                      _marktcheck_fest_auslesen(token, name, index, page, versuch, kennung);
+                  }));
 }
 
 void Marktpruefung::_marktcheck_preisstellen_lesen(int token, const QString& name, int index, QWebEnginePage* seite,

@@ -11,6 +11,7 @@
 #include "markttraining/rezepte.h"
 #include "picker/artikeldialog.h"
 #include "sprache/sprache.h"
+#include "webjs/ruhe.h"
 
 #include <QPointer>
 #include <QWebEnginePage>
@@ -86,6 +87,8 @@ void Marktpruefung::_marktcheck_marktliste_starten(int token) {
     Marktlauf& lauf = *_marktcheck;
     _marktcheck_seite_entsorgen(lauf);
     QWebEnginePage* seite = browser::neue_seite(&_dialog, lauf.temp_profil, false);
+    // Its readings wait for the page's own requests to end (webjs/ruhe.h).
+    webjs::ruhe_einrichten(seite);
     lauf.seite = seite;
     lauf.ansicht = _marktcheck_renderansicht(seite);
     // The view lies off-screen; the page still counts as visible for the shop's scripts.

@@ -51,6 +51,10 @@ namespace marktpruefung {
 class Marktpruefung : public QObject {
     Q_OBJECT
 public:
+    // How long a reading waits for the page's own requests to end before the market's price
+    // counts as not read fresh, and the wait between two questions (program clock).
+    static constexpr qint64 RUHE_FRIST_MS = 9000;
+    static constexpr int RUHE_TAKT_MS = 250;
     // Bound to `dialog` for its whole life (a child of it).
     explicit Marktpruefung(picker::ArtikelDialog& dialog);
 
@@ -110,6 +114,10 @@ private:
                                     bool erfolg);
     void _marktcheck_preisstellen_lesen(int token, const QString& name, int index, QWebEnginePage* seite, int versuch,
                                         int kennung);
+    // The answer to the question asked at every reading (webjs/ruhe.h): a worker that controls
+    // the document now, or requests of the page still open, come before the reading.
+    void _marktcheck_ruhe_geprueft(int token, const QString& name, int index, QWebEnginePage* seite, int versuch,
+                                   int kennung, const QVariant& antwort);
     void _marktcheck_fest_ergebnis(int token, const QString& name, int index, QWebEnginePage* seite,
                                    const QVariant& rohdaten, int versuch, int kennung);
     void _marktcheck_auto_auslesen(int token, const QString& name, int index, QWebEnginePage* seite, int versuch);

@@ -13,6 +13,7 @@
 #include "marktpruefung/marktpruefung.h"
 #include "picker/artikeldialog.h"
 #include "sprache/sprache.h"
+#include "webjs/ruhe.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -61,6 +62,8 @@ bool Marktpruefung::_marktcheck_auto_auswahl_starten(Marktlauf& lauf, const basi
         if (profil.isEmpty()) profil = text_von(fund, "markt");
     }
     QWebEnginePage* seite = browser::neue_seite(&_dialog, profil, false);
+    // Its readings wait for the page's own requests to end (webjs/ruhe.h).
+    webjs::ruhe_einrichten(seite);
     lauf.seite = seite;
     lauf.ansicht = _marktcheck_renderansicht(seite);
     seite->setVisible(true);

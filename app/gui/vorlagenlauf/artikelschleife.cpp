@@ -14,6 +14,7 @@
 #include "kontoschutz/kontoschutz.h"
 #include "sprache/sprache.h"
 #include "vokabular/laufzustaende.h"
+#include "webjs/ruhe.h"
 
 #include <QPointer>
 #include <QWebEngineLoadingInfo>
@@ -46,6 +47,7 @@ browser::BrowserSeite* Vorlagenlauf::_seite_fuer(const QString& profilname) {
     browser::BrowserSeite* neu = browser::neue_seite(this, name);
     // Nobody watches the run's pages: a page's own dialog must not stop the run.
     neu->stumm_setzen(true);
+    webjs::ruhe_einrichten(neu);
     QPointer<QWebEnginePage> p(neu);
     // A load's start and end as the engine reports them. A load the run stopped itself
     // (time-out, cancel) or that a newer navigation replaced reports "stopped": such a
@@ -66,7 +68,7 @@ browser::BrowserSeite* Vorlagenlauf::_seite_fuer(const QString& profilname) {
             break;
         }
     });
-    if (it == _seiten.end()) seitenfolge_.push_back(name);
+    if (std::find(seitenfolge_.begin(), seitenfolge_.end(), name) == seitenfolge_.end()) seitenfolge_.push_back(name);
     _seiten[name] = neu;
     return neu;
 }
@@ -103,7 +105,21 @@ void Vorlagenlauf::_naechster() {
         return;
     }
 
-    seite = _seite_fuer(db::Datenbank::profil_von(art));
+    // Every article gets a page of its own: a renderer keeps in its memory what one document
+    // loaded (the shop's price script among it) and gives it to the next document of the site
+    // without asking the server.
+    const QString profil = db::Datenbank::profil_von(art);
+    const auto alt = _seiten.find(profil.isEmpty() ? browser::STANDARD : profil);
+    if (alt != _seiten.end()) {
+        if (alt->second) {
+            disconnect(alt->second, nullptr, this, nullptr);
+            alt->second->triggerAction(QWebEnginePage::Stop);
+            alt->second->deleteLater();
+        }
+        _seiten.erase(alt);
+    }
+    seite = _seite_fuer(profil);
+    letzte_ruhe_.reset();
     am_dienst_vorbei_ = false;
     dienst_neuladen_ = false;
 

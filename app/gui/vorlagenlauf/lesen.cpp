@@ -8,7 +8,9 @@
 #include "browser/stempel.h"
 #include "db/datenbank.h"
 #include "db/feldliste.h"
+#include "vokabular/laufzustaende.h"
 #include "webjs/feldlesen.h"
+#include "webjs/ruhe.h"
 #include "webjs/skriptdatei.h"
 #include "webjs/seitentext.h"
 
@@ -203,22 +205,50 @@ void Vorlagenlauf::_lesen_anstossen(quint64 marke) {
     const Json job = auftrag(varianten, _sitzungswege);
     schluessel_.clear();
     for (const Json& eintrag : job) schluessel_ << text_von(eintrag, "id");
-    const QString js = webjs::extract_many_js(job);
+    // The question how the page's requests stand and whether a worker controls it goes first,
+    // in the reading's own task (webjs/ruhe.h); its answer is fetched right after the reading's.
+    const QString js = QStringLiteral("window.__kvRuheLesung = (\n") + webjs::ruhe_frage_js() + QStringLiteral("\n);\n") +
+                       webjs::extract_many_js(job);
     skriptbeginn_us_ = echtzeit_.nsecsElapsed() / 1000;
     // A page that never answers must not hold the run: the load time-out guards the reading too.
     _timeout->start(timeout_ms, marke_);
+    auto antwort = std::make_shared<QVariant>();
     browser::skript_gestempelt(
-        seite, this, stempel_, marke_, js,
-        [this](const QVariant& roh) { _schritt("Vorlagenlauf._gelesen", [&] { _gelesen(roh); }); },
+        seite, this, stempel_, marke_, js, [antwort](const QVariant& roh) { *antwort = roh; }, "Vorlagenlauf._gelesen");
+    browser::skript_gestempelt(
+        seite, this, stempel_, marke_, QStringLiteral("window.__kvRuheLesung"),
+        [this, antwort](const QVariant& ruhe) { _schritt("Vorlagenlauf._gelesen", [&] { _gelesen(*antwort, ruhe); }); },
         "Vorlagenlauf._gelesen");
 }
 
-void Vorlagenlauf::_gelesen(const QVariant& rohdaten) {
+void Vorlagenlauf::_gelesen(const QVariant& rohdaten, const QVariant& ruhe_antwort) {
     if (!_aktiv()) return;
     _timeout->stop();
     const qint64 beginn_us = echtzeit_.nsecsElapsed() / 1000;
     zeitanteile_.skript_us += beginn_us - skriptbeginn_us_;
     ++zeitanteile_.lesungen;
+    const std::optional<webjs::Ruhe> ruhe = webjs::ruhe_lesen(ruhe_antwort);
+    // A worker that claimed the document since its load answers its reads from its own store.
+    if (ruhe && ruhe->dienst) {
+        pruefung_begonnen_ = false;
+        _dienst_geprueft(true);
+        return;
+    }
+    // Read while the page's own requests for its price were open: read again in the run's
+    // pacing until it has settled; past the read budget it was never read settled.
+    const bool gesetzt = ruhe && webjs::ruhig(*ruhe, letzte_ruhe_);
+    letzte_ruhe_ = ruhe;
+    if (!gesetzt) {
+        const qint64 rest = nachfassen_ms - (basis::monoton_ms() - lesestart_ms_);
+        if (rest <= 0) {
+            _abschliessen(QString(), vokabular::laufzustand::NICHT_FRISCH.toString());
+            return;
+        }
+        const qint64 warten = std::clamp<qint64>(rest, 50, RUHE_TAKT_MS);
+        zeitanteile_.warten_ms += warten;
+        _nachfasstakt->start(warten, marke_);
+        return;
+    }
 
     einarbeiten(_bestes, _treffer, antwort_pruefen(rohdaten, schluessel_));
     const Json bewertung = _bewerten();

@@ -27,6 +27,7 @@
 #include "browser/stempel.h"
 #include "db/zeile.h"
 #include "vorlagenlauf/entdeckung.h"
+#include "webjs/ruhe.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -226,7 +227,11 @@ private:
     // Reading rounds.
     void _pruefen(quint64 marke);
     void _lesen_anstossen(quint64 marke);
-    void _gelesen(const QVariant& rohdaten);
+    // A reading's answer and the answer of the question how the page's requests stood as it
+    // was taken (webjs/ruhe.h).
+    void _gelesen(const QVariant& rohdaten, const QVariant& ruhe_antwort);
+    // The wait before a page that has not settled is read again.
+    static constexpr qint64 RUHE_TAKT_MS = 250;
     basis::Json _bewerten() const;
 
     // Choice and assignment.
@@ -316,6 +321,7 @@ private:
     int ladestarts_ = 0;
     bool laden_angefordert_ = false;
     bool am_dienst_vorbei_ = false;  // the article's page was loaded past its service worker
+    std::optional<webjs::Ruhe> letzte_ruhe_;  // the document's previous answer (webjs/ruhe.h)
     bool dienst_neuladen_ = false;   // the next load is that reload of the page shown
     bool fertig_gesendet_ = false;
     bool gestartet_ = false;

@@ -4,6 +4,7 @@
 #include "markttraining/konsole.h"
 #include "webjs/einsetzen.h"
 #include "webjs/produktdaten.h"
+#include "webjs/ruhe.h"
 #include "webjs/seitentext.h"
 #include "webjs/skriptdatei.h"
 
@@ -161,6 +162,8 @@ QString vorablesen_js(const basis::Json& felder, const QString& kennung, const Q
     // The program's own script goes in as code, before the values go in as literals.
     QString vorlage = VORAB_VORLAGE;
     vorlage.replace(QStringLiteral("__VORHER__"), vorher);
+    // An expression whose text begins with comments: in brackets, so no line end ends the return.
+    vorlage.replace(QStringLiteral("__RUHE__"), QStringLiteral("(\n") + ruhe_frage_js() + QStringLiteral("\n)"));
     return einsetzen(vorlage,
                      {{QStringLiteral("PREFIX"), markttraining::konsole_prefix().toStdString()},
                       {QStringLiteral("KENNUNG"), kennung.toStdString()},

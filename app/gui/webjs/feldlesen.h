@@ -26,7 +26,8 @@ QString extract_many_js(const basis::Json& felder, bool nur_hauptprodukt = false
 // engine compiles it once) defines window.__kvLesen and notes in window.__kvBereit when it
 // was ready; the posting's script, once the document's load event has passed, reads the page
 // once through it and reports through the console bridge {"art": "vorablesung", "kennung":
-// kennung, "adresse": the document's address, "antwort": <the reading's JSON text>, "zeiten":
+// kennung, "adresse": the document's address, "antwort": <the reading's JSON text>, "ruhe": the
+// answer of webjs::ruhe_frage_js() taken in the reading's task, "zeiten":
 // the page's timing of the load (origin, DOMContentLoaded and load end, library ready, reading
 // begun and ended, in its ms) or null}, so the reading is at hand with the load report. A
 // document still loading when the script is installed runs it too: the address tells it apart. `vorher`, one of the program's own

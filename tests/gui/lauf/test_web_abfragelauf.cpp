@@ -599,9 +599,10 @@ private slots:
         QCOMPARE(lauf.anzahl_ansichten(), 1);
     }
 
-    // A posting that moves to another site or profile is read on a page made ahead while the
-    // posting before it loaded: that page's renderer is up before its own load and is the
-    // one that reads it. A posting at the site its page shows stays on that page.
+    // Every posting is read on a page made ahead while the posting before it loaded: that
+    // page's renderer is up before its own load and is the one that reads it. A posting at the
+    // site its page shows gets one too: the renderer of the page before keeps what its
+    // documents loaded.
     void seite_im_voraus_data() {
         QTest::addColumn<QString>("adresse");  // of the third posting
         QTest::addColumn<QString>("profil");
@@ -645,8 +646,8 @@ private slots:
         QCOMPARE(wert(p.ergebnisse[51], 511, "zahl"), s("24.5"));
         QCOMPARE(wert(p.ergebnisse[52], 521, "zahl"), s("7.25"));
         QCOMPARE(wert(p.ergebnisse[53], 531, "zahl"), zahl);
-        QVERIFY(!voraus_bei[51]);  // the next posting stays at the site
-        QVERIFY(seite_behalten);
+        QVERIFY(voraus_bei[51]);  // the next posting stays at the site, on a page of its own
+        QVERIFY(!seite_behalten);
         QCOMPARE(seite_bei[53].data(), voraus.data());
         QCOMPARE(pid_bei[53], pid_voraus);
         QVERIFY(!lauf.vorrat());  // nothing is made ahead for the last posting

@@ -334,17 +334,17 @@ private slots:
         QCOMPARE(wert(p.ergebnisse[2], 72, "wert"), s("Teeflasche"));
     }
 
-    // The first posting's page moves on by itself after it was read and is still loading
-    // when the next posting of the same profile loads its own address on it: the next
-    // posting's load replaces that one, is reported as its own, and is read at once.
-    // The page moves on when the test says so, and the next posting's slot comes once
-    // that load is under way (started, its document shown, or its document not yet ready).
+    // The first posting's page moves on by itself after it was read, while the next posting of
+    // the same profile loads: that posting is read on a page of its own (a renderer of its own,
+    // which holds nothing of the documents before), so neither the move nor its late reports
+    // reach it, and the page that moved is gone once the next posting has its page.
     void seite_zieht_um_zwischen_posten_data() {
         QTest::addColumn<QString>("ziel");
         QTest::addColumn<QString>("naechste");
         QTest::newRow("ziel kommt spaet") << s("/weiter_ziel.html") << s("ruhig.html");
         QTest::newRow("ziel mit langsamem rahmen") << s("/umzug_ziel.html") << s("ruhig.html");
         QTest::newRow("ziel wird spaet fertig") << s("/blockiert.html") << s("ruhig_langsam.html");
+        QTest::newRow("früher bericht") << s("/weiter_ziel.html?schnell") << s("ruhig_langsam.html");
     }
     void seite_zieht_um_zwischen_posten() {
         QFETCH(QString, ziel);
@@ -353,57 +353,23 @@ private slots:
         lauf::Abfragelauf lauf(Json::array({posting(1, stoer("weiter.html")), posting(2, stoer(naechste.toUtf8().constData()))}),
                                0, 5, 0, 4000);
         Protokoll p;
+        QPointer<browser::BrowserSeite> erste;
+        QObject::connect(&lauf, &lauf::Abfragelauf::ergebnis, [&](qint64 id, const Json&) {
+            if (id != 1) return;
+            // Right as the first posting ends, before the next one takes its page.
+            erste = lauf._seite_fuer(QString());
+            erste->runJavaScript(QStringLiteral("location.href = '%1';").arg(ziel));
+        });
         p.verbinden(lauf);
         lauf.starten();
-        browser::BrowserSeite* seite = lauf._seite_fuer(QString());
-        QVERIFY(pumpen(uhr, [&] { return p.ergebnisse.count(1) > 0; }));
-        QCOMPARE(wert(p.ergebnisse[1], 11, "zahl"), s("7.5"));
-        bool gestartet = false;
-        QObject::connect(seite, &QWebEnginePage::loadStarted, [&] { gestartet = true; });
-        seite->runJavaScript(QStringLiteral("location.href = '%1';").arg(ziel));  // a fixed path of the table
-        if (ziel == s("/weiter_ziel.html"))
-            QTRY_VERIFY_WITH_TIMEOUT(gestartet, 10000);
-        else
-            QTRY_VERIFY_WITH_TIMEOUT(seite->url().path() == ziel, 10000);
-        QVERIFY(seite->isLoading());
-        uhr.vorspulen(2000);
-        QVERIFY(lauf.beim_laden());
         QVERIFY(pumpen(uhr, [&] { return p.fertig > 0; }));
+        QCOMPARE(wert(p.ergebnisse[1], 11, "zahl"), s("7.5"));
         QCOMPARE(wert(p.ergebnisse[2], 21, "zahl"), s("8.8"));
         QCOMPARE(wert(p.ergebnisse[2], 22, "wert"), s("Teebecher"));
+        QTRY_VERIFY_WITH_TIMEOUT(!erste, 10000);
         // Its load, short of the 5 s time-out.
         const qint64 dauer = p.ende_ms[2] - p.beginn_ms[2];
         QVERIFY2(dauer < 4500, qPrintable(QString::number(dauer)));
-    }
-
-    // The page moved on by itself, has loaded the other product and at once moves on
-    // again; the report of the load that ended is still on its way when the next posting
-    // loads its own (slow) address. That report is not the next posting's: taken for it,
-    // another product's price would be read for it.
-    void spaeter_bericht_einer_frueheren_ladung() {
-        basis::TestUhr uhr;
-        lauf::Abfragelauf lauf(Json::array({posting(1, stoer("weiter.html")), posting(2, stoer("ruhig_langsam.html"))}), 0,
-                               5, 0, 4000);
-        Protokoll p;
-        p.verbinden(lauf);
-        lauf.starten();
-        browser::BrowserSeite* seite = lauf._seite_fuer(QString());
-        QVERIFY(pumpen(uhr, [&] { return p.ergebnisse.count(1) > 0; }));
-        // The engine sends its load end in two signals; the run heeds the second. Between
-        // them, the page starts its next load and the next posting's slot comes.
-        bool geladen = false;
-        QObject::connect(seite, &QWebEnginePage::loadFinished, [&] {
-            if (geladen || !seite->url().path().endsWith(s("weiter_ziel.html"))) return;
-            geladen = true;
-            seite->setUrl(QUrl(stoer("umzug_ziel.html")));
-            uhr.vorspulen(2000);
-        });
-        seite->runJavaScript(QStringLiteral("location.href = '/weiter_ziel.html?schnell';"));
-        QTRY_VERIFY_WITH_TIMEOUT(geladen, 10000);
-        QVERIFY(lauf.beim_laden());
-        QVERIFY(pumpen(uhr, [&] { return p.fertig > 0; }));
-        QCOMPARE(wert(p.ergebnisse[2], 21, "zahl"), s("8.8"));
-        QCOMPARE(wert(p.ergebnisse[2], 22, "wert"), s("Teebecher"));
     }
 
     // A page that moves on by itself while it is read: until the new document has loaded,

@@ -151,19 +151,29 @@ private slots:
         lauf::Abfragelauf lauf(Json::array({posting(1, "kanne.html"), posting(2, "tasse.html")}), 0, 45, 0, 3000);
         Ergebnisse e;
         e.verbinden(lauf);
-        browser::BrowserSeite* seite = lauf._seite_fuer(QString());
         QStringList kennungen;
         // Connected after the run's own handler: the run has taken up the load when it comes.
-        QObject::connect(seite, &QWebEnginePage::loadStarted, seite, [&] {
-            if (kennungen.contains(lauf.vorab_kennung())) return;
-            kennungen << lauf.vorab_kennung();
-            if (lauf.index() != 1) return;
-            QString k = lauf.vorab_kennung();
-            if (kennung == QLatin1String("frueher")) k = kennungen.first();
-            if (kennung == QLatin1String("fremder lauf")) k = QString::number(lauf.token() + 1000) + k.mid(k.indexOf(u'-'));
-            emit seite->skriptmeldung({{s("art"), art}, {s("kennung"), k}, {s("antwort"), antwort}});
-        });
+        const auto beobachten = [&](browser::BrowserSeite* seite, Qt::ConnectionType verbindung) {
+            QObject::connect(seite, &QWebEnginePage::loadStarted, seite, [&, seite] {
+                if (kennungen.contains(lauf.vorab_kennung())) return;
+                kennungen << lauf.vorab_kennung();
+                if (lauf.index() != 1) return;
+                QString k = lauf.vorab_kennung();
+                if (kennung == QLatin1String("frueher")) k = kennungen.first();
+                if (kennung == QLatin1String("fremder lauf")) k = QString::number(lauf.token() + 1000) + k.mid(k.indexOf(u'-'));
+                // As settled as the page's own report says (webjs/ruhe.h).
+                emit seite->skriptmeldung({{s("art"), art},
+                                           {s("kennung"), k},
+                                           {s("antwort"), antwort},
+                                           {s("ruhe"), s("{\"ruhe\": null, \"dienst\": false}")}});
+            }, verbindung);
+        };
+        beobachten(lauf._seite_fuer(QString()), Qt::AutoConnection);
         lauf.starten();
+        // The second posting is read on the page made ahead during the first one's load; the
+        // run connects to it only when it takes it up, so the report comes queued.
+        QVERIFY(lauf.vorrat());
+        beobachten(lauf.vorrat(), Qt::QueuedConnection);
         QVERIFY(pumpen(uhr, [&] { return e.fertig > 0; }));
         QCOMPARE(kennungen.size(), 2);
         QVERIFY(kennungen[0] != kennungen[1]);

@@ -121,6 +121,8 @@ bool treiben(basis::TestUhr& uhr, Marktpruefung& p, F ziel, int grenze_ms = 6000
             uhr.vorspulen(wiederholung);
         else if (phase == s("warten") || phase == s("dienst_warten"))
             uhr.vorspulen(1200);
+        else if (phase == s("ruhe_warten"))
+            uhr.vorspulen(Marktpruefung::RUHE_TAKT_MS);  // the page's own requests are still open
         else if (phase == s("fertig"))
             uhr.vorspulen(0);
         else if (phase == s("laden") || phase == s("dienst_laden"))
@@ -235,6 +237,30 @@ void dienstshop_einrichten() {
                 s("https://") + DIENSTSHOP, s("max-age=3600"));
         });
     }
+}
+
+// A shop app that shows the price it kept at once and then asks its shop for the current one;
+// the shop holds that answer at `halte_tor` (null: none).
+std::shared_ptr<testbib::Tor> halte_tor;
+
+void halteseite_einrichten() {
+    testbib::Testweb& web = testbib::testweb();
+    const QString html =
+        s("<html><head><meta charset='utf-8'><script type='application/ld+json'>{\"@type\":\"Product\","
+          "\"name\":\"Kanne 1 l\",\"gtin13\":\"") +
+        EAN +
+        s("\"}</script></head><body><h1>Kanne 1 l</h1><span id='preis'></span><script>"
+          "var zeigen = p => { document.getElementById('preis').textContent = p; };"
+          "var alt = localStorage.getItem('preis'); if (alt) zeigen(alt);"
+          "fetch('/preis-gehalten.json').then(r => r.json()).then(j => { zeigen(j.preis); localStorage.setItem('preis', j.preis); });"
+          "</script></body></html>");
+    web.handler(DIENSTSHOP, s("/kanne-gehalten.html"), [html](const testbib::Anfrage&) { return testbib::Antwort::html(html); });
+    web.handler(DIENSTSHOP, s("/preis-gehalten.json"), [](const testbib::Anfrage&) {
+        const std::lock_guard<std::mutex> halten(dienst_sperre);
+        auto antwort = testbib::Antwort::json(s("{\"preis\": \"%1,19 €\"}").arg(dienst_stand).toUtf8());
+        antwort.tor = halte_tor;
+        return antwort;
+    });
 }
 
 // The clock stands from each document request of `pfad` until that document shows its price.
@@ -788,6 +814,89 @@ private slots:
         QCOMPARE(p->lauf()->treffer, (QList<Eintrag>{{DIENSTPROFIL, s("7,19 EUR")}}));
         const std::lock_guard<std::mutex> halten(dienst_sperre);
         QCOMPARE(dienst_dokumente[pfad], 2);
+    }
+
+    // A page that shows the price it kept (the shop window's visit kept 1,19 €) while it asks
+    // its shop for the current one: the check reads it only once that request has ended, and
+    // finds the current price; a shop that never answers leaves the market without a price, as
+    // not read fresh, once the wait has passed.
+    void gehaltener_preis_data() {
+        QTest::addColumn<bool>("antwortet");
+        QTest::newRow("spät") << true;
+        QTest::newRow("nie") << false;
+    }
+    void gehaltener_preis() {
+        QFETCH(bool, antwortet);
+        halteseite_einrichten();
+        Umgebung u({DIENSTPROFIL});
+        const QString ziel = s("https://www.dienstkette.test/kanne-gehalten.html");
+        dienst_zaehler_leeren(1);
+        {
+            std::unique_ptr<QWebEnginePage> seite(browser::neue_seite(nullptr, DIENSTPROFIL));
+            QVERIFY(testbib::laden(*seite, QUrl(ziel)));
+            QVERIFY(testbib::warten_auf(*seite, s("localStorage.getItem('preis') == '1,19 €'"), 20000));
+        }
+        dienst_zaehler_leeren(2);
+        halte_tor = std::make_shared<testbib::Tor>();
+        basis::TestUhr uhr;
+        auto d = neuer_dialog(u.datenbank.get(), ziel, DIENSTPROFIL);
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        QVERIFY(p && p->laeuft());
+        if (antwortet) {
+            // Read while the shop holds the current price: the check waits for it.
+            QVERIFY(treiben(uhr, *p, [&] { return p->lauf()->phase == s("ruhe_warten"); }, 60000));
+            halte_tor->oeffnen();
+        }
+        QVERIFY(treiben(uhr, *p, [&] { return p->lauf()->phase == s("fertig"); }, 90000));
+        halte_tor->oeffnen();
+        halte_tor.reset();
+        if (antwortet) {
+            QCOMPARE(p->lauf()->treffer, (QList<Eintrag>{{DIENSTPROFIL, s("2,19 EUR")}}));
+        } else {
+            QVERIFY(p->lauf()->treffer.isEmpty());
+            QCOMPARE(p->lauf()->fehler, (QList<Eintrag>{{DIENSTPROFIL, sprache::t("Preis nicht frisch vom Server gelesen")}}));
+        }
+        p->_marktcheck_beenden(true);
+    }
+
+    // The mark that a document was loaded past its worker belongs to one entry of the check: a
+    // worker that controls the document of another entry on the same page has that entry loaded
+    // past it; of the same entry, the document is not read fresh. Only the end of the load past
+    // the worker counts: an earlier load's late end leaves it waiting.
+    void dienst_vorbei_je_eintrag_data() {
+        QTest::addColumn<bool>("gleicher_eintrag");
+        QTest::newRow("anderer eintrag") << false;
+        QTest::newRow("derselbe eintrag") << true;
+    }
+    void dienst_vorbei_je_eintrag() {
+        QFETCH(bool, gleicher_eintrag);
+        basis::TestUhr uhr;
+        Umgebung u({NORD});
+        auto d = neuer_dialog(u.datenbank.get(), adresse("/produkt"), NORD);
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        QVERIFY(warten(*p, [&] { return p->lauf()->phase == s("warten"); }));
+        marktpruefung::Marktlauf& l = *p->_marktcheck;
+        QWebEnginePage* seite = l.seite;
+        l.dienst_vorbei_seite = seite;
+        l.dienst_vorbei_kennung = l.auto_kennung;
+        if (!gleicher_eintrag) ++l.auto_kennung;
+        l.phase = s("dienst_fragen");
+        p->_marktcheck_dienst_geprueft(l.token, NORD, 0, seite, l.auto_kennung, true);
+        if (gleicher_eintrag) {
+            QCOMPARE(l.fehler, (QList<Eintrag>{{NORD, sprache::t("Preis nicht frisch vom Server gelesen")}}));
+        } else {
+            // It waits for the retailer's next slot, 1250 ms after the first load.
+            QCOMPARE(l.phase, s("dienst_laden"));
+            QVERIFY(l.schutz_gesendet_id != l.schutz_lade_id);
+            // The first load's end, reported late: not the load past the worker.
+            emit seite->loadFinished(true);
+            QCOMPARE(l.phase, s("dienst_laden"));
+            QVERIFY(treiben(uhr, *p, [&] { return l.phase == s("dienst_warten"); }, 30000));
+            QCOMPARE(l.schutz_gesendet_id, l.schutz_lade_id);
+        }
+        p->_marktcheck_beenden(true);
     }
 
     // A page whose every document that its worker does not control goes on to a new one, which

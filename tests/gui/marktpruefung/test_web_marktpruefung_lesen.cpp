@@ -442,6 +442,10 @@ private slots:
         const int token = p->lauf()->token;
         QWebEnginePage* seite = p->lauf()->seite;
         p->_marktcheck_fest_auslesen(token, STANDARD, 1, seite, 2, 0);
+        // Every reading first asks the page how its requests stand and whether a worker
+        // controls it; answered here as a settled page without a worker.
+        QCOMPARE(p->lauf()->phase, s("dienst_fragen"));
+        p->_marktcheck_ruhe_geprueft(token, STANDARD, 1, seite, 2, 0, QVariant(s("{\"ruhe\": null, \"dienst\": false}")));
         QCOMPARE(p->lauf()->phase, s("preisstellen"));
         QCOMPARE(p->lauf()->dialog->labelText(), preisstellen);
         p->_marktcheck_auto_auslesen(token, STANDARD, 1, seite, 2);

@@ -325,6 +325,51 @@ private slots:
         QCOMPARE(web.anzahl(s("www.vorlagen-shop.test"), s("/dienst/wandert.html")), 3);
     }
 
+    // A shop app that shows the price it kept while it asks its shop for the current one, which
+    // the shop holds: the check waits for that request in its pacing and takes the layout once
+    // it has ended; a shop that never answers leaves the article without a layout, as not read
+    // fresh.
+    void gehaltener_preis_data() {
+        QTest::addColumn<bool>("antwortet");
+        QTest::newRow("spät") << true;
+        QTest::newRow("nie") << false;
+    }
+    void gehaltener_preis() {
+        QFETCH(bool, antwortet);
+        basis::TestUhr uhr;
+        varianten_anlegen();
+        auto tor = std::make_shared<testbib::Tor>();
+        auto& web = testbib::testweb();
+        web.handler(s("www.vorlagen-shop.test"), s("/gehalten.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(einzelseite(s(
+                "<script>var stelle = document.querySelector('.preisbox .preis');"
+                "stelle.textContent = localStorage.getItem('preis') || '1,19 €';"
+                "fetch('/gehalten-preis.json').then(r => r.json()).then(j => {"
+                " stelle.textContent = j.preis; localStorage.setItem('preis', j.preis); });</script>")));
+        });
+        web.handler(s("www.vorlagen-shop.test"), s("/gehalten-preis.json"), [tor](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::json(R"({"preis": "1,29 €"})");
+            a.tor = tor;
+            return a;
+        });
+        const qint64 id = artikel("G-1", SHOP + s("gehalten.html"));
+        Vorlagenlauf lauf(*datenbank, DOMAIN, zeilen({id}), datenbank->varianten(DOMAIN), 0, 20, 0, 4000, false);
+        Protokoll p;
+        p.verbinden(lauf);
+        lauf.starten();
+        if (antwortet) {
+            // Read twice while the shop holds the current price: no layout is taken from it yet.
+            QVERIFY(testbib::pumpen(uhr, [&] { return lauf.zeitanteile().lesungen >= 2 || !p.enden.isEmpty(); }, 60000));
+            QVERIFY(p.ergebnisse.empty());
+            tor->oeffnen();
+        }
+        QVERIFY(testbib::pumpen(uhr, [&] { return !p.enden.isEmpty(); }, 60000));
+        tor->oeffnen();
+        QCOMPARE(p.ergebnisse.size(), size_t(1));
+        QCOMPARE(satztext(p.ergebnisse[0], "variante"), antwortet ? s("Einzelpreis") : QString());
+        if (!antwortet) QCOMPARE(satztext(p.ergebnisse[0], "grund"), s("Preis nicht frisch vom Server gelesen"));
+    }
+
     // No price on the page: the layout is assigned, and the article says its price is
     // missing. Another product's page: no variant fits, and price finding (tried once)
     // refuses the page, whose name and number contradict the article.
@@ -491,20 +536,27 @@ private slots:
         Protokoll p;
         p.verbinden(lauf);
         lauf.starten();
-        auto* seite = lauf.findChild<QWebEnginePage*>();
-        QVERIFY(seite);
+        QPointer<QWebEnginePage> erste = lauf.findChild<QWebEnginePage*>();
+        QVERIFY(erste);
         Ladeberichte berichte;
-        berichte.verbinden(seite);
-        // Step the clock until the run asks for the second page; the engine's report of that
-        // start is still queued then, and the first page's report is sent in front of it.
-        QVERIFY(testbib::pumpen(uhr, [&] { return seite->requestedUrl().path() == s("/staffel-tor.html"); }, 60000));
+        berichte.verbinden(erste);
+        // Step the clock until the run asks for the second page (on a page of its own); the
+        // engine's report of that start is still queued then, and the first page's report is
+        // sent in front of it.
+        QPointer<QWebEnginePage> seite;
+        QVERIFY(testbib::pumpen(uhr, [&] {
+            for (QWebEnginePage* kind : lauf.findChildren<QWebEnginePage*>())
+                if (kind->requestedUrl().path() == s("/staffel-tor.html")) seite = kind;
+            return !seite.isNull();
+        }, 60000));
+        QVERIFY(seite != erste);
         QCOMPARE(p.ergebnisse.size(), 1);
         const auto frueher = berichte.letzter(QWebEngineLoadingInfo::LoadSucceededStatus, s("/einzel.html"));
         QVERIFY(frueher);
         const int lesungen = lauf.zeitanteile().lesungen;
         emit seite->loadingChanged(*frueher);
-        // Had the report counted, the check would start now and read the old page, whose
-        // document stays while the next one is held at the gate.
+        // Had the report counted, the check would start now and read the page's empty first
+        // document while the next one is held at the gate.
         uhr.vorspulen(0);
         QVERIFY(skripte_abgearbeitet(seite));
         QCOMPARE(lauf.zeitanteile().lesungen, lesungen);
