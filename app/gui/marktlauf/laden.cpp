@@ -138,15 +138,7 @@ void Marktlauf::_geladen(bool erfolg) {
 void Marktlauf::_dienst_geprueft(bool gesteuert) {
     if (!_haendler_offen() || gelesen_fuer_ == index_) return;
     if (gesteuert) {
-        if (am_dienst_vorbei_) {
-            _abschliessen({}, t_grund(QStringLiteral("nicht_frisch")), QStringLiteral("nicht_frisch"));
-            return;
-        }
-        // A shop app's service worker answers the page's reads from its own store, which the
-        // shop never sees: the engine's reload past the cache loads the page without it.
-        am_dienst_vorbei_ = true;
-        dienst_neuladen_ = true;
-        _seite_laden(seite_->url().toString(), SUCHSEITE_TIMEOUT_MS);
+        _am_dienst_vorbei();
         return;
     }
     const QString plz = basis::trimmen(db_.einstellung(QStringLiteral("standort_plz"), QString()));
@@ -157,6 +149,39 @@ void Marktlauf::_dienst_geprueft(bool gesteuert) {
         return;
     }
     wartetakt_.start(std::max(1500, warte_ms_), stempel_.stand());
+}
+
+// A shop app's service worker answers the page's reads from its own store, which the shop never
+// sees: the engine's reload past the cache loads the page without it. A page it controls again
+// after that is not read fresh.
+void Marktlauf::_am_dienst_vorbei() {
+    if (am_dienst_vorbei_) {
+        _abschliessen({}, t_grund(QStringLiteral("nicht_frisch")), QStringLiteral("nicht_frisch"));
+        return;
+    }
+    am_dienst_vorbei_ = true;
+    dienst_neuladen_ = true;
+    // The reload is read anew.
+    gelesen_fuer_ = -1;
+    _seite_laden(seite_->url().toString(), SUCHSEITE_TIMEOUT_MS);
+}
+
+// A worker may take the page over after the load's end, while the page waits to be read: the
+// question is asked again with every reading, and a reading of a page it controls is dropped.
+void Marktlauf::_dienst_beim_lesen(const QVariant& rohdaten, void (Marktlauf::*weiter)(const QVariant&)) {
+    // A reading the page's scripts did not answer asks nothing more of them.
+    if (!rohdaten.isValid()) {
+        (this->*weiter)(rohdaten);
+        return;
+    }
+    _skript(browser::dienst_js(), SUCHSEITE_TIMEOUT_MS, "Marktlauf._dienst_beim_lesen",
+            [this, rohdaten, weiter](const QVariant& antwort) {
+                if (!_haendler_offen()) return;
+                if (browser::dienst_gesteuert(antwort))
+                    _am_dienst_vorbei();
+                else
+                    (this->*weiter)(rohdaten);
+            });
 }
 
 void Marktlauf::_zeitueberschreitung() {
@@ -184,7 +209,7 @@ void Marktlauf::_lesen() {
     const basis::Json vorlage = vorlage_als_json(db_.suchvorlage_holen(_aktuell()));
     if (!feld(vorlage, "treffer_selektor").isEmpty()) {
         _skript(webjs::treffer_lesen_js(vorlage, HOECHSTENS_TREFFER), SUCHSEITE_TIMEOUT_MS, "Marktlauf._gelesen_alt",
-                [this](const QVariant& v) { _gelesen_alt(v); });
+                [this](const QVariant& v) { _dienst_beim_lesen(v, &Marktlauf::_gelesen_alt); });
         return;
     }
     _generisch_lesen();
@@ -192,7 +217,7 @@ void Marktlauf::_lesen() {
 
 void Marktlauf::_generisch_lesen() {
     _skript(webjs::generische_treffer_js(HOECHSTENS_TREFFER, id_.pflicht, eigenschaften_, nur_bestaetigt_),
-            SUCHSEITE_TIMEOUT_MS, "Marktlauf._gelesen", [this](const QVariant& v) { _gelesen(v); });
+            SUCHSEITE_TIMEOUT_MS, "Marktlauf._gelesen", [this](const QVariant& v) { _dienst_beim_lesen(v, &Marktlauf::_gelesen); });
 }
 
 void Marktlauf::_gelesen_alt(const QVariant& rohdaten) {

@@ -89,6 +89,8 @@ private:
     // controlled page is loaded once more past the worker, in the pacing; one controlled all
     // the same gives no hits, as not read fresh.
     void _dienst_geprueft(bool gesteuert);
+    void _am_dienst_vorbei();
+    void _dienst_beim_lesen(const QVariant& rohdaten, void (Marktlauf::*weiter)(const QVariant&));
     void _zeitueberschreitung();
     void _lesen();
     void _gelesen_alt(const QVariant& rohdaten);
