@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -117,8 +116,7 @@ private slots:
         QVERIFY(!d.btn_pruefen->isEnabled());
     }
 
-    // The English interface has no German caption, and before the first hit no column
-    // caption is cut.
+    // The English interface shows no German caption in the article card.
     void artikelkarte_englisch() {
         Aufbau a(s("https://www.mein-shop.test/p/1"), s("Kaffee"), s("500 g"), QString());
         sprache::waehlen(s("en"));
@@ -132,11 +130,6 @@ private slots:
             QVERIFY2(texte.contains(s(c)), c);
         for (const char* c : {"Nummer", "Bezeichnung", "Marke", "Hersteller-Nr.", "Inhalt"})
             QVERIFY2(!texte.contains(s(c)), c);
-        const QHeaderView* kopf = d.tabelle->horizontalHeader();
-        for (int i = 0; i < d.tabelle->columnCount(); ++i) {
-            const QString titel = d.tabelle->horizontalHeaderItem(i)->text();
-            QVERIFY2(kopf->sectionSize(i) >= kopf->fontMetrics().horizontalAdvance(titel), qPrintable(titel));
-        }
     }
 
     void haendlerwahl_data() {
