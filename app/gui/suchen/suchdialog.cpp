@@ -58,7 +58,7 @@ SuchDialog::SuchDialog(db::Datenbank& datenbank, const db::Zeile& artikel_zeile,
     wurzel->setContentsMargins(12, 10, 12, 10);
     wurzel->setSpacing(8);
 
-    // Article card: the six captions stay German in every language.
+    // Article card.
     auto* kasten = new QGroupBox(t("Gesuchter Artikel"), this);
     auto* gitter = new QGridLayout(kasten);
     gitter->setVerticalSpacing(4);
@@ -67,12 +67,12 @@ SuchDialog::SuchDialog(db::Datenbank& datenbank, const db::Zeile& artikel_zeile,
     std::optional<einheiten::Inhaltsangabe> inhalt = einheiten::inhalt_lesen(inhalt_quelle);
     if (!inhalt) inhalt = einheiten::inhalt_lesen(db::text_oder(artikel, "bezeichnung"));
     const std::array<std::pair<QString, QString>, 6> angaben = {{
-        {QStringLiteral("Nummer"), db::text_oder(artikel, "eigene_nummer")},
-        {QStringLiteral("Bezeichnung"), oder_strich(db::text_oder(artikel, "bezeichnung"))},
-        {QStringLiteral("Marke"), oder_strich(db::text_oder(artikel, "marke"))},
-        {QStringLiteral("EAN"), oder_strich(db::text_oder(artikel, "ean"))},
-        {QStringLiteral("Hersteller-Nr."), oder_strich(db::text_oder(artikel, "hersteller_nr"))},
-        {QStringLiteral("Inhalt"), oder_strich(einheiten::als_text(inhalt))},
+        {t("Nummer"), db::text_oder(artikel, "eigene_nummer")},
+        {t("Bezeichnung"), oder_strich(db::text_oder(artikel, "bezeichnung"))},
+        {t("Marke"), oder_strich(db::text_oder(artikel, "marke"))},
+        {t("EAN"), oder_strich(db::text_oder(artikel, "ean"))},
+        {t("Hersteller-Nr."), oder_strich(db::text_oder(artikel, "hersteller_nr"))},
+        {t("Inhalt"), oder_strich(einheiten::als_text(inhalt))},
     }};
     for (int i = 0; i < static_cast<int>(angaben.size()); ++i) {
         QLabel* titel = picker::beschriftung(angaben[i].first, QStringLiteral("hinweis"));
@@ -128,6 +128,8 @@ SuchDialog::SuchDialog(db::Datenbank& datenbank, const db::Zeile& artikel_zeile,
     QStringList koepfe;
     for (const char* spalte : TREFFER_SPALTEN) koepfe << t(spalte);
     tabelle->setHorizontalHeaderLabels(koepfe);
+    // Before the first hits the captions alone set the widths, so none is cut.
+    tabelle->resizeColumnsToContents();
     tabelle->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabelle->setSelectionMode(QAbstractItemView::SingleSelection);
     tabelle->setEditTriggers(QAbstractItemView::NoEditTriggers);

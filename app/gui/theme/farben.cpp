@@ -215,7 +215,7 @@ QSpinBox::down-button, QDoubleSpinBox::down-button, QTimeEdit::down-button {{
 QSpinBox::up-button:hover, QSpinBox::down-button:hover, QDoubleSpinBox::up-button:hover, QDoubleSpinBox::down-button:hover, QTimeEdit::up-button:hover, QTimeEdit::down-button:hover {{ background-color: {flaeche_alt}; }}
 QSpinBox::up-arrow, QDoubleSpinBox::up-arrow, QTimeEdit::up-arrow {{ image: {plus}; width: 12px; height: 12px; }}
 QSpinBox::down-arrow, QDoubleSpinBox::down-arrow, QTimeEdit::down-arrow {{ image: {minus}; width: 12px; height: 12px; }}
-QLineEdit:disabled, QSpinBox:disabled, QDoubleSpinBox:disabled, QTimeEdit:disabled {{ color: {schrift_leise}; background-color: {flaeche_alt}; }}
+QLineEdit:disabled, QSpinBox:disabled, QDoubleSpinBox:disabled, QComboBox:disabled, QTimeEdit:disabled {{ color: {schrift_leise}; background-color: {flaeche_alt}; }}
 /* A field that cannot be edited looks so, as a disabled one does, though its text can be copied. */
 QLineEdit:read-only {{ color: {schrift_leise}; background-color: {flaeche_alt}; }}
 QLineEdit::placeholder {{ color: {schrift_zart}; }}

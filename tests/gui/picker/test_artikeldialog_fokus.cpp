@@ -14,6 +14,8 @@
 #include "theme/farben.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -168,6 +170,13 @@ private slots:
             QVERIFY(feld->isReadOnly());
             QCOMPARE(feld->focusPolicy(), Qt::NoFocus);
             QVERIFY2(flaeche(feld) != offen, qPrintable(feld->objectName() + u' ' + flaeche(feld).name() + u' ' + offen.name()));
+        }
+        // The price basis and the VAT rate are locked as well: their face left of the text.
+        const auto links = [](QWidget* feld) { return feld->grab().toImage().pixelColor(5, feld->height() / 2); };
+        const QColor offen_links = links(d->feld_url);
+        for (QWidget* feld : {static_cast<QWidget*>(d->feld_vk_basis), static_cast<QWidget*>(d->feld_mwst)}) {
+            QVERIFY(!feld->isEnabled());
+            QVERIFY2(links(feld) != offen_links, feld->metaObject()->className());
         }
         d->reject();
     }

@@ -8,6 +8,7 @@
 #include "bib/webtest.h"
 #include "db/datenbank.h"
 #include "matcher/suchbegriffe.h"
+#include "sprache/sprache.h"
 #include "suchen/suchdialog.h"
 #include "theme/farben.h"
 
@@ -102,7 +103,7 @@ private slots:
         QVERIFY(kasten);
         QStringList texte;
         for (QLabel* l : kasten->findChildren<QLabel*>()) texte << l->text();
-        // Captions stay German, empty values show a dash, the brand as stored.
+        // Empty values show a dash, the brand as stored.
         for (const char* c : {"Nummer", "Bezeichnung", "Marke", "EAN", "Hersteller-Nr.", "Inhalt"})
             QVERIFY2(texte.contains(s(c)), c);
         QVERIFY(texte.contains(s("K-1")));
@@ -113,6 +114,22 @@ private slots:
         QCOMPARE(d.tabelle->horizontalHeaderItem(5)->text(), s("Begründung"));
         QVERIFY(!d.btn_uebernehmen->isEnabled());
         QVERIFY(!d.btn_pruefen->isEnabled());
+    }
+
+    // The English interface shows no German caption in the article card.
+    void artikelkarte_englisch() {
+        Aufbau a(s("https://www.mein-shop.test/p/1"), s("Kaffee"), s("500 g"), QString());
+        sprache::waehlen(s("en"));
+        suchen::SuchDialog d(*a.db, a.artikel(), nullptr, false);
+        auto* kasten = d.findChild<QGroupBox*>();
+        QVERIFY(kasten);
+        QStringList texte;
+        for (QLabel* l : kasten->findChildren<QLabel*>()) texte << l->text();
+        sprache::waehlen(s("de"));
+        for (const char* c : {"Number", "Description", "Brand", "EAN", "Manufacturer no.", "Contents"})
+            QVERIFY2(texte.contains(s(c)), c);
+        for (const char* c : {"Nummer", "Bezeichnung", "Marke", "Hersteller-Nr.", "Inhalt"})
+            QVERIFY2(!texte.contains(s(c)), c);
     }
 
     void haendlerwahl_data() {

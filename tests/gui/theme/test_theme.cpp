@@ -238,7 +238,7 @@ private slots:
               "1px solid {akzent}");
         zeile("QSpinBox::down-button, QDoubleSpinBox::down-button, QTimeEdit::down-button",
               "border-bottom-right-radius", "6px");
-        zeile("QLineEdit:disabled, QSpinBox:disabled, QDoubleSpinBox:disabled, QTimeEdit:disabled", "color",
+        zeile("QLineEdit:disabled, QSpinBox:disabled, QDoubleSpinBox:disabled, QComboBox:disabled, QTimeEdit:disabled", "color",
               "{schrift_leise}");
         // A field that cannot be edited looks as a disabled one does.
         zeile("QLineEdit:read-only", "background-color", "{flaeche_alt}");
@@ -404,7 +404,7 @@ private slots:
             "QSpinBox::up-button:hover, QSpinBox::down-button:hover, QDoubleSpinBox::up-button:hover, QDoubleSpinBox::down-button:hover, QTimeEdit::up-button:hover, QTimeEdit::down-button:hover",
             "QSpinBox::up-arrow, QDoubleSpinBox::up-arrow, QTimeEdit::up-arrow",
             "QSpinBox::down-arrow, QDoubleSpinBox::down-arrow, QTimeEdit::down-arrow",
-            "QLineEdit:disabled, QSpinBox:disabled, QDoubleSpinBox:disabled, QTimeEdit:disabled",
+            "QLineEdit:disabled, QSpinBox:disabled, QDoubleSpinBox:disabled, QComboBox:disabled, QTimeEdit:disabled",
             "QLineEdit:read-only",
             "QLineEdit::placeholder",
             "QTextEdit, QPlainTextEdit",
