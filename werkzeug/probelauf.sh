@@ -230,19 +230,34 @@ echo "Seiten bis zum Import: $(seiten)"
 bild lauf_unter_dem_importfenster
 
 # ---- The import, while the run reads.
-SPERRE="$ORDNER/kelvaro-import.lock"
+MARKE="$ORDNER/kelvaro-import.marke"
+# Whether an import holds its mark: a shared lock on the file's first byte, asked with F_GETLK,
+# which takes nothing (a lock of our own would keep the import from setting its mark).
+import_schreibt() {
+    python3 - "$MARKE" <<'PY'
+import fcntl, os, struct, sys
+try:
+    fd = os.open(sys.argv[1], os.O_RDWR)
+except OSError:
+    sys.exit(1)
+antwort = fcntl.fcntl(fd, fcntl.F_GETLK, struct.pack("hhxxxxqqixxxx", fcntl.F_WRLCK, 0, 0, 1, 0))
+sys.exit(0 if struct.unpack("hhxxxxqqixxxx", antwort)[0] != fcntl.F_UNLCK else 1)
+PY
+}
 # The button stays disabled while the preview is built: it is clicked until the import writes.
 versuche=0
-until [ -e "$SPERRE" ]; do
+until import_schreibt; do
     versuche=$(( versuche + 1 ))
     [ "$versuche" -le 90 ] || abbruch "Der Import beginnt nicht."
+    # The dialog's native window may be made anew (a question handed its focus back): found again.
+    DIALOG=$(dialog)
     klick "$DIALOG" -77 -31   # "Importieren"
     if [ -z "${P2:-}" ]; then
         programm_starten "$T/zweiter.log"
         P2=$!
         GESTARTET+=($P2)
     fi
-    warten_bis 2 test -e "$SPERRE"
+    warten_bis 2 import_schreibt
 done
 marke import
 ZWEITER_FENSTER=""
@@ -251,11 +266,11 @@ fenster_des_zweiten() {
     namen=$(xdotool search --all --onlyvisible --pid "$P2" --name '.' getwindowname %@ 2>/dev/null | sort -u | paste -sd '|')
     if [ -n "$namen" ] && [ "$namen" != "${ZWEITER_FENSTER##*; }" ]; then
         ZWEITER_FENSTER="${ZWEITER_FENSTER:+$ZWEITER_FENSTER; }$namen"
-        echo "[$(date +%H:%M:%S)] zweiter Start zeigt: $namen$([ -e "$SPERRE" ] && echo ' (der Import schreibt)')"
+        echo "[$(date +%H:%M:%S)] zweiter Start zeigt: $namen$(import_schreibt && echo ' (der Import schreibt)')"
         bild "zweiter_start_$(echo "$namen" | tr -c 'A-Za-z0-9' '_' | cut -c1-40)"
     fi
 }
-import_laeuft() { fenster_des_zweiten; [ -e "$SPERRE" ]; }
+import_laeuft() { fenster_des_zweiten; import_schreibt; }
 
 # ---- The second start, while the import writes: started with the click, so that it meets
 # the import on its way up.
