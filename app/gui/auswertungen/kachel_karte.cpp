@@ -55,7 +55,9 @@ AuswertungenFenster::Kartenplatz AuswertungenFenster::_karte_rahmen(const QStrin
     platz.titelzeile->setStyleSheet(QStringLiteral("color:%1;font-weight:700;font-size:8.5pt;letter-spacing:.04em")
                                         .arg(theme::farbtext(f, "schrift_leise")));
     platz.titelzeile->setWordWrap(true);
-    platz.kopf->addWidget(platz.titelzeile);
+    // The title takes the head's spare room, so it wraps only where one line does not fit; a
+    // wrapping label alone would settle for a narrow guess. The spacer keeps the badges' place.
+    platz.kopf->addWidget(platz.titelzeile, 1);
     platz.kopf->addStretch();
 
     const QString info = _kachel_info(kid);

@@ -15,6 +15,7 @@
 #include "markt_onboarding/markt_onboarding.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "theme/platzhalter.h"
 #include "vokabular/vokabular.h"
 #include "zeitplan/zeitplan.h"
 
@@ -162,6 +163,7 @@ public:
         if (const int grenze = db::einstellungstextgrenze(QString::fromLatin1(schluessel))) f->setMaxLength(grenze);
         f->setText(wert(schluessel, ""));
         if (!platzhalter.isEmpty()) f->setPlaceholderText(platzhalter);
+        theme::platzhalter_ganz(f);
         return f;
     }
 
@@ -304,6 +306,7 @@ QScrollArea* EinstellungenDialog::_reiter_automatik() {
     }
     mail_passwort->setPlaceholderText(_mail_passwort_vorhanden ? t("gespeichert – leer lassen zum Beibehalten")
                                                                : t("SMTP- oder App-Kennwort"));
+    theme::platzhalter_ganz(mail_passwort);
     mail_kennwort_hilfe = statuszeile(this, "mail_kennwort_hilfe");
 
     // 2. The buttons, wired to their actions.

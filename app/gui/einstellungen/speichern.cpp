@@ -15,6 +15,7 @@
 #include "picker/beschriftung.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "theme/platzhalter.h"
 #include "zeitplan/zeitplan.h"
 
 #include <QCheckBox>
@@ -257,6 +258,7 @@ void EinstellungenDialog::speichern() {
         _mail_passwort_vorhanden = true;
         mail_passwort->clear();
         mail_passwort->setPlaceholderText(t("gespeichert – leer lassen zum Beibehalten"));
+        theme::platzhalter_ganz(mail_passwort);
     }
 
     // After the commit: what the running program takes over at once.

@@ -18,6 +18,7 @@
 #include "theme/einrichtung.h"
 #include "theme/farben.h"
 #include "theme/fluss.h"
+#include "theme/platzhalter.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -179,6 +180,7 @@ void ArtikelDialog::_schritt1_aufbauen(const Vorgaben& vorgaben) {
     layouthilfe::textgrenze_setzen(feld_bereich, u"bereich");
     feld_bereich->setPlaceholderText(t("z. B. Molkerei"));
     layouthilfe::anfang_zeigen({feld_nummer, feld_bezeichnung, feld_url, feld_bereich});
+    for (QLineEdit* feld : {feld_nummer, feld_bezeichnung, feld_url, feld_bereich}) theme::platzhalter_ganz(feld);
     if (db) {
         const QStringList bereiche = db->alle_bereiche();
         if (!bereiche.isEmpty()) {
@@ -373,6 +375,8 @@ void ArtikelDialog::_preise_und_details_aufbauen() {
     layouthilfe::textgrenze_setzen(feld_notiz, u"notiz");
     feld_notiz->setPlaceholderText(t("frei, z. B. „Aktionsware bis KW 12“"));
     feld_notiz->setMinimumWidth(200);
+    // Each field at least as wide as its whole example; a maximum width above gives way.
+    for (QLineEdit* feld : {feld_vk, feld_ean, feld_marke, feld_inhalt, feld_notiz}) theme::platzhalter_ganz(feld);
 
     // This source's price basis and conversion factor.
     feld_quell_basis = new QComboBox(kasten);
@@ -474,6 +478,7 @@ void ArtikelDialog::_preise_und_details_aufbauen() {
         auto* preis = new QLineEdit(staffel_bereich);
         preis->setPlaceholderText(t("z. B. 5,99"));
         preis->setMaximumWidth(120);
+        theme::platzhalter_ganz(preis);
         if (i < static_cast<int>(vorhandene_staffel.size())) {
             menge->setValue(vorhandene_staffel[i].first);
             preis->setText(preise::betrag_anzeige(vorhandene_staffel[i].second));
@@ -505,6 +510,8 @@ void ArtikelDialog::_preise_und_details_aufbauen() {
               "Händleradresse, Marktprofil, Umrechnung und Preisstellen.");
         feld_vk_basis->setEnabled(false);
         feld_mwst->setEnabled(false);
+        // Buttons to step a value that cannot change would invite a click.
+        feld_mwst->setButtonSymbols(QAbstractSpinBox::NoButtons);
         for (QLineEdit* feld :
              {feld_nummer, feld_bezeichnung, feld_bereich, feld_vk, feld_ean, feld_marke, feld_inhalt, feld_notiz}) {
             feld->setReadOnly(true);

@@ -7,6 +7,8 @@
 #include <QStyleOptionFrame>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace theme {
 
 namespace {
@@ -63,7 +65,71 @@ private:
     QLineEdit* feld_;
 };
 
+// Keeps a field wide enough for its placeholder and, where it is not, the placeholder in its
+// tool tip. The tool tip the owner set is kept apart so a later check starts from it again.
+class Platzhalterplatz : public QObject {
+public:
+    Platzhalterplatz(QLineEdit* feld, int hoechstens) : QObject(feld), feld_(feld), hoechstens_(hoechstens) {}
+
+    void pruefen() {
+        const QString platzhalter = feld_->placeholderText();
+        // What the frame and margins take is the same at every width.
+        const int rand = feld_->width() - textbreite(feld_);
+        const int noetig = platzhalter.isEmpty() ? 0 : feld_->fontMetrics().horizontalAdvance(platzhalter) + rand + 1;
+        const int mindestens = std::min(noetig, hoechstens_);
+        if (feld_->minimumWidth() < mindestens) feld_->setMinimumWidth(mindestens);
+        if (feld_->maximumWidth() < feld_->minimumWidth()) feld_->setMaximumWidth(feld_->minimumWidth());
+
+        // A tool tip other than the one set here is the owner's new one.
+        if (feld_->toolTip() != gesetzt_) eigener_ = feld_->toolTip();
+        const bool ganz = !feld_->isVisible() || platzhalter.isEmpty() ||
+                          feld_->fontMetrics().horizontalAdvance(platzhalter) <= textbreite(feld_);
+        QString tipp = eigener_;
+        if (!ganz && !tipp.contains(platzhalter)) tipp += (tipp.isEmpty() ? QString() : QStringLiteral("\n\n")) + platzhalter;
+        gesetzt_ = tipp;
+        if (feld_->toolTip() != tipp) feld_->setToolTip(tipp);
+    }
+
+protected:
+    bool eventFilter(QObject* gegenstand, QEvent* ereignis) override {
+        if (gegenstand == feld_) {
+            switch (ereignis->type()) {
+                case QEvent::Show:
+                case QEvent::Resize:
+                case QEvent::FontChange:
+                case QEvent::StyleChange:
+                case QEvent::Polish:
+                case QEvent::ToolTipChange:
+                case QEvent::LanguageChange:
+                    pruefen();
+                    break;
+                default:
+                    break;
+            }
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* feld_;
+    int hoechstens_;
+    QString eigener_;
+    QString gesetzt_;
+};
+
 }  // namespace
+
+void platzhalter_ganz(QLineEdit* feld, int hoechstens) {
+    if (!feld) return;
+    Platzhalterplatz* platz = nullptr;
+    for (QObject* kind : feld->children())
+        if (auto* vorhanden = dynamic_cast<Platzhalterplatz*>(kind)) platz = vorhanden;
+    if (!platz) {
+        platz = new Platzhalterplatz(feld, hoechstens);
+        feld->installEventFilter(platz);
+    }
+    platz->pruefen();
+}
 
 QString passender_platzhalter(const QLineEdit* feld, const QStringList& formen) {
     if (!feld || formen.isEmpty()) return {};

@@ -18,4 +18,11 @@ void platzhalter_formen(QLineEdit* feld, const QStringList& formen);
 // none does); empty without forms.
 QString passender_platzhalter(const QLineEdit* feld, const QStringList& formen);
 
+// Gives `feld` the room its whole placeholder needs: its minimum width becomes that width, at
+// most `hoechstens` px (a maximum width below it is raised); layouts that stretch it may give
+// more. Where the field is still narrower than its placeholder, the whole placeholder stands
+// below its own tool tip; checked anew on every size and font,
+// and by a further call after a new placeholder.
+void platzhalter_ganz(QLineEdit* feld, int hoechstens = 320);
+
 }  // namespace theme

@@ -130,6 +130,35 @@ private slots:
         }
     }
 
+    // The title stays on one line wherever the card's head has room for it and wraps only
+    // where it has not.
+    void titel_auf_einer_zeile_data() {
+        QTest::addColumn<int>("zugabe");  // px beyond the head's one-line width; < 0: too narrow
+        QTest::addColumn<bool>("eine_zeile");
+        QTest::newRow("knapp") << 12 << true;
+        QTest::newRow("reichlich") << 400 << true;
+        QTest::newRow("zu schmal") << -80 << false;
+    }
+    void titel_auf_einer_zeile() {
+        QFETCH(int, zugabe);
+        QFETCH(bool, eine_zeile);
+        auto [karte, noetig] = fenster->_karte(s("Größte Artikelabweichungen"), s("diagramm"), 96,
+                                               static_cast<AuswertungenFenster::Bauer>(&Testfenster::_b_fest),
+                                               s("top_abweichler"));
+        std::unique_ptr<QWidget> halter(karte);
+        auto* titel = karte->findChild<QLabel*>(s("kartentitel"));
+        titel->ensurePolished();
+        const QFontMetrics masse = titel->fontMetrics();
+        // Margins 14 each side, the info button of 20 px and the gap before it.
+        const int kopf = masse.horizontalAdvance(titel->text()) + 28 + 8 + 20;
+        karte->resize(kopf + zugabe, 300);
+        karte->show();
+        QVERIFY(QTest::qWaitForWindowExposed(karte));
+        QApplication::processEvents();
+        const bool einzeilig = titel->height() < 2 * masse.lineSpacing();
+        QVERIFY2(einzeilig == eine_zeile, qPrintable(QStringLiteral("%1 px high, %2 px wide").arg(titel->height()).arg(titel->width())));
+    }
+
     void karte_mit_fehler() {
         auto [karte, noetig] = fenster->_karte(s("Datenqualität"), s("erfassung"), 150,
                                                static_cast<AuswertungenFenster::Bauer>(&Testfenster::_b_kaputt),

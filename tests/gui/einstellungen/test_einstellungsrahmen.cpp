@@ -1,5 +1,7 @@
 // The settings dialog's frame: blocks, the tab builder and the six tabs with the start tab.
 #include "bib/datenordner.h"
+#include "bib/platzhalter_ganz.h"
+#include "bib/sprache.h"
 #include "bib/tabweg.h"
 #include "db/datenbank.h"
 #include "einstellungen/einstellungen.h"
@@ -257,6 +259,39 @@ private slots:
             QVERIFY2(!qobject_cast<QScrollArea*>(stopp.widget.data()), qPrintable(testbib::tabnamen(weg)));
             QVERIFY2(stopp.zeigt_fokus, qPrintable(testbib::tabnamen(weg)));
         }
+    }
+
+    // Every example in an empty field shows whole, or stands in the field's tool tip: on each
+    // tab, in both languages, at the smallest and a common screen.
+    void platzhalter_ganz_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QSize>("groesse");
+        for (const char* sprache : {"de", "en"}) {
+            QTest::addRow("%s, 1024x600", sprache) << s(sprache) << QSize(1024, 600);
+            QTest::addRow("%s, 1366x768", sprache) << s(sprache) << QSize(1366, 768);
+        }
+    }
+    void platzhalter_ganz() {
+        QFETCH(QString, sprache);
+        QFETCH(QSize, groesse);
+        const testbib::Sprache gewaehlt(sprache);
+        QApplication::setStyle(s("Fusion"));
+        theme::regeln_anwenden(QCoreApplication::instance());
+        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+        EinstellungenDialog dialog(datenbank.get());
+        dialog.resize(groesse);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        int mit_platzhalter = 0;
+        for (int i = 0; i < dialog.reiter->count(); ++i) {
+            dialog.reiter->setCurrentIndex(i);
+            QApplication::processEvents();
+            for (const QLineEdit* feld : dialog.reiter->currentWidget()->findChildren<QLineEdit*>())
+                if (feld->isVisible() && !feld->placeholderText().isEmpty()) ++mit_platzhalter;
+            const QStringList abgeschnitten = testbib::abgeschnittene_platzhalter(&dialog);
+            QVERIFY2(abgeschnitten.isEmpty(), qPrintable(dialog.reiter->tabText(i) + s(": ") + abgeschnitten.join(u"; ")));
+        }
+        QVERIFY(mit_platzhalter >= 3);
     }
 };
 

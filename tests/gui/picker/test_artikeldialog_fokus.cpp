@@ -5,6 +5,8 @@
 #include "picker/artikeldialog.h"
 
 #include "bib/datenordner.h"
+#include "bib/platzhalter_ganz.h"
+#include "bib/sprache.h"
 #include "bib/tabweg.h"
 #include "bib/webtest.h"
 #include "db/datenbank.h"
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -178,6 +181,40 @@ private slots:
             QVERIFY(!feld->isEnabled());
             QVERIFY2(links(feld) != offen_links, feld->metaObject()->className());
         }
+        // The locked VAT rate shows no buttons to step it: its right end is the bare face.
+        const QImage mwst = d->feld_mwst->grab().toImage();
+        const QColor gesicht = links(d->feld_mwst);
+        for (int x = mwst.width() - 24; x < mwst.width() - 4; ++x)
+            for (int y = 4; y < mwst.height() - 4; ++y)
+                QVERIFY2(mwst.pixelColor(x, y) == gesicht, qPrintable(QStringLiteral("%1,%2 %3").arg(x).arg(y).arg(mwst.pixelColor(x, y).name())));
+        d->reject();
+    }
+
+    // Every example in an empty field shows whole where the row has room for it, else it stands
+    // in the field's tool tip; in both languages, at the smallest and a common screen.
+    void platzhalter_ganz_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QSize>("groesse");
+        for (const char* sprache : {"de", "en"}) {
+            QTest::addRow("%s, 1024x600", sprache) << s(sprache) << QSize(1024, 600);
+            QTest::addRow("%s, 1366x768", sprache) << s(sprache) << QSize(1366, 768);
+        }
+    }
+    void platzhalter_ganz() {
+        QFETCH(QString, sprache);
+        QFETCH(QSize, groesse);
+        const testbib::Sprache gewaehlt(sprache);
+        auto d = oeffnen(Dialogart::neu);
+        d->resize(groesse);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        // The own tiers' price fields as well.
+        d->btn_staffel->setChecked(true);
+        QTRY_VERIFY(d->staffel_bereich->isVisible());
+        QVERIFY(d->feld_notiz->isVisible());
+        QApplication::processEvents();
+        const QStringList abgeschnitten = testbib::abgeschnittene_platzhalter(d.get());
+        QVERIFY2(abgeschnitten.isEmpty(), qPrintable(abgeschnitten.join(u"; ")));
         d->reject();
     }
 

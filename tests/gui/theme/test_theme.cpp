@@ -4,6 +4,7 @@
 #include "bib/umgebung.h"
 #include "plattform/instanz.h"
 #include "theme/farben.h"
+#include "theme/platzhalter.h"
 #include "theme/symboldateien.h"
 
 #include <QApplication>
@@ -12,8 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPen>
 #include <QPushButton>
@@ -818,6 +821,40 @@ private slots:
                  QStringLiteral("url(%1/kelvaro_symbole/chevron_57606e.png)").arg(privat));
     }
 #endif
+
+    // A field gets the width its whole placeholder needs, up to the cap; where it stays narrower
+    // the placeholder stands below the owner's tool tip, and leaves it once the field is wide
+    // enough. A tool tip the owner sets meanwhile is kept as the owner's.
+    void platzhalter_ganz() {
+        const QString eigener = QStringLiteral("Eigener Hinweis");
+        const QString platzhalter = QString::fromUtf8("frei, z. B. „Aktionsware bis KW 12“");
+        QWidget fenster;
+        auto* zeile = new QHBoxLayout(&fenster);
+        auto* feld = new QLineEdit(&fenster);
+        feld->setMaximumWidth(40);
+        feld->setToolTip(eigener);
+        feld->setPlaceholderText(platzhalter);
+        zeile->addWidget(feld);
+        zeile->addStretch();
+        theme::platzhalter_ganz(feld, 80);
+        fenster.resize(600, 60);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QCOMPARE(feld->minimumWidth(), 80);
+        QTRY_COMPARE(feld->width(), 80);
+        QTRY_COMPARE(feld->toolTip(), eigener + QStringLiteral("\n\n") + platzhalter);
+
+        feld->setMaximumWidth(QWIDGETSIZE_MAX);
+        feld->setMinimumWidth(500);
+        QTRY_COMPARE(feld->width(), 500);
+        QTRY_COMPARE(feld->toolTip(), eigener);
+        QVERIFY(feld->fontMetrics().horizontalAdvance(platzhalter) < feld->width());
+
+        feld->setToolTip(QStringLiteral("Neu"));
+        feld->setMinimumWidth(80);
+        feld->setMaximumWidth(80);
+        QTRY_COMPARE(feld->toolTip(), QStringLiteral("Neu\n\n") + platzhalter);
+    }
 };
 
 int main(int argc, char** argv) {
