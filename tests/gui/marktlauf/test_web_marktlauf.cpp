@@ -925,6 +925,76 @@ private slots:
         QCOMPARE(anfragen_mit(s("www.markt-rh.test"), s("/preis")), 1);
     }
 
+    // A shop app whose worker takes the search page over only after its load, while the run waits
+    // to read it: the page showed the shop's price, the worker answers the hits' script from its
+    // store, which holds an old one (the shop app put it there). The run's question when it reads
+    // finds the worker, and the page is read past it. The test web holds the worker's script
+    // until the run has had the load's end; the run's clock stands until the worker has claimed
+    // the page and the page has shown the old price.
+    void dienst_uebernimmt_beim_warten() {
+        auto tor = std::make_shared<testbib::Tor>();
+        tor_setzen(suchseite_tor, tor);  // cleanup opens it
+        haendler(s("markt-su.test"), s("https://www.markt-su.test/suche.html?q={suche}"));
+        auto& web = testbib::testweb();
+        web.handler(s("www.markt-su.test"), s("/suche.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(s(
+                "<!doctype html><html><head><title>Hafermilch</title></head><body><h1>Suche</h1><div id='liste'></div><script>"
+                "const zeigen = () => { const e = document.createElement('script'); e.src = '/preis-treffer.js';"
+                " document.body.appendChild(e); return e; };"
+                "fetch('/alt-treffer.js').then(a => caches.open('preise').then(c => c.put('/preis-treffer.js', a)))"
+                ".then(() => {"
+                " navigator.serviceWorker.addEventListener('controllerchange', () => {"
+                "  zeigen().onload = () => navigator.sendBeacon('/uebernommen'); });"
+                " navigator.serviceWorker.register('/dienst.js'); });"
+                "zeigen();</script></body></html>"));
+        });
+        web.handler(s("www.markt-su.test"), s("/dienst.js"), [tor](const testbib::Anfrage&) {
+            auto a = testbib::preisdienst_skript();
+            a.tor = tor;
+            return a;
+        });
+        const auto treffer_skript = [](const QString& preis) {
+            return [preis](const testbib::Anfrage&) {
+                auto a = testbib::Antwort::text(
+                    s("document.getElementById('liste').innerHTML = '<div><a href=\"/p/dienst.html\">Hafermilch Dienst 1 l"
+                      "</a> <span>%1 €</span></div>';")
+                        .arg(preis));
+                a.kopf.setzen(s("Content-Type"), s("application/javascript"));
+                return a;
+            };
+        };
+        web.handler(s("www.markt-su.test"), s("/preis-treffer.js"), treffer_skript(s("0,99")));
+        web.handler(s("www.markt-su.test"), s("/alt-treffer.js"), treffer_skript(s("1,19")));
+        web.handler(s("www.markt-su.test"), s("/uebernommen"), [](const testbib::Anfrage&) { return testbib::Antwort::text(s("")); });
+        web.handler(s("www.markt-su.test"), s("/p/dienst.html"),
+                    [](const testbib::Anfrage&) { return testbib::Antwort::html(produktseite(s("Hafermilch Dienst 1 l"))); });
+        Mitschrift m;
+        auto l = lauf(optionen({s("markt-su.test")}), m);
+        std::optional<qint64> geladen_ms;
+        QObject::connect(l->seite(), &QWebEnginePage::loadFinished, l.get(), [&](bool) {
+            if (!geladen_ms) geladen_ms = uhr->monoton_ms();
+        });
+        l->starten();
+        // Past the question at the load's end (its answer awaited in real time), inside the wait.
+        QVERIFY(treiben(*l, [&] { return !m.enden.empty() || (geladen_ms && uhr->monoton_ms() >= *geladen_ms + 300); }));
+        QVERIFY(m.enden.empty());
+        tor->oeffnen();
+        testbib::Pumpart art;
+        art.zeit_ms = 30000;
+        art.schritt = 100;
+        art.wurzeln = {l.get()};
+        art.steht = [] { return anfragen_mit(s("www.markt-su.test"), s("/uebernommen")) == 0; };
+        QVERIFY2(testbib::pumpen(*uhr, [] { return anfragen_mit(s("www.markt-su.test"), s("/uebernommen")) > 0; }, art),
+                 "Der Dienst übernimmt die Seite nicht.");
+        QVERIFY(bis_zum_ende(*l, m));
+        QCOMPARE(int(m.shops.size()), 1);
+        QCOMPARE(m.shops[0].zustand, s("ok"));
+        QCOMPARE(int(m.shops[0].treffer.size()), 1);
+        QCOMPARE((*m.shops[0].treffer[0])["preis"].get<double>(), 0.99);
+        // Once through the worker's page, once past it.
+        QCOMPARE(anfragen_mit(s("www.markt-su.test"), s("/suche.html")), 2);
+    }
+
     // A search page whose every document that its worker does not control goes on to a new one,
     // which the worker controls: even loaded past the worker, the list shown may come from the
     // worker's store. The retailer gives no hits, and says why.
