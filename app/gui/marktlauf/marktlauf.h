@@ -1,10 +1,10 @@
 #pragma once
-// The market run: one term searched at many retailers, one after another, in one hidden page
-// of one browser profile. Per retailer it opens the shop's search page (one search variant
-// after another), reads the hit list, prices and scores the hits, checks wanted properties on
-// product pages, falls back to site-restricted web searches, and closes the retailer with its
-// hits, a state code and a reason. Loads are paced by the account protection; a retailer has
-// 15 s, the whole run 210 s.
+// The market run: one term searched at many retailers, one after another, in hidden pages of
+// one browser profile, a fresh one for every search. Per retailer it opens the shop's search
+// page (one search variant after another), reads the hit list once the page has settled,
+// prices and scores the hits, checks wanted properties on product pages, falls back to
+// site-restricted web searches, and closes the retailer with its hits, a state code and a
+// reason. Loads are paced by the account protection; a retailer has 15 s, the whole run 210 s.
 //
 // Every load, script call and timer carries the step stamp (browser::Stempel) that was current
 // when it was started; a new load, a closed retailer and a cancellation start a new one, so a
