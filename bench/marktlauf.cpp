@@ -370,17 +370,22 @@ void marktlauf_messen(Messlauf& lauf) {
         ende = z;
         schleife.quit();
     });
-    QObject::connect(run->seite(), &QWebEnginePage::loadingChanged, [&](const QWebEngineLoadingInfo& info) {
-        const qint64 jetzt = bezug.nsecsElapsed();
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-            uhr->bewegt();
-            if (!beobachter.laden_ab) beobachter.laden_ab = jetzt;
-            return;
-        }
-        if (beobachter.laden_ab) beobachter.ladungen.emplace_back(*beobachter.laden_ab, jetzt);
-        beobachter.laden_ab.reset();
-        ++beobachter.ladungen_fertig;
-    });
+    // Every search has a page of its own: each is watched from its start.
+    const auto seite_beobachten = [&](QWebEnginePage* seite) {
+        QObject::connect(seite, &QWebEnginePage::loadingChanged, [&](const QWebEngineLoadingInfo& info) {
+            const qint64 jetzt = bezug.nsecsElapsed();
+            if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+                uhr->bewegt();
+                if (!beobachter.laden_ab) beobachter.laden_ab = jetzt;
+                return;
+            }
+            if (beobachter.laden_ab) beobachter.ladungen.emplace_back(*beobachter.laden_ab, jetzt);
+            beobachter.laden_ab.reset();
+            ++beobachter.ladungen_fertig;
+        });
+    };
+    seite_beobachten(run->seite());
+    QObject::connect(run.get(), &marktlauf::Marktlauf::seite_angelegt, seite_beobachten);
 
     qint64 gesamt_ns = 0;
     qint64 start_ende = 0;

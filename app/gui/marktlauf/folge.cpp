@@ -85,6 +85,7 @@ void Marktlauf::_shop_variante_laden() {
     gelesen_fuer_ = -1;
     maschine_laeuft_ = false;
     verify_laeuft_ = false;
+    neue_suche_ = true;
     _seite_laden(adresse, SUCHSEITE_TIMEOUT_MS);
 }
 

@@ -14,6 +14,7 @@
 #include "kontoschutz/kontoschutz.h"
 #include "sprache/sprache.h"
 #include "webjs/formular.h"
+#include "webjs/ruhe.h"
 #include "webjs/suchskripte.h"
 #include "webjs/suchtreffer.h"
 
@@ -79,6 +80,8 @@ bool Marktlauf::_seite_jetzt_laden(const QString& url, int basis_timeout, quint6
         _haendlerbudget_erreicht();
         return false;
     }
+    // Made here, not before the slot: the page before may still be at work while the run waits.
+    if (std::exchange(neue_suche_, false) && seite_benutzt_) _seite_anlegen();
     lade_marke_ = generation;
     laden_offen_ = true;
     timeout_.start(*frist, generation);
@@ -88,6 +91,7 @@ bool Marktlauf::_seite_jetzt_laden(const QString& url, int basis_timeout, quint6
         _spaeter(0, "Marktlauf._geladen", [this] { _lade_ende(false); });
         return true;
     }
+    seite_benutzt_ = true;
     if (std::exchange(dienst_neuladen_, false))
         seite_->triggerAction(QWebEnginePage::ReloadAndBypassCache);
     else
@@ -131,6 +135,9 @@ void Marktlauf::_geladen(bool erfolg) {
             _abschliessen({}, t_grund(QStringLiteral("nicht_erreichbar")), QStringLiteral("nicht_erreichbar"));
         return;
     }
+    // A new document: its requests are counted afresh.
+    letzte_ruhe_.reset();
+    ruhe_seit_ms_ = -1;
     _skript(browser::dienst_js(), SUCHSEITE_TIMEOUT_MS, "Marktlauf._dienst_geprueft",
             [this](const QVariant& antwort) { _dienst_geprueft(browser::dienst_gesteuert(antwort)); });
 }
@@ -166,22 +173,49 @@ void Marktlauf::_am_dienst_vorbei() {
     _seite_laden(seite_->url().toString(), SUCHSEITE_TIMEOUT_MS);
 }
 
-// A worker may take the page over after the load's end, while the page waits to be read: the
-// question is asked again with every reading, and a reading of a page it controls is dropped.
-void Marktlauf::_dienst_beim_lesen(const QVariant& rohdaten, void (Marktlauf::*weiter)(const QVariant&)) {
-    // A reading the page's scripts did not answer asks nothing more of them.
-    if (!rohdaten.isValid()) {
+// A worker may take the page over after the load's end, while the page waits to be read, and a
+// shop app shows the price it kept at once while it fetches the current one. The question how
+// the page's requests stand and whether a worker controls it is put in the reading's own task
+// (webjs/ruhe.h); a reading of a page a worker controls is dropped, one taken while the page's
+// requests were open is taken again in the run's pacing until the page has settled, or, past
+// the search page's time-out, the retailer was not read fresh.
+void Marktlauf::_lesen_mit_frage(const QString& lesen_js, const char* ort, void (Marktlauf::*weiter)(const QVariant&)) {
+    const QString js = QStringLiteral("window.__kvRuheLesung = (\n") + webjs::ruhe_frage_js() + QStringLiteral("\n);\n") +
+                       lesen_js;
+    _skript(js, SUCHSEITE_TIMEOUT_MS, ort, [this, ort, weiter](const QVariant& rohdaten) {
+        // A reading the page's scripts did not answer asks nothing more of them.
+        if (!rohdaten.isValid()) {
+            (this->*weiter)(rohdaten);
+            return;
+        }
+        _skript(QStringLiteral("window.__kvRuheLesung"), SUCHSEITE_TIMEOUT_MS, ort,
+                [this, rohdaten, weiter](const QVariant& ruhe) { _dienst_beim_lesen(rohdaten, ruhe, weiter); });
+    });
+}
+
+void Marktlauf::_dienst_beim_lesen(const QVariant& rohdaten, const QVariant& ruhe_antwort,
+                                   void (Marktlauf::*weiter)(const QVariant&)) {
+    if (!_haendler_offen()) return;
+    const std::optional<webjs::Ruhe> ruhe = webjs::ruhe_lesen(ruhe_antwort);
+    if (ruhe && ruhe->dienst) {
+        _am_dienst_vorbei();
+        return;
+    }
+    const bool gesetzt = ruhe && webjs::ruhig(*ruhe, letzte_ruhe_);
+    letzte_ruhe_ = ruhe;
+    if (gesetzt) {
+        ruhe_seit_ms_ = -1;
         (this->*weiter)(rohdaten);
         return;
     }
-    _skript(browser::dienst_js(), SUCHSEITE_TIMEOUT_MS, "Marktlauf._dienst_beim_lesen",
-            [this, rohdaten, weiter](const QVariant& antwort) {
-                if (!_haendler_offen()) return;
-                if (browser::dienst_gesteuert(antwort))
-                    _am_dienst_vorbei();
-                else
-                    (this->*weiter)(rohdaten);
-            });
+    const qint64 jetzt = basis::monoton_ms();
+    if (ruhe_seit_ms_ < 0) ruhe_seit_ms_ = jetzt;
+    const double rest = std::min<double>(double(SUCHSEITE_TIMEOUT_MS - (jetzt - ruhe_seit_ms_)), _rest_haendler_ms());
+    if (rest <= 0) {
+        _abschliessen({}, t_grund(QStringLiteral("nicht_frisch")), QStringLiteral("nicht_frisch"));
+        return;
+    }
+    _spaeter(int(std::clamp<double>(rest, 50, RUHE_TAKT_MS)), "Marktlauf._lesen", [this] { _lesen(); });
 }
 
 void Marktlauf::_zeitueberschreitung() {
@@ -208,16 +242,16 @@ void Marktlauf::_lesen() {
     gelesen_fuer_ = index_;
     const basis::Json vorlage = vorlage_als_json(db_.suchvorlage_holen(_aktuell()));
     if (!feld(vorlage, "treffer_selektor").isEmpty()) {
-        _skript(webjs::treffer_lesen_js(vorlage, HOECHSTENS_TREFFER), SUCHSEITE_TIMEOUT_MS, "Marktlauf._gelesen_alt",
-                [this](const QVariant& v) { _dienst_beim_lesen(v, &Marktlauf::_gelesen_alt); });
+        _lesen_mit_frage(webjs::treffer_lesen_js(vorlage, HOECHSTENS_TREFFER), "Marktlauf._gelesen_alt",
+                         &Marktlauf::_gelesen_alt);
         return;
     }
     _generisch_lesen();
 }
 
 void Marktlauf::_generisch_lesen() {
-    _skript(webjs::generische_treffer_js(HOECHSTENS_TREFFER, id_.pflicht, eigenschaften_, nur_bestaetigt_),
-            SUCHSEITE_TIMEOUT_MS, "Marktlauf._gelesen", [this](const QVariant& v) { _dienst_beim_lesen(v, &Marktlauf::_gelesen); });
+    _lesen_mit_frage(webjs::generische_treffer_js(HOECHSTENS_TREFFER, id_.pflicht, eigenschaften_, nur_bestaetigt_),
+                     "Marktlauf._gelesen", &Marktlauf::_gelesen);
 }
 
 void Marktlauf::_gelesen_alt(const QVariant& rohdaten) {

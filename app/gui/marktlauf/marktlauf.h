@@ -1,10 +1,10 @@
 #pragma once
-// The market run: one term searched at many retailers, one after another, in one hidden page
-// of one browser profile. Per retailer it opens the shop's search page (one search variant
-// after another), reads the hit list, prices and scores the hits, checks wanted properties on
-// product pages, falls back to site-restricted web searches, and closes the retailer with its
-// hits, a state code and a reason. Loads are paced by the account protection; a retailer has
-// 15 s, the whole run 210 s.
+// The market run: one term searched at many retailers, one after another, in hidden pages of
+// one browser profile, a fresh one for every search. Per retailer it opens the shop's search
+// page (one search variant after another), reads the hit list once the page has settled,
+// prices and scores the hits, checks wanted properties on product pages, falls back to
+// site-restricted web searches, and closes the retailer with its hits, a state code and a
+// reason. Loads are paced by the account protection; a retailer has 15 s, the whole run 210 s.
 //
 // Every load, script call and timer carries the step stamp (browser::Stempel) that was current
 // when it was started; a new load, a closed retailer and a cancellation start a new one, so a
@@ -21,6 +21,7 @@
 #include "browser/stempel.h"
 #include "marktlauf/lauf.h"
 #include "marktlauf/regeln.h"
+#include "webjs/ruhe.h"
 
 #include <QPointer>
 #include <QSet>
@@ -32,6 +33,7 @@
 #include <memory>
 #include <optional>
 
+class QWebEnginePage;
 class QWebEngineView;
 
 namespace browser {
@@ -68,6 +70,10 @@ public:
     // Positions a run at its first retailer without loading anything (benchmark only).
     void _fuer_messung_vorbereiten();
 
+signals:
+    // A search got a page of its own (seite() now gives it); the first page comes with the run.
+    void seite_angelegt(QWebEnginePage* seite);
+
 private:
     // 75.102: sequencing, budgets, end.
     void _naechster();
@@ -80,6 +86,7 @@ private:
     bool _kein_suchweg(QString* adresse = nullptr);
 
     // 75.103: loading and reading.
+    void _seite_anlegen();
     bool _seite_laden(const QString& url, int basis_timeout);
     bool _seite_jetzt_laden(const QString& url, int basis_timeout, quint64 generation);
     bool _gesperrt_schliessen(const QString& url);
@@ -90,7 +97,10 @@ private:
     // the same gives no hits, as not read fresh.
     void _dienst_geprueft(bool gesteuert);
     void _am_dienst_vorbei();
-    void _dienst_beim_lesen(const QVariant& rohdaten, void (Marktlauf::*weiter)(const QVariant&));
+    // A reading with the question whether the page has settled and no worker controls it, in
+    // one task; `weiter` gets the reading of a settled page.
+    void _lesen_mit_frage(const QString& lesen_js, const char* ort, void (Marktlauf::*weiter)(const QVariant&));
+    void _dienst_beim_lesen(const QVariant& rohdaten, const QVariant& ruhe, void (Marktlauf::*weiter)(const QVariant&));
     void _zeitueberschreitung();
     void _lesen();
     void _gelesen_alt(const QVariant& rohdaten);
@@ -171,8 +181,13 @@ private:
     bool am_dienst_vorbei_ = false;  // the search page was loaded past its service worker
     bool dienst_neuladen_ = false;   // the next load is that reload of the page shown
     int gelesen_fuer_ = -1;
+    std::optional<webjs::Ruhe> letzte_ruhe_;  // the previous question's answer in this document
+    qint64 ruhe_seit_ms_ = -1;                  // since when readings found it unsettled
+    static constexpr int RUHE_TAKT_MS = 250;
 
     browser::BrowserSeite* seite_ = nullptr;
+    bool seite_benutzt_ = false;  // the page has been asked to load something
+    bool neue_suche_ = false;     // the next load is a search, in a page of its own
     QPointer<QWebEngineView> ansicht_;
     browser::Stempel stempel_;    // the step stamp; raised by every load, close and cancel
     quint64 lade_marke_ = 0;      // stamp of the load the page is navigating for

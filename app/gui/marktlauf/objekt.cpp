@@ -10,6 +10,7 @@
 #include "browser/renderansicht.h"
 #include "browser/seite.h"
 #include "webjs/produktdaten.h"
+#include "webjs/ruhe.h"
 
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
@@ -61,11 +62,32 @@ Marktlauf::Marktlauf(db::Datenbank& datenbank, const Laufoptionen& o, QObject* p
     ueber_suchmaschine_ = o.ueber_suchmaschine;
     maschinen_liste_ = {QStringLiteral("DuckDuckGo"), QStringLiteral("Bing"), QStringLiteral("Google")};
 
+    _seite_anlegen();
+}
+
+// Every search gets a page of its own, also at the same site: a renderer keeps in its memory what
+// one document loaded (the shop's price script among it) and gives it to the next document of
+// the site without asking the server. The page before goes with its view; its late reports
+// reach no step.
+void Marktlauf::_seite_anlegen() {
+    if (seite_) {
+        disconnect(seite_, nullptr, this, nullptr);
+        seite_->triggerAction(QWebEnginePage::Stop);
+        if (ansicht_) {
+            ansicht_->hide();
+            ansicht_->deleteLater();
+        }
+        seite_->deleteLater();
+    }
+    seite_benutzt_ = false;
     seite_ = browser::neue_seite(this, profil_);
     // Nobody watches the run's page: a page's own dialog must not stop the run.
     seite_->stumm_setzen(true);
+    // The page's own requests are counted from each document's creation, for the reading.
+    webjs::ruhe_einrichten(seite_);
     // Lazy hit lists render only in a page that is shown; the view never reaches a screen.
     ansicht_ = browser::verborgene_ansicht(seite_, this, QStringLiteral("marktlauf"));
+    if (gesamt_start_) ansicht_->show();
 
     // A load the run stopped itself (time-out, cancel) or that a newer navigation replaced
     // reports "stopped" and belongs to no step.
@@ -81,6 +103,7 @@ Marktlauf::Marktlauf(db::Datenbank& datenbank, const Laufoptionen& o, QObject* p
             [this](QWebEnginePage::RenderProcessTerminationStatus, int) {
                 _schritt("Marktlauf._seite_beendet", [this] { _lade_ende(false); });
             });
+    basis::geschuetzt("Marktlauf.seite_angelegt", [this] { emit seite_angelegt(seite_); });
 }
 
 Marktlauf::~Marktlauf() {

@@ -757,6 +757,60 @@ private slots:
         QCOMPARE(testbib::testweb().anzahl(s("www.markt-sk.test"), s("/treffer.js")), 2);
     }
 
+    // Two retailers of one site whose search pages take their hits from one script of the shop,
+    // which the cache may keep (for an hour, or by its age alone): the shop changes the price
+    // between the two searches, and the second reads the price it has now.
+    void geteiltes_skript_data() {
+        QTest::addColumn<QString>("kopf");
+        QTest::addColumn<QString>("wert");
+        QTest::newRow("max_age") << s("Cache-Control") << s("max-age=3600");
+        QTest::newRow("last_modified") << s("Last-Modified") << s("Mon, 01 Jan 2024 00:00:00 GMT");
+    }
+    void geteiltes_skript() {
+        QFETCH(QString, kopf);
+        QFETCH(QString, wert);
+        auto preis = std::make_shared<std::atomic<int>>(119);
+        auto& web = testbib::testweb();
+        // Both search pages on one host; the second retailer's hits lead to its own.
+        for (const char* pfad : {"/eins.html", "/zwei.html"}) {
+            const QString ziel = s(pfad) == u"/zwei.html" ? s("http://zwei.markt-ps.test") : QString();
+            web.handler(s("www.markt-ps.test"), s(pfad), [ziel](const testbib::Anfrage&) {
+                return testbib::Antwort::html(s("<!doctype html><html><head><title>Hafermilch</title></head><body>"
+                                                "<h1>Suche</h1><div id='liste'></div><script>window.ziel = '%1';</script>"
+                                                "<script src='/preise.js'></script></body></html>")
+                                                  .arg(ziel));
+            });
+        }
+        for (const char* host : {"www.markt-ps.test", "zwei.markt-ps.test"})
+            web.handler(s(host), s("/p/geteilt.html"),
+                        [](const testbib::Anfrage&) { return testbib::Antwort::html(produktseite(s("Hafermilch Geteilt 1 l"))); });
+        haendler(s("markt-ps.test"), s("http://www.markt-ps.test/eins.html?q={suche}"));
+        haendler(s("zwei.markt-ps.test"), s("http://www.markt-ps.test/zwei.html?q={suche}"));
+        web.handler(s("www.markt-ps.test"), s("/preise.js"), [preis, kopf, wert](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::text(
+                s("document.getElementById('liste').innerHTML = '<div><a href=\"' + window.ziel + '/p/geteilt.html\">"
+                  "Hafermilch Geteilt 1 l</a> <span>%1 €</span></div>';")
+                    .arg(QString::number(preis->load() / 100.0, 'f', 2).replace(u'.', u',')));
+            a.kopf.setzen(s("Content-Type"), s("application/javascript"));
+            a.kopf.setzen(kopf, wert);
+            return a;
+        });
+        Mitschrift m;
+        auto l = lauf(optionen({s("markt-ps.test"), s("zwei.markt-ps.test")}), m);
+        QObject::connect(l.get(), &Lauf::shop_fertig, l.get(), [preis](const Shopergebnis&) { preis->store(99); });
+        l->starten();
+        QVERIFY(bis_zum_ende(*l, m));
+        QCOMPARE(int(m.shops.size()), 2);
+        QList<double> preise;
+        for (const Shopergebnis& e : m.shops) {
+            QCOMPARE(e.zustand, s("ok"));
+            QCOMPARE(int(e.treffer.size()), 1);
+            preise << (*e.treffer[0])["preis"].get<double>();
+        }
+        QCOMPARE(preise, (QList<double>{1.19, 0.99}));
+        QCOMPARE(testbib::testweb().anzahl(s("www.markt-ps.test"), s("/preise.js")), 2);
+    }
+
     // A shop app's service worker (over https) keeps the script that writes the hits in its own
     // store: a search page it controls is loaded once more past it, so the next run reads the
     // price the shop has now, and the shop sees the page twice only when the worker held it.
@@ -812,6 +866,133 @@ private slots:
         }
         // Once the worker holds the page: one load through it, one past it, every run.
         QCOMPARE(seitenanfragen, QList<int>({2, 2, 2}));
+    }
+
+    // A shop app shows the price it kept at once and fetches the current one, which the test web
+    // holds: the hits are read once that request has ended, or, when it never ends within the
+    // search page's time-out, the retailer says it was not read fresh. The page marks each question
+    // of the run by a beacon, which the counter does not count.
+    void gehaltener_preis_data() {
+        QTest::addColumn<bool>("freigeben");
+        QTest::newRow("spaeter_da") << true;
+        QTest::newRow("nie_da") << false;
+    }
+    void gehaltener_preis() {
+        QFETCH(bool, freigeben);
+        auto tor = std::make_shared<testbib::Tor>();
+        tor_setzen(suchseite_tor, tor);  // cleanup opens it
+        haendler(s("markt-rh.test"), s("http://www.markt-rh.test/suche.html?q={suche}"));
+        auto& web = testbib::testweb();
+        web.handler(s("www.markt-rh.test"), s("/suche.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(
+                s("<!doctype html><html><head><title>Hafermilch</title></head><body><h1>Suche</h1>"
+                  "<div><a href=\"/p/kept.html\">Hafermilch Gemerkt 1 l</a> <span id='preis'>1,19 €</span></div><script>"
+                  "document.addEventListener('kelvaro-ruhe-frage', () => { navigator.sendBeacon('/gefragt'); });"
+                  "fetch('/preis').then(r => r.text()).then(t => { document.getElementById('preis').textContent = t;"
+                  " navigator.sendBeacon('/angekommen'); });"
+                  "</script></body></html>"));
+        });
+        web.handler(s("www.markt-rh.test"), s("/preis"), [tor](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::text(s("0,99 €"));
+            a.tor = tor;
+            return a;
+        });
+        for (const char* pfad : {"/gefragt", "/angekommen"})
+            web.handler(s("www.markt-rh.test"), s(pfad), [](const testbib::Anfrage&) { return testbib::Antwort::text(s("")); });
+        web.handler(s("www.markt-rh.test"), s("/p/kept.html"),
+                    [](const testbib::Anfrage&) { return testbib::Antwort::html(produktseite(s("Hafermilch Gemerkt 1 l"))); });
+        Mitschrift m;
+        auto l = lauf(optionen({s("markt-rh.test")}), m);
+        l->starten();
+        // The run has asked while the price was on its way (or, without asking, ended).
+        QVERIFY(treiben(*l, [&] { return !m.enden.empty() || anfragen_mit(s("www.markt-rh.test"), s("/gefragt")) > 0; }));
+        // The price reaches the page in the engine's time, the run's clock standing still.
+        if (freigeben) {
+            tor->oeffnen();
+            QVERIFY(testbib::warten_bis([] { return anfragen_mit(s("www.markt-rh.test"), s("/angekommen")) > 0; }));
+        }
+        QVERIFY(bis_zum_ende(*l, m));
+        QCOMPARE(int(m.shops.size()), 1);
+        if (freigeben) {
+            QCOMPARE(m.shops[0].zustand, s("ok"));
+            QCOMPARE(int(m.shops[0].treffer.size()), 1);
+            QCOMPARE((*m.shops[0].treffer[0])["preis"].get<double>(), 0.99);
+        } else {
+            QCOMPARE(m.shops[0].zustand, s("nicht_frisch"));
+            QCOMPARE(m.shops[0].grund, sprache::t("Preis nicht frisch vom Server gelesen"));
+            QCOMPARE(int(m.shops[0].treffer.size()), 0);
+        }
+        QCOMPARE(anfragen_mit(s("www.markt-rh.test"), s("/preis")), 1);
+    }
+
+    // A shop app whose worker takes the search page over only after its load, while the run waits
+    // to read it: the page showed the shop's price, the worker answers the hits' script from its
+    // store, which holds an old one (the shop app put it there). The run's question when it reads
+    // finds the worker, and the page is read past it. The test web holds the worker's script
+    // until the run has had the load's end; the run's clock stands until the worker has claimed
+    // the page and the page has shown the old price.
+    void dienst_uebernimmt_beim_warten() {
+        auto tor = std::make_shared<testbib::Tor>();
+        tor_setzen(suchseite_tor, tor);  // cleanup opens it
+        haendler(s("markt-su.test"), s("https://www.markt-su.test/suche.html?q={suche}"));
+        auto& web = testbib::testweb();
+        web.handler(s("www.markt-su.test"), s("/suche.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(s(
+                "<!doctype html><html><head><title>Hafermilch</title></head><body><h1>Suche</h1><div id='liste'></div><script>"
+                "const zeigen = () => { const e = document.createElement('script'); e.src = '/preis-treffer.js';"
+                " document.body.appendChild(e); return e; };"
+                "fetch('/alt-treffer.js').then(a => caches.open('preise').then(c => c.put('/preis-treffer.js', a)))"
+                ".then(() => {"
+                " navigator.serviceWorker.addEventListener('controllerchange', () => {"
+                "  zeigen().onload = () => navigator.sendBeacon('/uebernommen'); });"
+                " navigator.serviceWorker.register('/dienst.js'); });"
+                "zeigen();</script></body></html>"));
+        });
+        web.handler(s("www.markt-su.test"), s("/dienst.js"), [tor](const testbib::Anfrage&) {
+            auto a = testbib::preisdienst_skript();
+            a.tor = tor;
+            return a;
+        });
+        const auto treffer_skript = [](const QString& preis) {
+            return [preis](const testbib::Anfrage&) {
+                auto a = testbib::Antwort::text(
+                    s("document.getElementById('liste').innerHTML = '<div><a href=\"/p/dienst.html\">Hafermilch Dienst 1 l"
+                      "</a> <span>%1 €</span></div>';")
+                        .arg(preis));
+                a.kopf.setzen(s("Content-Type"), s("application/javascript"));
+                return a;
+            };
+        };
+        web.handler(s("www.markt-su.test"), s("/preis-treffer.js"), treffer_skript(s("0,99")));
+        web.handler(s("www.markt-su.test"), s("/alt-treffer.js"), treffer_skript(s("1,19")));
+        web.handler(s("www.markt-su.test"), s("/uebernommen"), [](const testbib::Anfrage&) { return testbib::Antwort::text(s("")); });
+        web.handler(s("www.markt-su.test"), s("/p/dienst.html"),
+                    [](const testbib::Anfrage&) { return testbib::Antwort::html(produktseite(s("Hafermilch Dienst 1 l"))); });
+        Mitschrift m;
+        auto l = lauf(optionen({s("markt-su.test")}), m);
+        std::optional<qint64> geladen_ms;
+        QObject::connect(l->seite(), &QWebEnginePage::loadFinished, l.get(), [&](bool) {
+            if (!geladen_ms) geladen_ms = uhr->monoton_ms();
+        });
+        l->starten();
+        // Past the question at the load's end (its answer awaited in real time), inside the wait.
+        QVERIFY(treiben(*l, [&] { return !m.enden.empty() || (geladen_ms && uhr->monoton_ms() >= *geladen_ms + 300); }));
+        QVERIFY(m.enden.empty());
+        tor->oeffnen();
+        testbib::Pumpart art;
+        art.zeit_ms = 30000;
+        art.schritt = 100;
+        art.wurzeln = {l.get()};
+        art.steht = [] { return anfragen_mit(s("www.markt-su.test"), s("/uebernommen")) == 0; };
+        QVERIFY2(testbib::pumpen(*uhr, [] { return anfragen_mit(s("www.markt-su.test"), s("/uebernommen")) > 0; }, art),
+                 "Der Dienst übernimmt die Seite nicht.");
+        QVERIFY(bis_zum_ende(*l, m));
+        QCOMPARE(int(m.shops.size()), 1);
+        QCOMPARE(m.shops[0].zustand, s("ok"));
+        QCOMPARE(int(m.shops[0].treffer.size()), 1);
+        QCOMPARE((*m.shops[0].treffer[0])["preis"].get<double>(), 0.99);
+        // Once through the worker's page, once past it.
+        QCOMPARE(anfragen_mit(s("www.markt-su.test"), s("/suche.html")), 2);
     }
 
     // A search page whose every document that its worker does not control goes on to a new one,
