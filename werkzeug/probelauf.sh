@@ -251,6 +251,8 @@ until import_schreibt; do
     [ "$versuche" -le 90 ] || abbruch "Der Import beginnt nicht."
     # The dialog's native window may be made anew (a question handed its focus back): found again.
     DIALOG=$(dialog)
+    # A small import may have ended between two looks: the window closed with it.
+    [ -n "$DIALOG" ] || break
     klick "$DIALOG" -77 -31   # "Importieren"
     if [ -z "${P2:-}" ]; then
         programm_starten "$T/zweiter.log"
