@@ -32,6 +32,12 @@ int textbreite(const QLineEdit* feld) {
     return breite;
 }
 
+// Whether the room a field's text has may have changed.
+bool aendert_die_breite(QEvent::Type art) {
+    return art == QEvent::Show || art == QEvent::Resize || art == QEvent::FontChange || art == QEvent::StyleChange ||
+           art == QEvent::Polish;
+}
+
 class Platzhalterwahl : public QObject {
 public:
     explicit Platzhalterwahl(QLineEdit* feld) : QObject(feld), feld_(feld) {}
@@ -45,19 +51,7 @@ public:
 
 protected:
     bool eventFilter(QObject* gegenstand, QEvent* ereignis) override {
-        if (gegenstand == feld_) {
-            switch (ereignis->type()) {
-                case QEvent::Show:
-                case QEvent::Resize:
-                case QEvent::FontChange:
-                case QEvent::StyleChange:
-                case QEvent::Polish:
-                    waehlen();
-                    break;
-                default:
-                    break;
-            }
-        }
+        if (gegenstand == feld_ && aendert_die_breite(ereignis->type())) waehlen();
         return false;
     }
 
@@ -92,21 +86,9 @@ public:
 
 protected:
     bool eventFilter(QObject* gegenstand, QEvent* ereignis) override {
-        if (gegenstand == feld_) {
-            switch (ereignis->type()) {
-                case QEvent::Show:
-                case QEvent::Resize:
-                case QEvent::FontChange:
-                case QEvent::StyleChange:
-                case QEvent::Polish:
-                case QEvent::ToolTipChange:
-                case QEvent::LanguageChange:
-                    pruefen();
-                    break;
-                default:
-                    break;
-            }
-        }
+        const QEvent::Type art = ereignis->type();
+        if (gegenstand == feld_ && (aendert_die_breite(art) || art == QEvent::ToolTipChange || art == QEvent::LanguageChange))
+            pruefen();
         return false;
     }
 
