@@ -1031,9 +1031,10 @@ private slots:
         Mitschrift m;
         auto l = lauf(optionen({s("markt-a.test"), s("markt-h.test"), s("markt-b.test")}), m);
         l->starten();
-        QVERIFY(treiben(*l, [&] { return tor->wartende() > 0; }));
+        // Every search loads on a page of its own, whose renderer the engine may start only
+        // after the request went out.
+        QVERIFY(treiben(*l, [&] { return tor->wartende() > 0 && l->seite() && l->seite()->renderProcessPid() > 0; }));
         const qint64 pid = l->seite()->renderProcessPid();
-        QVERIFY(pid > 0);
         QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
         QVERIFY(treiben(*l, [&] { return m.shops.size() >= 2; }));
         QCOMPARE(m.shops[1].domain, s("markt-h.test"));
