@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTest>
 #include <QWidget>
 
 namespace testbib {
@@ -34,6 +35,16 @@ inline QStringList abgeschnittene_platzhalter(const QWidget* fenster) {
         abgeschnitten << QStringLiteral("%1: %2 (%3 > %4)").arg(feld->objectName(), platzhalter).arg(noetig).arg(da);
     }
     return abgeschnitten;
+}
+
+// The rows of a placeholder test: both languages, at the smallest and a common screen.
+inline void platzhalter_zeilen() {
+    QTest::addColumn<QString>("sprache");
+    QTest::addColumn<QSize>("groesse");
+    for (const char* sprache : {"de", "en"}) {
+        QTest::addRow("%s, 1024x600", sprache) << QString::fromLatin1(sprache) << QSize(1024, 600);
+        QTest::addRow("%s, 1366x768", sprache) << QString::fromLatin1(sprache) << QSize(1366, 768);
+    }
 }
 
 }  // namespace testbib

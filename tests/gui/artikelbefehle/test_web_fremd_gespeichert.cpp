@@ -54,14 +54,19 @@ void speichern(QDialog& d) { d.findChild<QDialogButtonBox*>()->button(QDialogBut
 class TestWebFremdGespeichert : public QObject {
     Q_OBJECT
 
-    // The master-data dialog of the only group row, opened as the user does.
-    static QPointer<stammdaten_dialoge::StammdatenDialog> stammdaten_oeffnen(Hauptfenster& fenster) {
+    // "Bearbeiten" on the list's first row, freshly loaded.
+    static void erste_zeile_bearbeiten(Hauptfenster& fenster) {
         fenster.tabelle_laden();
         auto* tabelle = teil<QTableWidget>(fenster, "tabelle");
         tabelle->selectRow(0);
         auto* bearbeiten = teil<QPushButton>(fenster, "btn_bearbeiten");
         bearbeiten->setEnabled(true);
         bearbeiten->click();
+    }
+
+    // The master-data dialog of the only group row, opened as the user does.
+    static QPointer<stammdaten_dialoge::StammdatenDialog> stammdaten_oeffnen(Hauptfenster& fenster) {
+        erste_zeile_bearbeiten(fenster);
         const auto dialoge = fenster.findChildren<stammdaten_dialoge::StammdatenDialog*>();
         return dialoge.size() == 1 ? dialoge.first() : nullptr;
     }
@@ -70,12 +75,7 @@ class TestWebFremdGespeichert : public QObject {
     static QPointer<picker::ArtikelDialog> quelle_oeffnen(Hauptfenster& fenster) {
         auto* ansicht = teil<QComboBox>(fenster, "ansichtswahl");
         ansicht->setCurrentIndex(ansicht->findData(s("einzeln")));
-        fenster.tabelle_laden();
-        auto* tabelle = teil<QTableWidget>(fenster, "tabelle");
-        tabelle->selectRow(0);
-        auto* bearbeiten = teil<QPushButton>(fenster, "btn_bearbeiten");
-        bearbeiten->setEnabled(true);
-        bearbeiten->click();
+        erste_zeile_bearbeiten(fenster);
         const auto dialoge = fenster.findChildren<picker::ArtikelDialog*>();
         return dialoge.size() == 1 ? dialoge.first() : nullptr;
     }

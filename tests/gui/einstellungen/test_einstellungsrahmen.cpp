@@ -263,14 +263,7 @@ private slots:
 
     // Every example in an empty field shows whole, or stands in the field's tool tip: on each
     // tab, in both languages, at the smallest and a common screen.
-    void platzhalter_ganz_data() {
-        QTest::addColumn<QString>("sprache");
-        QTest::addColumn<QSize>("groesse");
-        for (const char* sprache : {"de", "en"}) {
-            QTest::addRow("%s, 1024x600", sprache) << s(sprache) << QSize(1024, 600);
-            QTest::addRow("%s, 1366x768", sprache) << s(sprache) << QSize(1366, 768);
-        }
-    }
+    void platzhalter_ganz_data() { testbib::platzhalter_zeilen(); }
     void platzhalter_ganz() {
         QFETCH(QString, sprache);
         QFETCH(QSize, groesse);

@@ -13,18 +13,20 @@
 class TestFensterNebenherLaden : public QObject {
     Q_OBJECT
 
+    // `anzahl` sources of a shop, written before the window opens.
+    static void quellen_anlegen(int anzahl) {
+        db::Datenbank datenbank;
+        for (int i = 0; i < anzahl; ++i)
+            datenbank.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, bezeichnung, url) VALUES (?, ?, ?)",
+                                     {QStringLiteral("A-%1").arg(100 + i), QStringLiteral("Artikel %1").arg(i),
+                                      QStringLiteral("https://www.shop.test/p/%1").arg(i)});
+        datenbank.con.commit();
+    }
+
 private slots:
     void nach_der_fuellung() {
         testbib::Fensterordner ordner;
-        constexpr int QUELLEN = 40;
-        {
-            db::Datenbank datenbank;
-            for (int i = 0; i < QUELLEN; ++i)
-                datenbank.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, bezeichnung, url) VALUES (?, ?, ?)",
-                                         {QStringLiteral("A-%1").arg(100 + i), QStringLiteral("Artikel %1").arg(i),
-                                          QStringLiteral("https://www.shop.test/p/%1").arg(i)});
-            datenbank.con.commit();
-        }
+        quellen_anlegen(40);
         Hauptfenster fenster(false);
         auto* liste = fenster.findChild<artikelliste::Artikelliste*>(QStringLiteral("artikelliste"));
         QVERIFY(liste);
@@ -59,15 +61,7 @@ private slots:
     // once the fill is done.
     void zurueckgehalten_einmal_geladen() {
         testbib::Fensterordner ordner;
-        constexpr int QUELLEN = 40;
-        {
-            db::Datenbank datenbank;
-            for (int i = 0; i < QUELLEN; ++i)
-                datenbank.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, bezeichnung, url) VALUES (?, ?, ?)",
-                                         {QStringLiteral("A-%1").arg(100 + i), QStringLiteral("Artikel %1").arg(i),
-                                          QStringLiteral("https://www.shop.test/p/%1").arg(i)});
-            datenbank.con.commit();
-        }
+        quellen_anlegen(40);
         Hauptfenster fenster(false);
         auto* liste = fenster.findChild<artikelliste::Artikelliste*>(QStringLiteral("artikelliste"));
         QVERIFY(liste);

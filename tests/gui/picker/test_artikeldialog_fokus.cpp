@@ -192,14 +192,7 @@ private slots:
 
     // Every example in an empty field shows whole where the row has room for it, else it stands
     // in the field's tool tip; in both languages, at the smallest and a common screen.
-    void platzhalter_ganz_data() {
-        QTest::addColumn<QString>("sprache");
-        QTest::addColumn<QSize>("groesse");
-        for (const char* sprache : {"de", "en"}) {
-            QTest::addRow("%s, 1024x600", sprache) << s(sprache) << QSize(1024, 600);
-            QTest::addRow("%s, 1366x768", sprache) << s(sprache) << QSize(1366, 768);
-        }
-    }
+    void platzhalter_ganz_data() { testbib::platzhalter_zeilen(); }
     void platzhalter_ganz() {
         QFETCH(QString, sprache);
         QFETCH(QSize, groesse);
