@@ -877,7 +877,7 @@ void Abfragelauf::_naechster() {
     reparatur_basis_.reset();
     am_dienst_vorbei_ = false;
     dienst_offen_ = false;
-    letzte_ruhe_.reset();
+    ruhefolge_.vergessen();
     const Json& artikel = glied(p, "artikel");
 
     const auto angehalten = angehaltene_gruppen_.find(_gruppenschluessel(p));
@@ -1134,7 +1134,7 @@ void Abfragelauf::_geladen_gestartet(QWebEnginePage* von) {
     vorabfrist_->stop();
     // So is the answer whether a service worker controls it: the new one is asked at its end.
     dienst_offen_ = false;
-    letzte_ruhe_.reset();
+    ruhefolge_.vergessen();
     vorab_ruhe_ = QVariant();
     if (phase_ == Phase::laden || phase_ == Phase::erste_wartezeit || phase_ == Phase::lesen) start_gesehen_ = true;
     if (phase_ == Phase::erste_wartezeit || phase_ == Phase::lesen) {
@@ -1366,19 +1366,17 @@ void Abfragelauf::_lesen_anstossen() {
 void Abfragelauf::_gelesen(const QVariant& rohdaten, const QVariant& ruhe_antwort) {
     if (!laeuft()) return;
     const qint64 verstrichen = basis::monoton_ms() - lesestart_ms_;
-    const std::optional<webjs::Ruhe> ruhe = webjs::ruhe_lesen(ruhe_antwort);
+    const webjs::Ruhefolge::Urteil urteil = ruhefolge_.urteilen(ruhe_antwort);
     // Asked as the reading was taken: a worker that claimed the document since its load
     // answers its reads from its own store.
-    if (ruhe && ruhe->dienst) {
+    if (urteil == webjs::Ruhefolge::Urteil::dienst) {
         _dienst_geprueft(true);
         return;
     }
     // Read while the page's own requests were still open, or right after they changed: what it
     // shows may be the price it kept, the current one still on its way. It is read again in the
     // run's pacing until it has settled; past the read budget it was never read settled.
-    const bool gesetzt = ruhe && webjs::ruhig(*ruhe, letzte_ruhe_);
-    letzte_ruhe_ = ruhe;
-    if (!gesetzt) {
+    if (urteil == webjs::Ruhefolge::Urteil::unruhig) {
         const qint64 rest = stand_.lesebudget_ms - verstrichen;
         if (rest <= 0) {
             _alle_felder_mit_status(TEXT_NICHT_FRISCH);

@@ -418,7 +418,7 @@ private:
     int am_cache_vorbei_ = 0;
     int ungesetzt_gelesen_ = 0;
     // The current document's answer to the previous question how its requests stand.
-    std::optional<webjs::Ruhe> letzte_ruhe_;
+    webjs::Ruhefolge ruhefolge_;
     bool am_dienst_vorbei_ = false;  // the current posting's page is loaded past its service worker
     bool slot_verfallen_ = false;    // the load waited past its pacing slot and takes a new one
     bool dienst_offen_ = false;      // the loaded document was asked and has not answered

@@ -136,7 +136,7 @@ void Marktlauf::_geladen(bool erfolg) {
         return;
     }
     // A new document: its requests are counted afresh.
-    letzte_ruhe_.reset();
+    ruhefolge_.vergessen();
     ruhe_seit_ms_ = -1;
     _skript(browser::dienst_js(), SUCHSEITE_TIMEOUT_MS, "Marktlauf._dienst_geprueft",
             [this](const QVariant& antwort) { _dienst_geprueft(browser::dienst_gesteuert(antwort)); });
@@ -196,14 +196,12 @@ void Marktlauf::_lesen_mit_frage(const QString& lesen_js, const char* ort, void 
 void Marktlauf::_dienst_beim_lesen(const QVariant& rohdaten, const QVariant& ruhe_antwort,
                                    void (Marktlauf::*weiter)(const QVariant&)) {
     if (!_haendler_offen()) return;
-    const std::optional<webjs::Ruhe> ruhe = webjs::ruhe_lesen(ruhe_antwort);
-    if (ruhe && ruhe->dienst) {
+    const webjs::Ruhefolge::Urteil urteil = ruhefolge_.urteilen(ruhe_antwort);
+    if (urteil == webjs::Ruhefolge::Urteil::dienst) {
         _am_dienst_vorbei();
         return;
     }
-    const bool gesetzt = ruhe && webjs::ruhig(*ruhe, letzte_ruhe_);
-    letzte_ruhe_ = ruhe;
-    if (gesetzt) {
+    if (urteil == webjs::Ruhefolge::Urteil::ruhig) {
         ruhe_seit_ms_ = -1;
         (this->*weiter)(rohdaten);
         return;

@@ -181,7 +181,7 @@ private:
     bool am_dienst_vorbei_ = false;  // the search page was loaded past its service worker
     bool dienst_neuladen_ = false;   // the next load is that reload of the page shown
     int gelesen_fuer_ = -1;
-    std::optional<webjs::Ruhe> letzte_ruhe_;  // the previous question's answer in this document
+    webjs::Ruhefolge ruhefolge_;  // the answers of the questions in this document
     qint64 ruhe_seit_ms_ = -1;                  // since when readings found it unsettled
     static constexpr int RUHE_TAKT_MS = 250;
 

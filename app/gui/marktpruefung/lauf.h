@@ -78,7 +78,7 @@ struct Marktlauf {
     // its worker), since when on the program's clock, and its previous answer (webjs/ruhe.h).
     std::tuple<QPointer<QWebEnginePage>, int, bool> ruhe_dokument;
     qint64 ruhe_seit_ms = -1;
-    std::optional<webjs::Ruhe> letzte_ruhe;
+    webjs::Ruhefolge ruhefolge;
     QString auto_ziel;
     bool zuordnung_gespeichert = false;
     QString zuordnungsfehler;

@@ -75,22 +75,21 @@ void Marktpruefung::_marktcheck_ruhe_geprueft(int token, const QString& name, in
     if (!seite || _marktcheck->seite != seite || _marktcheck->auto_kennung != kennung) return;
     if (_marktcheck->phase != QStringLiteral("dienst_fragen")) return;
     Marktlauf& lauf = *_marktcheck;
-    const std::optional<webjs::Ruhe> ruhe = webjs::ruhe_lesen(antwort);
-    if (ruhe && ruhe->dienst) {
-        lauf.preis_kandidat.reset();
-        _marktcheck_dienst_geprueft(token, name, index, seite, kennung, true);
-        return;
-    }
+    // An answer is judged against the previous one of the same document only.
     const auto dokument = std::make_tuple(QPointer<QWebEnginePage>(seite), kennung,
                                           lauf.dienst_vorbei_seite == seite && lauf.dienst_vorbei_kennung == kennung);
     if (lauf.ruhe_dokument != dokument) {
         lauf.ruhe_dokument = dokument;
         lauf.ruhe_seit_ms = -1;
-        lauf.letzte_ruhe.reset();
+        lauf.ruhefolge.vergessen();
     }
-    const bool gesetzt = ruhe && webjs::ruhig(*ruhe, lauf.letzte_ruhe);
-    lauf.letzte_ruhe = ruhe;
-    if (gesetzt) {
+    const webjs::Ruhefolge::Urteil urteil = lauf.ruhefolge.urteilen(antwort);
+    if (urteil == webjs::Ruhefolge::Urteil::dienst) {
+        lauf.preis_kandidat.reset();
+        _marktcheck_dienst_geprueft(token, name, index, seite, kennung, true);
+        return;
+    }
+    if (urteil == webjs::Ruhefolge::Urteil::ruhig) {
         lauf.ruhe_seit_ms = -1;
         _marktcheck_preisstellen_lesen(token, name, index, seite, versuch, kennung);
         return;

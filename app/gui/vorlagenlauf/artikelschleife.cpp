@@ -119,7 +119,7 @@ void Vorlagenlauf::_naechster() {
         _seiten.erase(alt);
     }
     seite = _seite_fuer(profil);
-    letzte_ruhe_.reset();
+    ruhefolge_.vergessen();
     am_dienst_vorbei_ = false;
     dienst_neuladen_ = false;
 

@@ -227,18 +227,16 @@ void Vorlagenlauf::_gelesen(const QVariant& rohdaten, const QVariant& ruhe_antwo
     const qint64 beginn_us = echtzeit_.nsecsElapsed() / 1000;
     zeitanteile_.skript_us += beginn_us - skriptbeginn_us_;
     ++zeitanteile_.lesungen;
-    const std::optional<webjs::Ruhe> ruhe = webjs::ruhe_lesen(ruhe_antwort);
+    const webjs::Ruhefolge::Urteil urteil = ruhefolge_.urteilen(ruhe_antwort);
     // A worker that claimed the document since its load answers its reads from its own store.
-    if (ruhe && ruhe->dienst) {
+    if (urteil == webjs::Ruhefolge::Urteil::dienst) {
         pruefung_begonnen_ = false;
         _dienst_geprueft(true);
         return;
     }
     // Read while the page's own requests for its price were open: read again in the run's
     // pacing until it has settled; past the read budget it was never read settled.
-    const bool gesetzt = ruhe && webjs::ruhig(*ruhe, letzte_ruhe_);
-    letzte_ruhe_ = ruhe;
-    if (!gesetzt) {
+    if (urteil == webjs::Ruhefolge::Urteil::unruhig) {
         const qint64 rest = nachfassen_ms - (basis::monoton_ms() - lesestart_ms_);
         if (rest <= 0) {
             _abschliessen(QString(), vokabular::laufzustand::NICHT_FRISCH.toString());

@@ -321,7 +321,7 @@ private:
     int ladestarts_ = 0;
     bool laden_angefordert_ = false;
     bool am_dienst_vorbei_ = false;  // the article's page was loaded past its service worker
-    std::optional<webjs::Ruhe> letzte_ruhe_;  // the document's previous answer (webjs/ruhe.h)
+    webjs::Ruhefolge ruhefolge_;  // the document's answers (webjs/ruhe.h)
     bool dienst_neuladen_ = false;   // the next load is that reload of the page shown
     bool fertig_gesendet_ = false;
     bool gestartet_ = false;

@@ -81,4 +81,12 @@ bool ruhig(const Ruhe& jetzt, const std::optional<Ruhe>& vorher) {
     return vorher && vorher->gezaehlt && vorher->stand == jetzt.stand;
 }
 
+Ruhefolge::Urteil Ruhefolge::urteilen(const QVariant& antwort) {
+    const std::optional<Ruhe> ruhe = ruhe_lesen(antwort);
+    if (ruhe && ruhe->dienst) return Urteil::dienst;
+    const bool gesetzt = ruhe && ruhig(*ruhe, letzte_);
+    letzte_ = ruhe;
+    return gesetzt ? Urteil::ruhig : Urteil::unruhig;
+}
+
 }  // namespace webjs

@@ -42,4 +42,17 @@ constexpr double RUHE_STILL_MS = 300;
 // RUHE_STILL_MS or no change since `vorher`. A document without the counter counts as settled.
 bool ruhig(const Ruhe& jetzt, const std::optional<Ruhe>& vorher);
 
+// The answers of one document's readings in turn, each judged against the one before it: a
+// worker controls the document, it has settled (ruhig), or not yet (no answer counts as not).
+class Ruhefolge {
+public:
+    enum class Urteil { dienst, ruhig, unruhig };
+    Urteil urteilen(const QVariant& antwort);
+    // A new document: no answer before the next.
+    void vergessen() { letzte_.reset(); }
+
+private:
+    std::optional<Ruhe> letzte_;
+};
+
 }  // namespace webjs

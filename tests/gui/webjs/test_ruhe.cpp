@@ -61,6 +61,21 @@ private slots:
         QCOMPARE(webjs::ruhig(*j, v), ruhig);
     }
 
+    // Answers in turn: each judged against the one before of the same document; a worker's
+    // answer and a new document leave nothing to compare with.
+    void folge() {
+        using U = webjs::Ruhefolge::Urteil;
+        webjs::Ruhefolge folge;
+        QCOMPARE(folge.urteilen(antwort(zaehler(0, 4, 10))), U::unruhig);
+        QCOMPARE(folge.urteilen(antwort(zaehler(0, 4, 20))), U::ruhig);
+        QCOMPARE(folge.urteilen(antwort(zaehler(0, 4, 20), "true")), U::dienst);
+        QCOMPARE(folge.urteilen(QVariant()), U::unruhig);
+        QCOMPARE(folge.urteilen(antwort(zaehler(0, 4, 30))), U::unruhig);
+        folge.vergessen();
+        QCOMPARE(folge.urteilen(antwort(zaehler(0, 4, 40))), U::unruhig);
+        QCOMPARE(folge.urteilen(antwort(zaehler(0, 4, 50))), U::ruhig);
+    }
+
     void dienst() {
         const auto j = webjs::ruhe_lesen(antwort(zaehler(0, 0, 0), "true"));
         QVERIFY(j && j->dienst && j->gezaehlt);
